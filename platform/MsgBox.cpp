@@ -1,0 +1,110 @@
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace vl {
+
+namespace {
+
+MsgBoxResponder& responderSlot()
+{
+    static MsgBoxResponder responder;
+    return responder;
+}
+
+std::vector<MsgBoxResult> buttonsOf(int style)
+{
+    switch (style & 0x7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+QMessageBox::StandardButton standardButton(MsgBoxResult r)
+{
+    switch (r) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+MsgBoxResult showBox(const MsgBoxCall& call)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(call.title), qPrintable(call.prompt));
+        return DefaultMsgBoxResult(call.style);
+    }
+    QMessageBox box(iconOf(call.style), call.title, call.prompt);
+    box.setTextFormat(Qt::PlainText);
+    if (call.style & vbSystemModal)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const auto buttons = buttonsOf(call.style);
+    for (MsgBoxResult b : buttons)
+        box.addButton(standardButton(b));
+    box.setDefaultButton(standardButton(DefaultMsgBoxResult(call.style)));
+    const bool canEscape = buttons.size() == 1 || std::find(buttons.begin(), buttons.end(), vbCancel) != buttons.end();
+    if (canEscape)
+        box.setEscapeButton(standardButton(buttons.size() == 1 ? buttons.front() : vbCancel));
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (MsgBoxResult b : buttons)
+        if (standardButton(b) == clicked)
+            return b;
+    return canEscape ? (buttons.size() == 1 ? buttons.front() : vbCancel) : DefaultMsgBoxResult(call.style);
+}
+
+}  // namespace
+
+MsgBoxResult DefaultMsgBoxResult(int style)
+{
+    const auto buttons = buttonsOf(style);
+    std::size_t index = 0;
+    if (style & vbDefaultButton3)
+        index = 2;
+    else if (style & vbDefaultButton2)
+        index = 1;
+    return buttons[index < buttons.size() ? index : 0];
+}
+
+MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
+{
+    MsgBoxCall call{prompt, style, title.isEmpty() ? QString::fromLatin1(kDefaultMsgBoxTitle) : title};
+    if (const auto& responder = responderSlot())
+        return responder(call);
+    return showBox(call);
+}
+
+MsgBoxResponder SetMsgBoxResponder(MsgBoxResponder responder)
+{
+    return std::exchange(responderSlot(), std::move(responder));
+}
+
+}  // namespace vl
