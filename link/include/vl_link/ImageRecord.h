@@ -32,6 +32,7 @@ public:
     // By-name access, with every rule of the typed accessors. Property returns an invalid
     // QVariant for an unknown name; SetProperty returns false for an unknown name, a read-only
     // property or a value that does not convert to the property's type (whole number or text).
+    // A WEP table index outside 0-3 is accepted and, as in the typed setters, writes nothing.
     QVariant Property(QAnyStringView name, qint32 vIndex = 0) const;
     bool SetProperty(QAnyStringView name, const QVariant& value, qint32 vIndex = 0);
 

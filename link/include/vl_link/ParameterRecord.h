@@ -75,7 +75,11 @@ public:
     VL_PARAMETER_RECORD_FIELDS(VL_DECLARE_FIELD)
 
 protected:
-    using ImageRecord::ImageRecord;
+    // The two places the record is kept, each with its own table of rules.
+    enum class Kind { Current, Defaults };
+
+    explicit ParameterRecord(Kind kind);
+    static std::span<const FieldDescriptor> FieldsOf(Kind kind);
 
 private:
     enum class Field : int { VL_PARAMETER_RECORD_FIELDS(VL_FIELD_ENUMERATOR) };
