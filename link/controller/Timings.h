@@ -1,0 +1,36 @@
+#pragma once
+
+namespace vl::link {
+
+// Every time the device link waits for, in one table. Tests shorten it; the program uses
+// the defaults. Times in milliseconds.
+struct LinkTimings {
+    // Requests
+    int refusedSendPause = 50;       // a send refused while another request is outstanding
+    int requestWait = 10000;         // text requests, load address, page read and write, lock
+    int eraseWait = 25000;
+    int rebootWait = 100;
+    int replyQuiet = 20;             // a text reply is whole when the stream stays quiet this long
+
+    // Connection
+    int attemptFirstTick = 10;       // Connect arms the attempt timer with this
+    int attemptRetry = 100;
+    int tcpFirstTick = 10;
+    int tcpWhileClosed = 500;
+    int tcpWhileConnecting = 1500;
+    int connectingTicksLimit = 5;    // a count, not a time
+    int tcpWhileConnected = 15000;
+    int keepAliveSilence = 15000;    // ping only after this long without a reply
+    int keepAlivePingWait = 13000;
+    int exitRetry = 100;
+    int slowDownload = 15000;        // a longer download logs in with Login_Timeout
+};
+
+// The table in force.
+const LinkTimings& Timings();
+
+// Replaces the table (tests); ResetTimings restores the defaults.
+void SetTimings(const LinkTimings& timings);
+void ResetTimings();
+
+}  // namespace vl::link

@@ -1,0 +1,223 @@
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+
+#include "common/Delay.h"
+#include "platform/SteadyClock.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace vl::link;
+namespace proto = vl::protocol;
+
+template <typename Pred>
+bool waitUntil(Pred done, int limitMs = 3000)
+{
+    const std::uint32_t start = vl::TickCount();
+    while (!done() && vl::TicksSince(start) < static_cast<std::uint32_t>(limitMs))
+        vl::Delay(2);
+    return done();
+}
+
+// A peer on the device's port that answers each request with a scripted list of chunks,
+// written with a short pause between them so they arrive as separate reads.
+class PacketsTest : public ::testing::Test {
+protected:
+    using Script = std::function<QList<QByteArray>(const QByteArray& request)>;
+
+    void SetUp() override
+    {
+        LinkTimings t;
+        t.requestWait = 400;
+        SetTimings(t);
+        ResetCommunicationState();
+        blnDiagnostics = false;
+        ASSERT_TRUE(m_server.listen(QHostAddress("10.77.0.11"), proto::kCommandPort));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            m_peer = m_server.nextPendingConnection();
+            QObject::connect(m_peer, &QTcpSocket::readyRead, [this] { onRequest(); });
+        });
+        m_client.connectToHost("10.77.0.11", proto::kCommandPort);
+        ASSERT_TRUE(waitUntil([this] { return m_peer && m_client.state() == QAbstractSocket::ConnectedState; }));
+        AttachCommandSocket(&m_client);
+    }
+
+    void TearDown() override
+    {
+        AttachCommandSocket(nullptr);
+        ResetCommunicationState();
+        ResetTimings();
+    }
+
+    void onRequest()
+    {
+        const QByteArray request = m_peer->readAll();
+        m_requests.push_back(request);
+        if (!m_script)
+            return;
+        const QList<QByteArray> chunks = m_script(request);
+        for (int i = 0; i < chunks.size(); ++i) {
+            if (i > 0)
+                vl::Delay(30);  // longer than a TCP round trip, shorter than the quiet time below
+            m_peer->write(chunks[i]);
+            m_peer->flush();
+        }
+    }
+
+    static QByteArray reply(quint8 code, const QByteArray& payload = {}, quint16 id = proto::kDefaultId)
+    {
+        return proto::BuildPacket(code, id, payload);
+    }
+
+    QTcpServer m_server;
+    QTcpSocket* m_peer = nullptr;
+    QTcpSocket m_client;
+    QList<QByteArray> m_requests;
+    Script m_script;
+};
+
+TEST_F(PacketsTest, RequestWithoutPayloadIsTwentyThreeBytesAndAnAckEndsTheWait)
+{
+    m_script = [](const QByteArray&) { return QList<QByteArray>{reply(proto::kAck)}; };
+    const std::uint32_t start = vl::TickCount();
+    EXPECT_TRUE(CheckConnection(2000));
+    EXPECT_LT(vl::TicksSince(start), 1000u);
+    ASSERT_EQ(m_requests.size(), 1);
+    EXPECT_EQ(m_requests[0], proto::BuildPacket(proto::Cmd_Ping, 0xFFFE));
+    EXPECT_EQ(m_requests[0].size(), 23);
+    EXPECT_FALSE(blnPacketPending);
+}
+
+TEST_F(PacketsTest, TextReplySplitOverTwoReadsIsReassembled)
+{
+    LinkTimings t = Timings();
+    t.replyQuiet = 150;
+    SetTimings(t);
+    const QByteArray text = "general\nnumber: [3.15]\ndate: [Jan 1 2026]\ntime: [12:00]\n";
+    m_script = [&](const QByteArray&) {
+        const QByteArray whole = reply(proto::kAck, text);
+        return QList<QByteArray>{whole.left(30), whole.mid(30)};
+    };
+    ASSERT_TRUE(StandardRequest(proto::Cmd_GeneralInformation, {}, 2000));
+    waitUntil([] { return !strReply.isEmpty(); });
+    EXPECT_EQ(ReplyText(), QString::fromLatin1(text));
+    const auto pairs = ParseReplyPairs(ReplyText());
+    ASSERT_EQ(pairs.size(), 3);
+    EXPECT_EQ(pairs[1].Key, "date");
+    EXPECT_EQ(pairs[1].Value, "Jan 1 2026");
+}
+
+TEST_F(PacketsTest, PageReplySplitIsWholeAndAMergedStrayPacketIsNotPartOfIt)
+{
+    QByteArray page(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        page[i] = static_cast<char>(i);
+    m_script = [&](const QByteArray&) {
+        const QByteArray whole = reply(proto::kAck, page, proto::kPageId);
+        const QByteArray stray = reply(proto::kAck, "late", 0x1234);
+        return QList<QByteArray>{whole.left(100), whole.mid(100) + stray};
+    };
+    ASSERT_TRUE(StandardRequest(proto::Cmd_ReadPage, {}, 2000, proto::kPageId));
+    EXPECT_EQ(strReply, page);
+}
+
+struct ReplyCase {
+    const char* name;
+    QByteArray reply;
+    bool waitAnswered;  // the wait ended early with an answer
+    bool ack;
+};
+
+TEST_F(PacketsTest, ReplyKinds)
+{
+    const QByteArray sig(proto::kSignature, proto::kSignatureSize);
+    const ReplyCase cases[] = {
+        {"ACK 16", reply(proto::kAckAlt), true, true},
+        {"NAK", reply(proto::kNak), true, false},
+        {"code 20 is neither", reply(20), false, false},
+        {"foreign id", reply(proto::kAck, {}, 0), false, false},
+        {"bad signature", QByteArray("X") + reply(proto::kAck).mid(1), false, false},
+        {"short", sig.left(10), false, false},
+    };
+    for (const ReplyCase& c : cases) {
+        ResetCommunicationState();
+        m_script = [&](const QByteArray&) { return QList<QByteArray>{c.reply}; };
+        ASSERT_TRUE(SendPacket({}, proto::Cmd_Ping, 0xFFFE)) << c.name;
+        const std::uint32_t start = vl::TickCount();
+        EXPECT_EQ(WaitForReply(300), c.waitAnswered) << c.name;
+        EXPECT_EQ(blnACK, c.ack) << c.name;
+        EXPECT_EQ(vl::TicksSince(start) >= 299u, !c.waitAnswered) << c.name;
+        EXPECT_FALSE(blnPacketPending) << c.name;
+    }
+}
+
+TEST_F(PacketsTest, RequestRefusedWhileAnotherIsOutstandingSendsNothing)
+{
+    blnPacketPending = true;
+    const std::uint32_t start = vl::TickCount();
+    EXPECT_FALSE(CheckConnection(1000));
+    const std::uint32_t took = vl::TicksSince(start);
+    EXPECT_GE(took, 149u);
+    EXPECT_LT(took, 1000u);
+    vl::Delay(50);
+    EXPECT_TRUE(m_requests.isEmpty());
+    EXPECT_TRUE(blnPacketPending) << "a refused send leaves the flags alone";
+}
+
+TEST_F(PacketsTest, FailedSendClearsPendingAndCountsAsAnAttempt)
+{
+    AttachCommandSocket(nullptr);
+    EXPECT_FALSE(SendPacket({}, proto::Cmd_Ping, 0xFFFE));
+    EXPECT_FALSE(blnPacketPending);
+    EXPECT_FALSE(StandardRequest(proto::Cmd_Ping, {}, 100));
+}
+
+TEST(ParseReplyPairs, Table)
+{
+    struct Case {
+        const char* text;
+        QVector<ReplyPair> pairs;
+    };
+    const Case cases[] = {
+        {"head\nname: [My VL]\nip: [0A000001]\n", {{"name", "My VL"}, {"ip", "0A000001"}}},
+        {"no line feed: [x]", {}},
+        // The searches run over the rest of the reply, so a value can swallow the next line,
+        // which is then parsed again on its own.
+        {"head\nkey: [open\nother: [v]\n", {{"key", "open\nother: [v"}, {"other", "v"}}},
+        {"head\nbroken: [value\n", {}},
+        {"head\na: [1]\nno colon here\nb: [2]\n", {{"a", "1"}, {"no colon here\nb", "2"}, {"b", "2"}}},
+        {"head\nreversed: ]x[\n", {}},
+        {"head\n 1.network_name: [ Office ]\n", {{" 1.network_name", " Office "}}},
+    };
+    for (const Case& c : cases) {
+        const auto got = ParseReplyPairs(QString::fromLatin1(c.text));
+        ASSERT_EQ(got.size(), c.pairs.size()) << c.text;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].Key, c.pairs[i].Key) << c.text;
+            EXPECT_EQ(got[i].Value, c.pairs[i].Value) << c.text;
+        }
+    }
+}
+
+TEST(SplitJoinWord, SplitsAndJoins)
+{
+    qint32 high = 0, low = 0, word = 0x3D7E;
+    SplitJoinWord(high, low, word);
+    EXPECT_EQ(high, 0x3D);
+    EXPECT_EQ(low, 0x7E);
+    word = 0;
+    high = 0xFF;
+    low = 0xFE;
+    SplitJoinWord(high, low, word);
+    EXPECT_EQ(word, 0xFFFE);
+}
+
+}  // namespace
