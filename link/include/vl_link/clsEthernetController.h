@@ -1,0 +1,161 @@
+#pragma once
+
+#include <vl_link/Enums.h>
+#include <vl_link/QueryRecords.h>
+#include <vl_link/VL_Block.h>
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace vl {
+
+class clsBoot_Block;
+class clsDefaults;
+class clsGeneralInformation;
+class clsParameter_1;
+
+namespace link {
+class frmMain;
+}
+
+// The component's one creatable class: the record objects, the connection state with its event,
+// and every device operation. Members never throw; failures come back as the documented failure
+// value (false, an empty record or array, empty text, a FlashResults value).
+//
+// Arguments are passed by reference, as the interface has always passed them; inputs that the
+// component never writes back are const references.
+//
+// One controller per process is foreseen. The images, the unlock and changed flags, the login
+// mode and the connection parameters are component-wide, not members of the controller.
+class clsEthernetController : public QObject {
+    Q_OBJECT
+public:
+    // Identity of the class in the type library "VL".
+    static constexpr const char TypeLibraryName[] = "VL";
+    static constexpr const char ProgId[] = "VL.clsEthernetController";
+    static constexpr const char ClassId[] = "{62955E56-E43A-4DFD-A7E9-40B9F7E65E74}";
+    static constexpr const char InterfaceId[] = "{12B7B0E2-5A2F-4F21-8EDC-B679A0F30194}";
+    static constexpr const char EventInterfaceId[] = "{93E9099A-142F-4E1C-AE43-21FD100CB5B5}";
+
+    // The component's version 3.01.0005.
+    static constexpr int kVersionMajor = 3;
+    static constexpr int kVersionMinor = 1;
+    static constexpr int kVersionRevision = 5;
+
+    // Creates the four record objects, loads the hidden communication object (UDP sockets bound,
+    // protocol constants built) and becomes the component's current controller.
+    explicit clsEthernetController(QObject* parent = nullptr);
+    // Releases the record objects, stops being the current controller and unloads the
+    // communication object (refused while a timer tick or a device command runs; then retried
+    // every 100 ms and, at the 15th request, forced once the running waits have returned).
+    ~clsEthernetController() override;
+
+    // 0-7: the record objects. The same object is returned every time until it is replaced.
+    std::shared_ptr<clsBoot_Block> Boot_Block() const;
+    void set_Boot_Block(const std::shared_ptr<clsBoot_Block>& value);
+    std::shared_ptr<clsDefaults> Defaults() const;
+    void set_Defaults(const std::shared_ptr<clsDefaults>& value);
+    // The component's current general information; a fresh object after every image clear.
+    std::shared_ptr<clsGeneralInformation> GeneralInformation() const;
+    // Copies every value of `value` into the current general information.
+    void set_GeneralInformation(const std::shared_ptr<clsGeneralInformation>& value);
+    std::shared_ptr<clsParameter_1> Parameter_1() const;
+    void set_Parameter_1(const std::shared_ptr<clsParameter_1>& value);
+
+    // 8-9
+    vl::ConnectionState ConnectionState() const { return m_connectionState; }
+    bool ParameterChanged() const;
+
+    // 10: one discovery run; replaces pVLBlocks by the devices found and returns their number.
+    qint32 Get_VLTable(QVector<VL_Block>& pVLBlocks, qint32& pTimeBetweenScans, qint32& pNumberOfScans);
+
+    // 11: false (and nothing changes) unless IP_Address is a dotted quad of four decimal octets
+    // 0-255. Otherwise stores the connection parameters, sets the login mode to No_Login and
+    // starts a connection attempt 10 ms later; returns at once. Called inside a write, it is
+    // carried out when the write returns.
+    bool Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword);
+    // 12: constant transmit off when it was turned on, then the connection ends (vlNotConnected
+    // is raised before the images are cleared). Called inside a write, it waits for the write.
+    void Disconnect();
+
+    // 13, 14, 29: the write operations. Checks, in order: connected (VL_Not_Present), unlocked
+    // (DLL_Not_Logged_In), Master or Read_Write (Incorrect_Permissions; not for the reset), the
+    // file (Cannot_Open_File; firmware only), the old-firmware question (User_Stopped). A write
+    // called while another write runs returns Flash_Error without touching the device.
+    FlashResults Write_Flash(const bool& pUseFactoryDefaults, const QString& pFilename, const bool& pLockBootBlock);
+    FlashResults Write_Settings();
+    FlashResults Write_ResetVL(const bool& pDoNotWaitForRestart);
+
+    // 15-21, 23, 25-28: queries and test commands.
+    Link_Test Get_LinkTest(const qint32& pTimeOutValue);
+    QVector<Network> Get_ScannedNetworks();
+    QVector<Peer_Network> Get_ScannedPeerNetworks();
+    QString Get_SpecificCommand(const qint32& pHexCode, const QString& pString);
+    vl::Status Get_Status();
+    QString Get_SystemTimer();
+    IP_Settings Get_IPSettings();
+    bool Set_PeerNetwork(const QString& pNetworkName);
+    bool Set_TransmitMode();
+    // Afterwards the constant-transmit flag equals the result.
+    bool Set_TurnOnConstantTransmitMode();
+    // A true result clears the constant-transmit flag.
+    bool Set_TurnOffConstantTransmitMode();
+    bool Clear_ScannedNetworkList();
+
+    // 22: "3.15" (major, ".", minor, revision).
+    QString Get_DllVersion() const;
+
+    // 24: locks the device's boot block for good. False unless unlocked, connected and logged
+    // in as Master or Read_Write.
+    bool Set_BootBlock();
+
+    // 30: unlocks the write operations when pPassword is the component's pass phrase and sets
+    // the communication log on or off. A wrong phrase changes nothing.
+    bool LogIn(const QString& pPassword, const bool& pDiagnosticsOn);
+    // 31
+    LoginMode Get_LogInMode() const;
+
+    bool ConstantTransmitOn() const { return m_constantTransmitOn; }
+
+signals:
+    // Raised synchronously, inside the call that stored the state, on every store (also when the
+    // state did not change). Connect with a direct (or automatic) connection.
+    void ConnectionChanged(vl::ConnectionState pConnectionStatus);
+
+private:
+    friend class link::frmMain;
+
+    // Stores the state and raises ConnectionChanged; the component's own code only.
+    void SetConnectionState(vl::ConnectionState state);
+
+    // The frame of every write: the nested-write refusal, the checks in order, the write flow
+    // flag around the worker, then the Connect/Disconnect calls that arrived during the write.
+    enum class WriteKind { Flash, Settings, Reset };
+    FlashResults RunWrite(WriteKind kind, const QString& filename, const std::function<FlashResults()>& worker);
+    FlashResults CheckWrite(WriteKind kind, const QString& filename) const;
+    static bool OldFirmwareDeclined();
+    void RunDeferredCalls();
+
+    // The workers behind the write operations.
+    FlashResults WriteFirmwareWorker(bool useFactoryDefaults, bool lockBootBlock);
+    FlashResults WriteSettingsWorker();
+    FlashResults ResetWorker(bool doNotWaitForRestart);
+    // The worker behind the four test sub-commands.
+    bool SendTestSubCommand(quint8 subCommand);
+
+    std::shared_ptr<clsBoot_Block> m_bootBlock;
+    std::shared_ptr<clsDefaults> m_defaults;
+    std::shared_ptr<clsParameter_1> m_parameter1;
+    vl::ConnectionState m_connectionState = vlNotConnected;
+    bool m_constantTransmitOn = false;
+
+    bool m_writeRunning = false;
+    QVector<std::function<void()>> m_deferredCalls;
+    link::frmMain* m_form = nullptr;
+};
+
+}  // namespace vl
