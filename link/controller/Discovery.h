@@ -25,6 +25,10 @@ public:
     bool SendDiscoveryRequest();
 
 private:
+    // A discovery run keeps at most this many devices.
+    static constexpr qsizetype kMaxDevices = 1024;
+
+    bool SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id);
     void udpPeerB_DataArrival();
     void ParseDiscoveryReply(const QByteArray& datagram);
     void AddDiscoveredVL(const QString& text);

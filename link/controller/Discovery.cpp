@@ -1,0 +1,174 @@
+#include "controller/Discovery.h"
+
+#include "platform/Latin1.h"
+#include "platform/VBConvert.h"
+
+#include "common/Delay.h"
+#include "controller/Packets.h"
+
+#include <vl_link/AddressConversions.h>
+#include <vl_link/Protocol.h>
+
+#include <QHostAddress>
+
+namespace vl::link {
+
+namespace proto = vl::protocol;
+
+namespace {
+
+// A number the device sends as text; one that does not convert is 0.
+qint32 WholeNumber(const QString& value) { return CLngText(value).value_or(0); }
+
+// One key of a discovery reply: the field it fills and whether it is one of the keys that must
+// each appear exactly once.
+struct ReplyKey {
+    const char16_t* key;
+    bool counted;
+    void (*fill)(VL_Block& block, const QString& value);
+};
+
+constexpr ReplyKey kReplyKeys[] = {
+    {u"network_name", true, [](VL_Block& b, const QString& v) { b.Network_Name = v; }},
+    {u"vl_name", true, [](VL_Block& b, const QString& v) { b.VL_Name = v; }},
+    {u"network_type", true, [](VL_Block& b, const QString& v) { b.Network_Type = WholeNumber(v); }},
+    {u"ip", true, [](VL_Block& b, const QString& v) { b.IP = HexToDottedIP(v); }},
+    {u"MAC", true, [](VL_Block& b, const QString& v) { b.MAC = v; }},
+    {u"direction", true,
+     [](VL_Block& b, const QString& v) {
+         b.Direction = v == u"wireless" ? QStringLiteral("Wireless") : QStringLiteral("Local");
+     }},
+    {u"password_status", true, [](VL_Block& b, const QString& v) { b.Password_status = WholeNumber(v); }},
+    {u"zn_logged_in", false, [](VL_Block& b, const QString& v) { b.Logged_In = v == u"1" ? 1 : 0; }},
+    {u"firmware_version", false, [](VL_Block& b, const QString& v) { b.Firmware = v; }},
+    {u"serial_number", false, [](VL_Block& b, const QString& v) { b.Serial_Number = v; }},
+    {u"which_par", false, [](VL_Block& b, const QString& v) { b.Which_Par = v; }},
+};
+
+constexpr int kCountedKeys = 7;
+
+const ReplyKey* FindReplyKey(const QString& key)
+{
+    for (const ReplyKey& rule : kReplyKeys) {
+        if (key == QStringView(rule.key))
+            return &rule;
+    }
+    return nullptr;
+}
+
+// An exclusive bind, so that a second program on the same ports fails here instead of sharing
+// the replies. Binding a socket that is already bound keeps it.
+bool BindPort(QUdpSocket& socket, quint16 port)
+{
+    if (socket.state() == QAbstractSocket::BoundState && socket.localPort() == port)
+        return true;
+    return socket.bind(QHostAddress(QHostAddress::AnyIPv4), port, QAbstractSocket::DontShareAddress);
+}
+
+}  // namespace
+
+Discovery::Discovery(QObject* parent)
+    : QObject(parent)
+{
+    connect(&udpPeerB, &QUdpSocket::readyRead, this, &Discovery::udpPeerB_DataArrival);
+}
+
+bool Discovery::Bind()
+{
+    // Qt allows broadcasts on every UDP socket it creates, so udpPeerA can send to
+    // 255.255.255.255 as it is.
+    const bool senderBound = BindPort(udpPeerA, proto::kDiscoveryRequestPort);
+    const bool receiverBound = BindPort(udpPeerB, proto::kDiscoveryReplyPort);
+    return senderBound && receiverBound;
+}
+
+qint32 Discovery::FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans, qint32 numberOfScans)
+{
+    if (numberOfScans < 1)
+        return 0;
+
+    // Replies already waiting belong to the time between runs: take them in now so that
+    // emptying the table throws them away instead of counting them in this run.
+    udpPeerB_DataArrival();
+    m_table.clear();
+
+    for (qint32 scan = 0; scan < numberOfScans; ++scan) {
+        SendDiscoveryRequest();
+        Delay(timeBetweenScans);
+    }
+
+    blocks = m_table;
+    return static_cast<qint32>(blocks.size());
+}
+
+bool Discovery::SendDiscoveryRequest()
+{
+    const QByteArray payload(reinterpret_cast<const char*>(proto::kDiscoveryPayload.data()),
+                             static_cast<qsizetype>(proto::kDiscoveryPayload.size()));
+    return SendUdpPacket(payload, proto::Cmd_Discovery, proto::kDefaultId);
+}
+
+// Sends one framed packet as a datagram from udpPeerA. It never touches the request state of
+// the command connection and writes no log line: a discovery run may happen while a command
+// waits for its reply.
+bool Discovery::SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id)
+{
+    // An unbound socket would pick a port of its own; the request must come from its fixed one.
+    if (udpPeerA.state() != QAbstractSocket::BoundState)
+        return false;
+    const QByteArray packet = proto::BuildPacket(static_cast<quint8>(command & 0xFF),
+                                                 static_cast<quint16>(id & 0xFFFF), payload);
+    const qint64 written = udpPeerA.writeDatagram(packet, QHostAddress(QHostAddress::Broadcast),
+                                                  proto::kDiscoveryDevicePort);
+    return written == packet.size();
+}
+
+void Discovery::udpPeerB_DataArrival()
+{
+    while (udpPeerB.hasPendingDatagrams()) {
+        const qint64 size = udpPeerB.pendingDatagramSize();
+        if (size < 0)
+            return;
+        QByteArray datagram(static_cast<qsizetype>(size), '\0');
+        const qint64 read = udpPeerB.readDatagram(datagram.data(), size);
+        if (read < 0)
+            return;
+        datagram.truncate(static_cast<qsizetype>(read));
+        ParseDiscoveryReply(datagram);
+    }
+}
+
+// The header's result code and id are not looked at: any reply with the signature counts.
+void Discovery::ParseDiscoveryReply(const QByteArray& datagram)
+{
+    if (!proto::HasSignature(datagram))
+        return;
+    AddDiscoveredVL(FromLatin1Bytes(datagram.mid(proto::kHeaderSize)));
+}
+
+void Discovery::AddDiscoveredVL(const QString& text)
+{
+    VL_Block block;
+    int counted = 0;
+    for (const ReplyPair& pair : ParseReplyPairs(text)) {
+        const ReplyKey* rule = FindReplyKey(pair.Key);
+        if (!rule)
+            continue;
+        rule->fill(block, pair.Value);
+        if (rule->counted)
+            ++counted;
+    }
+    if (counted != kCountedKeys)
+        return;
+
+    // The first accepted reply of a device stays for the whole run.
+    for (const VL_Block& known : m_table) {
+        if (known.MAC == block.MAC)
+            return;
+    }
+    if (m_table.size() >= kMaxDevices)
+        return;
+    m_table.push_back(block);
+}
+
+}  // namespace vl::link
