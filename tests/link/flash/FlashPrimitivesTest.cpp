@@ -1,0 +1,221 @@
+#include "FlashFixture.h"
+
+#include "controller/Flash.h"
+
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using namespace vl;
+using namespace vl::link;
+using vl::test::FakeFlashDevice;
+namespace proto = vl::protocol;
+using Kind = FakeFlashDevice::FaultKind;
+
+class FlashPrimitivesTest : public vl::test::FlashFixture {};
+
+TEST_F(FlashPrimitivesTest, LoadAddressSendsTheAddressMostSignificantByteFirst)
+{
+    EXPECT_TRUE(WriteLoadAddress(0x01004100));
+    ASSERT_EQ(m_device.requests().size(), 1);
+    const auto& r = m_device.requests()[0];
+    EXPECT_EQ(r.command, proto::Cmd_LoadAddress);
+    EXPECT_EQ(r.id, 0xFFFE);
+    EXPECT_EQ(r.payload, QByteArray::fromHex("01004100"));
+    EXPECT_EQ(m_device.Pointer(), 0x01004100u);
+}
+
+TEST_F(FlashPrimitivesTest, RefusedLoadAddressIsNotSentAgain)
+{
+    EXPECT_FALSE(WriteLoadAddress(0x00000100));  // outside flash: the device refuses
+    m_device.AddFault({Kind::NoReply, proto::Cmd_LoadAddress});
+    EXPECT_FALSE(WriteLoadAddress(0x01000000));  // no reply: the wait runs out
+    EXPECT_EQ(Commands(), (QVector<int>{proto::Cmd_LoadAddress, proto::Cmd_LoadAddress}));
+}
+
+// While another request is outstanding a send is refused. Only the load address tries again:
+// when the other request ends during its first refusal, its second try goes out.
+struct RefusedSendCase {
+    const char* name;
+    std::function<bool()> call;
+    bool retried;
+};
+
+TEST_F(FlashPrimitivesTest, OnlyTheLoadAddressTriesARefusedSendAgain)
+{
+    LinkTimings t = Timings();
+    t.refusedSendPause = 200;
+    SetTimings(t);
+    ImagePage page = vl::test::PatternPage(3);
+    const RefusedSendCase cases[] = {
+        {"load address", [] { return WriteLoadAddress(0x01004000); }, true},
+        {"write page", [&] { return WriteBlock(page); }, false},
+        {"read page", [&] { return ReadBlock(page); }, false},
+        {"erase", [] { return EraseFlashBlock(2); }, false},
+    };
+    for (const RefusedSendCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device.ClearRequests();
+        blnPacketPending = true;
+        QTimer::singleShot(20, [] { blnPacketPending = false; });
+        EXPECT_EQ(c.call(), c.retried);
+        EXPECT_EQ(m_device.requests().size(), c.retried ? 1 : 0);
+        blnPacketPending = false;
+    }
+}
+
+TEST_F(FlashPrimitivesTest, LoadAddressGivesUpAfterThreeRefusedSends)
+{
+    blnPacketPending = true;
+    const std::uint32_t start = TickCount();
+    EXPECT_FALSE(WriteLoadAddress(0x01004000));
+    EXPECT_GE(TicksSince(start), 3u * 50u - 5u);
+    EXPECT_TRUE(m_device.requests().isEmpty());
+}
+
+struct EraseCase {
+    const char* name;
+    std::optional<FakeFlashDevice::Fault> fault;
+    bool result;
+    bool erased;
+};
+
+TEST_F(FlashPrimitivesTest, EraseSucceedsOnlyWithAnAcknowledgementWithinTheEraseWait)
+{
+    LinkTimings t = Timings();
+    t.eraseWait = 600;
+    t.requestWait = 50;  // the erase must not use the shorter request wait
+    SetTimings(t);
+    const EraseCase cases[] = {
+        {"prompt", std::nullopt, true, true},
+        {"within the wait", FakeFlashDevice::Fault{Kind::Delay, proto::Cmd_ErasePar1, 1, 300}, true, true},
+        {"refused", FakeFlashDevice::Fault{Kind::Nak, proto::Cmd_ErasePar1}, false, false},
+        // last: its reply arrives after the wait
+        {"beyond the wait", FakeFlashDevice::Fault{Kind::Delay, proto::Cmd_ErasePar1, 1, 900}, false, true},
+    };
+    for (const EraseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device.flash().fill('\0');
+        m_device.ClearRequests();
+        if (c.fault)
+            m_device.AddFault(*c.fault);
+        EXPECT_EQ(EraseFlashBlock(proto::Area_Par1), c.result);
+        ASSERT_EQ(Commands(), QVector<int>{proto::Cmd_ErasePar1});
+        EXPECT_EQ(m_device.Page(proto::kPar1Base + 256 * 31), QByteArray(256, c.erased ? '\xFF' : '\0'));
+        EXPECT_EQ(m_device.Page(proto::kPar2Base), QByteArray(256, '\0'));
+    }
+}
+
+TEST_F(FlashPrimitivesTest, EraseCommandsByAreaAndNothingSentForAnUnknownArea)
+{
+    for (qint32 area = 1; area <= 5; ++area)
+        EXPECT_TRUE(EraseFlashBlock(area));
+    EXPECT_EQ(Commands(), (QVector<int>{43, 44, 45, 46, 47}));
+    m_device.ClearRequests();
+    EXPECT_FALSE(EraseFlashBlock(0));
+    EXPECT_FALSE(EraseFlashBlock(6));
+    EXPECT_TRUE(m_device.requests().isEmpty());
+}
+
+TEST_F(FlashPrimitivesTest, WriteAndReadAPageAtThePointer)
+{
+    const ImagePage written = vl::test::PatternPage(9);
+    ASSERT_TRUE(WriteLoadAddress(proto::kMainBase + 256 * 3));
+    ASSERT_TRUE(WriteBlock(written));
+    EXPECT_EQ(m_device.Page(proto::kMainBase + 256 * 3), vl::test::Bytes(written));
+    ASSERT_TRUE(WriteLoadAddress(proto::kMainBase + 256 * 3));
+    ImagePage read{};
+    ASSERT_TRUE(ReadBlock(read));
+    EXPECT_TRUE(CompareBlock(written, read));
+    const auto& requests = m_device.requests();
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_EQ(requests[1].id, proto::kPageId);
+    EXPECT_EQ(requests[1].payload, vl::test::Bytes(written));
+    EXPECT_EQ(requests[3].id, proto::kPageId);
+    EXPECT_TRUE(requests[3].payload.isEmpty());
+
+    m_device.AddFault({Kind::Nak, proto::Cmd_WritePage});
+    EXPECT_FALSE(WriteBlock(written));
+}
+
+struct ReadCase {
+    const char* name;
+    FakeFlashDevice::Fault fault;
+};
+
+// Only a whole page counts; a failed read leaves the buffer as it was.
+TEST_F(FlashPrimitivesTest, APageReadThatIsNotExactlyOnePageFails)
+{
+    const ReadCase cases[] = {
+        {"100 bytes, then silence", {Kind::ShortPayload, proto::Cmd_ReadPage, 1, 100}},
+        {"100 bytes ended by the next packet", {Kind::ShortThenStray, proto::Cmd_ReadPage, 1, 100}},
+        {"refused", {Kind::Nak, proto::Cmd_ReadPage}},
+        {"no reply", {Kind::NoReply, proto::Cmd_ReadPage}},
+    };
+    const ImagePage before = vl::test::PatternPage(4);
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device.AddFault(c.fault);
+        ImagePage page = before;
+        ASSERT_TRUE(WriteLoadAddress(proto::kBootBase));
+        EXPECT_FALSE(ReadBlock(page));
+        EXPECT_EQ(page, before);
+    }
+}
+
+TEST_F(FlashPrimitivesTest, CompareLooksAtEveryByte)
+{
+    const ImagePage a = vl::test::PatternPage(1);
+    for (std::size_t i : {std::size_t{0}, std::size_t{128}, std::size_t{255}}) {
+        ImagePage b = a;
+        b[i] ^= 1;
+        EXPECT_FALSE(CompareBlock(a, b)) << i;
+    }
+    EXPECT_TRUE(CompareBlock(a, ImagePage(a)));
+}
+
+struct LockCase {
+    const char* name;
+    QVector<FakeFlashDevice::Fault> faults;
+    bool result;
+    QVector<int> commands;
+};
+
+TEST_F(FlashPrimitivesTest, BootLockNeedsTheGuardAndTriesTheLockThreeTimes)
+{
+    using F = FakeFlashDevice::Fault;
+    const int L = proto::Cmd_LoadAddress, K = proto::Cmd_LockBootBlock;
+    const LockCase cases[] = {
+        {"first lock acknowledged", {}, true, {L, K}},
+        {"second lock acknowledged", {F{Kind::Nak, proto::Cmd_LockBootBlock}}, true, {L, K, K}},
+        {"three locks refused", {F{Kind::Nak, proto::Cmd_LockBootBlock, 3}}, false, {L, K, K, K}},
+        {"locks unanswered", {F{Kind::NoReply, proto::Cmd_LockBootBlock, 3}}, false, {L, K, K, K}},
+        {"guard refused", {F{Kind::Nak, proto::Cmd_LoadAddress}}, false, {L}},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device.ClearRequests();
+        for (const auto& f : c.faults)
+            m_device.AddFault(f);
+        EXPECT_EQ(LockBootBlock(), c.result);
+        EXPECT_EQ(Commands(), c.commands);
+        const auto& requests = m_device.requests();
+        EXPECT_EQ(requests[0].payload, QByteArray::fromHex("5AA5C33C"));
+        for (qsizetype i = 1; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].payload, QByteArray(256, '\0'));
+            EXPECT_EQ(requests[i].id, proto::kPageId);
+        }
+    }
+}
+
+TEST_F(FlashPrimitivesTest, ARefusedLockSendIsNotTriedAgain)
+{
+    // The guard is acknowledged; then another request is outstanding when the lock is sent.
+    QObject::connect(&m_client, &QTcpSocket::readyRead, [] { blnPacketPending = true; });
+    EXPECT_FALSE(LockBootBlock());
+    EXPECT_EQ(Commands(), QVector<int>{proto::Cmd_LoadAddress});
+}
+
+}  // namespace
