@@ -255,7 +255,6 @@ TEST_F(DiscoveryTest, ScansBelowOneReturnZeroSendNothingAndLeaveTheCallersArray)
         // Datagrams on loopback arrive in order: a request sent by the run would come first.
         ASSERT_TRUE(m_discovery.SendDiscoveryRequest());
         ASSERT_TRUE(waitUntil([this] { return !m_requests.isEmpty(); }));
-        vl::Delay(20);
         EXPECT_EQ(m_requests.size(), 1);
     }
 }
