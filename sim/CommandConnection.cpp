@@ -1,0 +1,121 @@
+#include "sim/CommandConnection.h"
+
+namespace vl::sim {
+
+CommandConnection::CommandConnection(QTcpSocket* socket, Handler handler, QObject* parent)
+    : QObject(parent), m_socket(socket), m_handler(std::move(handler))
+{
+    socket->setParent(this);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(kQuietMs);
+    connect(&m_quiet, &QTimer::timeout, this, [this] { TakeRequests(true); });
+    connect(socket, &QTcpSocket::readyRead, this, &CommandConnection::OnReadyRead);
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] { TakeRequests(false); });
+    connect(socket, &QTcpSocket::disconnected, this, &CommandConnection::ReportClosed);
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (m_socket && m_socket->state() == QAbstractSocket::UnconnectedState)
+            ReportClosed();
+    });
+    if (socket->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, &CommandConnection::OnReadyRead);
+}
+
+void CommandConnection::OnReadyRead()
+{
+    if (!m_socket)
+        return;
+    // Everything is read at once so the socket never buffers without bound; what does not fit
+    // the framer is lost, as on a device whose receive buffer is full.
+    m_framer.Append(m_socket->readAll());
+    TakeRequests(false);
+}
+
+void CommandConnection::TakeRequests(bool quiet)
+{
+    while (!m_busy && !m_closing && m_socket && m_socket->bytesToWrite() <= kMaxUnsentBytes) {
+        std::optional<Request> request = m_framer.Next(quiet);
+        if (!request)
+            break;
+        ++m_requestsTaken;
+        m_busy = true;
+        m_handler(*this, *request);
+    }
+    if (m_framer.Buffered() > 0 && !quiet)
+        m_quiet.start();
+}
+
+void CommandConnection::Skip()
+{
+    m_busy = false;
+    QTimer::singleShot(0, this, [this] { TakeRequests(false); });
+}
+
+void CommandConnection::Reply(const QByteArray& packet, Delivery delivery)
+{
+    if (delivery.delayMs <= 0) {
+        Write(packet, delivery);
+        return;
+    }
+    QTimer::singleShot(delivery.delayMs, this, [this, packet, delivery] { Write(packet, delivery); });
+}
+
+void CommandConnection::Write(const QByteArray& packet, const Delivery& delivery)
+{
+    if (!m_socket || m_closing) {
+        Finish(delivery);
+        return;
+    }
+    if (delivery.hold) {
+        m_held += packet;
+        Finish(delivery);
+        return;
+    }
+    const QByteArray out = m_held + packet;
+    m_held.clear();
+    if (!delivery.splitGapMs) {
+        m_socket->write(out);
+        Finish(delivery);
+        return;
+    }
+    const qsizetype half = std::max<qsizetype>(1, out.size() / 2);
+    m_socket->write(out.left(half));
+    m_socket->flush();
+    QTimer::singleShot(*delivery.splitGapMs, this, [this, rest = out.mid(half), delivery] {
+        if (m_socket && !m_closing)
+            m_socket->write(rest);
+        Finish(delivery);
+    });
+}
+
+void CommandConnection::Finish(const Delivery& delivery)
+{
+    if (delivery.closeAfter)
+        Close();
+    if (delivery.after)
+        delivery.after();
+    m_busy = false;
+    TakeRequests(false);
+}
+
+void CommandConnection::Close()
+{
+    if (m_closing || !m_socket)
+        return;
+    m_closing = true;
+    m_quiet.stop();
+    m_socket->disconnectFromHost();
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        ReportClosed();
+}
+
+void CommandConnection::ReportClosed()
+{
+    m_closing = true;
+    if (m_reportedClosed)
+        return;
+    m_reportedClosed = true;
+    emit Closed(this);
+}
+
+}  // namespace vl::sim

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace vl::sim {
+
+// The named ways a simulated device can misbehave. Each one bites at exactly one place of the
+// device, where its `if` stands.
+enum class Fault {
+    Delay,            // the reply leaves `value` ms late
+    Nak,              // the request is refused (not carried out)
+    NoReply,          // the request is swallowed: not carried out, nothing is sent
+    NeitherResult,    // the reply carries result code `value` (default 20), neither ACK nor NAK
+    WrongId,          // the reply carries id `value` (default: the request's id + 1)
+    BadSignature,     // the reply's signature is damaged
+    ShortPayload,     // the reply payload is cut to `value` bytes
+    SplitReply,       // the reply leaves in two sends, `value` ms apart (default 5)
+    MergeReply,       // the reply is held back and leaves in one send with the next reply
+    CloseAfter,       // the connection is dropped once `value` requests have been answered on it
+    RefuseConnect,    // connects are refused (nothing listens)
+    HangConnect,      // connects never complete (the listen queue stays full)
+    CorruptReadBack,  // a read page returns one byte changed (flash keeps the right data)
+    RefuseErase,      // an erase is refused and nothing is erased
+    SlowDownload,     // every reply of the configuration download leaves `value` ms late (default 1000)
+    DropKey,          // the first line of `key` is left out of a text reply
+    DuplicateKey,     // the first line of `key` appears twice in a text reply
+    KeyCase,          // the first line of `key` has its key's letter case swapped
+    PingAfterReboot,  // a reboot request is acknowledged but the device keeps running
+    LoggedIn,         // discovery replies report zn_logged_in (value, default 1)
+};
+
+// One fault switch of a device. `command` limits it to one command code (any when empty);
+// `times` is how often it bites before it switches itself off (without limit when empty).
+struct FaultRule {
+    Fault fault = Fault::Nak;
+    std::optional<int> command;
+    std::optional<int> value;
+    std::optional<int> times;
+    QString key;
+
+    int ValueOr(int fallback) const { return value.value_or(fallback); }
+};
+
+// Names as the program's switches and control commands spell them ("no-reply", "drop-key"...).
+QString FaultName(Fault fault);
+std::optional<Fault> FaultFromName(const QString& name);
+QStringList FaultNames();
+
+// Parses "NAME[:option=value,...]" with the options cmd, value, times and key. Nothing on error,
+// with the reason in *error.
+std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error = nullptr);
+QString FormatFaultRule(const FaultRule& rule);
+
+}  // namespace vl::sim

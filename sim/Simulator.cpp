@@ -1,0 +1,74 @@
+#include "sim/Simulator.h"
+
+#include "sim/Datagrams.h"
+
+#include <vl_link/Protocol.h>
+
+namespace vl::sim {
+
+namespace p = vl::protocol;
+
+Simulator::Simulator(QObject* parent) : QObject(parent)
+{
+    connect(&m_discovery, &QUdpSocket::readyRead, this, &Simulator::OnDiscoveryDatagrams);
+}
+
+Simulator::~Simulator() { Stop(); }
+
+Device& Simulator::AddDevice(const DeviceConfig& config)
+{
+    m_devices.push_back(std::make_unique<Device>(config));
+    return *m_devices.back();
+}
+
+void Simulator::AddDevices(int count)
+{
+    const int first = Count();
+    for (int k = 0; k < count; ++k)
+        AddDevice(DeviceConfig::ForIndex(first + k));
+}
+
+bool Simulator::Start(QString* error)
+{
+    const auto share = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+    if (m_discovery.state() != QAbstractSocket::BoundState &&
+        !m_discovery.bind(QHostAddress::AnyIPv4, p::kDiscoveryDevicePort, share)) {
+        if (error != nullptr)
+            *error = QStringLiteral("discovery port: %1").arg(m_discovery.errorString());
+        return false;
+    }
+    for (const auto& device : m_devices) {
+        QString why;
+        if (!device->PowerOn(&why)) {
+            if (error != nullptr)
+                *error = QStringLiteral("device %1: %2").arg(device->Config().address.toString(), why);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Simulator::Stop()
+{
+    for (const auto& device : m_devices)
+        device->PowerOff();
+    m_discovery.close();
+}
+
+Device* Simulator::Find(const QHostAddress& address)
+{
+    for (const auto& device : m_devices)
+        if (device->Address() == address || device->Config().address == address)
+            return device.get();
+    return nullptr;
+}
+
+void Simulator::OnDiscoveryDatagrams()
+{
+    ForEachDatagram(m_discovery, [this](const QByteArray& datagram, const QHostAddress& sender) {
+        for (const auto& device : m_devices)
+            device->AnswerDiscovery(datagram, sender);
+    });
+}
+
+}  // namespace vl::sim

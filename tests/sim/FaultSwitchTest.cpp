@@ -1,0 +1,230 @@
+#include "RawClient.h"
+
+namespace simtest {
+namespace {
+
+using vl::sim::Fault;
+using vl::sim::FaultRule;
+using vl::sim::ParseFaultRule;
+
+class Faults : public SimTest {
+protected:
+    void SetUp() override { StartDevices(1); }
+    void Set(const char* spec)
+    {
+        const auto rule = ParseFaultRule(QString::fromLatin1(spec));
+        ASSERT_TRUE(rule) << spec;
+        Dev().SetFault(*rule);
+    }
+    std::optional<Packet> Ask(quint8 code, const QByteArray& payload = {}, quint16 id = p::kDefaultId, int ms = 1000)
+    {
+        return m_client.Request(code, payload, id, ms);
+    }
+    RawClient m_client;
+};
+
+// Faults that change one reply: the row's check gets the reply to one request.
+struct ReplyFaultRow {
+    const char* name;
+    const char* spec;
+    quint8 code;
+    std::function<void(const std::optional<Packet>&)> check;
+};
+
+TEST_F(Faults, EachReplyFaultBitesOnceWhereItIsAimed)
+{
+    const std::vector<ReplyFaultRow> rows{
+        {"nak", "nak:cmd=20", p::Cmd_GeneralInformation, [](auto& r) { EXPECT_EQ(r->code, p::kNak); }},
+        {"neither", "neither:cmd=19", p::Cmd_Ping, [](auto& r) { EXPECT_EQ(r->code, 20); }},
+        {"wrong-id", "wrong-id:cmd=19", p::Cmd_Ping, [](auto& r) { EXPECT_EQ(r->id, p::kDefaultId + 1); }},
+        {"bad-signature", "bad-signature:cmd=19", p::Cmd_Ping, [](auto& r) { EXPECT_FALSE(p::HasSignature(r->raw)); }},
+        {"drop-key", "drop-key:cmd=20,key=time", p::Cmd_GeneralInformation,
+         [](auto& r) { EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("time")), 0); }},
+        {"duplicate-key", "duplicate-key:cmd=83,key=country_code", p::Cmd_RadioCard,
+         [](auto& r) { EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("country_code")), 2); }},
+        {"key-case", "key-case:cmd=82,key=MAC", p::Cmd_IPSettings, [](auto& r) {
+             EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("MAC")), 0);
+             EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("mac")), 1);
+         }},
+        {"drop-key in a list", "drop-key:cmd=84,key=noise", p::Cmd_NetworkScan, [](auto& r) {
+             EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("1.noise")), 0);
+             EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("2.noise")), 1);
+         }},
+    };
+    Open(m_client);
+    for (const ReplyFaultRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Set(row.spec);
+        const auto other = Ask(p::Cmd_SystemTimer);
+        EXPECT_TRUE(other && other->code == p::kAck && other->id == p::kDefaultId && p::HasSignature(other->raw))
+            << "aimed at another command";
+        const auto bitten = Ask(row.code);
+        ASSERT_TRUE(bitten);
+        row.check(bitten);
+        Dev().ClearFaults();
+        const auto clean = Ask(row.code);
+        ASSERT_TRUE(clean);
+        EXPECT_EQ(clean->code, p::kAck);
+        EXPECT_TRUE(p::HasSignature(clean->raw));
+        EXPECT_EQ(clean->id, p::kDefaultId);
+    }
+}
+
+TEST_F(Faults, ShortPayloadAndCorruptReadSpoilTheReadPageOnly)
+{
+    Open(m_client);
+    const QByteArray flash = *Dev().GetFlash().Read(p::kPar1Base, 256);
+    Set("short-payload:cmd=33,value=100,times=1");
+    ASSERT_EQ(Ask(p::Cmd_LoadAddress, Address32(p::kPar1Base))->code, p::kAck);
+    EXPECT_EQ(Ask(p::Cmd_ReadPage, {}, p::kPageId)->payload, flash.left(100));
+    Set("corrupt-read:value=7,times=1");
+    ASSERT_EQ(Ask(p::Cmd_LoadAddress, Address32(p::kPar1Base))->code, p::kAck);
+    const QByteArray corrupt = Ask(p::Cmd_ReadPage, {}, p::kPageId)->payload;
+    ASSERT_EQ(corrupt.size(), 256);
+    EXPECT_NE(corrupt[7], flash[7]);
+    EXPECT_EQ(corrupt.left(7), flash.left(7));
+    ASSERT_EQ(Ask(p::Cmd_LoadAddress, Address32(p::kPar1Base))->code, p::kAck);
+    EXPECT_EQ(Ask(p::Cmd_ReadPage, {}, p::kPageId)->payload, flash);  // both faults have run out
+}
+
+TEST_F(Faults, RefuseEraseLeavesTheAreaAndRunsOut)
+{
+    Open(m_client);
+    Set("refuse-erase:cmd=44,times=2");
+    const QByteArray par1 = Dev().GetFlash().Area(p::Area_Par1);
+    EXPECT_EQ(Ask(p::Cmd_ErasePar2)->code, p::kAck);
+    EXPECT_EQ(Ask(p::Cmd_ErasePar1)->code, p::kNak);
+    EXPECT_EQ(Ask(p::Cmd_ErasePar1)->code, p::kNak);
+    EXPECT_EQ(Dev().GetFlash().Area(p::Area_Par1), par1);
+    EXPECT_EQ(Ask(p::Cmd_ErasePar1)->code, p::kAck);
+    EXPECT_EQ(Dev().GetFlash().Area(p::Area_Par1).count(static_cast<char>(0xFF)), 8192);
+}
+
+TEST_F(Faults, DelayAndSlowDownloadMakeRepliesLate)
+{
+    Open(m_client);
+    Set("delay:cmd=19,value=300,times=1");
+    Set("slow-download:value=150");
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(Ask(p::Cmd_Ping));
+    EXPECT_GE(timer.elapsed(), 290);
+    timer.restart();
+    ASSERT_TRUE(Ask(p::Cmd_Ping));
+    EXPECT_LT(timer.elapsed(), 150);
+    for (const quint8 code : {p::Cmd_GeneralInformation, p::Cmd_BootStatus, p::Cmd_ActiveParameterSet}) {
+        timer.restart();
+        ASSERT_TRUE(Ask(code));
+        EXPECT_GE(timer.elapsed(), 140) << int(code);
+    }
+    timer.restart();
+    ASSERT_TRUE(Ask(p::Cmd_RadioCard));  // not part of the timed download
+    EXPECT_LT(timer.elapsed(), 140);
+}
+
+TEST_F(Faults, NoReplySwallowsOneRequestAndTheNextIsAnswered)
+{
+    Open(m_client);
+    Set("no-reply:cmd=19,times=1");
+    EXPECT_FALSE(Ask(p::Cmd_Ping, {}, p::kDefaultId, 300));
+    EXPECT_EQ(Ask(p::Cmd_Ping)->code, p::kAck);
+    EXPECT_EQ(Dev().Log().TcpCodes(), (QVector<int>{19, 19}));
+}
+
+TEST_F(Faults, SplitSendsOneReplyInTwoPartsAndMergeHoldsItForTheNext)
+{
+    Open(m_client);
+    Set("split:cmd=20,value=60,times=1");
+    m_client.SendRequest(p::Cmd_GeneralInformation);
+    const auto chunks = m_client.ReceiveChunks(400);
+    ASSERT_EQ(chunks.size(), 2);
+    EXPECT_GE(chunks[1].first - chunks[0].first, 40);
+    const auto whole = ParsePacket(chunks[0].second + chunks[1].second);
+    EXPECT_EQ(ParseReply(whole->payload).Count(QStringLiteral("number")), 1);
+
+    Set("merge:cmd=19,times=1");
+    m_client.SendRequest(p::Cmd_Ping);
+    EXPECT_TRUE(m_client.Receive(200).isEmpty());
+    m_client.SendRequest(p::Cmd_BootStatus);
+    const auto merged = m_client.ReceiveChunks(300);
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged[0].second.left(23), p::BuildPacket(p::kAck, p::kDefaultId));
+    EXPECT_EQ(ParsePacket(merged[0].second.mid(23))->code, p::kAck);
+}
+
+TEST_F(Faults, CloseAfterDropsTheConnectionOnceThatManyRequestsAreAnswered)
+{
+    Open(m_client);
+    Set("close-after:value=2,times=1");
+    EXPECT_EQ(Ask(p::Cmd_Ping)->code, p::kAck);
+    EXPECT_EQ(Ask(p::Cmd_Ping)->code, p::kAck);
+    EXPECT_TRUE(WaitUntil([this] { return m_client.Socket().state() == QAbstractSocket::UnconnectedState; }, 1000));
+    RawClient again;
+    Open(again);
+    EXPECT_EQ(again.Request(p::Cmd_Ping)->code, p::kAck);
+    EXPECT_EQ(again.Request(p::Cmd_Ping)->code, p::kAck);
+    EXPECT_EQ(again.Request(p::Cmd_Ping)->code, p::kAck);  // ran out with the first connection
+}
+
+TEST_F(Faults, RefusedAndHangingConnects)
+{
+    Set("refuse-connect");
+    QTcpSocket refused;
+    refused.connectToHost(Dev().Address(), p::kCommandPort);
+    ASSERT_TRUE(WaitUntil([&] { return refused.state() == QAbstractSocket::UnconnectedState; }, 1000));
+    EXPECT_EQ(refused.error(), QAbstractSocket::ConnectionRefusedError);
+
+    Dev().ClearFaults();
+    Set("hang-connect");
+    QTcpSocket hanging;
+    hanging.connectToHost(Dev().Address(), p::kCommandPort);
+    WaitUntil([] { return false; }, 500);
+    EXPECT_EQ(hanging.state(), QAbstractSocket::ConnectingState);
+    hanging.abort();
+
+    Dev().ClearFaults();
+    Open(m_client);
+    EXPECT_EQ(m_client.Request(p::Cmd_Ping)->code, p::kAck);
+}
+
+TEST_F(Faults, PingAfterRebootKeepsTheDeviceRunning)
+{
+    Open(m_client);
+    Set("ping-after-reboot:times=1");
+    EXPECT_EQ(Ask(p::Cmd_Reboot, QByteArray(1, 0))->code, p::kAck);
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(Ask(p::Cmd_Ping)->code, p::kAck);
+    EXPECT_EQ(Dev().Boots(), 1);
+    EXPECT_EQ(Ask(p::Cmd_Reboot, QByteArray(1, 0))->code, p::kAck);
+    EXPECT_TRUE(WaitUntil([this] { return Dev().Boots() == 2; }, 2000));
+}
+
+TEST_F(Faults, LoggedInAndNoReplyReachDiscovery)
+{
+    QUdpSocket replies;
+    ASSERT_TRUE(replies.bind(QHostAddress::AnyIPv4, p::kDiscoveryReplyPort));
+    QByteArray payload;
+    for (const quint8 b : p::kDiscoveryPayload)
+        payload.append(static_cast<char>(b));
+    const QByteArray request = p::BuildPacket(p::Cmd_Discovery, p::kDefaultId, payload);
+    auto discover = [&] {
+        QUdpSocket sender;
+        sender.writeDatagram(request, QHostAddress::Broadcast, p::kDiscoveryDevicePort);
+        if (!WaitUntil([&] { return replies.hasPendingDatagrams(); }, 400))
+            return ReplyLines{};
+        QByteArray data(static_cast<qsizetype>(replies.pendingDatagramSize()), '\0');
+        replies.readDatagram(data.data(), data.size());
+        return ParseReply(data.mid(p::kHeaderSize));
+    };
+    Set("logged-in:times=1");
+    EXPECT_EQ(discover().Value(QStringLiteral("zn_logged_in")), QStringLiteral("1"));
+    EXPECT_EQ(discover().Count(QStringLiteral("zn_logged_in")), 0);
+    Set("duplicate-key:cmd=21,key=MAC,times=1");
+    EXPECT_EQ(discover().Count(QStringLiteral("MAC")), 2);
+    Set("no-reply:cmd=21,times=1");
+    EXPECT_TRUE(discover().pairs.isEmpty());
+    EXPECT_EQ(discover().Count(QStringLiteral("MAC")), 1);
+}
+
+}  // namespace
+}  // namespace simtest

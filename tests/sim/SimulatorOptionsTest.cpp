@@ -1,0 +1,64 @@
+#include "sim/SimulatorOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vl::sim::Fault;
+using vl::sim::SimulatorOptions;
+
+std::optional<SimulatorOptions> Parse(const QString& line, QString* error = nullptr)
+{
+    QString ignored;
+    return SimulatorOptions::Parse(line.split(QLatin1Char(' '), Qt::SkipEmptyParts), error ? error : &ignored);
+}
+
+TEST(SimulatorOptions, DevicesGetConsecutiveAddressesAndPerDeviceLists)
+{
+    const auto options = Parse(QStringLiteral("--devices 3 --name A,B,C --password-status 1 --firmware=2.25 --reboot-ms 50"));
+    ASSERT_TRUE(options);
+    ASSERT_EQ(options->devices.size(), 3);
+    EXPECT_EQ(options->devices[2].address.toString(), QStringLiteral("10.77.0.13"));
+    EXPECT_EQ(options->devices[1].vlName, QStringLiteral("B"));
+    EXPECT_EQ(options->devices[2].passwordStatus, 1);
+    EXPECT_EQ(options->devices[0].firmwareVersion, QStringLiteral("2.25"));
+    EXPECT_EQ(options->devices[0].rebootMs, 50);
+    EXPECT_NE(options->devices[0].macAddress, options->devices[1].macAddress);
+}
+
+TEST(SimulatorOptions, ExplicitAddressesAndFaultsAimedAtOneDevice)
+{
+    const auto options = Parse(QStringLiteral("--address 10.77.0.40,10.77.0.41 --fault 2@nak:cmd=44,times=2 --fault logged-in"));
+    ASSERT_TRUE(options);
+    ASSERT_EQ(options->devices.size(), 2);
+    EXPECT_EQ(options->devices[1].address.toString(), QStringLiteral("10.77.0.41"));
+    ASSERT_EQ(options->faults.size(), 2);
+    EXPECT_EQ(options->faults[0].device, 1);
+    EXPECT_EQ(options->faults[0].rule.fault, Fault::Nak);
+    EXPECT_EQ(options->faults[0].rule.command, 44);
+    EXPECT_EQ(options->faults[0].rule.times, 2);
+    EXPECT_EQ(options->faults[1].device, -1);
+}
+
+TEST(SimulatorOptions, RefusesWhatItCannotRun)
+{
+    for (const char* line : {"--devices 0", "--devices 2 --address 10.77.0.11", "--devices 2 --name A,B,C",
+                             "--address 0.0.0.0", "--fault 3@nak", "--fault bogus", "--fault nak:cmd=x",
+                             "--reboot-ms -1", "--what", "stray"}) {
+        QString error;
+        EXPECT_FALSE(Parse(QString::fromLatin1(line), &error)) << line;
+        EXPECT_FALSE(error.isEmpty()) << line;
+    }
+}
+
+TEST(SimulatorOptions, HelpNamesEverySwitchAndFault)
+{
+    const QString help = SimulatorOptions::HelpText();
+    for (const char* word : {"--devices", "--address", "--name", "--password-status", "--password", "--firmware",
+                             "--image", "--reboot-ms", "--fault", "reboot DEV", "log DEV"})
+        EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
+    for (const QString& fault : vl::sim::FaultNames())
+        EXPECT_TRUE(help.contains(fault)) << fault.toStdString();
+}
+
+}  // namespace
