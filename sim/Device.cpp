@@ -296,11 +296,9 @@ Device::Reply Device::Execute(const Request& request, bool lockArmed)
     case p::Cmd_Ping: return Ack();
     case p::Cmd_GeneralInformation: return Text(request.code, GeneralInformation());
     case p::Cmd_ActiveParameterSet:
-        return Text(request.code, ReplyText(QStringLiteral("active parameter set"))
-                                      .Add(QStringLiteral("which_par"), WhichPar()));
+        return Text(request.code, ReplyText(QStringLiteral("active parameter set"), {{"which_par", WhichPar()}}));
     case p::Cmd_BootStatus:
-        return Text(request.code,
-                    ReplyText(QStringLiteral("boot protection")).Add(QStringLiteral("boot_stat"), m_flash.BootLocked() ? 1 : 0));
+        return Text(request.code, ReplyText(QStringLiteral("boot protection"), {{"boot_stat", m_flash.BootLocked() ? 1 : 0}}));
     case p::Cmd_Reboot: return RebootRequest(payload);
     case p::Cmd_LoadAddress: return LoadAddress(payload);
     case p::Cmd_ReadPage: return ReadPage();
@@ -312,7 +310,7 @@ Device::Reply Device::Execute(const Request& request, bool lockArmed)
     case p::Cmd_EraseMain:
     case p::Cmd_EraseAll: return Erase(request.code);
     case p::Cmd_SystemTimer:
-        return Text(request.code, ReplyText(QStringLiteral("system timer")).Add(QStringLiteral("sys_time"), UpTimeQuarterSeconds()));
+        return Text(request.code, ReplyText(QStringLiteral("system timer"), {{"sys_time", UpTimeQuarterSeconds()}}));
     case p::Cmd_IPSettings: return Text(request.code, IPSettings());
     case p::Cmd_RadioCard: return Text(request.code, RadioCard());
     case p::Cmd_NetworkScan: return Text(request.code, NetworkScan());
@@ -443,10 +441,9 @@ Device::Reply Device::LinkTestPartner(const QByteArray& payload)
 
 ReplyText Device::GeneralInformation() const
 {
-    ReplyText text(QStringLiteral("general information"));
-    text.Add(QStringLiteral("number"), m_config.firmwareVersion)
-        .Add(QStringLiteral("date"), m_config.firmwareDate)
-        .Add(QStringLiteral("time"), m_config.firmwareTime);
+    ReplyText text(QStringLiteral("general information"), {{"number", m_config.firmwareVersion},
+                                                           {"date", m_config.firmwareDate},
+                                                           {"time", m_config.firmwareTime}});
     for (int card = 0; card < 3; ++card) {
         const QString prefix = QLatin1String(kCardPrefixes[card]);
         text.Add(prefix + QStringLiteral("_var"), kCardVersions[card][0])
@@ -458,92 +455,82 @@ ReplyText Device::GeneralInformation() const
 
 ReplyText Device::RadioCard() const
 {
-    ReplyText text(QStringLiteral("radio card"));
-    text.Add(QStringLiteral("network_name"), m_record.networkName)
-        .Add(QStringLiteral("vl_name"), m_record.vlName)
-        .Add(QStringLiteral("partner_vl_name"), m_record.partnerName)
-        .Add(QStringLiteral("network_type"), m_record.networkType)
-        .Add(QStringLiteral("channel_id"), m_record.channel)
-        .Add(QStringLiteral("power_management"), m_record.powerManagement)
-        .Add(QStringLiteral("wep_status"), m_record.wepStatus)
-        .Add(QStringLiteral("wep_index"), m_record.wepIndex)
-        .Add(QStringLiteral("wep_key_size"), m_config.wepKeySize)
-        .Add(QStringLiteral("country_code"), m_record.countryCode)
-        .Add(QStringLiteral("int_antenna"), m_record.internalAntenna)
-        .Add(QStringLiteral("which_mac"), m_record.whichMac)
-        .Add(QStringLiteral("channel_list"), m_config.channelList);
-    return text;
+    return ReplyText(QStringLiteral("radio card"), {{"network_name", m_record.networkName},
+                                                    {"vl_name", m_record.vlName},
+                                                    {"partner_vl_name", m_record.partnerName},
+                                                    {"network_type", m_record.networkType},
+                                                    {"channel_id", m_record.channel},
+                                                    {"power_management", m_record.powerManagement},
+                                                    {"wep_status", m_record.wepStatus},
+                                                    {"wep_index", m_record.wepIndex},
+                                                    {"wep_key_size", m_config.wepKeySize},
+                                                    {"country_code", m_record.countryCode},
+                                                    {"int_antenna", m_record.internalAntenna},
+                                                    {"which_mac", m_record.whichMac},
+                                                    {"channel_list", m_config.channelList}});
 }
 
 ReplyText Device::IPSettings() const
 {
-    ReplyText text(QStringLiteral("ip settings"));
-    text.Add(QStringLiteral("ip"), m_address.toString())
-        .Add(QStringLiteral("mask"), m_record.subnetMask)
-        .Add(QStringLiteral("gate"), m_record.gateway)
-        .Add(QStringLiteral("MAC"), m_record.macAddress);
-    return text;
+    return ReplyText(QStringLiteral("ip settings"), {{"ip", m_address.toString()},
+                                                     {"mask", m_record.subnetMask},
+                                                     {"gate", m_record.gateway},
+                                                     {"MAC", m_record.macAddress}});
 }
 
 ReplyText Device::NetworkScan()
 {
-    ReplyText text(QStringLiteral("network scan"));
     const qsizetype count = m_radio.scanListCleared ? 0 : m_radio.networks.size();
     m_radio.scanListCleared = false;
-    text.Add(QStringLiteral("number"), count);
+    ReplyText text(QStringLiteral("network scan"), {{"number", count}});
     for (int k = 0; k < count; ++k) {
         const ScannedNetwork& n = m_radio.networks[k];
-        text.AddItem(k + 1, QStringLiteral("network_name"), n.name)
-            .AddItem(k + 1, QStringLiteral("channel"), n.channel)
-            .AddItem(k + 1, QStringLiteral("capability"), n.capability)
-            .AddItem(k + 1, QStringLiteral("beacon_interval"), n.beaconInterval)
-            .AddItem(k + 1, QStringLiteral("signal"), n.signal)
-            .AddItem(k + 1, QStringLiteral("noise"), n.noise);
+        text.AddItem(k + 1, {{"network_name", n.name},
+                             {"channel", n.channel},
+                             {"capability", n.capability},
+                             {"beacon_interval", n.beaconInterval},
+                             {"signal", n.signal},
+                             {"noise", n.noise}});
     }
     return text;
 }
 
 ReplyText Device::Status() const
 {
-    ReplyText text(QStringLiteral("status"));
-    text.Add(QStringLiteral("network_name"), m_record.networkName)
-        .Add(QStringLiteral("ap_name"), m_radio.apName)
-        .Add(QStringLiteral("rssi"), m_radio.rssi)
-        .Add(QStringLiteral("channel_id"), m_record.channel)
-        .Add(QStringLiteral("vendor"), m_radio.vendor)
-        .Add(QStringLiteral("network_type"), m_record.networkType);
-    return text;
+    return ReplyText(QStringLiteral("status"), {{"network_name", m_record.networkName},
+                                                {"ap_name", m_radio.apName},
+                                                {"rssi", m_radio.rssi},
+                                                {"channel_id", m_record.channel},
+                                                {"vendor", m_radio.vendor},
+                                                {"network_type", m_record.networkType}});
 }
 
 ReplyText Device::LinkTest() const
 {
     const QString partner = m_radio.partnerName.isEmpty() ? m_record.partnerName : m_radio.partnerName;
-    ReplyText text(QStringLiteral("link test"));
-    text.Add(QStringLiteral("station_name"), m_record.vlName)
-        .Add(QStringLiteral("station_signal"), m_radio.stationSignal)
-        .Add(QStringLiteral("station_noise"), m_radio.stationNoise)
-        .Add(QStringLiteral("station_rate"), m_radio.stationRate)
-        .Add(QStringLiteral("station_mac_address"), m_record.macAddress)
-        .Add(QStringLiteral("partner_name"), partner)
-        .Add(QStringLiteral("partner_signal"), m_radio.partnerSignal)
-        .Add(QStringLiteral("partner_noise"), m_radio.partnerNoise)
-        .Add(QStringLiteral("partner_rate"), m_radio.partnerRate)
-        .Add(QStringLiteral("partner_mac_address"), m_radio.partnerMacAddress)
-        .Add(QStringLiteral("vendor"), m_radio.vendor);
-    return text;
+    return ReplyText(QStringLiteral("link test"), {{"station_name", m_record.vlName},
+                                                   {"station_signal", m_radio.stationSignal},
+                                                   {"station_noise", m_radio.stationNoise},
+                                                   {"station_rate", m_radio.stationRate},
+                                                   {"station_mac_address", m_record.macAddress},
+                                                   {"partner_name", partner},
+                                                   {"partner_signal", m_radio.partnerSignal},
+                                                   {"partner_noise", m_radio.partnerNoise},
+                                                   {"partner_rate", m_radio.partnerRate},
+                                                   {"partner_mac_address", m_radio.partnerMacAddress},
+                                                   {"vendor", m_radio.vendor}});
 }
 
 ReplyText Device::PeerScan() const
 {
-    ReplyText text(QStringLiteral("peer scan"));
-    text.Add(QStringLiteral("number"), m_radio.peers.size());
+    ReplyText text(QStringLiteral("peer scan"), {{"number", m_radio.peers.size()}});
     for (int k = 0; k < m_radio.peers.size(); ++k) {
         const ScannedPeer& peer = m_radio.peers[k];
-        text.AddItem(k + 1, QStringLiteral("peer_name"), peer.name)
-            .AddItem(k + 1, QStringLiteral("peer_signal"), peer.signal)
-            .AddItem(k + 1, QStringLiteral("peer_noise"), peer.noise)
-            .AddItem(k + 1, QStringLiteral("vendor"), peer.vendor)
-            .AddItem(k + 1, QStringLiteral("mac_address"), peer.macAddress);
+        text.AddItem(k + 1, {{"peer_name", peer.name},
+                             {"peer_signal", peer.signal},
+                             {"peer_noise", peer.noise},
+                             {"vendor", peer.vendor},
+                             {"mac_address", peer.macAddress}});
     }
     return text;
 }
@@ -557,20 +544,19 @@ QString Device::WhichPar() const
 
 ReplyText Device::DiscoveryText()
 {
-    ReplyText text(QStringLiteral("vexlo device"));
-    text.Add(QStringLiteral("network_name"), m_record.networkName)
-        .Add(QStringLiteral("vl_name"), m_record.vlName)
-        .Add(QStringLiteral("network_type"), m_record.networkType)
-        .Add(QStringLiteral("ip"), QStringLiteral("%1").arg(m_address.toIPv4Address(), 8, 16, QLatin1Char('0')).toUpper())
-        .Add(QStringLiteral("MAC"), m_record.macAddress)
-        .Add(QStringLiteral("direction"), QStringLiteral("local"))
-        .Add(QStringLiteral("password_status"), m_record.passwordStatus);
+    const QString ip = QStringLiteral("%1").arg(m_address.toIPv4Address(), 8, 16, QLatin1Char('0')).toUpper();
+    ReplyText text(QStringLiteral("vexlo device"), {{"network_name", m_record.networkName},
+                                                    {"vl_name", m_record.vlName},
+                                                    {"network_type", m_record.networkType},
+                                                    {"ip", ip},
+                                                    {"MAC", m_record.macAddress},
+                                                    {"direction", QStringLiteral("local")},
+                                                    {"password_status", m_record.passwordStatus}});
     if (const auto rule = m_faults.Take(Fault::LoggedIn, p::Cmd_Discovery))
-        text.Add(QStringLiteral("zn_logged_in"), rule->ValueOr(1));
-    text.Add(QStringLiteral("firmware_version"), m_config.firmwareVersion)
-        .Add(QStringLiteral("serial_number"), m_record.serialNumber)
-        .Add(QStringLiteral("which_par"), WhichPar());
-    return text;
+        text.Add({{"zn_logged_in", rule->ValueOr(1)}});
+    return text.Add({{"firmware_version", m_config.firmwareVersion},
+                     {"serial_number", m_record.serialNumber},
+                     {"which_par", WhichPar()}});
 }
 
 void Device::AnswerDiscovery(const QByteArray& datagram, const QHostAddress& sender)

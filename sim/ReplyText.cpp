@@ -4,7 +4,21 @@
 
 namespace vl::sim {
 
-ReplyText::ReplyText(QString header) : m_header(std::move(header)) {}
+ReplyText::ReplyText(QString header, std::initializer_list<Field> fields) : m_header(std::move(header)) { Add(fields); }
+
+ReplyText& ReplyText::Add(std::initializer_list<Field> fields)
+{
+    for (const Field& field : fields)
+        Add(field.key, field.value);
+    return *this;
+}
+
+ReplyText& ReplyText::AddItem(int item, std::initializer_list<Field> fields)
+{
+    for (const Field& field : fields)
+        Add(QStringLiteral("%1.%2").arg(item).arg(field.key), field.value);
+    return *this;
+}
 
 ReplyText& ReplyText::Add(const QString& key, const QString& value)
 {
@@ -15,16 +29,6 @@ ReplyText& ReplyText::Add(const QString& key, const QString& value)
 }
 
 ReplyText& ReplyText::Add(const QString& key, qint64 value) { return Add(key, QString::number(value)); }
-
-ReplyText& ReplyText::AddItem(int item, const QString& key, const QString& value)
-{
-    return Add(QStringLiteral("%1.%2").arg(item).arg(key), value);
-}
-
-ReplyText& ReplyText::AddItem(int item, const QString& key, qint64 value)
-{
-    return AddItem(item, key, QString::number(value));
-}
 
 qsizetype ReplyText::FindLine(const QString& key) const
 {
