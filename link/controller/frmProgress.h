@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QProgressBar;
+class QTableWidget;
+
+namespace vl {
+class VBTimer;
+}
+
+namespace vl::link {
+
+// The component's progress window for settings writes, firmware writes and resets: a list of the
+// operation's tasks with a marker, the task text, its status and its expected duration, and a bar
+// that fills in about the active task's expected time and starts again. It stays on top and takes
+// the focus back when it loses it. Creating it loads it (the list is empty); deleting it unloads it.
+class frmProgress : public QWidget {
+    Q_OBJECT
+public:
+    // Row status values of UpdateRow.
+    enum RowStatus : qint32 { Row_Active = 1, Row_Complete = 2, Row_Failure = 3 };
+
+    explicit frmProgress(QWidget* parent = nullptr);
+    ~frmProgress() override;
+
+    // Empties the task list and restores the geometry and the header row.
+    void ClearList();
+    // Appends a task row; always true.
+    bool AddNewRow(const QString& task, qint32 expectedMs);
+    // Sets the status of task row `row` (from 0). False, and nothing changed, for a row that
+    // was not added.
+    bool UpdateRow(qint32 row, qint32 status);
+
+    // The controls.
+    QTableWidget* flxVL() const { return m_flxVL; }
+    QProgressBar* prbFlash() const { return m_prbFlash; }
+    VBTimer* tmrFlash() const { return m_tmrFlash; }
+
+    // The layout in twips; on screen a twip is 1/15 pixel, enlarged evenly when the font in use
+    // needs more room than that gives.
+    qint32 WindowHeightTwips() const { return m_windowHeight; }
+    qint32 GridHeightTwips() const { return m_gridHeight; }
+    qint32 ProgressTopTwips() const { return m_progressTop; }
+    double LayoutScale() const { return m_scale; }
+
+    // Number of task rows added since the window was loaded.
+    qint32 RowCount() const { return m_lngRowCount; }
+    // The marker shown in column 0 of a task row: 0 none, else a picture index 1-3.
+    int RowMarker(qint32 row) const;
+
+    // ImageList1: picture 1 active, 2 complete, 3 failure, drawn at `size` pixels square.
+    static QPixmap MarkerPicture(int index, int size);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_LostFocus();
+    void tmrFlash_Timer();
+    void ToggleTopMost();
+    void StartProgress(qint32 expectedMs);
+    void StopProgress();
+    void ClearRowMarkers(qint32 row);
+
+    void SetMarker(qint32 row, int picture);
+    void SetStatusText(qint32 row, const QString& text);
+    void ApplyGeometry();
+    double ScaleForContents() const;
+
+    QTableWidget* m_flxVL = nullptr;
+    QProgressBar* m_prbFlash = nullptr;
+    VBTimer* m_tmrFlash = nullptr;
+
+    qint32 m_lngRowCount = 0;
+    qint32 m_windowHeight = 0;
+    qint32 m_gridHeight = 0;
+    qint32 m_progressTop = 0;
+    double m_scale = 1.0;
+    bool m_refocusQueued = false;
+};
+
+}  // namespace vl::link
