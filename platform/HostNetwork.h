@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <vector>
+
+// The PC's own IPv4 stack over rtnetlink: its address table, its neighbour (ARP) table, deleting a
+// neighbour entry and adding a host route. Every call works on the network namespace of the
+// calling process; tests call these only inside a private lab namespace.
+//
+// Addresses and masks are 32-bit values with the first octet of the dotted text in the least
+// significant byte (10.77.0.1 is 0x01004D0A), whatever the byte order of the machine.
+namespace vl::hostnet {
+
+// One IPv4 address of an interface.
+struct AddressRow {
+    quint32 address = 0;
+    quint32 mask = 0;
+    int interfaceIndex = 0;
+};
+
+// What kind of neighbour entry a row is.
+enum class NeighbourType : int {
+    Other = 1,    // needs no resolution (NUD_NOARP): multicast, broadcast, point-to-point
+    Invalid = 2,  // being resolved or failed (NUD_NONE, NUD_INCOMPLETE, NUD_FAILED)
+    Dynamic = 3,  // learned (NUD_REACHABLE, NUD_STALE, NUD_DELAY, NUD_PROBE)
+    Static = 4,   // configured (NUD_PERMANENT)
+};
+
+// One IPv4 neighbour entry. Hardware addresses longer than 8 bytes keep their first 8.
+struct NeighbourRow {
+    quint32 address = 0;
+    int interfaceIndex = 0;
+    int hardwareAddressLength = 0;  // 0 to 8
+    std::array<quint8, 8> hardwareAddress{};
+    NeighbourType type = NeighbourType::Invalid;
+};
+
+// A route straight onto the link of one interface (no gateway), in the main table.
+struct DirectRouteRow {
+    quint32 destination = 0;
+    quint32 mask = 0;  // must be contiguous
+    int interfaceIndex = 0;
+    quint32 metric = 0;
+};
+
+// The IPv4 address table sorted by address (numeric order of the dotted text), then interface
+// index. False, with `rows` empty, when the table cannot be read.
+bool ReadAddressTable(std::vector<AddressRow>& rows);
+
+// The IPv4 neighbour table sorted by address, then interface index. False, with `rows` empty,
+// when the table cannot be read.
+bool ReadNeighbourTable(std::vector<NeighbourRow>& rows);
+
+// Deletes the neighbour entry of row.address on row.interfaceIndex. False when the kernel
+// refuses (no such entry, no privilege).
+bool DeleteNeighbour(const NeighbourRow& row);
+
+// Adds the route, or replaces the one with the same destination, mask and metric. It is marked
+// static and scoped to the link. False when the kernel refuses or the mask is not contiguous.
+bool SetDirectRoute(const DirectRouteRow& row);
+
+// The host name, up to its first 0 byte; empty when it cannot be read.
+QString HostName();
+
+}  // namespace vl::hostnet
