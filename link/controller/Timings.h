@@ -15,6 +15,7 @@ struct LinkTimings {
     // Connection
     int attemptFirstTick = 10;       // Connect arms the attempt timer with this
     int attemptRetry = 100;
+    int tcpAtLoad = 10000;           // the TCP timer's interval before its first use
     int tcpFirstTick = 10;
     int tcpWhileClosed = 500;
     int tcpWhileConnecting = 1500;

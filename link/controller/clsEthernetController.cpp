@@ -1,0 +1,340 @@
+#include <vl_link/clsEthernetController.h>
+
+#include "controller/ComponentState.h"
+#include "controller/Flash.h"
+#include "controller/Packets.h"
+#include "controller/frmMain.h"
+
+#include "common/MasterLoginPassPhrase.h"
+#include "platform/MsgBox.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsDefaults.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QFile>
+#include <QPointer>
+#include <QStringList>
+
+#include <utility>
+
+namespace vl {
+
+using namespace vl::link;
+
+namespace {
+
+// Four decimal octets 0-255 separated by dots and nothing else: no blanks, signs, fractions,
+// leading zeros or further parts.
+bool IsDottedQuad(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(QLatin1Char('0'))))
+            return false;
+        for (const QChar ch : part) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return false;
+        }
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+// A digit character as its value; anything else leaves the number at 0.
+int DigitAt(const QString& text, qsizetype index)
+{
+    if (index >= text.size())
+        return 0;
+    const QChar ch = text.at(index);
+    return ch.isDigit() ? ch.digitValue() : 0;
+}
+
+}  // namespace
+
+clsEthernetController::clsEthernetController(QObject* parent)
+    : QObject(parent),
+      m_bootBlock(std::make_shared<clsBoot_Block>()),
+      m_defaults(std::make_shared<clsDefaults>()),
+      m_parameter1(std::make_shared<clsParameter_1>())
+{
+    m_form = new frmMain;
+    objController = this;
+}
+
+clsEthernetController::~clsEthernetController()
+{
+    m_bootBlock.reset();
+    m_defaults.reset();
+    m_parameter1.reset();
+    if (objController == this)
+        objController = nullptr;
+    // The form may outlive the controller while a tick or a command still runs.
+    if (frmMain* form = m_form) {
+        m_form = nullptr;
+        form->Unload();
+    }
+}
+
+std::shared_ptr<clsBoot_Block> clsEthernetController::Boot_Block() const { return m_bootBlock; }
+void clsEthernetController::set_Boot_Block(const std::shared_ptr<clsBoot_Block>& value) { m_bootBlock = value; }
+std::shared_ptr<clsDefaults> clsEthernetController::Defaults() const { return m_defaults; }
+void clsEthernetController::set_Defaults(const std::shared_ptr<clsDefaults>& value) { m_defaults = value; }
+std::shared_ptr<clsParameter_1> clsEthernetController::Parameter_1() const { return m_parameter1; }
+void clsEthernetController::set_Parameter_1(const std::shared_ptr<clsParameter_1>& value) { m_parameter1 = value; }
+
+std::shared_ptr<clsGeneralInformation> clsEthernetController::GeneralInformation() const
+{
+    return CurrentGeneralInformation();
+}
+
+void clsEthernetController::set_GeneralInformation(const std::shared_ptr<clsGeneralInformation>& value)
+{
+    const auto current = CurrentGeneralInformation();
+    if (!value || value == current)
+        return;
+    for (const char* name : clsGeneralInformation::PropertyNames())
+        current->SetProperty(name, value->Property(name));
+}
+
+bool clsEthernetController::ParameterChanged() const { return blnParameterChanged; }
+
+void clsEthernetController::SetConnectionState(vl::ConnectionState state)
+{
+    m_connectionState = state;
+    emit ConnectionChanged(state);
+}
+
+qint32 clsEthernetController::Get_VLTable(QVector<VL_Block>& pVLBlocks, qint32& pTimeBetweenScans,
+                                          qint32& pNumberOfScans)
+{
+    if (!m_form)
+        return 0;
+    return m_form->discovery.FillVLTable(pVLBlocks, pTimeBetweenScans, pNumberOfScans);
+}
+
+bool clsEthernetController::Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword)
+{
+    if (!IsDottedQuad(IP_Address))
+        return false;
+    if (m_writeRunning) {
+        m_deferredCalls.push_back([this, IP_Address, MAC_Address, pPassword] {
+            Connect(IP_Address, MAC_Address, pPassword);
+        });
+        return true;
+    }
+    strVLIPAddress = IP_Address;
+    strVLMACAddress = MAC_Address;
+    lngLoginMode = No_Login;
+    strConnectPassword = pPassword;
+    if (m_form)
+        m_form->StartConnectionSequence();
+    return true;
+}
+
+void clsEthernetController::Disconnect()
+{
+    if (m_writeRunning) {
+        m_deferredCalls.push_back([this] { Disconnect(); });
+        return;
+    }
+    if (m_constantTransmitOn)
+        Set_TurnOffConstantTransmitMode();
+    if (m_form)
+        m_form->Disconnect();
+}
+
+FlashResults clsEthernetController::Write_Flash(const bool& pUseFactoryDefaults, const QString& pFilename,
+                                                const bool& pLockBootBlock)
+{
+    const bool useFactoryDefaults = pUseFactoryDefaults;
+    const bool lockBootBlock = pLockBootBlock;
+    return RunWrite(WriteKind::Flash, pFilename,
+                    [&] { return WriteFirmwareWorker(useFactoryDefaults, lockBootBlock); });
+}
+
+FlashResults clsEthernetController::Write_Settings()
+{
+    return RunWrite(WriteKind::Settings, {}, [&] { return WriteSettingsWorker(); });
+}
+
+FlashResults clsEthernetController::Write_ResetVL(const bool& pDoNotWaitForRestart)
+{
+    const bool doNotWait = pDoNotWaitForRestart;
+    return RunWrite(WriteKind::Reset, {}, [&] { return ResetWorker(doNotWait); });
+}
+
+FlashResults clsEthernetController::RunWrite(WriteKind kind, const QString& filename,
+                                             const std::function<FlashResults()>& worker)
+{
+    // From the first check on, a write may wait (the question box, the device's replies); a
+    // write called from inside those waits would interleave with this one on the device.
+    if (m_writeRunning || blnWriteFlowRunning)
+        return Flash_Error;
+    m_writeRunning = true;
+    const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
+    FlashResults result = CheckWrite(kind, filename);
+    if (result == No_Errors) {
+        blnWriteFlowRunning = true;
+        result = worker();
+        blnWriteFlowRunning = false;
+    }
+    if (!self)
+        return result;
+    m_writeRunning = false;
+    RunDeferredCalls();
+    return result;
+}
+
+FlashResults clsEthernetController::CheckWrite(WriteKind kind, const QString& filename) const
+{
+    if (m_connectionState != vlConnected)
+        return VL_Not_Present;
+    if (!blnUnlocked)
+        return DLL_Not_Logged_In;
+    if (kind == WriteKind::Reset)
+        return No_Errors;
+    if (lngLoginMode != Master && lngLoginMode != Read_Write)
+        return Incorrect_Permissions;
+    if (kind == WriteKind::Flash) {
+        QFile file(filename);
+        if (filename.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return Cannot_Open_File;
+    }
+    if (OldFirmwareDeclined())
+        return User_Stopped;
+    return No_Errors;
+}
+
+bool clsEthernetController::OldFirmwareDeclined()
+{
+    const auto info = CurrentGeneralInformation();
+    if (info->lngDirection() != 1)
+        return false;
+    const QString version = info->strFirmware_Version();
+    const int major = DigitAt(version, 0);
+    const int minor = DigitAt(version, 2);
+    const bool old = major == 0 || major == 1 || (major == 2 && minor < 3);
+    if (!old)
+        return false;
+    const QString text = QStringLiteral(
+        "Trying to rewrite any parts of the flash with a firmware version less than 3.0x\n"
+        "over a wireless connection can cause catastrophic results!\n"
+        "Are you sure you would like to continue?");
+    return MsgBox(text, vbYesNo, QStringLiteral("Warning")) == vbNo;
+}
+
+void clsEthernetController::RunDeferredCalls()
+{
+    const QVector<std::function<void()>> calls = std::exchange(m_deferredCalls, {});
+    for (const auto& call : calls)
+        call();
+}
+
+FlashResults clsEthernetController::WriteFirmwareWorker(bool useFactoryDefaults, bool lockBootBlock)
+{
+    Q_UNUSED(useFactoryDefaults);
+    Q_UNUSED(lockBootBlock);
+    return Flash_Error;  // the firmware write is not built yet
+}
+
+FlashResults clsEthernetController::WriteSettingsWorker()
+{
+    return Flash_Error;  // the settings write is not built yet
+}
+
+FlashResults clsEthernetController::ResetWorker(bool doNotWaitForRestart)
+{
+    Q_UNUSED(doNotWaitForRestart);
+    return Flash_Error;  // the reset is not built yet
+}
+
+Link_Test clsEthernetController::Get_LinkTest(const qint32& pTimeOutValue)
+{
+    Q_UNUSED(pTimeOutValue);
+    return {};
+}
+
+QVector<Network> clsEthernetController::Get_ScannedNetworks() { return {}; }
+
+QVector<Peer_Network> clsEthernetController::Get_ScannedPeerNetworks() { return {}; }
+
+QString clsEthernetController::Get_SpecificCommand(const qint32& pHexCode, const QString& pString)
+{
+    Q_UNUSED(pHexCode);
+    Q_UNUSED(pString);
+    return {};
+}
+
+vl::Status clsEthernetController::Get_Status() { return {}; }
+
+QString clsEthernetController::Get_SystemTimer() { return {}; }
+
+IP_Settings clsEthernetController::Get_IPSettings() { return {}; }
+
+bool clsEthernetController::Set_PeerNetwork(const QString& pNetworkName)
+{
+    Q_UNUSED(pNetworkName);
+    return false;
+}
+
+bool clsEthernetController::Set_TransmitMode() { return SendTestSubCommand(protocol::kSubTransmitMode); }
+
+bool clsEthernetController::Set_TurnOnConstantTransmitMode()
+{
+    m_constantTransmitOn = SendTestSubCommand(protocol::kSubConstantTransmitOn);
+    return m_constantTransmitOn;
+}
+
+bool clsEthernetController::Set_TurnOffConstantTransmitMode()
+{
+    const bool done = SendTestSubCommand(protocol::kSubConstantTransmitOff);
+    if (done)
+        m_constantTransmitOn = false;
+    return done;
+}
+
+bool clsEthernetController::Clear_ScannedNetworkList() { return SendTestSubCommand(protocol::kSubClearScanList); }
+
+bool clsEthernetController::SendTestSubCommand(quint8 subCommand)
+{
+    Q_UNUSED(subCommand);
+    return false;  // the test sub-commands are not built yet
+}
+
+QString clsEthernetController::Get_DllVersion() const
+{
+    return QString::number(kVersionMajor) + QLatin1Char('.') + QString::number(kVersionMinor)
+         + QString::number(kVersionRevision);
+}
+
+bool clsEthernetController::Set_BootBlock()
+{
+    if (!blnUnlocked)
+        return false;
+    // Locking is for good: only a connected device with write rights may be locked.
+    if (m_connectionState != vlConnected || (lngLoginMode != Master && lngLoginMode != Read_Write))
+        return false;
+    return LockBootBlock();
+}
+
+bool clsEthernetController::LogIn(const QString& pPassword, const bool& pDiagnosticsOn)
+{
+    if (pPassword != MasterLoginPassPhrase())
+        return false;
+    blnUnlocked = true;
+    blnDiagnostics = pDiagnosticsOn;
+    return true;
+}
+
+LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
+
+}  // namespace vl
+
+#include "vl_link/moc_clsEthernetController.cpp"

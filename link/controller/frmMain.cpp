@@ -1,0 +1,327 @@
+#include "controller/frmMain.h"
+
+#include "controller/ComponentState.h"
+#include "controller/Download.h"
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+
+#include "platform/MsgBox.h"
+#include "platform/SteadyClock.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsEthernetController.h>
+
+#include <QDialog>
+
+namespace vl::link {
+
+namespace {
+
+// Unload requests refused while busy before one is allowed regardless.
+constexpr qint32 kUnloadRequestsBeforeForce = 15;
+
+constexpr int kAttemptsPerSequence = 3;
+
+QPointer<frmMain>& currentForm()
+{
+    static QPointer<frmMain> form;
+    return form;
+}
+
+}  // namespace
+
+class frmMain::HandlerScope {
+public:
+    explicit HandlerScope(frmMain* form) : m_form(form) { ++m_form->m_handlerDepth; }
+    ~HandlerScope()
+    {
+        if (--m_form->m_handlerDepth == 0 && m_form->m_unloadAllowed)
+            m_form->deleteLater();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    frmMain* m_form;
+};
+
+frmMain* CommunicationForm() { return currentForm().data(); }
+
+ConnectionState StoredConnectionState()
+{
+    return objController ? objController->ConnectionState() : vlNotConnected;
+}
+
+frmMain::frmMain()
+{
+    trmVLInitialize.set_Enabled(false);
+    trmVLInitialize.set_Interval(0);
+    trmTCPConnection.set_Enabled(false);
+    trmTCPConnection.set_Interval(Timings().tcpAtLoad);
+    trmExit.set_Enabled(false);
+    trmExit.set_Interval(Timings().exitRetry);
+    connect(&trmVLInitialize, &VBTimer::Timer, this, &frmMain::trmVLInitialize_Timer);
+    connect(&trmTCPConnection, &VBTimer::Timer, this, &frmMain::trmTCPConnection_Timer);
+    connect(&trmExit, &VBTimer::Timer, this, &frmMain::trmExit_Timer);
+    connect(&tcpClient, &QTcpSocket::disconnected, this, &frmMain::tcpClient_Close);
+    connect(&tcpClient, &QTcpSocket::errorOccurred, this, &frmMain::tcpClient_Error);
+    AttachCommandSocket(&tcpClient);
+
+    if (!discovery.Bind()) {
+        MsgBox(QStringLiteral("The TCP/IP protocol stack has errors that will make it impossible to run the \n"
+                              "Vantelo on this computer. Please install/fix TCP/IP before continuing."),
+               vbCritical);
+    }
+    InitializeProtocolConstants();
+    currentForm() = this;
+}
+
+frmMain::~frmMain()
+{
+    if (CommandSocket() == &tcpClient)
+        AttachCommandSocket(nullptr);
+    tcpClient.disconnect(this);
+    tcpClient.abort();
+}
+
+void frmMain::StoreState(ConnectionState state)
+{
+    if (objController)
+        objController->SetConnectionState(state);
+}
+
+frmMain::SocketState frmMain::tcpClientState() const
+{
+    if (m_socketError)
+        return sckError;
+    switch (tcpClient.state()) {
+    case QAbstractSocket::UnconnectedState: return sckClosed;
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState: return sckConnecting;
+    case QAbstractSocket::ConnectedState: return sckConnected;
+    case QAbstractSocket::BoundState: return sckOpen;
+    case QAbstractSocket::ListeningState: return sckListening;
+    case QAbstractSocket::ClosingState: return sckClosing;
+    }
+    return sckClosed;
+}
+
+void frmMain::CloseSocket()
+{
+    tcpClient.abort();
+    m_socketError = false;
+}
+
+void frmMain::StartConnectionSequence()
+{
+    m_attemptCount = 0;
+    m_connectingTicks = 0;
+    m_connectionLost = false;
+    trmVLInitialize.set_Interval(Timings().attemptFirstTick);
+    trmVLInitialize.set_Enabled(true);
+}
+
+void frmMain::trmVLInitialize_Timer()
+{
+    HandlerScope scope(this);
+    trmVLInitialize.set_Interval(Timings().attemptRetry);
+    ++m_attemptCount;
+    if (m_attemptCount > kAttemptsPerSequence) {
+        StoreState(vlConnectionAttemptFailed);
+        m_attemptCount = 0;
+        trmVLInitialize.set_Enabled(false);
+        return;
+    }
+    StoreState(vlConnecting);
+    if (InitializeRoute(localMachine)) {
+        trmVLInitialize.set_Enabled(false);
+        trmTCPConnection.set_Interval(Timings().tcpFirstTick);
+        trmTCPConnection.set_Enabled(true);
+    } else {
+        trmTCPConnection.set_Enabled(false);
+        StoreState(vlNotConnected);
+    }
+}
+
+void frmMain::trmTCPConnection_Timer()
+{
+    // Runs from the timer and from the socket's loss events; never inside its own earlier run.
+    if (m_tickRunning)
+        return;
+    HandlerScope scope(this);
+    m_tickRunning = true;
+    switch (tcpClientState()) {
+    case sckClosed: OnClosed(); break;
+    case sckConnecting: OnConnecting(); break;
+    case sckConnected: OnConnected(); break;
+    case sckError: OnError(); break;
+    default: break;
+    }
+    m_tickRunning = false;
+}
+
+void frmMain::OnClosed()
+{
+    if (m_connectionLost) {
+        m_connectionLost = false;
+        StoreState(vlNotConnected);
+        ClearVLImages();
+        trmTCPConnection.set_Enabled(false);
+        return;
+    }
+    trmTCPConnection.set_Interval(Timings().tcpWhileClosed);
+    m_socketError = false;
+    tcpClient.connectToHost(strVLIPAddress, protocol::kCommandPort);
+}
+
+void frmMain::OnConnecting()
+{
+    ++m_connectingTicks;
+    trmTCPConnection.set_Interval(Timings().tcpWhileConnecting);
+    if (m_connectingTicks >= Timings().connectingTicksLimit) {
+        m_connectingTicks = 0;
+        CloseSocket();
+        trmTCPConnection.set_Enabled(false);
+        NextAttempt();
+    }
+}
+
+void frmMain::OnConnected()
+{
+    m_connectingTicks = 0;
+    m_attemptCount = 0;
+    trmTCPConnection.set_Interval(Timings().tcpWhileConnected);
+
+    const bool idle = !blnCommandBusy && !blnWriteFlowRunning;
+    const bool silent = TicksSince(lngLastRXTime) > static_cast<std::uint32_t>(Timings().keepAliveSilence);
+    if (StoredConnectionState() == vlConnected && idle && silent) {
+        if (!CheckConnection(Timings().keepAlivePingWait)) {
+            // The socket stays open: a later Connect downloads again on it.
+            StoreState(vlNotConnected);
+            ClearVLImages();
+            trmTCPConnection.set_Enabled(false);
+            return;
+        }
+    }
+
+    if (StoredConnectionState() != vlConnected) {
+        StoreState(vlInitializing);
+        blnPacketPending = false;
+        if (DownloadAndLogIn()) {
+            StoreState(vlConnected);
+            if (blnDiagnostics)
+                DeleteLog();
+            blnParameterChanged = false;
+        } else {
+            StoreState(vlConnectionAttemptFailed);
+            CloseSocket();
+            trmTCPConnection.set_Enabled(false);
+        }
+    }
+}
+
+void frmMain::OnError()
+{
+    trmTCPConnection.set_Enabled(false);
+    CloseSocket();
+    NextAttempt();
+}
+
+void frmMain::NextAttempt()
+{
+    trmVLInitialize.set_Interval(Timings().attemptFirstTick);
+    trmVLInitialize.set_Enabled(true);
+}
+
+void frmMain::tcpClient_Error()
+{
+    m_socketError = true;
+    tcpClient_Close();
+}
+
+void frmMain::tcpClient_Close()
+{
+    // While connected a loss is reported at once; in any other state the running download or
+    // attempt ends through its own time-outs. Closing the socket here raises the close event
+    // again, which finds the state already handled.
+    if (StoredConnectionState() != vlConnected || m_connectionLost)
+        return;
+    HandlerScope scope(this);
+    trmTCPConnection.set_Enabled(false);
+    m_connectionLost = true;
+    CloseSocket();
+    trmTCPConnection_Timer();
+}
+
+void frmMain::Disconnect()
+{
+    trmVLInitialize.set_Enabled(false);
+    trmTCPConnection.set_Enabled(false);
+    StoreState(vlNotConnected);
+    blnPacketPending = false;
+    CloseSocket();
+    ClearVLImages();
+}
+
+bool frmMain::RestartVL()
+{
+    trmVLInitialize.set_Enabled(false);
+    trmTCPConnection.set_Enabled(false);
+    blnPacketPending = false;
+    CloseSocket();
+    ClearVLImages();
+    StoreState(vlNotConnected);
+    return true;
+}
+
+bool frmMain::QueryUnload()
+{
+    if (!m_tickRunning && !blnCommandBusy)
+        return true;
+    ++m_refusedUnloads;
+    trmVLInitialize.set_Enabled(false);
+    trmTCPConnection.set_Enabled(false);
+    trmExit.set_Enabled(true);
+    return m_refusedUnloads >= kUnloadRequestsBeforeForce;
+}
+
+void frmMain::Unload()
+{
+    if (m_unloadAllowed)
+        return;
+    const bool busy = m_tickRunning || blnCommandBusy;
+    if (!QueryUnload())
+        return;
+    m_unloadAllowed = true;
+    trmExit.set_Enabled(false);
+    trmVLInitialize.set_Enabled(false);
+    trmTCPConnection.set_Enabled(false);
+    if (currentForm() == this)
+        currentForm() = nullptr;
+    if (busy)
+        EndWaits();
+    if (m_handlerDepth == 0)
+        delete this;
+    // Otherwise the last handler of this object on the stack deletes it once it has returned.
+}
+
+void frmMain::trmExit_Timer()
+{
+    HandlerScope scope(this);
+    trmExit.set_Enabled(false);
+    Unload();
+}
+
+void frmMain::EndWaits()
+{
+    // A forced unload: the running request ends as refused, the socket goes, later requests
+    // fail at once, and a dialog of the running tick closes as cancelled.
+    CloseSocket();
+    if (blnPacketPending)
+        ReceivePacket(protocol::BuildPacket(protocol::kNak, static_cast<quint16>(lngLastPacketID)));
+    if (m_activeDialog)
+        m_activeDialog->reject();
+}
+
+}  // namespace vl::link

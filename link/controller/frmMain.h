@@ -1,0 +1,102 @@
+#pragma once
+
+#include "controller/Discovery.h"
+#include "controller/HostRoute.h"
+#include "platform/VBTimer.h"
+
+#include <vl_link/Enums.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <QDialog>
+
+namespace vl::link {
+
+// The hidden communication object: the TCP command connection with its two timers (the
+// connection attempt and the TCP connection with its keep-alive), the discovery sockets, the exit
+// retry and the operations that end a connection. Never a window.
+class frmMain : public QObject {
+    Q_OBJECT
+public:
+    // The socket states the timer acts on, numbered as the connection logic has always numbered
+    // them; every other state causes no action.
+    enum SocketState { sckClosed = 0, sckOpen = 1, sckListening = 2, sckConnecting = 6,
+                       sckConnected = 7, sckClosing = 8, sckError = 9 };
+
+    // Loads the object: binds the discovery sockets (a failure shows the TCP/IP box and the load
+    // goes on), builds the protocol constants and creates the local-machine object.
+    frmMain();
+    ~frmMain() override;
+
+    // Ends the connection: timers stopped, vlNotConnected raised, socket closed, images cleared.
+    void Disconnect();
+    // The same after a reboot request, with the event raised after the images were cleared.
+    bool RestartVL();
+
+    // Starts a connection sequence (Connect): fresh attempt counters, first attempt in 10 ms.
+    void StartConnectionSequence();
+
+    // The request to unload (the controller's teardown). Refused while a TCP tick or a device
+    // command runs, then repeated by trmExit; the 15th request is allowed. Once allowed the
+    // object goes: at once when nothing of it is on the stack, else after the stack unwinds,
+    // with its waits ended first.
+    void Unload();
+
+    // A modal dialog the running tick shows (the login); a forced unload closes it.
+    void SetActiveDialog(QDialog* dialog) { m_activeDialog = dialog; }
+
+    SocketState tcpClientState() const;
+    qint32 RefusedUnloads() const { return m_refusedUnloads; }
+
+    QTcpSocket tcpClient;
+    Discovery discovery;
+    VBTimer trmVLInitialize;
+    VBTimer trmTCPConnection;
+    VBTimer trmExit;
+    clsLocalMachine localMachine;
+
+private:
+    void trmVLInitialize_Timer();
+    void trmTCPConnection_Timer();
+    void trmExit_Timer();
+    void tcpClient_Close();
+    void tcpClient_Error();
+
+    void OnClosed();
+    void OnConnecting();
+    void OnConnected();
+    void OnError();
+    void NextAttempt();
+    void CloseSocket();
+
+    bool QueryUnload();
+    void EndWaits();
+
+    // Stores a state in the current controller, which raises its event; nothing without one.
+    static void StoreState(ConnectionState state);
+
+    // Counts the handlers of this object on the stack; the last one out carries out an unload
+    // that was allowed while they ran.
+    class HandlerScope;
+    friend class HandlerScope;
+    int m_handlerDepth = 0;
+
+    qint32 m_attemptCount = 0;
+    qint32 m_connectingTicks = 0;
+    bool m_connectionLost = false;
+    bool m_tickRunning = false;
+    qint32 m_refusedUnloads = 0;
+    bool m_socketError = false;       // the socket failed and has not been closed since
+    bool m_unloadAllowed = false;     // go as soon as no handler of this object is on the stack
+    QPointer<QDialog> m_activeDialog;
+};
+
+// The communication object of the current controller; nullptr when none is loaded.
+frmMain* CommunicationForm();
+
+// The state stored in the current controller (vlNotConnected when none exists).
+ConnectionState StoredConnectionState();
+
+}  // namespace vl::link

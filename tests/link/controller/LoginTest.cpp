@@ -1,0 +1,185 @@
+#include "ControllerFixture.h"
+
+#include "common/Delay.h"
+#include "platform/SteadyClock.h"
+
+#include "controller/ComponentState.h"
+#include "controller/frmLogin.h"
+
+#include <vl_link/clsParameter_1.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace vl::test {
+namespace {
+
+using vl::link::frmLogin;
+
+// Works the modal login dialog from a timer: each step runs on the open dialog, one per tick.
+class LoginDriver {
+public:
+    using Step = std::function<void(frmLogin&)>;
+
+    explicit LoginDriver(QList<Step> steps) : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(0);
+    }
+
+    QString title;
+    QString label;
+    QStringList selectedAfterStep;
+    QStringList textAfterStep;
+    int shown = 0;
+
+private:
+    void tick()
+    {
+        auto* dialog = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || m_steps.isEmpty())
+            return;
+        if (shown++ == 0) {
+            title = dialog->windowTitle();
+            label = dialog->lblPasswordMessage->text();
+        }
+        const Step step = m_steps.takeFirst();
+        step(*dialog);
+        selectedAfterStep << dialog->txtPassword->selectedText();
+        textAfterStep << dialog->txtPassword->text();
+    }
+
+    QList<Step> m_steps;
+    QTimer m_timer;
+};
+
+LoginDriver::Step TypeAndClickOK(const QString& text)
+{
+    return [text](frmLogin& d) {
+        d.txtPassword->setText(text);
+        d.cmdOK->click();
+    };
+}
+
+LoginDriver::Step TypeAndPressEnter(const QString& text)
+{
+    return [text](frmLogin& d) {
+        d.txtPassword->setText(text);
+        QTest::keyClick(d.txtPassword, Qt::Key_Return);
+    };
+}
+
+LoginDriver::Step ClickCancel()
+{
+    return [](frmLogin& d) { d.cmdCancel->click(); };
+}
+
+LoginDriver::Step CloseWindow()
+{
+    return [](frmLogin& d) { d.close(); };
+}
+
+const DeviceRecords kProtected = Protection(1, "RwPass", "RoPass", "MasterPass", "Dock 7");
+
+struct LoginCase {
+    const char* name;
+    DeviceRecords records;
+    QString firmware;
+    QString connectPassword;
+    QList<LoginDriver::Step> steps;  // empty: no dialog may open
+    int invalidBoxes;
+    LoginMode mode;
+};
+
+const LoginCase kLogins[] = {
+    {"Unprotected", Protection(0, "RwPass"), "3.15", "", {}, 0, Read_Write},
+    {"ConnectPasswordRight", kProtected, "3.15", "RwPass", {}, 0, Read_Write},
+    {"ConnectPasswordWrong", kProtected, "3.15", "rwpass", {}, 0, Failed_Login},
+    {"ConnectWithReadOnlyPassword", kProtected, "3.15", "RoPass", {}, 0, Failed_Login},
+    {"ConnectWithMasterPassword", kProtected, "3.15", "MasterPass", {}, 0, Failed_Login},
+    {"DialogMaster", kProtected, "3.15", "", {TypeAndClickOK("MasterPass")}, 0, Master},
+    {"DialogReadWriteByEnter", kProtected, "3.15", "", {TypeAndPressEnter("RwPass")}, 0, Read_Write},
+    {"DialogReadOnlyOnFirmware230", kProtected, "2.30", "", {TypeAndClickOK("RoPass")}, 0, Read_Only},
+    {"DialogReadOnlyOnFirmware225", kProtected, "2.25", "", {TypeAndClickOK("RoPass"), ClickCancel()}, 1, Failed_Login},
+    {"DialogReadOnlyOnUnreadableFirmware", kProtected, "V3.1", "", {TypeAndClickOK("RoPass"), ClickCancel()}, 1, Failed_Login},
+    {"DialogWrongThenRight", kProtected, "3.15", "", {TypeAndClickOK("nope"), TypeAndClickOK("RwPass")}, 1, Read_Write},
+    {"DialogCancel", kProtected, "3.15", "", {ClickCancel()}, 0, Failed_Login},
+    {"DialogWindowClosed", kProtected, "3.15", "", {CloseWindow()}, 0, Failed_Login},
+    {"DialogEmptyMasterGrantsNothing", Protection(1, "RwPass"), "3.15", "",
+     {TypeAndClickOK(""), ClickCancel()}, 1, Failed_Login},
+};
+
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginTest : public ControllerTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginTest, DecidesTheLoginMode)
+{
+    const LoginCase& c = GetParam();
+    WriteDeviceRecords(c.records);
+    device.firmwareVersion = c.firmware;
+    for (int i = 0; i < c.invalidBoxes; ++i)
+        boxes.expect("Invalid Password, try again!");
+    LoginDriver driver(c.steps);
+    ASSERT_TRUE(ConnectAndWait(c.connectPassword));
+
+    EXPECT_EQ(controller->Get_LogInMode(), c.mode);
+    EXPECT_EQ(driver.shown, c.steps.size()) << "every step ran on an open dialog";
+    const bool refused = c.mode == Failed_Login;
+    EXPECT_EQ(states.back(), refused ? vlConnectionAttemptFailed : vlConnected);
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), refused ? QString() : c.records.vlName);
+    for (const MsgBoxCall& box : boxes.shown()) {
+        EXPECT_EQ(box.title, "Login");
+        EXPECT_EQ(box.buttons(), vbOKOnly);
+    }
+    if (!c.steps.isEmpty()) {
+        EXPECT_EQ(driver.title, c.records.vlName + " - Login");
+        EXPECT_EQ(driver.label, "Password required for access!");
+    }
+    if (c.invalidBoxes > 0) {
+        ASSERT_FALSE(driver.selectedAfterStep.isEmpty());
+        EXPECT_EQ(driver.selectedAfterStep[0], driver.textAfterStep[0]) << "the wrong password is selected again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logins, LoginTest, ::testing::ValuesIn(kLogins),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ControllerTest, LoginDialogLooksRight)
+{
+    WriteDeviceRecords(kProtected);
+    // The dialog reads the device's name from the images, as during a download.
+    bytPar1Image = device.par1;
+    frmLogin dialog;
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), "Dock 7 - Login");
+    EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.cmdOK->isDefault());
+    const QLabel* label = dialog.lblPasswordMessage;
+    EXPECT_GE(label->width(), label->sizeHint().width()) << "the message is not clipped";
+    EXPECT_GE(dialog.cmdCancel->width(), dialog.cmdCancel->sizeHint().width());
+    const QString path = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+    if (!path.isEmpty())
+        dialog.grab().save(path + "/frmLogin.png");
+    dialog.reject();
+    EXPECT_EQ(vl::link::lngLoginMode, Failed_Login);
+}
+
+TEST(FirmwareForReadOnlyLogin, TheFirstFourCharactersMustReadAtLeast230)
+{
+    const struct {
+        const char* version;
+        bool allowed;
+    } rows[] = {{"2.30", true}, {"2.3", true}, {"3.15", true}, {"10.0", true}, {"2.29", false},
+                {"2.25", false}, {"", false}, {"V3.1", false}, {"2.30beta", true}, {"2.2x", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(vl::link::FirmwareAllowsReadOnlyLogin(row.version), row.allowed) << row.version;
+}
+
+}  // namespace
+}  // namespace vl::test
