@@ -20,7 +20,7 @@ class CommandConnection : public QObject {
 public:
     using Handler = std::function<void(CommandConnection&, const Request&)>;
 
-    static constexpr int kQuietMs = 20;               // the stream counts as quiet after this
+    static constexpr int kQuietMs = 100;              // the stream counts as quiet after this
     static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
 
     // How one reply leaves.

@@ -62,9 +62,12 @@ qsizetype RequestFramer::Append(const QByteArray& data)
 
 void RequestFramer::SkipToSignature()
 {
-    const qsizetype at = m_buffer.indexOf(Signature());
+    qsizetype at = m_buffer.indexOf(Signature());
     if (at >= 0) {
         m_buffer.remove(0, at);
+        // A packet cut short inside its header gives way to the packet that follows it.
+        while ((at = m_buffer.indexOf(Signature(), 1)) > 0 && at < p::kHeaderSize)
+            m_buffer.remove(0, at);
         return;
     }
     // Keep only a tail that may be the beginning of a signature still arriving.

@@ -26,7 +26,8 @@ struct Request {
 // - Every other command (the link-test partner, any command the device does not know) carries
 //   text: its payload runs to the next signature, or to the end of the data once the stream has
 //   been quiet; a text payload over kMaxTextPayload is of the wrong length.
-// - A header that never completes is dropped once the stream is quiet.
+// - A signature inside an unfinished header starts a new packet there; a header that is still
+//   unfinished when the stream goes quiet is dropped.
 // The buffer is bounded: data that would take it past kMaxBuffered is discarded.
 class RequestFramer {
 public:

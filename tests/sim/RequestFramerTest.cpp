@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"UnknownCodeCarriesText", Pkt(200, "abc"), {"200/3"}},
         FramingCase{"TextOverTheLimit", Pkt(97, QByteArray(RequestFramer::kMaxTextPayload + 1, 'a')), {"97/1025!"}},
         FramingCase{"HeaderNeverCompleted", Pkt(19).left(15), {}},
+        FramingCase{"IncompleteHeaderBeforeAWholeRequest", Pkt(20).left(21) + Pkt(19), {"19/0"}, true},
         FramingCase{"RebootAndSubCommand", Pkt(31, QByteArray(1, 0)) + Pkt(95, "\x39"), {"31/1", "95/1"}}),
     [](const auto& row) { return std::string(row.param.name); });
 

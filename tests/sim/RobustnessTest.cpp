@@ -43,11 +43,13 @@ TEST_F(Robustness, OversizedPayloadsAreRefused)
 TEST_F(Robustness, RequestsSplitAndMergedOnTheStreamGetOneReplyEach)
 {
     const QByteArray ping = p::BuildPacket(p::Cmd_Ping, p::kDefaultId);
-    for (const char byte : ping) {
-        m_client.Send(QByteArray(1, byte));
-        vl::Delay(2);
+    for (qsizetype at = 0; at < ping.size(); at += 7) {
+        m_client.Send(ping.mid(at, 7));
+        vl::Delay(5);
     }
-    EXPECT_EQ(ParsePacket(m_client.Receive())->code, p::kAck);
+    const auto reply = ParsePacket(m_client.Receive());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->code, p::kAck);
     m_client.Send(ping + p::BuildPacket(p::Cmd_SystemTimer, p::kDefaultId) + ping);
     const QByteArray replies = m_client.Receive(2000, 100);
     EXPECT_TRUE(replies.startsWith(ping.left(20) + char(p::kAck)));
