@@ -5,6 +5,8 @@
 
 #include <vl_link/clsParameter_1.h>
 
+#include <QTemporaryDir>
+
 namespace simtest {
 namespace {
 
@@ -182,6 +184,43 @@ TEST_F(FlashCommands, ErasedPar1MakesTheDeviceRunFromTheBackupAfterReboot)
     const auto which = after.Request(p::Cmd_ActiveParameterSet);
     ASSERT_TRUE(which);
     EXPECT_EQ(which->payload, QByteArray("active parameter set\nwhich_par: [backup]\n"));
+}
+
+}  // namespace
+}  // namespace simtest
+
+namespace simtest {
+namespace {
+
+// A device saved to a .mem file and a second device started from that file hold the same flash;
+// the second runs with the first one's records until its flash says otherwise.
+TEST(ImageFile, ADeviceStartsFromASavedFlash)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vl.mem"));
+    vl::sim::DeviceConfig first = vl::sim::DeviceConfig::ForIndex(0);
+    first.vlName = QStringLiteral("Saved");
+    first.passwordStatus = 2;
+    {
+        vl::sim::Device device(first);
+        ASSERT_TRUE(device.PowerOn());
+        ASSERT_TRUE(device.GetFlash().SaveMem(path));
+    }
+    vl::sim::DeviceConfig second = vl::sim::DeviceConfig::ForIndex(5);
+    second.imageFile = path;
+    vl::sim::Device device(second);
+    ASSERT_TRUE(device.PowerOn());
+    EXPECT_EQ(device.Record().vlName, QStringLiteral("Saved"));
+    EXPECT_EQ(device.Record().passwordStatus, 2);
+    EXPECT_EQ(device.Address().toString(), QStringLiteral("10.77.0.11"));  // the address in its flash
+
+    vl::sim::DeviceConfig missing = vl::sim::DeviceConfig::ForIndex(6);
+    missing.imageFile = dir.filePath(QStringLiteral("none.mem"));
+    vl::sim::Device broken(missing);
+    QString error;
+    EXPECT_FALSE(broken.PowerOn(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(broken.IsOn());
 }
 
 }  // namespace
