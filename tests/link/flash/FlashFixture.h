@@ -1,13 +1,11 @@
 #pragma once
 
 #include "FakeFlashDevice.h"
+#include "FlashTestHelpers.h"
 
 #include "controller/FirmwareFileImages.h"
 #include "controller/Packets.h"
 #include "controller/Timings.h"
-
-#include "common/Delay.h"
-#include "platform/SteadyClock.h"
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
@@ -19,15 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace vl::test {
-
-template <typename Pred>
-bool WaitUntil(Pred done, int limitMs = 3000)
-{
-    const std::uint32_t start = vl::TickCount();
-    while (!done() && vl::TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        vl::Delay(2);
-    return done();
-}
 
 // A connected fake device, short waits and a private data folder for the log.
 class FlashFixture : public ::testing::Test {
@@ -92,18 +81,5 @@ protected:
     FakeFlashDevice m_device;
     QTcpSocket m_client;
 };
-
-inline ImagePage PatternPage(int seed)
-{
-    ImagePage page{};
-    for (std::size_t i = 0; i < page.size(); ++i)
-        page[i] = static_cast<quint8>((seed * 31 + static_cast<int>(i) * 7 + 1) & 0xFF);
-    return page;
-}
-
-inline QByteArray Bytes(const ImagePage& page)
-{
-    return QByteArray(reinterpret_cast<const char*>(page.data()), static_cast<qsizetype>(page.size()));
-}
 
 }  // namespace vl::test

@@ -1,10 +1,10 @@
+#include "FlashTestHelpers.h"
+
 #include "controller/FirmwareFileImages.h"
 #include "controller/Flash.h"
 #include "controller/Packets.h"
 #include "controller/Timings.h"
 
-#include "common/Delay.h"
-#include "platform/SteadyClock.h"
 #include "sim/Device.h"
 
 #include <vl_link/Protocol.h>
@@ -24,28 +24,8 @@ using namespace vl::link;
 namespace proto = vl::protocol;
 using vl::sim::Fault;
 using vl::sim::FaultRule;
-
-template <typename Pred>
-bool WaitUntil(Pred done, int limitMs = 3000)
-{
-    const std::uint32_t start = TickCount();
-    while (!done() && TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        Delay(2);
-    return done();
-}
-
-ImagePage Pattern(int seed)
-{
-    ImagePage page{};
-    for (std::size_t i = 0; i < page.size(); ++i)
-        page[i] = static_cast<quint8>((seed * 13 + static_cast<int>(i) * 5 + 3) & 0xFF);
-    return page;
-}
-
-QByteArray Bytes(const ImagePage& page)
-{
-    return QByteArray(reinterpret_cast<const char*>(page.data()), static_cast<qsizetype>(page.size()));
-}
+using vl::test::Bytes;
+using vl::test::WaitUntil;
 
 FaultRule Rule(Fault fault, int command, std::optional<int> times, std::optional<int> value = std::nullopt)
 {
@@ -72,13 +52,13 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return m_client.state() == QAbstractSocket::ConnectedState; }));
         AttachCommandSocket(&m_client);
         for (std::size_t n = 0; n < m_boot.size(); ++n)
-            m_boot[n] = Pattern(static_cast<int>(n));
+            m_boot[n] = vl::test::PatternPage(static_cast<int>(n));
         for (std::size_t n = 0; n < m_par.size(); ++n) {
-            m_par[n] = Pattern(70 + static_cast<int>(n));
-            bytFilePar1Image[n] = Pattern(120 + static_cast<int>(n));
+            m_par[n] = vl::test::PatternPage(70 + static_cast<int>(n));
+            bytFilePar1Image[n] = vl::test::PatternPage(120 + static_cast<int>(n));
         }
         for (std::size_t n = 0; n < 10; ++n)
-            bytFileMainImage[n] = Pattern(170 + static_cast<int>(n));
+            bytFileMainImage[n] = vl::test::PatternPage(170 + static_cast<int>(n));
         lngMainPageCount = 10;
     }
 

@@ -1,7 +1,7 @@
+#include "FlashTestHelpers.h"
+
 #include "controller/frmProgress.h"
 
-#include "common/Delay.h"
-#include "platform/SteadyClock.h"
 #include "platform/VBTimer.h"
 
 #include <QApplication>
@@ -16,15 +16,7 @@
 namespace {
 
 using vl::link::frmProgress;
-
-template <typename Pred>
-bool WaitUntil(Pred done, int limitMs = 3000)
-{
-    const std::uint32_t start = vl::TickCount();
-    while (!done() && vl::TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        vl::Delay(2);
-    return done();
-}
+using vl::test::WaitUntil;
 
 QString Cell(const frmProgress& w, int row, int column)
 {
