@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vl::link {
 
 namespace {
@@ -38,6 +40,7 @@ QString StoredMasterPassword()
 
 constexpr double kReadOnlyLoginFirmware = 2.30;
 constexpr qsizetype kVersionCharactersRead = 4;
+constexpr int kPasswordBoxMinimumWidth = 240;
 
 }  // namespace
 
@@ -78,7 +81,7 @@ frmLogin::frmLogin(QWidget* parent)
     layout->addWidget(txtPassword);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    txtPassword->setMinimumWidth(lblPasswordMessage->sizeHint().width());
+    txtPassword->setMinimumWidth(std::max(kPasswordBoxMinimumWidth, lblPasswordMessage->sizeHint().width()));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::reject);

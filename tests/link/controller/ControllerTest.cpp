@@ -23,9 +23,21 @@ namespace {
 
 namespace proto = vl::protocol;
 
-using InterfaceTest = ControllerTest;
+class InterfaceTest : public ControllerTest {
+protected:
+    // Connected to the default device with the component unlocked.
+    void ConnectUnlocked()
+    {
+        ConnectDefaultDevice();
+        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+        ASSERT_TRUE(image.open());
+    }
+
+    QTemporaryFile image;  // a readable firmware file
+};
 
 bool IsRefusal(FlashResults r) { return r == VL_Not_Present || r == DLL_Not_Logged_In || r == Incorrect_Permissions; }
+
 
 TEST_F(InterfaceTest, IdentityVersionAndRecordObjects)
 {
@@ -116,10 +128,7 @@ TEST_F(InterfaceTest, WritesBeforeLogInAreRefusedWhileConnected)
 
 TEST_F(InterfaceTest, LoginModesWithoutWriteRightsAreRefusedButTheResetRuns)
 {
-    ConnectDefaultDevice();
-    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
-    QTemporaryFile image;
-    ASSERT_TRUE(image.open());
+    ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
     const bool f = false;
     const struct {
         LoginMode mode;
@@ -144,8 +153,7 @@ TEST_F(InterfaceTest, LoginModesWithoutWriteRightsAreRefusedButTheResetRuns)
 
 TEST_F(InterfaceTest, UnreadableFirmwareFileIsRefusedBeforeTheWarning)
 {
-    ConnectDefaultDevice();
-    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
     controller->GeneralInformation()->set_lngDirection(1);
     controller->GeneralInformation()->set_strFirmware_Version("2.25");
     const bool f = false;
@@ -156,10 +164,7 @@ TEST_F(InterfaceTest, UnreadableFirmwareFileIsRefusedBeforeTheWarning)
 
 TEST_F(InterfaceTest, OldFirmwareOverWirelessAsksFirst)
 {
-    ConnectDefaultDevice();
-    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
-    QTemporaryFile image;
-    ASSERT_TRUE(image.open());
+    ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
     const bool f = false;
     const struct {
         qint32 direction;
@@ -196,8 +201,7 @@ TEST_F(InterfaceTest, OldFirmwareOverWirelessAsksFirst)
 
 TEST_F(InterfaceTest, CallsFromInsideAWriteAreHeldOrRefused)
 {
-    ConnectDefaultDevice();
-    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
     controller->GeneralInformation()->set_lngDirection(1);
     controller->GeneralInformation()->set_strFirmware_Version("2.25");
 
