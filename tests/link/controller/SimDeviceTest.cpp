@@ -2,6 +2,7 @@
 
 #include "controller/frmLogin.h"
 #include "sim/Device.h"
+#include "sim/Simulator.h"
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
@@ -81,6 +82,26 @@ TEST_F(SimDeviceTest, ConnectDownloadsTheDevicesFlashAndInformation)
     EXPECT_EQ(info->lngChannelList(), config.channelList);
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "Dock 3");
     EXPECT_EQ(controller->Boot_Block()->strMac_Address(), sim->Record().macAddress);
+}
+
+TEST_F(SimDeviceTest, VLTableListsTheDeviceThroughTheControllersDiscovery)
+{
+    // The simulator answers discovery for its devices.
+    vl::sim::Simulator simulator;
+    vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
+    config.address = QHostAddress(QStringLiteral("10.77.0.21"));
+    config.FillIdentityFromAddress();
+    const vl::sim::Device& device21 = simulator.AddDevice(config);
+    QString error;
+    ASSERT_TRUE(simulator.Start(&error)) << error.toStdString();
+    CreateController();
+    QVector<VL_Block> blocks;
+    qint32 timeBetweenScans = 300;
+    qint32 numberOfScans = 1;
+    ASSERT_EQ(controller->Get_VLTable(blocks, timeBetweenScans, numberOfScans), 1);
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks[0].IP, "10.77.0.21");
+    EXPECT_EQ(blocks[0].MAC, device21.Record().macAddress);
 }
 
 TEST_F(SimDeviceTest, ProtectedDeviceLogsInWithThePasswordOrTheDialog)
