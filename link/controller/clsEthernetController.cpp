@@ -1,8 +1,11 @@
 #include <vl_link/clsEthernetController.h>
 
 #include "controller/ComponentState.h"
+#include "controller/FirmwareWrite.h"
 #include "controller/Flash.h"
 #include "controller/Packets.h"
+#include "controller/Queries.h"
+#include "controller/SettingsWrite.h"
 #include "controller/frmMain.h"
 
 #include "common/MasterLoginPassPhrase.h"
@@ -15,7 +18,6 @@
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
-#include <QFile>
 #include <QPointer>
 #include <QStringList>
 
@@ -202,11 +204,8 @@ FlashResults clsEthernetController::CheckWrite(WriteKind kind, const QString& fi
         return No_Errors;
     if (lngLoginMode != Master && lngLoginMode != Read_Write)
         return Incorrect_Permissions;
-    if (kind == WriteKind::Flash) {
-        QFile file(filename);
-        if (filename.isEmpty() || !file.open(QIODevice::ReadOnly))
-            return Cannot_Open_File;
-    }
+    if (kind == WriteKind::Flash && !LoadImageFile(filename))
+        return Cannot_Open_File;
     if (OldFirmwareDeclined())
         return User_Stopped;
     return No_Errors;
@@ -239,74 +238,49 @@ void clsEthernetController::RunDeferredCalls()
 
 FlashResults clsEthernetController::WriteFirmwareWorker(bool useFactoryDefaults, bool lockBootBlock)
 {
-    Q_UNUSED(useFactoryDefaults);
-    Q_UNUSED(lockBootBlock);
-    return Flash_Error;  // the firmware write is not built yet
+    return WriteFlashImage(useFactoryDefaults, lockBootBlock);
 }
 
-FlashResults clsEthernetController::WriteSettingsWorker()
-{
-    return Flash_Error;  // the settings write is not built yet
-}
+FlashResults clsEthernetController::WriteSettingsWorker() { return WriteSettingsToVL(); }
 
-FlashResults clsEthernetController::ResetWorker(bool doNotWaitForRestart)
-{
-    Q_UNUSED(doNotWaitForRestart);
-    return Flash_Error;  // the reset is not built yet
-}
+FlashResults clsEthernetController::ResetWorker(bool doNotWaitForRestart) { return ResetVL(doNotWaitForRestart); }
 
-Link_Test clsEthernetController::Get_LinkTest(const qint32& pTimeOutValue)
-{
-    Q_UNUSED(pTimeOutValue);
-    return {};
-}
+Link_Test clsEthernetController::Get_LinkTest(const qint32& pTimeOutValue) { return ReadLinkTest(pTimeOutValue); }
 
-QVector<Network> clsEthernetController::Get_ScannedNetworks() { return {}; }
+QVector<Network> clsEthernetController::Get_ScannedNetworks() { return ReadScannedNetworks(); }
 
-QVector<Peer_Network> clsEthernetController::Get_ScannedPeerNetworks() { return {}; }
+QVector<Peer_Network> clsEthernetController::Get_ScannedPeerNetworks() { return ReadScannedPeerNetworks(); }
 
 QString clsEthernetController::Get_SpecificCommand(const qint32& pHexCode, const QString& pString)
 {
-    Q_UNUSED(pHexCode);
-    Q_UNUSED(pString);
-    return {};
+    return SendSpecificCommand(pHexCode, pString);
 }
 
-vl::Status clsEthernetController::Get_Status() { return {}; }
+vl::Status clsEthernetController::Get_Status() { return ReadStatus(); }
 
-QString clsEthernetController::Get_SystemTimer() { return {}; }
+QString clsEthernetController::Get_SystemTimer() { return ReadSystemTimer(); }
 
-IP_Settings clsEthernetController::Get_IPSettings() { return {}; }
+IP_Settings clsEthernetController::Get_IPSettings() { return ReadIPSettings(); }
 
-bool clsEthernetController::Set_PeerNetwork(const QString& pNetworkName)
-{
-    Q_UNUSED(pNetworkName);
-    return false;
-}
+bool clsEthernetController::Set_PeerNetwork(const QString& pNetworkName) { return SetPeerNetwork(pNetworkName); }
 
-bool clsEthernetController::Set_TransmitMode() { return SendTestSubCommand(protocol::kSubTransmitMode); }
+bool clsEthernetController::Set_TransmitMode() { return SetTransmitMode(); }
 
 bool clsEthernetController::Set_TurnOnConstantTransmitMode()
 {
-    m_constantTransmitOn = SendTestSubCommand(protocol::kSubConstantTransmitOn);
+    m_constantTransmitOn = TurnOnConstantTransmit();
     return m_constantTransmitOn;
 }
 
 bool clsEthernetController::Set_TurnOffConstantTransmitMode()
 {
-    const bool done = SendTestSubCommand(protocol::kSubConstantTransmitOff);
+    const bool done = TurnOffConstantTransmit();
     if (done)
         m_constantTransmitOn = false;
     return done;
 }
 
-bool clsEthernetController::Clear_ScannedNetworkList() { return SendTestSubCommand(protocol::kSubClearScanList); }
-
-bool clsEthernetController::SendTestSubCommand(quint8 subCommand)
-{
-    Q_UNUSED(subCommand);
-    return false;  // the test sub-commands are not built yet
-}
+bool clsEthernetController::Clear_ScannedNetworkList() { return ClearScannedNetworkList(); }
 
 QString clsEthernetController::Get_DllVersion() const
 {
@@ -337,4 +311,3 @@ LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
 }  // namespace vl
 
-#include "vl_link/moc_clsEthernetController.cpp"

@@ -145,7 +145,6 @@ private:
     FlashResults WriteSettingsWorker();
     FlashResults ResetWorker(bool doNotWaitForRestart);
     // The worker behind the four test sub-commands.
-    bool SendTestSubCommand(quint8 subCommand);
 
     std::shared_ptr<clsBoot_Block> m_bootBlock;
     std::shared_ptr<clsDefaults> m_defaults;
