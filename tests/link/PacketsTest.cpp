@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,15 +19,6 @@ namespace {
 
 using namespace vl::link;
 namespace proto = vl::protocol;
-
-template <typename Pred>
-bool waitUntil(Pred done, int limitMs = 3000)
-{
-    const std::uint32_t start = vl::TickCount();
-    while (!done() && vl::TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        vl::Delay(2);
-    return done();
-}
 
 // A peer on the device's port that answers each request with a scripted list of chunks,
 // written with a short pause between them so they arrive as separate reads.
@@ -46,7 +39,7 @@ protected:
             QObject::connect(m_peer, &QTcpSocket::readyRead, [this] { onRequest(); });
         });
         m_client.connectToHost("10.77.0.11", proto::kCommandPort);
-        ASSERT_TRUE(waitUntil([this] { return m_peer && m_client.state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(vl::test::WaitUntil([this] { return m_peer && m_client.state() == QAbstractSocket::ConnectedState; }));
         AttachCommandSocket(&m_client);
     }
 
@@ -107,7 +100,7 @@ TEST_F(PacketsTest, TextReplySplitOverTwoReadsIsReassembled)
         return QList<QByteArray>{whole.left(30), whole.mid(30)};
     };
     ASSERT_TRUE(StandardRequest(proto::Cmd_GeneralInformation, {}, 2000));
-    waitUntil([] { return !strReply.isEmpty(); });
+    vl::test::WaitUntil([] { return !strReply.isEmpty(); });
     EXPECT_EQ(ReplyText(), QString::fromLatin1(text));
     const auto pairs = ParseReplyPairs(ReplyText());
     ASSERT_EQ(pairs.size(), 3);

@@ -2,21 +2,14 @@
 #include "platform/SteadyClock.h"
 #include "platform/VBTimer.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-// Runs the event loop until `done` holds or `limitMs` passes.
-template <typename Pred>
-void waitUntil(Pred done, int limitMs = 3000)
-{
-    const std::uint32_t start = vl::TickCount();
-    while (!done() && vl::TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        vl::Delay(5);
-}
 
 TEST(VBTimer, IntervalZeroNeverTicks)
 {
@@ -28,7 +21,7 @@ TEST(VBTimer, IntervalZeroNeverTicks)
     vl::Delay(100);
     EXPECT_EQ(ticks, 0);
     timer.set_Interval(10);
-    waitUntil([&] { return ticks > 0; });
+    vl::test::WaitUntil([&] { return ticks > 0; });
     EXPECT_GT(ticks, 0);
 }
 
@@ -56,7 +49,7 @@ TEST(VBTimer, SettingTheIntervalRestartsTheCountdown)
     vl::Delay(120);
     const std::uint32_t restartedAt = vl::TickCount();
     timer.set_Interval(300);
-    waitUntil([&] { return firstTick != 0; });
+    vl::test::WaitUntil([&] { return firstTick != 0; });
     ASSERT_NE(firstTick, 0u);
     // Without the restart the tick would come about 180 ms after it.
     EXPECT_GE(vl::TicksSince(restartedAt, firstTick), 299u);
@@ -77,7 +70,7 @@ TEST(VBTimer, TickNeverRunsInsideItsOwnEarlierTick)
         --depth;
     });
     timer.set_Interval(10);
-    waitUntil([&] { return ticks >= 3; });
+    vl::test::WaitUntil([&] { return ticks >= 3; });
     timer.set_Enabled(false);
     EXPECT_EQ(maxDepth, 1);
     EXPECT_GE(ticks, 3) << "the timer goes on ticking once the long tick has returned";
@@ -93,7 +86,7 @@ TEST(VBTimer, OwnerMayDeleteTheTimerInsideItsTick)
         deleted = true;
     });
     timer->set_Interval(5);
-    waitUntil([&] { return deleted; });
+    vl::test::WaitUntil([&] { return deleted; });
     EXPECT_TRUE(deleted);
 }
 

@@ -4,15 +4,6 @@
 
 namespace simtest {
 
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        vl::Delay(5);
-    return done();
-}
-
 std::optional<Packet> ParsePacket(const QByteArray& raw)
 {
     if (raw.size() < p::kHeaderSize)

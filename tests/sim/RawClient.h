@@ -17,12 +17,13 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/WaitUntil.h"
+
 namespace simtest {
 
 namespace p = vl::protocol;
 
-// Waits in the event loop until `done` holds or `ms` have passed; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, int ms = 3000);
+using vl::test::WaitUntil;
 
 // One packet as received.
 struct Packet {

@@ -12,14 +12,6 @@
 
 namespace vl::test {
 
-bool WaitUntil(const std::function<bool()>& done, int limitMs)
-{
-    const std::uint32_t start = TickCount();
-    while (!done() && TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        Delay(2);
-    return done();
-}
-
 QList<int> DownloadSequence()
 {
     // general information, boot status, PAR1 0-3, BOOT 0-6, BOOT 16-18, active set, radio card

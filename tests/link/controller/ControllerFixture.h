@@ -16,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/WaitUntil.h"
+
 #include <functional>
 #include <memory>
 
 namespace vl::test {
 
-// Waits on a condition with a bounded loop around the event-loop wait.
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
 
 // The requests of a whole download, in order.
 QList<int> DownloadSequence();

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -29,15 +31,6 @@ namespace proto = vl::protocol;
 using vl::VL_Block;
 
 constexpr int kScanMs = 300;  // long enough for in-process answers, short enough for a test
-
-template <typename Pred>
-bool waitUntil(Pred done, int limitMs = 3000)
-{
-    const std::uint32_t start = vl::TickCount();
-    while (!done() && vl::TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        vl::Delay(2);
-    return done();
-}
 
 // ---- reply texts ------------------------------------------------------------------------
 
@@ -202,7 +195,7 @@ QStringList Macs(const QVector<VL_Block>& blocks)
 TEST_F(DiscoveryTest, RequestIsOneDatagramOfThirtyOneBytesFromPort15701ToTheBroadcastAddress)
 {
     ASSERT_TRUE(m_discovery.SendDiscoveryRequest());
-    ASSERT_TRUE(waitUntil([this] { return !m_requests.isEmpty(); }));
+    ASSERT_TRUE(vl::test::WaitUntil([this] { return !m_requests.isEmpty(); }));
     const QByteArray expected = QByteArray("VEXLO-VL-LINK-PKT-01")
                                 + QByteArray::fromHex("15" "FFFE" "0AFFFFFE" "3D7E" "3D7D");
     ASSERT_EQ(expected.size(), 31);
@@ -254,7 +247,7 @@ TEST_F(DiscoveryTest, ScansBelowOneReturnZeroSendNothingAndLeaveTheCallersArray)
         EXPECT_EQ(blocks[0].MAC, "kept");
         // Datagrams on loopback arrive in order: a request sent by the run would come first.
         ASSERT_TRUE(m_discovery.SendDiscoveryRequest());
-        ASSERT_TRUE(waitUntil([this] { return !m_requests.isEmpty(); }));
+        ASSERT_TRUE(vl::test::WaitUntil([this] { return !m_requests.isEmpty(); }));
         EXPECT_EQ(m_requests.size(), 1);
     }
 }
@@ -348,7 +341,7 @@ TEST(DiscoverySockets, BindFailsOnATakenPortAndKeepsTheOtherSocket)
     Discovery discovery;
     EXPECT_FALSE(discovery.Bind());
     EXPECT_TRUE(discovery.SendDiscoveryRequest());
-    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingDatagrams(); }));
+    ASSERT_TRUE(vl::test::WaitUntil([&] { return listener.hasPendingDatagrams(); }));
     EXPECT_EQ(listener.receiveDatagram().senderPort(), proto::kDiscoveryRequestPort);
 
     squatter.close();

@@ -1,23 +1,12 @@
 #pragma once
 
-#include "common/Delay.h"
-#include "platform/SteadyClock.h"
+#include "tests/support/WaitUntil.h"
 
 #include <vl_link/FlashImages.h>
 
 #include <QByteArray>
 
 namespace vl::test {
-
-// Waits in the event loop until `done` holds or the limit passes; returns whether it holds.
-template <typename Pred>
-bool WaitUntil(Pred done, int limitMs = 3000)
-{
-    const std::uint32_t start = vl::TickCount();
-    while (!done() && vl::TicksSince(start) < static_cast<std::uint32_t>(limitMs))
-        vl::Delay(2);
-    return done();
-}
 
 // A page whose bytes differ from those of every other seed's page.
 inline ImagePage PatternPage(int seed)
