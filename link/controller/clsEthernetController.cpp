@@ -98,11 +98,7 @@ std::shared_ptr<clsGeneralInformation> clsEthernetController::GeneralInformation
 
 void clsEthernetController::set_GeneralInformation(const std::shared_ptr<clsGeneralInformation>& value)
 {
-    const auto current = CurrentGeneralInformation();
-    if (!value || value == current)
-        return;
-    for (const char* name : clsGeneralInformation::PropertyNames())
-        current->SetProperty(name, value->Property(name));
+    SetCurrentGeneralInformation(value);
 }
 
 bool clsEthernetController::ParameterChanged() const { return blnParameterChanged; }

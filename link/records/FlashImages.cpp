@@ -3,6 +3,7 @@
 #include <vl_link/clsGeneralInformation.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vl {
 
@@ -76,5 +77,11 @@ void ClearVLImages()
 }
 
 std::shared_ptr<clsGeneralInformation> CurrentGeneralInformation() { return GeneralInformationSlot(); }
+
+void SetCurrentGeneralInformation(std::shared_ptr<clsGeneralInformation> info)
+{
+    if (info)
+        GeneralInformationSlot() = std::move(info);
+}
 
 }  // namespace vl

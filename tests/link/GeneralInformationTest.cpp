@@ -1,3 +1,4 @@
+#include <vl_link/FlashImages.h>
 #include <vl_link/clsGeneralInformation.h>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,21 @@ TEST(GeneralInformation, ChannelListOfZeroReadsAsChannelsOneToEleven)
     EXPECT_EQ(info.lngChannelList(), 2047);
     info.set_lngChannelList(1);
     EXPECT_EQ(info.lngChannelList(), 1);
+}
+
+TEST(GeneralInformation, AnotherObjectCanBeMadeCurrent)
+{
+    const auto before = CurrentGeneralInformation();
+    auto replacement = std::make_shared<clsGeneralInformation>();
+    replacement->set_strHostName("pc-7");
+    SetCurrentGeneralInformation(replacement);
+    EXPECT_EQ(CurrentGeneralInformation(), replacement);
+    SetCurrentGeneralInformation(nullptr);
+    EXPECT_EQ(CurrentGeneralInformation(), replacement) << "an empty pointer changes nothing";
+    ClearVLImages();
+    EXPECT_NE(CurrentGeneralInformation(), replacement);
+    EXPECT_EQ(replacement->strHostName(), "pc-7");
+    SetCurrentGeneralInformation(before);
 }
 
 }  // namespace

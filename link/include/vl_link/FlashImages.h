@@ -50,4 +50,8 @@ void ClearVLImages();
 // The current general-information object; the controller hands it out as GeneralInformation.
 std::shared_ptr<clsGeneralInformation> CurrentGeneralInformation();
 
+// Makes another object the current general information (the controller's property set);
+// an empty pointer is ignored.
+void SetCurrentGeneralInformation(std::shared_ptr<clsGeneralInformation> info);
+
 }  // namespace vl

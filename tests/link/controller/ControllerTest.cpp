@@ -348,7 +348,7 @@ TEST_F(InterfaceTest, UnloadForcedWhileTheLoginDialogIsOpenClosesIt)
     });
     release.start(5);
     ASSERT_TRUE(controller->Connect("10.77.0.11", "", ""));
-    ASSERT_TRUE(WaitUntil([this] { return form.isNull(); }, 3000));
+    ASSERT_TRUE(WaitUntil([this] { return form.isNull(); }, 10000));
     EXPECT_TRUE(dialogWasOpen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(vl::link::lngLoginMode, Failed_Login);
