@@ -1,9 +1,294 @@
 #include "controller/FirmwareWrite.h"
 
+#include "controller/FirmwareFileImages.h"
+#include "controller/Flash.h"
+#include "controller/Packets.h"
+#include "controller/SettingsWrite.h"
+#include "controller/Timings.h"
+#include "controller/frmMain.h"
+#include "controller/frmProgress.h"
+
+#include "common/Delay.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsGeneralInformation.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+
 namespace vl::link {
 
-// The firmware write is built next; until then no file loads and nothing is written.
-bool LoadImageFile(const QString&) { return false; }
-FlashResults WriteFlashImage(bool, bool) { return Flash_Error; }
+namespace {
+
+using namespace vl::protocol;
+
+// An image file is a plain copy of the flash: BOOT, PAR1, PAR2, then the MAIN pages.
+constexpr qint64 kPageBytes = kImagePageSize;
+constexpr qint64 kPar1Offset = kBootImagePages * kPageBytes;            // 16384
+constexpr qint64 kPar2Offset = kPar1Offset + kParImagePages * kPageBytes;  // 24576
+constexpr qint64 kMainOffset = kPar2Offset + kParImagePages * kPageBytes;  // 32768
+constexpr qint64 kMainSectionMax = kMainImagePages * kPageBytes;         // 262144
+constexpr qint64 kImageFileMax = kMainOffset + kMainSectionMax;          // 294912
+
+// A failed pass is repeated while fewer than this many have failed: at most six passes.
+constexpr int kRepeatedPassesAllowed = 5;
+
+// The BOOT pages the program edits through its records: the boot block and the factory defaults.
+// Every other BOOT page is written back as the device held it.
+constexpr qint32 kEditableBootPages[] = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18};
+
+// ---- the image file ------------------------------------------------------------------------
+
+struct FileImages {
+    BootImage boot{};
+    ParImage par1{};
+    ParImage par2{};
+    MainImage main{};
+    qint32 mainPages = 0;
+};
+
+// The file's bytes, at most one byte more than an image file can hold so that a longer file
+// shows. Nothing for a path that is not a readable regular file.
+std::optional<QByteArray> ReadImageFileBytes(const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return std::nullopt;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(kImageFileMax + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Copies the bytes of `data` from `offset` on into `pages`, page after page; bytes past the end
+// of `data` stay as they are (zero in fresh images). Returns the number of pages that received
+// data, a partial last page counting as one.
+qint32 ReadPages(const QByteArray& data, qint64 offset, std::span<ImagePage> pages)
+{
+    qint32 filled = 0;
+    for (ImagePage& page : pages) {
+        const qint64 start = offset + static_cast<qint64>(filled) * kPageBytes;
+        const qint64 count = std::min<qint64>(kPageBytes, data.size() - start);
+        if (count <= 0)
+            break;
+        const auto* first = reinterpret_cast<const quint8*>(data.constData() + start);
+        std::copy_n(first, count, page.begin());
+        ++filled;
+    }
+    return filled;
+}
+
+void StoreFileImages(const FileImages& images)
+{
+    bytFileBootImage = images.boot;
+    bytFilePar1Image = images.par1;
+    bytFilePar2Image = images.par2;
+    bytFileMainImage = images.main;
+    lngMainPageCount = images.mainPages;
+}
+
+// ---- the firmware write --------------------------------------------------------------------
+
+enum TaskRow : qint32 { Row_Checking = 0, Row_Erasing = 1, Row_Programming = 2, Row_Rebooting = 3 };
+
+// The progress window for the time of the write: loaded, shown without waiting, with the
+// hourglass pointer; unloaded when the write returns.
+class ProgressWindow {
+public:
+    ProgressWindow() : m_form(new frmProgress)
+    {
+        m_form->show();
+        m_form->setCursor(Qt::WaitCursor);
+        const LinkTimings& t = Timings();
+        m_form->AddNewRow(QStringLiteral("Checking for connection"), t.progressCheckingConnection);
+        m_form->AddNewRow(QStringLiteral("Erasing Flash"), t.progressErasingFlash);
+        m_form->AddNewRow(QStringLiteral("Programming Flash"), t.progressProgrammingFlash);
+        m_form->AddNewRow(QStringLiteral("Requesting reboot"), t.progressRequestingReboot);
+    }
+    ~ProgressWindow() { delete m_form.data(); }
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    void Update(TaskRow row, frmProgress::RowStatus status)
+    {
+        if (m_form)
+            m_form->UpdateRow(row, status);
+    }
+    // The row's step ended: `done` marks it Complete, else Failure. Returns `done`.
+    bool Finish(TaskRow row, bool done)
+    {
+        Update(row, done ? frmProgress::Row_Complete : frmProgress::Row_Failure);
+        return done;
+    }
+
+private:
+    QPointer<frmProgress> m_form;
+};
+
+// blnCommandBusy is True while the write runs, and False once it has returned.
+class CommandBusyScope {
+public:
+    CommandBusyScope() { blnCommandBusy = true; }
+    ~CommandBusyScope() { blnCommandBusy = false; }
+    CommandBusyScope(const CommandBusyScope&) = delete;
+    CommandBusyScope& operator=(const CommandBusyScope&) = delete;
+};
+
+// What every pass writes, taken once before the first erase, so that all passes write the same
+// bytes whatever happens to the component's images meanwhile (a connection loss clears them).
+struct WriteSource {
+    bool bootProtected = false;
+    BootImage boot{};  // the device's whole BOOT area with the editable pages from the BOOT image
+    ParImage par1{};
+    ParImage par2{};
+};
+
+// The device's 64 BOOT pages in a row from the area's start.
+bool ReadDeviceBootArea(BootImage& boot)
+{
+    if (!WriteLoadAddress(kBootBase))
+        return false;
+    return std::all_of(boot.begin(), boot.end(), [](ImagePage& page) { return ReadBlock(page); });
+}
+
+// Nothing when the device's BOOT area, needed because it is written back, could not be read.
+std::unique_ptr<WriteSource> TakeWriteSource()
+{
+    auto source = std::make_unique<WriteSource>();
+    source->bootProtected = CurrentGeneralInformation()->blnBoot_Block_Protected();
+    source->par1 = bytPar1Image;
+    source->par2 = bytPar2Image;
+    if (source->bootProtected)
+        return source;  // the BOOT area is not written
+    if (!ReadDeviceBootArea(source->boot))
+        return nullptr;
+    for (const qint32 page : kEditableBootPages)
+        source->boot[static_cast<std::size_t>(page)] = bytBootImage[static_cast<std::size_t>(page)];
+    return source;
+}
+
+bool ConnectionLost()
+{
+    const frmMain* form = CommunicationForm();
+    return !form || form->tcpClientState() != frmMain::sckConnected;
+}
+
+// BOOT (unless protected), MAIN, PAR1, PAR2; the first writer that fails ends the step.
+bool WriteAreas(const WriteSource& source, bool useFactoryDefaults)
+{
+    if (!source.bootProtected && !WriteBootBlock(source.boot))
+        return false;
+    if (!WriteMainBlock())
+        return false;
+    const ParImage& par1 = useFactoryDefaults ? bytFilePar1Image : source.par1;
+    const ParImage& par2 = useFactoryDefaults ? bytFilePar1Image : source.par2;
+    return WritePar1Block(par1, false) && WritePar2Block(par2, false);
+}
+
+bool RunPass(ProgressWindow& progress, const WriteSource& source, bool useFactoryDefaults)
+{
+    progress.Update(Row_Checking, frmProgress::Row_Active);
+    if (!progress.Finish(Row_Checking, CheckConnection(Timings().firmwarePingWait)))
+        return false;
+    progress.Update(Row_Erasing, frmProgress::Row_Active);
+    if (!progress.Finish(Row_Erasing, EraseFlashBlock(Area_All)))
+        return false;
+    progress.Update(Row_Programming, frmProgress::Row_Active);
+    Delay(Timings().afterErasePause);
+    if (!WriteAreas(source, useFactoryDefaults)) {
+        progress.Update(Row_Programming, frmProgress::Row_Failure);
+        return false;
+    }
+    return true;
+}
+
+// Passes until one succeeds, at most six; a lost connection ends them at once.
+bool RunPasses(ProgressWindow& progress, const WriteSource& source, bool useFactoryDefaults)
+{
+    int failedPasses = 0;
+    while (!RunPass(progress, source, useFactoryDefaults)) {
+        if (ConnectionLost())
+            return false;
+        WriteLog(QStringLiteral("% REPEATING MAIN LOOP"));
+        ++failedPasses;
+        if (failedPasses > kRepeatedPassesAllowed)
+            return false;
+    }
+    return true;
+}
+
+// After a successful pass: the boot lock when asked, the reboot, the end of the connection. The
+// results of the lock and the reboot request do not change the write's result.
+void FinishWrite(ProgressWindow& progress, const WriteSource& source, bool lockBootBlock)
+{
+    progress.Update(Row_Programming, frmProgress::Row_Complete);
+    if (lockBootBlock && !source.bootProtected)
+        LockBootBlock();
+    progress.Update(Row_Rebooting, frmProgress::Row_Active);
+    RequestReboot();
+    progress.Update(Row_Rebooting, frmProgress::Row_Complete);
+    if (frmMain* form = CommunicationForm())
+        form->RestartVL();
+}
+
+FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
+{
+    ProgressWindow progress;
+    progress.Update(Row_Checking, frmProgress::Row_Active);
+    const std::unique_ptr<WriteSource> source = TakeWriteSource();
+    if (!source) {
+        progress.Update(Row_Checking, frmProgress::Row_Failure);
+        return Flash_Error;
+    }
+    if (!RunPasses(progress, *source, useFactoryDefaults))
+        return Flash_Error;
+    FinishWrite(progress, *source, lockBootBlock);
+    return No_Errors;
+}
+
+}  // namespace
+
+bool LoadImageFile(const QString& fileName)
+{
+    try {
+        const std::optional<QByteArray> bytes = ReadImageFileBytes(fileName);
+        if (!bytes)
+            return false;
+        // A file without main firmware, or with more than the MAIN area holds, is refused; the
+        // images of the previous load stay as they were.
+        const qint64 mainBytes = bytes->size() - kMainOffset;
+        if (mainBytes <= 0 || mainBytes > kMainSectionMax)
+            return false;
+        auto images = std::make_unique<FileImages>();
+        ReadPages(*bytes, 0, images->boot);
+        ReadPages(*bytes, kPar1Offset, images->par1);
+        ReadPages(*bytes, kPar2Offset, images->par2);
+        images->mainPages = ReadPages(*bytes, kMainOffset, images->main);
+        StoreFileImages(*images);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+FlashResults WriteFlashImage(bool pUseFactoryDefaults, bool pLockBootBlock)
+{
+    CommandBusyScope busy;
+    try {
+        return RunFirmwareWrite(pUseFactoryDefaults, pLockBootBlock);
+    } catch (...) {
+        return Flash_Error;
+    }
+}
 
 }  // namespace vl::link

@@ -6,12 +6,16 @@
 
 namespace vl::link {
 
-// Reads a firmware image file into the file images. False when it cannot be read or holds
-// no main firmware.
+// Reads a firmware image file (BOOT, PAR1, PAR2, then up to 1024 MAIN pages, the last one
+// possibly partial and padded with zeros) into the file images. False when it cannot be read,
+// holds no main firmware or holds more than the MAIN area; the images are then left as the
+// previous load made them.
 bool LoadImageFile(const QString& fileName);
 
 // Erases the whole flash and writes the boot, main and parameter areas from the images, locks
-// the boot area when asked, asks the device to reboot and ends the connection.
+// the boot area when asked, asks the device to reboot and ends the connection. The BOOT area
+// written back is the device's own, read before the first erase, with the pages the records
+// edit taken from the BOOT image. No_Errors or Flash_Error.
 FlashResults WriteFlashImage(bool pUseFactoryDefaults, bool pLockBootBlock);
 
 }  // namespace vl::link

@@ -25,6 +25,16 @@ struct LinkTimings {
     int keepAlivePingWait = 13000;
     int exitRetry = 100;
     int slowDownload = 15000;        // a longer download logs in with Login_Timeout
+
+    // Firmware write
+    int firmwarePingWait = 4000;     // the connection check that starts each pass
+    int afterErasePause = 100;       // between the erase and the first page written
+
+    // Expected durations shown in the progress window's task rows
+    int progressCheckingConnection = 1000;
+    int progressErasingFlash = 7000;
+    int progressProgrammingFlash = 18000;
+    int progressRequestingReboot = 2000;
 };
 
 // The table in force.

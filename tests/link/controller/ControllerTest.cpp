@@ -165,6 +165,10 @@ TEST_F(InterfaceTest, UnreadableFirmwareFileIsRefusedBeforeTheWarning)
 TEST_F(InterfaceTest, OldFirmwareOverWirelessAsksFirst)
 {
     ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
+    // An image file that loads: BOOT, PAR1 and PAR2 sections and one MAIN page.
+    const QByteArray imageBytes(32768 + 256, '\0');
+    ASSERT_EQ(image.write(imageBytes), imageBytes.size());
+    ASSERT_TRUE(image.flush());
     const bool f = false;
     const struct {
         qint32 direction;

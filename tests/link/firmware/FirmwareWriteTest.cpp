@@ -1,0 +1,388 @@
+#include "ImageFiles.h"
+
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/FirmwareFileImages.h"
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+#include "controller/frmMain.h"
+#include "controller/frmProgress.h"
+#include "sim/Device.h"
+
+#include "common/MasterLoginPassPhrase.h"
+#include "platform/SteadyClock.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+using namespace vl::link;
+using vl::sim::Fault;
+using vl::sim::FaultRule;
+
+const std::set<int> kEditableBootPages{0, 1, 2, 3, 4, 5, 6, 16, 17, 18};
+constexpr qint64 kMainBytes = 3 * 256 + 100;  // four MAIN pages, the last one partial
+constexpr int kMainPages = 4;
+
+// The controller against one simulated device at 10.77.0.11, with short waits and a private
+// data folder for the communication log.
+class FirmwareWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("VANTELO_HOME", QFile::encodeName(m_home.path()));
+        LinkTimings t;
+        t.requestWait = 500;
+        t.eraseWait = 1000;
+        t.firmwarePingWait = 500;
+        t.attemptRetry = 20;
+        t.tcpWhileClosed = 50;
+        t.tcpWhileConnecting = 50;
+        t.exitRetry = 10;
+        SetTimings(t);
+        blnDiagnostics = false;
+        ClearFirmwareFileImages();
+        m_config = vl::sim::DeviceConfig::ForIndex(0);
+        m_config.rebootMs = 50;
+    }
+
+    void TearDown() override
+    {
+        m_controller.reset();
+        WaitUntil([this] { return m_form.isNull(); }, 3000);
+        m_device.reset();
+        ResetTimings();
+        ClearVLImages();
+        ClearFirmwareFileImages();
+        blnDiagnostics = false;
+    }
+
+    // Powers the device on and gives each BOOT page outside the records bytes of its own.
+    void StartDevice(bool bootLocked = false)
+    {
+        m_device = std::make_unique<vl::sim::Device>(m_config);
+        QString error;
+        ASSERT_TRUE(m_device->PowerOn(&error)) << error.toStdString();
+        for (int p = 0; p < kBootImagePages; ++p) {
+            if (kEditableBootPages.count(p))
+                continue;
+            QByteArray marks(256, '\0');
+            for (int i = 0; i < 256; ++i)
+                marks[i] = static_cast<char>(p * 5 + i * 3 + 1);
+            ASSERT_TRUE(m_device->GetFlash().Program(BootAddress(p), marks));
+        }
+        m_device->GetFlash().SetBootLocked(bootLocked);
+    }
+
+    // Connects, unlocks the component and empties the device's request log.
+    void Connect(bool diagnostics = false)
+    {
+        if (!m_controller) {
+            m_controller = std::make_unique<clsEthernetController>();
+            m_form = CommunicationForm();
+            QObject::connect(m_controller.get(), &clsEthernetController::ConnectionChanged,
+                             [this](ConnectionState s) { m_states.push_back(s); });
+        }
+        m_states.clear();
+        m_device->ClearLog();
+        ASSERT_TRUE(m_controller->Connect(QStringLiteral("10.77.0.11"), QString(), QString()));
+        ASSERT_TRUE(WaitUntil([this] {
+            return !m_states.isEmpty() && (m_states.back() == vlConnected || m_states.back() == vlConnectionAttemptFailed);
+        }, 10000));
+        ASSERT_EQ(m_controller->ConnectionState(), vlConnected);
+        ASSERT_TRUE(m_controller->LogIn(MasterLoginPassPhrase(), diagnostics));
+        m_downloadRequests = static_cast<int>(m_device->Log().TcpCodes().size());
+        m_device->ClearLog();
+    }
+
+    QString ImageFile(const QByteArray& bytes)
+    {
+        const QString path = m_home.filePath(QStringLiteral("image.mem"));
+        EXPECT_TRUE(WriteFile(path, bytes));
+        return path;
+    }
+
+    // Write_Flash; also notes the last state the client had seen when the call returned.
+    FlashResults WriteFlash(const QString& path, bool useFactoryDefaults = false, bool lockBootBlock = false)
+    {
+        const FlashResults result = m_controller->Write_Flash(useFactoryDefaults, path, lockBootBlock);
+        m_stateAtReturn = m_states.isEmpty() ? vlConnecting : m_states.back();
+        return result;
+    }
+
+    static quint32 BootAddress(int page) { return proto::kBootBase + static_cast<quint32>(page) * 256; }
+
+    ImagePage DevicePage(quint32 address) const
+    {
+        ImagePage page{};
+        const auto bytes = m_device->GetFlash().Read(address, 256);
+        if (bytes)
+            std::copy(bytes->begin(), bytes->end(), page.begin());
+        return page;
+    }
+
+    BootImage DeviceBoot() const
+    {
+        BootImage boot{};
+        for (int p = 0; p < kBootImagePages; ++p)
+            boot[static_cast<std::size_t>(p)] = DevicePage(BootAddress(p));
+        return boot;
+    }
+
+    int Count(int code) const { return static_cast<int>(m_device->Log().TcpCodes().count(code)); }
+
+    int LogLines(const QString& text) const
+    {
+        QFile file(m_home.filePath(QStringLiteral("log.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            count += line.endsWith(": " + text.toLatin1()) ? 1 : 0;
+        return count;
+    }
+
+    static bool ProgressWindowOpen()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (qobject_cast<frmProgress*>(widget))
+                return true;
+        return false;
+    }
+
+    // The device's MAIN area holds the file's MAIN pages (padded with zeros) and nothing after.
+    void ExpectMainHolds(const QByteArray& file, int pages) const
+    {
+        for (int p = 0; p < pages + 4; ++p) {
+            const quint32 address = proto::kMainBase + static_cast<quint32>(p) * 256;
+            ImagePage expected{};
+            if (p < pages)
+                expected = FilePage(file, kFileMainOffset + p * 256);
+            else
+                expected.fill(0xFF);
+            ASSERT_EQ(DevicePage(address), expected) << "MAIN page " << p;
+        }
+    }
+
+    ScriptedMsgBoxes m_boxes;
+    QTemporaryDir m_home;
+    vl::sim::DeviceConfig m_config;
+    std::unique_ptr<vl::sim::Device> m_device;
+    std::unique_ptr<clsEthernetController> m_controller;
+    QPointer<frmMain> m_form;
+    QVector<ConnectionState> m_states;
+    ConnectionState m_stateAtReturn = vlConnecting;
+    int m_downloadRequests = 0;
+};
+
+TEST_F(FirmwareWriteTest, WritesTheFileWhileKeepingTheDevicesBootAreaAndParameters)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    const QByteArray file = ImageFileBytes(kMainBytes);
+    const QString path = ImageFile(file);
+
+    for (const bool factoryDefaults : {false, true}) {
+        SCOPED_TRACE(factoryDefaults ? "factory defaults" : "current parameters");
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        // Edits not yet saved: they go into the device with the firmware.
+        m_controller->Boot_Block()->set_strCustomer_Name(factoryDefaults ? "Customer B" : "Customer A");
+        m_controller->Parameter_1()->set_strVL_Name(factoryDefaults ? "Renamed B" : "Renamed A");
+        const BootImage bootImage = bytBootImage;
+        const ParImage par1Image = bytPar1Image;
+        const ParImage par2Image = bytPar2Image;
+        const BootImage deviceBootBefore = DeviceBoot();
+        ASSERT_TRUE(std::any_of(kEditableBootPages.begin(), kEditableBootPages.end(), [&](int p) {
+            return bootImage[static_cast<std::size_t>(p)] != deviceBootBefore[static_cast<std::size_t>(p)];
+        })) << "the edit shows in the BOOT image";
+        ASSERT_NE(par1Image[0], par2Image[0]) << "the edit shows only in the PAR1 image";
+
+        ASSERT_EQ(WriteFlash(path, factoryDefaults), No_Errors);
+        EXPECT_EQ(m_stateAtReturn, vlNotConnected) << "the client hears of the restart before the result";
+        EXPECT_EQ(m_controller->ConnectionState(), vlNotConnected);
+        EXPECT_FALSE(ProgressWindowOpen());
+        EXPECT_FALSE(blnCommandBusy);
+        EXPECT_FALSE(m_device->GetFlash().BootLocked());
+
+        for (int p = 0; p < kBootImagePages; ++p) {
+            const auto page = static_cast<std::size_t>(p);
+            const ImagePage& expected = kEditableBootPages.count(p) ? bootImage[page] : deviceBootBefore[page];
+            ASSERT_EQ(DevicePage(BootAddress(p)), expected) << "BOOT page " << p;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, kMainPages));
+
+        // The record (pages 0, 1 and bytes 0-103 of page 2) from the images, the rest from the
+        // file's PAR1 section; with factory defaults both areas are the file's PAR1 section.
+        for (const auto& [base, image] : {std::pair{proto::kPar1Base, &par1Image}, std::pair{proto::kPar2Base, &par2Image}}) {
+            for (int p = 0; p < kParImagePages; ++p) {
+                ImagePage expected = FilePage(file, kFilePar1Offset + p * 256);
+                if (!factoryDefaults && p < 2)
+                    expected = (*image)[static_cast<std::size_t>(p)];
+                if (!factoryDefaults && p == 2)
+                    std::copy_n((*image)[2].begin(), 104, expected.begin());
+                ASSERT_EQ(DevicePage(base + static_cast<quint32>(p) * 256), expected)
+                    << (base == proto::kPar1Base ? "PAR1" : "PAR2") << " page " << p;
+            }
+        }
+    }
+}
+
+TEST_F(FirmwareWriteTest, BootAreaLockedWhenAskedAndLeftAloneWhenProtected)
+{
+    const QByteArray file = ImageFileBytes(kMainBytes);
+    for (const bool protectedBefore : {false, true}) {
+        SCOPED_TRACE(protectedBefore ? "protected" : "not protected");
+        ASSERT_NO_FATAL_FAILURE(StartDevice(protectedBefore));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        const BootImage deviceBootBefore = DeviceBoot();
+
+        ASSERT_EQ(WriteFlash(ImageFile(file), false, true), No_Errors);
+        EXPECT_TRUE(m_device->GetFlash().BootLocked());
+        ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, kMainPages));
+        const QVector<int> codes = m_device->Log().TcpCodes();
+        const int pagesWritten = Count(proto::Cmd_WritePage);
+        if (protectedBefore) {
+            EXPECT_EQ(Count(proto::Cmd_LockBootBlock), 0);
+            EXPECT_EQ(pagesWritten, kMainPages + 2 * kParImagePages) << "no BOOT page";
+            EXPECT_EQ(codes.indexOf(proto::Cmd_ReadPage), codes.indexOf(proto::Cmd_WritePage) + 2)
+                << "the BOOT area is not read first";
+            EXPECT_EQ(DeviceBoot(), deviceBootBefore);
+        } else {
+            EXPECT_GE(Count(proto::Cmd_LockBootBlock), 1);
+            EXPECT_EQ(pagesWritten, kBootImagePages + kMainPages + 2 * kParImagePages);
+        }
+        m_device.reset();  // the next row starts a device of its own on the same address
+    }
+}
+
+TEST_F(FirmwareWriteTest, RefusedErasesRepeatThePassAtMostSixTimes)
+{
+    const struct {
+        const char* name;
+        std::optional<int> refusals;
+        FlashResults result;
+        int repeatLines;
+    } rows[] = {
+        {"refused in every pass", std::nullopt, Flash_Error, 6},
+        {"refused twice", 2, No_Errors, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    const QByteArray file = ImageFileBytes(kMainBytes);
+    for (const auto& row : rows) {
+        ASSERT_NO_FATAL_FAILURE(Connect(true));
+        QFile::remove(m_home.filePath(QStringLiteral("log.txt")));
+        const BootImage deviceBootBefore = DeviceBoot();
+        FaultRule refuse;
+        refuse.fault = Fault::RefuseErase;
+        refuse.times = row.refusals;
+        m_device->SetFault(refuse);
+
+        EXPECT_EQ(WriteFlash(ImageFile(file)), row.result) << row.name;
+        EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), row.repeatLines) << row.name;
+        EXPECT_EQ(Count(proto::Cmd_EraseAll), row.repeatLines + (row.result == No_Errors ? 1 : 0)) << row.name;
+        EXPECT_FALSE(ProgressWindowOpen()) << row.name;
+        EXPECT_FALSE(blnCommandBusy) << row.name;
+        if (row.result == Flash_Error) {
+            EXPECT_EQ(m_controller->ConnectionState(), vlConnected) << "a failed write keeps the connection";
+            EXPECT_EQ(Count(proto::Cmd_WritePage), 0) << row.name;
+            EXPECT_EQ(DeviceBoot(), deviceBootBefore) << row.name;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, kMainPages));
+        }
+        m_device->ClearFaults();
+    }
+}
+
+TEST_F(FirmwareWriteTest, FilesWithoutFirmwareAreRefusedBeforeAnythingIsSent)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const struct {
+        const char* name;
+        QString path;
+    } rows[] = {
+        {"missing", m_home.filePath(QStringLiteral("missing.mem"))},
+        {"empty", ImageFile({})},
+        {"parameter areas only", ImageFile(ImageFileBytes(0))},
+        {"longer than the flash", ImageFile(ImageFileBytes(kFileMainMax + 1))},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(WriteFlash(row.path), Cannot_Open_File) << row.name;
+        EXPECT_TRUE(m_device->Log().TcpCodes().isEmpty()) << row.name;
+        EXPECT_EQ(m_controller->ConnectionState(), vlConnected) << row.name;
+    }
+    // A good file afterwards is written.
+    const QByteArray file = ImageFileBytes(256);
+    ASSERT_EQ(WriteFlash(ImageFile(file)), No_Errors);
+    ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, 1));
+}
+
+TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
+{
+    // Requests after the download: 65 to read the BOOT area, then per pass one ping, one erase
+    // and four per page (64 BOOT, 4 MAIN, 32 PAR1, 32 PAR2).
+    constexpr int kRead = 65;
+    constexpr int kPassStart = kRead;
+    constexpr int kBootPages = kPassStart + 2;
+    constexpr int kMain = kBootPages + 4 * kBootImagePages;
+    constexpr int kPar1 = kMain + 4 * kMainPages;
+    constexpr int kPar2 = kPar1 + 4 * kParImagePages;
+    const struct {
+        const char* step;
+        int answered;  // requests answered after the download before the device drops the line
+    } rows[] = {
+        {"reading the BOOT area", 10},    {"ping", kPassStart},       {"erase", kPassStart + 1},
+        {"BOOT pages", kBootPages + 101}, {"MAIN pages", kMain + 6},  {"PAR1 pages", kPar1 + 50},
+        {"last PAR2 page", kPar2 + 4 * kParImagePages - 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    const QByteArray file = ImageFileBytes(kMainBytes);
+    const QString path = ImageFile(file);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ASSERT_NO_FATAL_FAILURE(Connect(true));
+        QFile::remove(m_home.filePath(QStringLiteral("log.txt")));
+        FaultRule drop;
+        drop.fault = Fault::CloseAfter;
+        drop.value = m_downloadRequests + row.answered;
+        m_device->SetFault(drop);
+
+        const std::uint32_t start = TickCount();
+        EXPECT_EQ(WriteFlash(path), Flash_Error);
+        // One wait for the reply that never comes at most, and no further pass.
+        EXPECT_LT(TicksSince(start), 2500u);
+        EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), 0);
+        EXPECT_GE(m_device->Log().TcpCodes().size(), row.answered) << "the line dropped at this step";
+        if (row.answered <= kPassStart) {
+            EXPECT_EQ(Count(proto::Cmd_EraseAll), 0) << "nothing erased";
+        }
+        EXPECT_EQ(m_controller->ConnectionState(), vlNotConnected);
+        EXPECT_FALSE(ProgressWindowOpen());
+        m_device->ClearFaults();
+
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        ASSERT_EQ(WriteFlash(path), No_Errors);
+        ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, kMainPages));
+    }
+}
+
+}  // namespace
+}  // namespace vl::test
