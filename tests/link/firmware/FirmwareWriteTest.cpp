@@ -20,6 +20,8 @@
 #include <vl_link/clsParameter_1.h>
 
 #include <QApplication>
+#include <QMap>
+#include <QTableWidget>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -161,6 +163,28 @@ protected:
         return count;
     }
 
+    // The progress window's task rows as "task|status|time", and whether it shows the hourglass.
+    static QStringList ProgressRows(bool* waitCursor)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const auto* window = qobject_cast<frmProgress*>(widget);
+            if (!window)
+                continue;
+            *waitCursor = window->isVisible() && window->cursor().shape() == Qt::WaitCursor;
+            QStringList rows;
+            for (int r = 0; r < window->RowCount(); ++r) {
+                QStringList cells;
+                for (int c = 1; c <= 3; ++c) {
+                    const QTableWidgetItem* item = window->flxVL()->item(r, c);
+                    cells << (item ? item->text() : QString());
+                }
+                rows << cells.join(u'|');
+            }
+            return rows;
+        }
+        return {};
+    }
+
     static bool ProgressWindowOpen()
     {
         for (QWidget* widget : QApplication::allWidgets())
@@ -215,7 +239,23 @@ TEST_F(FirmwareWriteTest, WritesTheFileWhileKeepingTheDevicesBootAreaAndParamete
         })) << "the edit shows in the BOOT image";
         ASSERT_NE(par1Image[0], par2Image[0]) << "the edit shows only in the PAR1 image";
 
+        // What the operator sees when the erase and the first page write go out.
+        QMap<int, QStringList> rowsAt;
+        bool waitCursor = false;
+        const auto watch = QObject::connect(m_device.get(), &vl::sim::Device::RequestReceived,
+                                            [&](const vl::sim::RequestRecord& request) {
+            if (!rowsAt.contains(request.code))
+                rowsAt[request.code] = ProgressRows(&waitCursor);
+        });
         ASSERT_EQ(WriteFlash(path, factoryDefaults), No_Errors);
+        QObject::disconnect(watch);
+        EXPECT_TRUE(waitCursor);
+        EXPECT_EQ(rowsAt[proto::Cmd_EraseAll],
+                  QStringList({"Checking for connection|Complete|1000", "Erasing Flash|Active|7000",
+                               "Programming Flash||18000", "Requesting reboot||2000"}));
+        EXPECT_EQ(rowsAt[proto::Cmd_WritePage],
+                  QStringList({"Checking for connection|Complete|1000", "Erasing Flash|Complete|7000",
+                               "Programming Flash|Active|18000", "Requesting reboot||2000"}));
         EXPECT_EQ(m_stateAtReturn, vlNotConnected) << "the client hears of the restart before the result";
         EXPECT_EQ(m_controller->ConnectionState(), vlNotConnected);
         EXPECT_FALSE(ProgressWindowOpen());
