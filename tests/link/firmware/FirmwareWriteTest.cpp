@@ -351,6 +351,69 @@ TEST_F(FirmwareWriteTest, RefusedErasesRepeatThePassAtMostSixTimes)
     }
 }
 
+TEST_F(FirmwareWriteTest, AParameterPageThatNeverVerifiesFailsEveryPass)
+{
+    // The first PAR1 page's read-back is corrupted five times in a row, so the PAR1 writer
+    // skips it: in every pass, or in the first pass only.
+    const struct {
+        const char* name;
+        bool everyPass;
+        FlashResults result;
+        int repeatLines;
+    } rows[] = {
+        {"every pass", true, Flash_Error, 6},
+        {"first pass only", false, No_Errors, 1},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    const QByteArray file = ImageFileBytes(kMainBytes);
+    constexpr int kFirstPar1Write = kBootImagePages + kMainPages + 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(Connect(true));
+        QFile::remove(m_home.filePath(QStringLiteral("log.txt")));
+        int passes = 0;
+        int writesInPass = 0;
+        const auto watch = QObject::connect(m_device.get(), &vl::sim::Device::RequestReceived,
+                                            [&](const vl::sim::RequestRecord& request) {
+            if (request.code == proto::Cmd_EraseAll) {
+                ++passes;
+                writesInPass = 0;
+            }
+            if (request.code != proto::Cmd_WritePage || ++writesInPass != kFirstPar1Write)
+                return;
+            if (row.everyPass || passes == 1) {
+                FaultRule corrupt;
+                corrupt.fault = Fault::CorruptReadBack;
+                corrupt.times = 5;
+                m_device->SetFault(corrupt);
+            }
+        });
+        EXPECT_EQ(WriteFlash(ImageFile(file)), row.result);
+        QObject::disconnect(watch);
+        EXPECT_EQ(passes, row.repeatLines + (row.result == No_Errors ? 1 : 0));
+        EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), row.repeatLines);
+        EXPECT_EQ(LogLines(QStringLiteral("% SKIP BLOCK ZN WRITING PAR1 BLOCK")), row.repeatLines);
+        m_device->ClearFaults();
+    }
+}
+
+TEST_F(FirmwareWriteTest, AFailedReadOfTheBootAreaFailsTheWriteWithNothingErased)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    FaultRule shortPage;
+    shortPage.fault = Fault::ShortPayload;
+    shortPage.command = proto::Cmd_ReadPage;
+    shortPage.value = 255;
+    shortPage.times = 1;
+    m_device->SetFault(shortPage);
+    EXPECT_EQ(WriteFlash(ImageFile(ImageFileBytes(kMainBytes))), Flash_Error);
+    EXPECT_EQ(Count(proto::Cmd_EraseAll), 0);
+    EXPECT_EQ(Count(proto::Cmd_WritePage), 0);
+    EXPECT_EQ(m_controller->ConnectionState(), vlConnected);
+    EXPECT_FALSE(ProgressWindowOpen());
+}
+
 TEST_F(FirmwareWriteTest, FilesWithoutFirmwareAreRefusedBeforeAnythingIsSent)
 {
     ASSERT_NO_FATAL_FAILURE(StartDevice());
