@@ -1,10 +1,214 @@
 #include "controller/SettingsWrite.h"
 
+#include "controller/Flash.h"
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+#include "controller/frmMain.h"
+#include "controller/frmProgress.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+
+#include <QPointer>
+
+#include <functional>
+#include <span>
+
 namespace vl::link {
 
-// The settings write and the reset are built next; until then they fail without traffic.
-FlashResults WriteSettingsToVL() { return Flash_Error; }
-FlashResults ResetVL(bool) { return Flash_Error; }
-bool RequestReboot() { return false; }
+namespace {
+
+using namespace vl::protocol;
+
+struct Task {
+    const char* text;
+    qint32 expectedMs;
+};
+
+// The task rows of the settings write, in the order they are added.
+enum SettingsRow : qint32 { Row_Connection = 0, Row_Erase = 1, Row_Programming = 2, Row_Reboot = 3 };
+constexpr Task kSettingsWriteTasks[] = {
+    {"Checking for connection", 1000},
+    {"Erasing parameter blocks", 11000},
+    {"Programing parameters", 4500},
+    {"Requesting reboot", 2000},
+};
+constexpr Task kResetTasks[] = {{"Requesting reboot", 2000}};
+constexpr qint32 Row_ResetReboot = 0;
+
+// Failed passes a settings write tolerates; the next failure ends it (11 passes in all).
+constexpr int kFailedPassLimit = 10;
+
+// The progress window for the length of one operation: loaded, shown without waiting and given
+// the wait cursor, with blnCommandBusy set; unloaded and the flag cleared however the operation ends.
+class ProgressWindow {
+public:
+    ProgressWindow() : m_window(new frmProgress)
+    {
+        m_window->show();
+        m_window->setCursor(Qt::WaitCursor);
+        blnCommandBusy = true;
+    }
+    ~ProgressWindow()
+    {
+        delete m_window.data();
+        blnCommandBusy = false;
+    }
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    void AddRows(std::span<const Task> tasks)
+    {
+        if (!m_window)
+            return;
+        for (const Task& task : tasks)
+            m_window->AddNewRow(QString::fromLatin1(task.text), task.expectedMs);
+    }
+
+    void Update(qint32 row, frmProgress::RowStatus status)
+    {
+        if (m_window)
+            m_window->UpdateRow(row, status);
+    }
+
+private:
+    QPointer<frmProgress> m_window;
+};
+
+// Runs an operation inside its progress window; an unexpected error takes the failure exit.
+FlashResults RunWithProgressWindow(std::span<const Task> tasks, const std::function<FlashResults(ProgressWindow&)>& operation)
+{
+    ProgressWindow progress;
+    try {
+        progress.AddRows(tasks);
+        return operation(progress);
+    } catch (...) {
+        return Flash_Error;
+    }
+}
+
+// Ends the connection after the device was asked to reboot: the client receives vlNotConnected
+// before the operation returns.
+void EndConnectionAfterReboot()
+{
+    if (frmMain* form = CommunicationForm())
+        form->RestartVL();
+}
+
+enum class PassResult { Written, Failed, ConnectionLost };
+
+PassResult FailedAt(ProgressWindow& progress, qint32 row)
+{
+    progress.Update(row, frmProgress::Row_Failure);
+    return CommandConnectionLost() ? PassResult::ConnectionLost : PassResult::Failed;
+}
+
+// One pass: ping, erase PAR1 then PAR2, write and verify the record pages of both areas.
+PassResult SettingsWritePass(ProgressWindow& progress)
+{
+    progress.Update(Row_Connection, frmProgress::Row_Active);
+    if (!CheckConnection(Timings().settingsPingWait))
+        return FailedAt(progress, Row_Connection);
+
+    progress.Update(Row_Connection, frmProgress::Row_Complete);
+    progress.Update(Row_Erase, frmProgress::Row_Active);
+    if (!EraseFlashBlock(Area_Par1) || !EraseFlashBlock(Area_Par2))
+        return FailedAt(progress, Row_Erase);
+
+    progress.Update(Row_Erase, frmProgress::Row_Complete);
+    progress.Update(Row_Programming, frmProgress::Row_Active);
+    // Both areas are written in every pass, so a pass that fails in PAR1 still tells about PAR2.
+    const bool par1Written = WritePar1Block(bytPar1Image, true);
+    const bool par2Written = WritePar2Block(bytPar2Image, true);
+    if (!par1Written || !par2Written)
+        return FailedAt(progress, Row_Programming);
+    return PassResult::Written;
+}
+
+// Runs passes until one writes both areas; a lost connection ends them at once.
+PassResult RunSettingsWritePasses(ProgressWindow& progress)
+{
+    int failedPasses = 0;
+    for (;;) {
+        const PassResult result = SettingsWritePass(progress);
+        if (result != PassResult::Failed)
+            return result;
+        ++failedPasses;
+        if (failedPasses > kFailedPassLimit)
+            return PassResult::Failed;
+    }
+}
+
+FlashResults SettingsWrite(ProgressWindow& progress)
+{
+    if (RunSettingsWritePasses(progress) != PassResult::Written)
+        return Flash_Error;
+
+    progress.Update(Row_Programming, frmProgress::Row_Complete);
+    progress.Update(Row_Reboot, frmProgress::Row_Active);
+    // A device that keeps answering is left to restart later: the parameters are written. A
+    // connection lost before any reboot request was acknowledged is a failure of the write.
+    if (RequestRebootOutcome() == RebootOutcome::ConnectionLost) {
+        progress.Update(Row_Reboot, frmProgress::Row_Failure);
+        return Flash_Error;
+    }
+    progress.Update(Row_Reboot, frmProgress::Row_Complete);
+    EndConnectionAfterReboot();
+    return No_Errors;
+}
+
+FlashResults Reset(ProgressWindow& progress)
+{
+    progress.Update(Row_ResetReboot, frmProgress::Row_Active);
+    if (!RequestReboot()) {
+        progress.Update(Row_ResetReboot, frmProgress::Row_Failure);
+        return Flash_Error;
+    }
+    progress.Update(Row_ResetReboot, frmProgress::Row_Complete);
+    EndConnectionAfterReboot();
+    return No_Errors;
+}
+
+// Command 31 with its one byte 0: up to three tries while the send is refused, and a short wait
+// for the acknowledgement once it went out. True when the device acknowledged it.
+bool SendRebootRequest()
+{
+    return StandardRequest(Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
+}
+
+}  // namespace
+
+FlashResults WriteSettingsToVL() { return RunWithProgressWindow(kSettingsWriteTasks, SettingsWrite); }
+
+FlashResults ResetVL(bool /*pDoNotWaitForRestart: has no effect*/)
+{
+    return RunWithProgressWindow(kResetTasks, Reset);
+}
+
+RebootOutcome RequestRebootOutcome()
+{
+    try {
+        // Whether the device acknowledged anything since the first reboot request: a late
+        // acknowledgement of the request arrives as the ping's, which carries the same id.
+        bool heard = false;
+        for (int round = 0; round < Timings().rebootRounds; ++round) {
+            const bool rebootAcknowledged = SendRebootRequest();
+            const bool answered = CheckConnection(Timings().rebootPingWait);
+            heard = heard || rebootAcknowledged;
+            if (!answered) {
+                blnPacketPending = false;
+                const bool lostUnheard = !heard && CommandConnectionLost();
+                return lostUnheard ? RebootOutcome::ConnectionLost : RebootOutcome::Stopped;
+            }
+            heard = true;
+        }
+        return RebootOutcome::StillAnswering;
+    } catch (...) {
+        blnPacketPending = false;
+        return RebootOutcome::Failed;
+    }
+}
+
+bool RequestReboot() { return RequestRebootOutcome() == RebootOutcome::Stopped; }
 
 }  // namespace vl::link

@@ -14,4 +14,17 @@ FlashResults ResetVL(bool pDoNotWaitForRestart);
 // Sends the reboot request until the device stops answering pings.
 bool RequestReboot();
 
+// How a reboot request ended.
+enum class RebootOutcome {
+    Stopped,         // the device stopped answering: it is rebooting
+    StillAnswering,  // it kept answering pings for the whole round limit
+    ConnectionLost,  // the connection went before the device acknowledged a reboot request
+    Failed,          // an unexpected error
+};
+
+// RequestReboot with the reason it ended. A connection that closes after the device has
+// acknowledged a reboot request is the reboot itself; one that closes earlier leaves it open
+// whether the device got the request, so the caller must not report success.
+RebootOutcome RequestRebootOutcome();
+
 }  // namespace vl::link

@@ -12,6 +12,11 @@ struct LinkTimings {
     int rebootWait = 100;
     int replyQuiet = 20;             // a text reply is whole when the stream stays quiet this long
 
+    // Settings write and reboot request
+    int settingsPingWait = 4000;     // the connection check that starts each pass
+    int rebootPingWait = 3000;       // the ping that tells whether the device went down
+    int rebootRounds = 10;           // answered pings before a reboot request gives up (a count)
+
     // Connection
     int attemptFirstTick = 10;       // Connect arms the attempt timer with this
     int attemptRetry = 100;

@@ -53,6 +53,12 @@ ConnectionState StoredConnectionState()
     return objController ? objController->ConnectionState() : vlNotConnected;
 }
 
+bool CommandConnectionLost()
+{
+    const frmMain* form = CommunicationForm();
+    return !form || form->tcpClient.state() != QAbstractSocket::ConnectedState;
+}
+
 frmMain::frmMain()
 {
     trmVLInitialize.set_Enabled(false);
@@ -242,6 +248,10 @@ void frmMain::tcpClient_Error()
 
 void frmMain::tcpClient_Close()
 {
+    // A write must not wait out its long time-outs on a connection that is gone: it sees the
+    // refusal and the lost connection and ends.
+    if (blnWriteFlowRunning)
+        EndPendingRequest();
     // While connected a loss is reported at once; in any other state the running download or
     // attempt ends through its own time-outs. Closing the socket here raises the close event
     // again, which finds the state already handled.
@@ -306,6 +316,12 @@ void frmMain::Unload()
     // Otherwise the last handler of this object on the stack deletes it once it has returned.
 }
 
+void frmMain::EndPendingRequest()
+{
+    if (blnPacketPending)
+        ReceivePacket(protocol::BuildPacket(protocol::kNak, static_cast<quint16>(lngLastPacketID)));
+}
+
 void frmMain::trmExit_Timer()
 {
     HandlerScope scope(this);
@@ -318,8 +334,7 @@ void frmMain::EndWaits()
     // A forced unload: the running request ends as refused, the socket goes, later requests
     // fail at once, and a dialog of the running tick closes as cancelled.
     CloseSocket();
-    if (blnPacketPending)
-        ReceivePacket(protocol::BuildPacket(protocol::kNak, static_cast<quint16>(lngLastPacketID)));
+    EndPendingRequest();
     if (m_activeDialog)
         m_activeDialog->reject();
 }

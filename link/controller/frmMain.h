@@ -73,6 +73,8 @@ private:
 
     bool QueryUnload();
     void EndWaits();
+    // The request waiting for its reply ends as refused: no reply can come any more.
+    static void EndPendingRequest();
 
     // Stores a state in the current controller, which raises its event; nothing without one.
     static void StoreState(ConnectionState state);
@@ -98,5 +100,9 @@ frmMain* CommunicationForm();
 
 // The state stored in the current controller (vlNotConnected when none exists).
 ConnectionState StoredConnectionState();
+
+// True when the command connection is gone (no communication object, or its socket is not
+// connected): a write running on it can only fail and must end.
+bool CommandConnectionLost();
 
 }  // namespace vl::link
