@@ -1,0 +1,385 @@
+#include "bench/BenchRun.h"
+
+#include "bench/BenchApplication.h"
+#include "bench/DiscoveryFloor.h"
+#include "bench/FirmwareFile.h"
+#include "bench/FloorClient.h"
+
+#include "controller/Timings.h"
+
+#include "common/MasterLoginPassPhrase.h"
+#include "platform/MsgBox.h"
+
+#include <vl_link/Protocol.h>
+#include <vl_link/VL_Block.h>
+#include <vl_link/clsEthernetController.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vl::bench {
+
+namespace p = vl::protocol;
+
+namespace {
+
+// A gap between requests at least this long is a wait: no request was in flight in it.
+constexpr qint64 kWaitGapNs = 50'000'000;
+// Bounds for the harness's own waits; a healthy run never comes near them.
+constexpr int kConnectLimitMs = 30000;
+constexpr int kReplyLimitMs = 5000;
+constexpr int kBootLimitMs = 15000;
+
+QString ResultName(vl::FlashResults result)
+{
+    switch (result) {
+    case vl::No_Errors: return QStringLiteral("No_Errors");
+    case vl::User_Stopped: return QStringLiteral("User_Stopped");
+    case vl::Flash_Error: return QStringLiteral("Flash_Error");
+    case vl::Cannot_Open_File: return QStringLiteral("Cannot_Open_File");
+    case vl::VL_Not_Present: return QStringLiteral("VL_Not_Present");
+    case vl::Incorrect_Permissions: return QStringLiteral("Incorrect_Permissions");
+    case vl::DLL_Not_Logged_In: return QStringLiteral("DLL_Not_Logged_In");
+    }
+    return QString::number(result);
+}
+
+QString ShortMs(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }
+
+}  // namespace
+
+BenchRun::BenchRun(const BenchOptions& options) : m_options(options)
+{
+    SetMsgBoxResponder([this](const MsgBoxCall& call) {
+        m_boxes << call.prompt;
+        std::fprintf(stderr, "vl_bench: unexpected message box \"%s\": %s\n", qPrintable(call.title),
+                     qPrintable(call.prompt));
+        return DefaultMsgBoxResult(call.style);
+    });
+}
+
+BenchRun::~BenchRun()
+{
+    m_controller.reset();
+    SetMsgBoxResponder({});
+}
+
+QString BenchRun::Name(Operation operation) const
+{
+    switch (operation) {
+    case Operation::Connect: return QStringLiteral("connect to connected");
+    case Operation::Settings: return QStringLiteral("Write_Settings");
+    case Operation::Firmware: return QStringLiteral("Write_Flash, 1024 MAIN pages");
+    case Operation::Discovery:
+        return QStringLiteral("discovery, %1 scans, %2 devices").arg(m_options.numberOfScans).arg(m_options.devices);
+    }
+    return {};
+}
+
+bool BenchRun::Start(QString* problem)
+{
+    if (!m_dir.isValid()) {
+        *problem = QStringLiteral("no temporary folder: ") + m_dir.errorString();
+        return false;
+    }
+    vl::sim::DeviceConfig target = vl::sim::DeviceConfig::ForIndex(0);
+    target.rebootMs = m_options.rebootMs;
+    m_sim.AddDevice(target);
+    m_sim.AddDevices(m_options.devices - 1);
+    if (!m_sim.Start(problem))
+        return false;
+    for (int i = 0; i < m_sim.Count(); ++i)
+        m_timeline.Watch(m_sim.At(i));
+    m_firmwareFile = m_dir.filePath(QStringLiteral("bench.mem"));
+    return WriteFirmwareFile(m_firmwareFile, Target().GetFlash().Bytes(), problem);
+}
+
+void BenchRun::Run()
+{
+    // The floor binds the reply port that the controller's discovery holds from its creation on.
+    MeasureDiscoveryFloors();
+
+    m_controller = std::make_unique<vl::clsEthernetController>();
+    connect(m_controller.get(), &vl::clsEthernetController::ConnectionChanged, this,
+            [this](vl::ConnectionState state) { OnConnectionChanged(state); });
+    m_controller->LogIn(vl::MasterLoginPassPhrase(), false);
+
+    for (int round = 0; round < m_options.rounds; ++round) {
+        MeasureDiscovery(round);
+        MeasureConnect();
+        MeasureWrite(Operation::Settings);
+        if (m_state != vl::vlConnected)
+            MeasureConnect();
+        MeasureWrite(Operation::Firmware);
+        if (m_state == vl::vlConnected)
+            m_controller->Disconnect();
+        WaitForDeviceOn(kBootLimitMs);
+    }
+}
+
+void BenchRun::MeasureDiscoveryFloors()
+{
+    DiscoveryFloor floor;
+    QString problem;
+    if (!floor.Bind(&problem)) {
+        m_discoveryFloorNotes << QStringLiteral("discovery floor: reply port not bound: ") + problem;
+        return;
+    }
+    for (int round = 0; round < m_options.rounds; ++round) {
+        Span total;
+        for (int scan = 0; scan < m_options.numberOfScans; ++scan) {
+            const Instant before = Now();
+            const int replies = floor.Scan(m_options.devices, kReplyLimitMs);
+            total += Span::Between(before, Now());
+            if (replies < m_options.devices)
+                m_discoveryFloorNotes << QStringLiteral("discovery floor: %1 of %2 replies in a scan")
+                                             .arg(replies)
+                                             .arg(m_options.devices);
+        }
+        m_discoveryFloors.push_back(total);
+    }
+    floor.Release();
+}
+
+void BenchRun::MeasureDiscovery(int round)
+{
+    Measurement m;
+    m.operation = Name(Operation::Discovery);
+    const qsizetype boxes = m_boxes.size();
+    QVector<VL_Block> blocks;
+    qint32 timeBetweenScans = m_options.timeBetweenScans;
+    qint32 numberOfScans = m_options.numberOfScans;
+
+    m_timeline.Begin();
+    const qint32 found = m_controller->Get_VLTable(blocks, timeBetweenScans, numberOfScans);
+    m_timeline.End();
+
+    m.whole = m_timeline.Whole();
+    m.roundTrips = m_timeline.Count(p::Cmd_Discovery);
+    m.roundTripText = QStringLiteral("%1 broadcasts, a reply from each device").arg(numberOfScans);
+    m.fixed.push_back({QStringLiteral("Delay between scans, %1 x %2 ms").arg(numberOfScans).arg(timeBetweenScans),
+                       static_cast<double>(numberOfScans) * timeBetweenScans});
+    m.waits = m_timeline.Waits(kWaitGapNs, true, m_cpu);
+    // The replies of a scan are handled inside its Delay; what the scans add to their Delays
+    // shows in their spacing.
+    const std::vector<qint64> scans = m_timeline.BurstStarts(kWaitGapNs);
+    QStringList spacing;
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        const qint64 next = i + 1 < scans.size() ? scans[i + 1] : m_timeline.Marks().back().at.wallNs;
+        spacing << QString::number(Ms(next - scans[i]), 'f', 1);
+    }
+    m.breakdown << QStringLiteral("scans reached the devices %1 ms apart, the last one %2 ms before the return;")
+                       .arg(spacing.mid(0, spacing.size() - 1).join(QStringLiteral(", ")), spacing.value(spacing.size() - 1))
+                << QStringLiteral("the replies are handled inside the Delays, so the protocol time is what the Delays")
+                << QStringLiteral("take beyond %1 ms each (the timer's wake-up)").arg(timeBetweenScans);
+    m.available = found == m_options.devices;
+    if (!m.available)
+        m.notes << QStringLiteral("found %1 of %2 devices").arg(found).arg(m_options.devices);
+    if (static_cast<std::size_t>(round) < m_discoveryFloors.size()) {
+        m.floor = m_discoveryFloors[static_cast<std::size_t>(round)];
+        m.floorMeasured = true;
+    }
+    m.notes << m_discoveryFloorNotes;
+    NoteMessageBoxes(m, boxes);
+    m_runs[Index(Operation::Discovery)].push_back(m);
+}
+
+void BenchRun::MeasureConnect()
+{
+    if (m_state == vl::vlConnected)
+        m_controller->Disconnect();
+    WaitForDeviceOn(kBootLimitMs);
+    Measurement m;
+    m.operation = Name(Operation::Connect);
+    const qsizetype boxes = m_boxes.size();
+    const vl::sim::Device& device = Target();
+    Target().ClearLog();
+
+    // Without a MAC address, as the manual address dialog connects: the lab's device addresses are
+    // local addresses of its loopback, and the host route that a MAC address brings would take
+    // them away from it (a /32 route outranks the lab's local /24), so the connect would time out.
+    m_timeline.Begin();
+    m_controller->Connect(device.Address().toString(), QString(), QString());
+    WaitForConnectionEnd(kConnectLimitMs);
+    m_timeline.End();
+
+    m.whole = m_timeline.Whole();
+    m.roundTrips = static_cast<int>(Target().Log().Entries().size());
+    const vl::link::LinkTimings& t = vl::link::Timings();
+    m.fixed.push_back({QStringLiteral("connection timers: attempt %1 ms, TCP %2 ms + %3 ms")
+                           .arg(t.attemptFirstTick)
+                           .arg(t.tcpFirstTick)
+                           .arg(t.tcpWhileClosed),
+                       static_cast<double>(t.attemptFirstTick + t.tcpFirstTick + t.tcpWhileClosed)});
+    m.notes << QStringLiteral("from Connect to the first request: %1 (the timers, the host route, the TCP connect)")
+                   .arg(ShortMs(Ms(m_timeline.Lead().Ns())));
+    m.waits = m_timeline.Waits(kWaitGapNs, true, m_cpu);
+    m.steps = m_timeline.Steps();
+    m.available = m_state == vl::vlConnected;
+    if (!m.available)
+        m.notes << QStringLiteral("ended in state %1").arg(m_state);
+    else
+        MeasureFloor(m, true);
+    NoteMessageBoxes(m, boxes);
+    m_runs[Index(Operation::Connect)].push_back(m);
+}
+
+// The fixed parts of a write: the checks and the progress window before the first request, the
+// pause after each erase of the whole flash, the reboot wait after the last reboot request, and
+// the progress window's own events (painting, its animation) between those.
+void BenchRun::CountWriteFixedParts(Measurement& m, Operation operation) const
+{
+    std::vector<Stretch> stretches{m_timeline.Lead()};
+    m.fixed.push_back({operation == Operation::Settings
+                           ? QStringLiteral("up to the first request: checks, progress window")
+                           : QStringLiteral("up to the first request: checks, file load, progress window"),
+                       Ms(stretches.back().Ns())});
+    if (const std::vector<Stretch> erases = m_timeline.FromEach(p::Cmd_EraseAll); !erases.empty()) {
+        qint64 ns = 0;
+        for (const Stretch& erase : erases)
+            ns += erase.Ns();
+        m.fixed.push_back({QStringLiteral("from the erase of all areas to the next request (the pause after it), %1x")
+                               .arg(erases.size()),
+                           Ms(ns)});
+        stretches.insert(stretches.end(), erases.begin(), erases.end());
+    }
+    if (const std::optional<Stretch> reboot = m_timeline.FromLast(p::Cmd_Reboot)) {
+        m.fixed.push_back({QStringLiteral("reboot wait: from the last reboot request to the return"), Ms(reboot->Ns())});
+        stretches.push_back(*reboot);
+    }
+    const Stretch whole{m_timeline.Marks().front().at.wallNs, m_timeline.Marks().back().at.wallNs};
+    qint64 progressNs = 0;
+    int progressEvents = 0;
+    for (const BenchApplication::Interval& event : BenchApplication::ProgressWindowEvents()) {
+        const qint64 at = event.from.wallNs;
+        const bool counted = std::any_of(stretches.begin(), stretches.end(),
+                                         [at](const Stretch& s) { return s.Contains(at); });
+        if (whole.Contains(at) && !counted) {
+            progressNs += event.to.wallNs - event.from.wallNs;
+            ++progressEvents;
+        }
+    }
+    m.fixed.push_back({QStringLiteral("progress window between the requests: %1 events (painting, animation)")
+                           .arg(progressEvents),
+                       Ms(progressNs)});
+}
+
+void BenchRun::MeasureWrite(Operation operation)
+{
+    Measurement m;
+    m.operation = Name(operation);
+    const qsizetype boxes = m_boxes.size();
+    if (m_state != vl::vlConnected) {
+        m.notes << QStringLiteral("not measured: no connection");
+        m_runs[Index(operation)].push_back(m);
+        return;
+    }
+    Target().ClearLog();
+
+    BenchApplication::ClearProgressWindowEvents();
+    m_timeline.Begin();
+    const vl::FlashResults result = operation == Operation::Settings
+                                        ? m_controller->Write_Settings()
+                                        : m_controller->Write_Flash(false, m_firmwareFile, false);
+    m_timeline.End();
+
+    m.whole = m_timeline.Whole();
+    m.roundTrips = static_cast<int>(Target().Log().Entries().size());
+    CountWriteFixedParts(m, operation);
+    m.waits = m_timeline.Waits(kWaitGapNs, false, m_cpu);
+    m.steps = m_timeline.Steps();
+    m.available = result == vl::No_Errors;
+    if (!m.available) {
+        m.notes << QStringLiteral("returned %1 after %2 requests").arg(ResultName(result)).arg(m.roundTrips);
+    } else {
+        if (m_state != vl::vlNotConnected)
+            m.notes << QStringLiteral("connection state %1 after the write").arg(m_state);
+        if (!WaitForDeviceOn(kBootLimitMs))
+            m.notes << QStringLiteral("the device did not come back after the reboot");
+        MeasureFloor(m, false);
+    }
+    NoteMessageBoxes(m, boxes);
+    m_runs[Index(operation)].push_back(m);
+}
+
+// Replays the requests the device logged for the operation, over a plain socket to the same
+// device. The replay erases as the operation did; the device's flash is put back afterwards.
+void BenchRun::MeasureFloor(Measurement& m, bool withConnect)
+{
+    vl::sim::Device& device = Target();
+    const QVector<vl::sim::RequestRecord> requests = device.Log().Entries();
+    // The copy takes the bytes for itself now (programming 0xFF changes nothing), so that the
+    // replay's first erase does not pay for copying the device's flash.
+    vl::sim::Flash saved = device.GetFlash();
+    saved.Program(p::kMainBase, QByteArray(1, '\xFF'));
+    FloorClient client(device.Address());
+    QString problem;
+    bool ok = true;
+    if (!withConnect && !client.Connect(kReplyLimitMs)) {
+        m.notes << QStringLiteral("floor: no connection");
+        return;
+    }
+    m_timeline.Begin();
+    if (withConnect)
+        ok = client.Connect(kReplyLimitMs);
+    if (ok)
+        ok = client.Replay(requests, kReplyLimitMs, &problem);
+    m_timeline.End();
+    client.Close();
+    device.GetFlash() = saved;
+    if (!ok) {
+        m.notes << QStringLiteral("floor: ") + (problem.isEmpty() ? QStringLiteral("no connection") : problem);
+        return;
+    }
+    m.floor = m_timeline.Whole();
+    m.floorMeasured = true;
+    m.floorSteps = m_timeline.Steps();
+    if (withConnect)
+        m.notes << QStringLiteral("the floor includes one TCP connect");
+    const bool reboots = std::any_of(requests.begin(), requests.end(),
+                                     [](const vl::sim::RequestRecord& r) { return r.code == p::Cmd_Reboot; });
+    if (reboots)
+        m.notes << QStringLiteral("the floor sends the reboot request as a ping, so the device stays up");
+    if (device.Log().Entries().size() != 2 * requests.size())
+        m.notes << QStringLiteral("floor: the device logged %1 requests for %2 sent")
+                       .arg(device.Log().Entries().size() - requests.size())
+                       .arg(requests.size());
+}
+
+void BenchRun::OnConnectionChanged(vl::ConnectionState state)
+{
+    m_state = state;
+    if (state != vl::vlConnected && state != vl::vlConnectionAttemptFailed)
+        return;
+    if (m_connectionWaiting) {
+        m_timeline.End();
+        m_wait.Quit();
+    }
+}
+
+bool BenchRun::WaitForConnectionEnd(int timeoutMs)
+{
+    m_connectionWaiting = true;
+    m_wait.Run(timeoutMs);
+    m_connectionWaiting = false;
+    return m_state == vl::vlConnected;
+}
+
+bool BenchRun::WaitForDeviceOn(int timeoutMs)
+{
+    vl::sim::Device& device = Target();
+    if (device.IsOn())
+        return true;
+    const auto booted = connect(&device, &vl::sim::Device::Booted, &m_wait, &BoundedWait::Quit);
+    m_wait.Run(timeoutMs);
+    disconnect(booted);
+    return device.IsOn();
+}
+
+void BenchRun::NoteMessageBoxes(Measurement& m, qsizetype before) const
+{
+    for (qsizetype i = before; i < m_boxes.size(); ++i)
+        m.notes << QStringLiteral("message box shown: ") + m_boxes[i];
+}
+
+}  // namespace vl::bench

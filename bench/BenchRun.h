@@ -1,0 +1,86 @@
+#pragma once
+
+#include "bench/BoundedWait.h"
+#include "bench/CpuSampler.h"
+#include "bench/Measurement.h"
+#include "bench/Timeline.h"
+
+#include "sim/Simulator.h"
+
+#include <vl_link/Enums.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace vl {
+class clsEthernetController;
+}
+
+namespace vl::bench {
+
+struct BenchOptions {
+    int rounds = 5;
+    int devices = 50;
+    int timeBetweenScans = 500;  // scan level 3 of the device list: 3 scans 500 ms apart
+    int numberOfScans = 3;
+    int rebootMs = 200;          // the simulated device's silence after a reboot request
+};
+
+// The operations measured, in the order the table shows them.
+enum class Operation { Connect, Settings, Firmware, Discovery };
+inline constexpr Operation kOperations[] = {Operation::Connect, Operation::Settings, Operation::Firmware,
+                                            Operation::Discovery};
+
+// One bench run: simulated devices in this process, one controller, every operation measured
+// `rounds` times together with its floor.
+class BenchRun : public QObject {
+public:
+    explicit BenchRun(const BenchOptions& options);
+    ~BenchRun() override;
+
+    bool Start(QString* problem);
+    void Run();
+
+    const BenchOptions& Options() const { return m_options; }
+    QString Name(Operation operation) const;
+    const std::vector<Measurement>& Runs(Operation operation) const { return m_runs[Index(operation)]; }
+    // Every message box the system tried to show (none should appear).
+    const QStringList& MessageBoxes() const { return m_boxes; }
+
+private:
+    static std::size_t Index(Operation operation) { return static_cast<std::size_t>(operation); }
+
+    void MeasureDiscoveryFloors();
+    void MeasureDiscovery(int round);
+    void MeasureConnect();
+    void MeasureWrite(Operation operation);
+    void CountWriteFixedParts(Measurement& m, Operation operation) const;
+    void MeasureFloor(Measurement& m, bool withConnect);
+
+    void OnConnectionChanged(vl::ConnectionState state);
+    bool WaitForConnectionEnd(int timeoutMs);
+    bool WaitForDeviceOn(int timeoutMs);
+    void NoteMessageBoxes(Measurement& m, qsizetype before) const;
+
+    vl::sim::Device& Target() { return m_sim.At(0); }
+
+    BenchOptions m_options;
+    CpuSampler m_cpu;
+    QTemporaryDir m_dir;
+    QString m_firmwareFile;
+    vl::sim::Simulator m_sim;
+    Timeline m_timeline;
+    std::unique_ptr<vl::clsEthernetController> m_controller;
+    vl::ConnectionState m_state = vl::vlNotConnected;
+    BoundedWait m_wait;
+    bool m_connectionWaiting = false;
+    std::vector<Span> m_discoveryFloors;
+    QStringList m_discoveryFloorNotes;
+    QStringList m_boxes;
+    std::vector<Measurement> m_runs[std::size(kOperations)];
+};
+
+}  // namespace vl::bench

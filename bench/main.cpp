@@ -1,0 +1,63 @@
+// vl_bench: the device link's performance against simulated devices, printed as a table.
+// It measures and prints; it checks nothing. It opens sockets and broadcasts, so it runs only
+// inside the lab (scripts/bench starts it there).
+
+#include "bench/BenchApplication.h"
+#include "bench/BenchRun.h"
+#include "bench/Report.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void Usage()
+{
+    std::printf("usage: scripts/lab vl_bench [--rounds N]\n"
+                "  --rounds N   measure every operation N times (1-20, default 5) and show the median run\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    vl::bench::BenchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            options.rounds = std::atoi(argv[++i]);
+        } else {
+            Usage();
+            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
+    }
+    if (options.rounds < 1 || options.rounds > 20) {
+        Usage();
+        return 2;
+    }
+    if (qgetenv("VL_LAB") != "1") {
+        std::fprintf(stderr, "vl_bench: runs only inside the lab's private network namespace: scripts/bench\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The component's data folder (its log) goes to a folder of this run.
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "vl_bench: no temporary folder\n");
+        return 1;
+    }
+    qputenv("VANTELO_HOME", home.path().toLocal8Bit());
+
+    vl::bench::BenchApplication app(argc, argv);
+    vl::bench::BenchRun run(options);
+    QString problem;
+    if (!run.Start(&problem)) {
+        std::fprintf(stderr, "vl_bench: cannot start the simulated devices: %s\n", qPrintable(problem));
+        return 1;
+    }
+    run.Run();
+    vl::bench::PrintReport(run);
+    return 0;
+}
