@@ -177,12 +177,6 @@ std::unique_ptr<WriteSource> TakeWriteSource()
     return source;
 }
 
-bool ConnectionLost()
-{
-    const frmMain* form = CommunicationForm();
-    return !form || form->tcpClientState() != frmMain::sckConnected;
-}
-
 // BOOT (unless protected), MAIN, PAR1, PAR2; the first writer that fails ends the step.
 bool WriteAreas(const WriteSource& source, bool useFactoryDefaults)
 {
@@ -217,7 +211,7 @@ bool RunPasses(ProgressWindow& progress, const WriteSource& source, bool useFact
 {
     int failedPasses = 0;
     while (!RunPass(progress, source, useFactoryDefaults)) {
-        if (ConnectionLost())
+        if (CommandConnectionLost())
             return false;
         WriteLog(QStringLiteral("% REPEATING MAIN LOOP"));
         ++failedPasses;
@@ -227,18 +221,22 @@ bool RunPasses(ProgressWindow& progress, const WriteSource& source, bool useFact
     return true;
 }
 
-// After a successful pass: the boot lock when asked, the reboot, the end of the connection. The
-// results of the lock and the reboot request do not change the write's result.
-void FinishWrite(ProgressWindow& progress, const WriteSource& source, bool lockBootBlock)
+// After a successful pass: the boot lock when asked, the reboot, the end of the connection. A
+// refused lock or a device that keeps answering does not change the result; a connection lost
+// before the lock could be sent or before the device acknowledged a reboot request does: the
+// operator would otherwise be told of a lock or a restart that did not happen.
+bool FinishWrite(ProgressWindow& progress, const WriteSource& source, bool lockBootBlock)
 {
     progress.Update(Row_Programming, frmProgress::Row_Complete);
     if (lockBootBlock && !source.bootProtected)
         LockBootBlock();
     progress.Update(Row_Rebooting, frmProgress::Row_Active);
-    RequestReboot();
-    progress.Update(Row_Rebooting, frmProgress::Row_Complete);
+    const bool lost = CommandConnectionLost() || RequestRebootOutcome() == RebootOutcome::ConnectionLost;
+    if (!progress.Finish(Row_Rebooting, !lost))
+        return false;
     if (frmMain* form = CommunicationForm())
         form->RestartVL();
+    return true;
 }
 
 FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
@@ -252,8 +250,7 @@ FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
     }
     if (!RunPasses(progress, *source, useFactoryDefaults))
         return Flash_Error;
-    FinishWrite(progress, *source, lockBootBlock);
-    return No_Errors;
+    return FinishWrite(progress, *source, lockBootBlock) ? No_Errors : Flash_Error;
 }
 
 }  // namespace

@@ -448,13 +448,15 @@ TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
     constexpr int kMain = kBootPages + 4 * kBootImagePages;
     constexpr int kPar1 = kMain + 4 * kMainPages;
     constexpr int kPar2 = kPar1 + 4 * kParImagePages;
+    constexpr int kWritten = kPar2 + 4 * kParImagePages;
     const struct {
         const char* step;
         int answered;  // requests answered after the download before the device drops the line
+        bool lock = false;
     } rows[] = {
         {"reading the BOOT area", 10},    {"ping", kPassStart},       {"erase", kPassStart + 1},
         {"BOOT pages", kBootPages + 101}, {"MAIN pages", kMain + 6},  {"PAR1 pages", kPar1 + 50},
-        {"last PAR2 page", kPar2 + 4 * kParImagePages - 2},
+        {"last PAR2 page", kWritten - 2}, {"boot lock", kWritten, true}, {"reboot request", kWritten},
     };
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     const QByteArray file = ImageFileBytes(kMainBytes);
@@ -469,7 +471,7 @@ TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
         m_device->SetFault(drop);
 
         const std::uint32_t start = TickCount();
-        EXPECT_EQ(WriteFlash(path), Flash_Error);
+        EXPECT_EQ(WriteFlash(path, false, row.lock), Flash_Error);
         // One wait for the reply that never comes at most, and no further pass.
         EXPECT_LT(TicksSince(start), 2500u);
         EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), 0);
@@ -479,6 +481,7 @@ TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
         }
         EXPECT_EQ(m_controller->ConnectionState(), vlNotConnected);
         EXPECT_FALSE(ProgressWindowOpen());
+        EXPECT_FALSE(m_device->GetFlash().BootLocked());
         m_device->ClearFaults();
 
         ASSERT_NO_FATAL_FAILURE(Connect());
