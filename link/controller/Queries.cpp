@@ -1,19 +1,330 @@
 #include "controller/Queries.h"
 
+#include "controller/ComponentState.h"
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+
+#include "platform/Latin1.h"
+#include "platform/VBConvert.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsGeneralInformation.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
 namespace vl::link {
 
-// The queries are built next; until then each returns its empty result without traffic.
-Status ReadStatus() { return {}; }
-QString ReadSystemTimer() { return {}; }
-IP_Settings ReadIPSettings() { return {}; }
-QVector<Network> ReadScannedNetworks() { return {}; }
-QVector<Peer_Network> ReadScannedPeerNetworks() { return {}; }
-Link_Test ReadLinkTest(qint32) { return {}; }
-QString SendSpecificCommand(qint32, const QString&) { return {}; }
-bool SetPeerNetwork(const QString&) { return false; }
-bool SetTransmitMode() { return false; }
-bool TurnOnConstantTransmit() { return false; }
-bool TurnOffConstantTransmit() { return false; }
-bool ClearScannedNetworkList() { return false; }
+namespace {
+
+using namespace vl::protocol;
+
+// A list reply announcing more items than this is malformed.
+constexpr qint32 kMaxListItems = 1024;
+
+// The common request step: the request marked as a running device command (so the keep-alive
+// and the unload wait), at most three tries while refused, one wait once sent. The reply text
+// when the device acknowledged.
+std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs)
+{
+    const bool wasBusy = blnCommandBusy;
+    blnCommandBusy = true;
+    const bool acknowledged = StandardRequest(command, payload, waitMs);
+    blnCommandBusy = wasBusy;
+    if (!acknowledged)
+        return std::nullopt;
+    return ReplyText();
+}
+
+std::optional<QVector<ReplyPair>> QueryPairs(quint8 command, qint32 waitMs)
+{
+    const std::optional<QString> text = QueryRequest(command, {}, waitMs);
+    if (!text)
+        return std::nullopt;
+    return ParseReplyPairs(*text);
+}
+
+bool AcknowledgedRequest(quint8 command, const QByteArray& payload)
+{
+    return QueryRequest(command, payload, Timings().requestWait).has_value();
+}
+
+// A number in reply text; 0 when it does not convert.
+qint32 WholeNumber(const QString& value) { return CLngText(value).value_or(0); }
+
+// A rate arrives in units of 100 kbit/s; whole Mbit/s, halves to the even neighbour.
+qint32 RateInMbps(const QString& value)
+{
+    return static_cast<qint32>(std::nearbyint(static_cast<double>(WholeNumber(value)) / 10.0));
+}
+
+// ---- records with counted keys -----------------------------------------------------------------
+
+// One key of a record reply: the field it fills and whether it is one of the keys that must all
+// be present exactly once.
+template <typename Record>
+struct RecordKey {
+    enum class Kind { Text, Number, Rate };
+    const char* key;
+    Kind kind;
+    QString Record::*text = nullptr;
+    qint32 Record::*number = nullptr;
+    bool counted = true;
+};
+
+template <typename Record>
+constexpr RecordKey<Record> TextKey(const char* key, QString Record::*field)
+{
+    return {key, RecordKey<Record>::Kind::Text, field, nullptr, true};
+}
+
+template <typename Record>
+constexpr RecordKey<Record> NumberKey(const char* key, qint32 Record::*field, bool counted = true)
+{
+    return {key, RecordKey<Record>::Kind::Number, nullptr, field, counted};
+}
+
+template <typename Record>
+constexpr RecordKey<Record> RateKey(const char* key, qint32 Record::*field)
+{
+    return {key, RecordKey<Record>::Kind::Rate, nullptr, field, true};
+}
+
+constexpr RecordKey<Status> kStatusKeys[] = {
+    TextKey("network_name", &Status::Network_Name),
+    TextKey("ap_name", &Status::Ap_Name),
+    NumberKey("rssi", &Status::RSSI),
+    NumberKey("channel_id", &Status::Channel_ID),
+    NumberKey("vendor", &Status::Vendor, false),
+    NumberKey("network_type", &Status::Network_Type, false),
+};
+
+constexpr RecordKey<IP_Settings> kIPSettingsKeys[] = {
+    TextKey("ip", &IP_Settings::IP_Address),
+    TextKey("mask", &IP_Settings::Subnet_Mask),
+    TextKey("gate", &IP_Settings::Gateway),
+    TextKey("MAC", &IP_Settings::MAC_Address),
+};
+
+// Network_Type has no key: it stays 0.
+constexpr RecordKey<Link_Test> kLinkTestKeys[] = {
+    TextKey("station_name", &Link_Test::Station_Name),
+    NumberKey("station_signal", &Link_Test::Station_Signal),
+    NumberKey("station_noise", &Link_Test::Station_Noise),
+    RateKey("station_rate", &Link_Test::Station_Rate),
+    TextKey("station_mac_address", &Link_Test::Station_MAC_Address),
+    TextKey("partner_name", &Link_Test::Partner_Name),
+    NumberKey("partner_signal", &Link_Test::Partner_Signal),
+    NumberKey("partner_noise", &Link_Test::Partner_Noise),
+    RateKey("partner_rate", &Link_Test::Partner_Rate),
+    TextKey("partner_mac_address", &Link_Test::Partner_MAC_Address),
+    NumberKey("vendor", &Link_Test::Vendor, false),
+};
+
+template <typename Record>
+void Store(Record& record, const RecordKey<Record>& key, const QString& value)
+{
+    switch (key.kind) {
+    case RecordKey<Record>::Kind::Text: record.*key.text = value; break;
+    case RecordKey<Record>::Kind::Number: record.*key.number = WholeNumber(value); break;
+    case RecordKey<Record>::Kind::Rate: record.*key.number = RateInMbps(value); break;
+    }
+}
+
+// Fills a fresh record pair by pair. Every counted key counts, also one whose number does not
+// convert; the record stands only when the count is exactly the number of counted keys, so a
+// missing, extra or repeated counted key gives the empty record.
+template <typename Record, std::size_t N>
+Record FillCountedRecord(const QVector<ReplyPair>& pairs, const RecordKey<Record> (&keys)[N])
+{
+    int expected = 0;
+    for (const RecordKey<Record>& key : keys)
+        expected += key.counted ? 1 : 0;
+    Record record;
+    int counted = 0;
+    for (const ReplyPair& pair : pairs) {
+        for (const RecordKey<Record>& key : keys) {
+            if (pair.Key != QLatin1String(key.key))
+                continue;
+            Store(record, key, pair.Value);
+            counted += key.counted ? 1 : 0;
+        }
+    }
+    return counted == expected ? record : Record{};
+}
+
+// ---- lists -------------------------------------------------------------------------------------
+
+// One item key of a list reply (the part after the item prefix) and how it fills the item.
+template <typename Item>
+struct ItemKey {
+    const char* key;
+    void (*store)(Item& item, const QString& value);
+};
+
+constexpr int kCapabilityIbss = 2;
+constexpr int kCapabilityPrivacy = 16;
+constexpr qint32 kPeerToPeer = 3;
+constexpr qint32 kInfrastructure = 4;
+
+constexpr ItemKey<Network> kNetworkItemKeys[] = {
+    {"network_name", [](Network& n, const QString& v) { n.Network_Name = v; }},
+    {"channel", [](Network& n, const QString& v) { n.Channel_ID = WholeNumber(v); }},
+    {"capability",
+     [](Network& n, const QString& v) {
+         const qint32 capability = WholeNumber(v);
+         n.Network_Type = (capability & kCapabilityIbss) ? kPeerToPeer : kInfrastructure;
+         n.Encryption_Enabled = (capability & kCapabilityPrivacy) != 0;
+     }},
+    {"beacon_interval", [](Network& n, const QString& v) { n.Beacon_Rate = WholeNumber(v); }},
+    {"signal", [](Network& n, const QString& v) { n.Signal = WholeNumber(v); }},
+    {"noise", [](Network& n, const QString& v) { n.Noise = WholeNumber(v); }},
+};
+constexpr const char* kNetworkClosingKey = "noise";
+
+constexpr ItemKey<Peer_Network> kPeerItemKeys[] = {
+    {"peer_name", [](Peer_Network& p, const QString& v) { p.Peer_Name = v; }},
+    {"peer_signal", [](Peer_Network& p, const QString& v) { p.Peer_Signal = WholeNumber(v); }},
+    {"peer_noise", [](Peer_Network& p, const QString& v) { p.Peer_Noise = WholeNumber(v); }},
+    {"mac_address", [](Peer_Network& p, const QString& v) { p.Peer_MAC_Address = v; }},
+    {"vendor", [](Peer_Network& p, const QString& v) { p.Vendor = WholeNumber(v); }},
+};
+constexpr const char* kPeerClosingKey = "mac_address";
+
+// Walks the pairs in order. "number" sizes the list anew (earlier items dropped); an item key
+// (prefix, point, key: the prefix is not looked at) fills the item at the current index, and the
+// closing key moves on to the next item. A list with no "number" before its first item, a
+// "number" that does not convert or lies outside 1 to 1024, or more items than announced is
+// malformed: the empty list.
+template <typename Item, std::size_t N>
+QVector<Item> ParseList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], const char* closingKey)
+{
+    std::optional<QVector<Item>> items;
+    qsizetype index = 0;
+    for (const ReplyPair& pair : pairs) {
+        if (pair.Key == QLatin1String("number")) {
+            const std::optional<std::int32_t> count = CLngText(pair.Value);
+            if (!count || *count < 1 || *count > kMaxListItems)
+                return {};
+            items = QVector<Item>(*count);
+            continue;
+        }
+        const qsizetype point = pair.Key.indexOf(u'.');
+        if (point < 0)
+            continue;
+        const QString itemKey = pair.Key.mid(point + 1);
+        for (const ItemKey<Item>& key : keys) {
+            if (itemKey != QLatin1String(key.key))
+                continue;
+            if (!items || index >= items->size())
+                return {};
+            key.store((*items)[index], pair.Value);
+            if (itemKey == QLatin1String(closingKey))
+                ++index;
+        }
+    }
+    return items.value_or(QVector<Item>{});
+}
+
+template <typename Item, std::size_t N>
+QVector<Item> ReadList(quint8 command, const ItemKey<Item> (&keys)[N], const char* closingKey)
+{
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(command, Timings().scanWait);
+    if (!pairs)
+        return {};
+    return ParseList(*pairs, keys, closingKey);
+}
+
+// ---- raw commands and test sub-commands --------------------------------------------------------
+
+// Commands that change the flash or the device's running state: erase, write, load address,
+// lock, reboot.
+bool ChangesTheDevice(qint32 code)
+{
+    switch (code) {
+    case Cmd_Reboot: case Cmd_LoadAddress: case Cmd_WritePage: case Cmd_LockBootBlock:
+    case Cmd_EraseBoot: case Cmd_ErasePar1: case Cmd_ErasePar2: case Cmd_EraseMain: case Cmd_EraseAll:
+        return true;
+    default: return false;
+    }
+}
+
+bool MayChangeTheDevice() { return blnUnlocked && (lngLoginMode == Master || lngLoginMode == Read_Write); }
+
+bool TestSubCommand(quint8 subCommand)
+{
+    return AcknowledgedRequest(Cmd_TestSubCommand, QByteArray(1, static_cast<char>(subCommand)));
+}
+
+}  // namespace
+
+Status ReadStatus()
+{
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_Status, Timings().statusWait);
+    if (!pairs)
+        return {};
+    // The access-point type is kept whenever the device names it, also when the record fails.
+    for (const ReplyPair& pair : *pairs)
+        if (pair.Key == QLatin1String("vendor"))
+            CurrentGeneralInformation()->set_lngAPType(WholeNumber(pair.Value));
+    return FillCountedRecord(*pairs, kStatusKeys);
+}
+
+QString ReadSystemTimer()
+{
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_SystemTimer, Timings().requestWait);
+    if (!pairs)
+        return {};
+    QString upTime;
+    for (const ReplyPair& pair : *pairs)
+        if (pair.Key == QLatin1String("sys_time"))
+            upTime = pair.Value;
+    return upTime;
+}
+
+IP_Settings ReadIPSettings()
+{
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_IPSettings, Timings().requestWait);
+    if (!pairs)
+        return {};
+    return FillCountedRecord(*pairs, kIPSettingsKeys);
+}
+
+QVector<Network> ReadScannedNetworks() { return ReadList(Cmd_NetworkScan, kNetworkItemKeys, kNetworkClosingKey); }
+
+QVector<Peer_Network> ReadScannedPeerNetworks() { return ReadList(Cmd_PeerScan, kPeerItemKeys, kPeerClosingKey); }
+
+Link_Test ReadLinkTest(qint32 ms)
+{
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_LinkTest, ms);
+    if (!pairs)
+        return {};
+    return FillCountedRecord(*pairs, kLinkTestKeys);
+}
+
+QString SendSpecificCommand(qint32 code, const QString& text)
+{
+    if (code < 0 || code > 255)
+        return {};
+    if (ChangesTheDevice(code) && !MayChangeTheDevice())
+        return {};
+    return QueryRequest(static_cast<quint8>(code), ToLatin1Bytes(text), Timings().requestWait).value_or(QString());
+}
+
+bool SetPeerNetwork(const QString& name)
+{
+    const QString payload = QLatin1String(kLinkTestPartnerPrefix) + name + QLatin1Char(']');
+    return AcknowledgedRequest(Cmd_LinkTestPartner, ToLatin1Bytes(payload));
+}
+
+bool SetTransmitMode() { return TestSubCommand(kSubTransmitMode); }
+
+bool TurnOnConstantTransmit() { return TestSubCommand(kSubConstantTransmitOn); }
+
+bool TurnOffConstantTransmit() { return TestSubCommand(kSubConstantTransmitOff); }
+
+bool ClearScannedNetworkList() { return TestSubCommand(kSubClearScanList); }
 
 }  // namespace vl::link

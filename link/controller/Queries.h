@@ -7,15 +7,21 @@
 
 namespace vl::link {
 
-// Device queries and test commands; each returns its empty result when the device does not
-// answer as required.
+// Device queries and test commands. Each sends one request (at most three tries while another
+// request is outstanding) and returns its empty result when the device does not acknowledge it
+// or its reply is malformed: a record missing, repeating or adding a counted key, a list whose
+// "number" is absent, below 1 or above 1024, or that carries more items than announced.
 Status ReadStatus();
 QString ReadSystemTimer();
 IP_Settings ReadIPSettings();
 QVector<Network> ReadScannedNetworks();
 QVector<Peer_Network> ReadScannedPeerNetworks();
 Link_Test ReadLinkTest(qint32 ms);
+// Any command code 0-255 with the text as payload; the whole reply text when acknowledged.
+// Codes that erase, write, load an address, lock or reboot are not sent unless the component
+// is unlocked and logged in as Master or Read_Write.
 QString SendSpecificCommand(qint32 code, const QString& text);
+// These return whether the device acknowledged.
 bool SetPeerNetwork(const QString& name);
 bool SetTransmitMode();
 bool TurnOnConstantTransmit();

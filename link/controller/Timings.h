@@ -11,6 +11,8 @@ struct LinkTimings {
     int eraseWait = 25000;
     int rebootWait = 100;
     int replyQuiet = 20;             // a text reply is whole when the stream stays quiet this long
+    int statusWait = 1400;           // the status query
+    int scanWait = 1900;             // the network and peer scans
 
     // Settings write and reboot request
     int settingsPingWait = 4000;     // the connection check that starts each pass

@@ -60,6 +60,9 @@ inline constexpr quint8 kSubConstantTransmitOn = 0x39;
 inline constexpr quint8 kSubConstantTransmitOff = 0x41;
 inline constexpr quint8 kSubClearScanList = 0x42;
 
+// The payload of Cmd_LinkTestPartner is this text, the partner's name and "]".
+inline constexpr char kLinkTestPartnerPrefix[] = "test_partner_name: [";
+
 // Ports: discovery request to 15700 from 15701, replies to 15741; commands on TCP 15742.
 inline constexpr quint16 kDiscoveryDevicePort = 15700;
 inline constexpr quint16 kDiscoveryRequestPort = 15701;
