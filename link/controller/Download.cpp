@@ -27,18 +27,6 @@ namespace {
 
 using namespace vl::protocol;
 
-// Marks a device command as running for the keep-alive and the unload, for as long as it lives.
-class CommandBusyScope {
-public:
-    CommandBusyScope() : m_previous(blnCommandBusy) { blnCommandBusy = true; }
-    ~CommandBusyScope() { blnCommandBusy = m_previous; }
-    CommandBusyScope(const CommandBusyScope&) = delete;
-    CommandBusyScope& operator=(const CommandBusyScope&) = delete;
-
-private:
-    bool m_previous;
-};
-
 // The common frame of the text readers: the standard request without payload, then the reply's
 // pairs; nothing without an acknowledgement.
 std::optional<QVector<ReplyPair>> TextRequest(quint8 command)

@@ -100,48 +100,11 @@ void StoreFileImages(const FileImages& images)
 // ---- the firmware write --------------------------------------------------------------------
 
 enum TaskRow : qint32 { Row_Checking = 0, Row_Erasing = 1, Row_Programming = 2, Row_Rebooting = 3 };
-
-// The progress window for the time of the write: loaded, shown without waiting, with the
-// hourglass pointer; unloaded when the write returns.
-class ProgressWindow {
-public:
-    ProgressWindow() : m_form(new frmProgress)
-    {
-        m_form->show();
-        m_form->setCursor(Qt::WaitCursor);
-        const LinkTimings& t = Timings();
-        m_form->AddNewRow(QStringLiteral("Checking for connection"), t.progressCheckingConnection);
-        m_form->AddNewRow(QStringLiteral("Erasing Flash"), t.progressErasingFlash);
-        m_form->AddNewRow(QStringLiteral("Programming Flash"), t.progressProgrammingFlash);
-        m_form->AddNewRow(QStringLiteral("Requesting reboot"), t.progressRequestingReboot);
-    }
-    ~ProgressWindow() { delete m_form.data(); }
-    ProgressWindow(const ProgressWindow&) = delete;
-    ProgressWindow& operator=(const ProgressWindow&) = delete;
-
-    void Update(TaskRow row, frmProgress::RowStatus status)
-    {
-        if (m_form)
-            m_form->UpdateRow(row, status);
-    }
-    // The row's step ended: `done` marks it Complete, else Failure. Returns `done`.
-    bool Finish(TaskRow row, bool done)
-    {
-        Update(row, done ? frmProgress::Row_Complete : frmProgress::Row_Failure);
-        return done;
-    }
-
-private:
-    QPointer<frmProgress> m_form;
-};
-
-// blnCommandBusy is True while the write runs, and False once it has returned.
-class CommandBusyScope {
-public:
-    CommandBusyScope() { blnCommandBusy = true; }
-    ~CommandBusyScope() { blnCommandBusy = false; }
-    CommandBusyScope(const CommandBusyScope&) = delete;
-    CommandBusyScope& operator=(const CommandBusyScope&) = delete;
+constexpr ProgressTask kFirmwareWriteTasks[] = {
+    {"Checking for connection", 1000},
+    {"Erasing Flash", 7000},
+    {"Programming Flash", 18000},
+    {"Requesting reboot", 2000},
 };
 
 // What every pass writes, taken once before the first erase, so that all passes write the same
@@ -189,7 +152,7 @@ bool WriteAreas(const WriteSource& source, bool useFactoryDefaults)
     return WritePar1Block(par1, false) && WritePar2Block(par2, false);
 }
 
-bool RunPass(ProgressWindow& progress, const WriteSource& source, bool useFactoryDefaults)
+bool RunPass(ProgressSession& progress, const WriteSource& source, bool useFactoryDefaults)
 {
     progress.Update(Row_Checking, frmProgress::Row_Active);
     if (!progress.Finish(Row_Checking, CheckConnection(Timings().firmwarePingWait)))
@@ -207,7 +170,7 @@ bool RunPass(ProgressWindow& progress, const WriteSource& source, bool useFactor
 }
 
 // Passes until one succeeds, at most six; a lost connection ends them at once.
-bool RunPasses(ProgressWindow& progress, const WriteSource& source, bool useFactoryDefaults)
+bool RunPasses(ProgressSession& progress, const WriteSource& source, bool useFactoryDefaults)
 {
     int failedPasses = 0;
     while (!RunPass(progress, source, useFactoryDefaults)) {
@@ -225,7 +188,7 @@ bool RunPasses(ProgressWindow& progress, const WriteSource& source, bool useFact
 // refused lock or a device that keeps answering does not change the result; a connection lost
 // before the lock could be sent or before the device acknowledged a reboot request does: the
 // operator would otherwise be told of a lock or a restart that did not happen.
-bool FinishWrite(ProgressWindow& progress, const WriteSource& source, bool lockBootBlock)
+bool FinishWrite(ProgressSession& progress, const WriteSource& source, bool lockBootBlock)
 {
     progress.Update(Row_Programming, frmProgress::Row_Complete);
     if (lockBootBlock && !source.bootProtected)
@@ -241,7 +204,7 @@ bool FinishWrite(ProgressWindow& progress, const WriteSource& source, bool lockB
 
 FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
 {
-    ProgressWindow progress;
+    ProgressSession progress(kFirmwareWriteTasks);
     progress.Update(Row_Checking, frmProgress::Row_Active);
     const std::unique_ptr<WriteSource> source = TakeWriteSource();
     if (!source) {

@@ -50,12 +50,6 @@ bool LoadAddressRequest(quint32 address)
     return StandardRequest(Cmd_LoadAddress, payload, Timings().requestWait, kDefaultId);
 }
 
-bool ConnectionLost()
-{
-    const QTcpSocket* socket = CommandSocket();
-    return !socket || socket->state() != QAbstractSocket::ConnectedState;
-}
-
 // One area writer's names and rules.
 struct Area {
     const char* loopName;   // in the "REPEATING <name> LOOP" lines
@@ -124,7 +118,7 @@ bool WriteAreaPages(const Area& area, std::span<const ImagePage> pages)
                 break;
             WriteLog(FailureLine(*failed, area));
             ++failures;
-            if (ConnectionLost() || (failures >= kFailuresPerArea && !area.skipFailedPages)) {
+            if (CommandConnectionLost() || (failures >= kFailuresPerArea && !area.skipFailedPages)) {
                 WriteLog(BlockLine("% ERRORHANDLER ZN", area));
                 return false;
             }

@@ -192,6 +192,12 @@ void AttachCommandSocket(QTcpSocket* socket) { assembler().attach(socket); }
 
 QTcpSocket* CommandSocket() { return assembler().socket(); }
 
+bool CommandConnectionLost()
+{
+    const QTcpSocket* socket = CommandSocket();
+    return !socket || socket->state() != QAbstractSocket::ConnectedState;
+}
+
 bool SendPacket(const QByteArray& payload, qint32 command, qint32 id)
 {
     if (blnPacketPending) {

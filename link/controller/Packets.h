@@ -65,6 +65,22 @@ void WriteLog(const QString& text);
 // Deletes the log file (at each successful connection, with diagnostics on).
 void DeleteLog();
 
+// True when there is no command socket or it is not connected.
+bool CommandConnectionLost();
+
+// Marks a device operation as running (blnCommandBusy) for its scope and restores the previous
+// mark afterwards, so a query run inside another operation's wait keeps that operation's mark.
+class CommandBusyScope {
+public:
+    CommandBusyScope() : m_previous(blnCommandBusy) { blnCommandBusy = true; }
+    ~CommandBusyScope() { blnCommandBusy = m_previous; }
+    CommandBusyScope(const CommandBusyScope&) = delete;
+    CommandBusyScope& operator=(const CommandBusyScope&) = delete;
+
+private:
+    bool m_previous;
+};
+
 // Back to the state at load: nothing pending, no flags, empty reply and receive buffer.
 void ResetCommunicationState();
 

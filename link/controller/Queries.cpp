@@ -29,10 +29,11 @@ constexpr qint32 kMaxListItems = 1024;
 // when the device acknowledged.
 std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs)
 {
-    const bool wasBusy = blnCommandBusy;
-    blnCommandBusy = true;
-    const bool acknowledged = StandardRequest(command, payload, waitMs);
-    blnCommandBusy = wasBusy;
+    bool acknowledged = false;
+    {
+        CommandBusyScope busy;
+        acknowledged = StandardRequest(command, payload, waitMs);
+    }
     if (!acknowledged)
         return std::nullopt;
     return ReplyText();

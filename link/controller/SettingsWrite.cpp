@@ -20,67 +20,28 @@ namespace {
 
 using namespace vl::protocol;
 
-struct Task {
-    const char* text;
-    qint32 expectedMs;
-};
-
 // The task rows of the settings write, in the order they are added.
 enum SettingsRow : qint32 { Row_Connection = 0, Row_Erase = 1, Row_Programming = 2, Row_Reboot = 3 };
-constexpr Task kSettingsWriteTasks[] = {
+constexpr ProgressTask kSettingsWriteTasks[] = {
     {"Checking for connection", 1000},
     {"Erasing parameter blocks", 11000},
     {"Programing parameters", 4500},
     {"Requesting reboot", 2000},
 };
-constexpr Task kResetTasks[] = {{"Requesting reboot", 2000}};
+constexpr ProgressTask kResetTasks[] = {{"Requesting reboot", 2000}};
 constexpr qint32 Row_ResetReboot = 0;
 
 // Failed passes a settings write tolerates; the next failure ends it (11 passes in all).
 constexpr int kFailedPassLimit = 10;
 
-// The progress window for the length of one operation: loaded, shown without waiting and given
-// the wait cursor, with blnCommandBusy set; unloaded and the flag cleared however the operation ends.
-class ProgressWindow {
-public:
-    ProgressWindow() : m_window(new frmProgress)
-    {
-        m_window->show();
-        m_window->setCursor(Qt::WaitCursor);
-        blnCommandBusy = true;
-    }
-    ~ProgressWindow()
-    {
-        delete m_window.data();
-        blnCommandBusy = false;
-    }
-    ProgressWindow(const ProgressWindow&) = delete;
-    ProgressWindow& operator=(const ProgressWindow&) = delete;
-
-    void AddRows(std::span<const Task> tasks)
-    {
-        if (!m_window)
-            return;
-        for (const Task& task : tasks)
-            m_window->AddNewRow(QString::fromLatin1(task.text), task.expectedMs);
-    }
-
-    void Update(qint32 row, frmProgress::RowStatus status)
-    {
-        if (m_window)
-            m_window->UpdateRow(row, status);
-    }
-
-private:
-    QPointer<frmProgress> m_window;
-};
-
-// Runs an operation inside its progress window; an unexpected error takes the failure exit.
-FlashResults RunWithProgressWindow(std::span<const Task> tasks, const std::function<FlashResults(ProgressWindow&)>& operation)
+// Runs an operation inside its progress window with blnCommandBusy set; an unexpected error
+// takes the failure exit.
+FlashResults RunWithProgressWindow(std::span<const ProgressTask> tasks,
+                                   const std::function<FlashResults(ProgressSession&)>& operation)
 {
-    ProgressWindow progress;
+    CommandBusyScope busy;
+    ProgressSession progress(tasks);
     try {
-        progress.AddRows(tasks);
         return operation(progress);
     } catch (...) {
         return Flash_Error;
@@ -97,14 +58,14 @@ void EndConnectionAfterReboot()
 
 enum class PassResult { Written, Failed, ConnectionLost };
 
-PassResult FailedAt(ProgressWindow& progress, qint32 row)
+PassResult FailedAt(ProgressSession& progress, qint32 row)
 {
     progress.Update(row, frmProgress::Row_Failure);
     return CommandConnectionLost() ? PassResult::ConnectionLost : PassResult::Failed;
 }
 
 // One pass: ping, erase PAR1 then PAR2, write and verify the record pages of both areas.
-PassResult SettingsWritePass(ProgressWindow& progress)
+PassResult SettingsWritePass(ProgressSession& progress)
 {
     progress.Update(Row_Connection, frmProgress::Row_Active);
     if (!CheckConnection(Timings().settingsPingWait))
@@ -126,7 +87,7 @@ PassResult SettingsWritePass(ProgressWindow& progress)
 }
 
 // Runs passes until one writes both areas; a lost connection ends them at once.
-PassResult RunSettingsWritePasses(ProgressWindow& progress)
+PassResult RunSettingsWritePasses(ProgressSession& progress)
 {
     int failedPasses = 0;
     for (;;) {
@@ -139,7 +100,7 @@ PassResult RunSettingsWritePasses(ProgressWindow& progress)
     }
 }
 
-FlashResults SettingsWrite(ProgressWindow& progress)
+FlashResults SettingsWrite(ProgressSession& progress)
 {
     if (RunSettingsWritePasses(progress) != PassResult::Written)
         return Flash_Error;
@@ -157,7 +118,7 @@ FlashResults SettingsWrite(ProgressWindow& progress)
     return No_Errors;
 }
 
-FlashResults Reset(ProgressWindow& progress)
+FlashResults Reset(ProgressSession& progress)
 {
     progress.Update(Row_ResetReboot, frmProgress::Row_Active);
     if (!RequestReboot()) {

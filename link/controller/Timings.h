@@ -37,11 +37,6 @@ struct LinkTimings {
     int firmwarePingWait = 4000;     // the connection check that starts each pass
     int afterErasePause = 100;       // between the erase and the first page written
 
-    // Expected durations shown in the progress window's task rows
-    int progressCheckingConnection = 1000;
-    int progressErasingFlash = 7000;
-    int progressProgrammingFlash = 18000;
-    int progressRequestingReboot = 2000;
 };
 
 // The table in force.

@@ -53,12 +53,6 @@ ConnectionState StoredConnectionState()
     return objController ? objController->ConnectionState() : vlNotConnected;
 }
 
-bool CommandConnectionLost()
-{
-    const frmMain* form = CommunicationForm();
-    return !form || form->tcpClient.state() != QAbstractSocket::ConnectedState;
-}
-
 frmMain::frmMain()
 {
     trmVLInitialize.set_Enabled(false);

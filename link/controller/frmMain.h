@@ -101,8 +101,4 @@ frmMain* CommunicationForm();
 // The state stored in the current controller (vlNotConnected when none exists).
 ConnectionState StoredConnectionState();
 
-// True when the command connection is gone (no communication object, or its socket is not
-// connected): a write running on it can only fail and must end.
-bool CommandConnectionLost();
-
 }  // namespace vl::link

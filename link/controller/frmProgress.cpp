@@ -369,4 +369,26 @@ QPixmap frmProgress::MarkerPicture(int index, int size)
     return picture;
 }
 
+ProgressSession::ProgressSession(std::span<const ProgressTask> tasks) : m_window(new frmProgress)
+{
+    m_window->show();
+    m_window->setCursor(Qt::WaitCursor);
+    for (const ProgressTask& task : tasks)
+        m_window->AddNewRow(QString::fromLatin1(task.text), task.expectedMs);
+}
+
+ProgressSession::~ProgressSession() { delete m_window.data(); }
+
+void ProgressSession::Update(qint32 row, frmProgress::RowStatus status)
+{
+    if (m_window)
+        m_window->UpdateRow(row, status);
+}
+
+bool ProgressSession::Finish(qint32 row, bool done)
+{
+    Update(row, done ? frmProgress::Row_Complete : frmProgress::Row_Failure);
+    return done;
+}
+
 }  // namespace vl::link

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <array>
+#include <span>
 
 class QProgressBar;
 class QTableWidget;
@@ -84,6 +87,29 @@ private:
     qint32 m_progressTop = 0;
     double m_scale = 1.0;
     bool m_refocusQueued = false;
+};
+
+// One task row of an operation: its text and expected duration.
+struct ProgressTask {
+    const char* text;
+    qint32 expectedMs;
+};
+
+// The progress window for the length of one operation: loaded, shown without waiting, given
+// the wait cursor and its task rows; unloaded when the session ends, however the operation ends.
+class ProgressSession {
+public:
+    explicit ProgressSession(std::span<const ProgressTask> tasks);
+    ~ProgressSession();
+    ProgressSession(const ProgressSession&) = delete;
+    ProgressSession& operator=(const ProgressSession&) = delete;
+
+    void Update(qint32 row, frmProgress::RowStatus status);
+    // The row's step ended: `done` marks it Complete, otherwise Failure. Returns `done`.
+    bool Finish(qint32 row, bool done);
+
+private:
+    QPointer<frmProgress> m_window;
 };
 
 }  // namespace vl::link
