@@ -3,6 +3,7 @@
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -388,6 +389,24 @@ QString HostName()
         return {};
     buffer[sizeof buffer - 1] = '\0';
     return QString::fromLocal8Bit(buffer);
+}
+
+bool IsLocalAddress(quint32 address)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = 0;
+    const unsigned char octets[4] = {static_cast<unsigned char>(address & 0xFF),
+                                     static_cast<unsigned char>((address >> 8) & 0xFF),
+                                     static_cast<unsigned char>((address >> 16) & 0xFF),
+                                     static_cast<unsigned char>((address >> 24) & 0xFF)};
+    std::memcpy(&local.sin_addr, octets, sizeof octets);  // first octet first, as on the wire
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    ::close(fd);
+    return bound;
 }
 
 }  // namespace vl::hostnet

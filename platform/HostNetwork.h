@@ -62,6 +62,10 @@ bool DeleteNeighbour(const NeighbourRow& row);
 // static and scoped to the link. False when the kernel refuses or the mask is not contiguous.
 bool SetDirectRoute(const DirectRouteRow& row);
 
+// True when the address (first octet in the least significant byte) belongs to this host:
+// a socket can be bound to it. Sends nothing.
+bool IsLocalAddress(quint32 address);
+
 // The host name, up to its first 0 byte; empty when it cannot be read.
 QString HostName();
 

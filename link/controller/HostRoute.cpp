@@ -136,8 +136,11 @@ bool InitializeRoute(clsLocalMachine& localMachine)
         arpTable.ReadArpTable();
         arpTable.DeleteArpTable();
 
+        // A host route to an address of the PC itself would take that address off the local
+        // path and cut the PC off from it.
         clsRouteTable routeTable;
-        if (!strVLMACAddress.isEmpty())
+        const auto device = static_cast<quint32>(IPStringToLong(strVLIPAddress));
+        if (!strVLMACAddress.isEmpty() && !hostnet::IsLocalAddress(device))
             AddHostRoute(localMachine, routeTable, strVLIPAddress);
         return true;
     } catch (const std::exception&) {

@@ -359,6 +359,19 @@ const RouteCase kRouteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lab, HostRouteStep, ::testing::ValuesIn(kRouteCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(HostRouteLab, NoHostRouteToAnAddressOfThePcItself)
+{
+    // In the lab every 10.77.0.x is local: a host route to one would cut the PC off from it.
+    EXPECT_TRUE(vl::hostnet::IsLocalAddress(static_cast<quint32>(vl::IPStringToLong(u"10.77.0.1"))));
+    EXPECT_TRUE(vl::hostnet::IsLocalAddress(static_cast<quint32>(vl::IPStringToLong(u"10.77.0.11"))));
+    EXPECT_FALSE(vl::hostnet::IsLocalAddress(static_cast<quint32>(vl::IPStringToLong(u"10.5.0.20"))));
+    strVLIPAddress = "10.77.0.11";
+    strVLMACAddress = "00:11:22:33:44:55";
+    clsLocalMachine machine;
+    ASSERT_TRUE(InitializeRoute(machine));
+    EXPECT_TRUE(RoutesTo("10.77.0.11").isEmpty());
+}
+
 TEST_F(HostRouteLab, DirectRouteTakesContiguousMasksOnly)
 {
     AddVeths(2);
