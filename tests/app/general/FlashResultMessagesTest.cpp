@@ -1,0 +1,65 @@
+#include "shell/FlashResultMessages.h"
+
+#include "tests/support/ScriptedMsgBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace vl::app {
+namespace {
+
+const QString kFlashError = QStringLiteral("An error has occured during the flash up process!");
+
+TEST(FlashResultMessages, EachFailureHasItsTitledCriticalBox)
+{
+    struct Case {
+        qint32 result;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Flash_Error, "Flash Error", "An error has occured during the flash up process!"},
+        {Cannot_Open_File, "File Error", "An error has occured opening the flash file!\r\nPlease try again."},
+        {VL_Not_Present, "Initialization Error", "The Ethernet Controller has not been initialized!"},
+        {Incorrect_Permissions, "Permissions Error", "You are not logged in with write access!"},
+        {DLL_Not_Logged_In, "DLL Error", "Dll Error!"},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedMsgBoxes boxes;
+        boxes.expect(QString::fromLatin1(c.text));
+        EXPECT_TRUE(ShowFlashResultMessage(c.result, FlashErrorTail::None));
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.title;
+        const MsgBoxCall& call = boxes.shown().front();
+        EXPECT_EQ(call.prompt, QString::fromLatin1(c.text));
+        EXPECT_EQ(call.title, QString::fromLatin1(c.title));
+        EXPECT_EQ(call.icon(), int(vbCritical));
+        EXPECT_EQ(call.buttons(), int(vbOKOnly));
+    }
+}
+
+TEST(FlashResultMessages, SuccessStopAndUnknownValuesShowNothing)
+{
+    test::ScriptedMsgBoxes boxes;
+    for (qint32 result : {qint32(No_Errors), qint32(User_Stopped), -1, 7, 1000}) {
+        EXPECT_FALSE(ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite)) << result;
+        EXPECT_EQ(FlashResultMessages(result, FlashErrorTail::SettingsWrite), std::nullopt) << result;
+    }
+}
+
+TEST(FlashResultMessages, OnlyTheFlashErrorCarriesTheOperationsTail)
+{
+    const QString settings = QStringLiteral(
+        "\r\nPlease try saving the settings again before unplugging or restarting the VL!"
+        "\r\nFailing to do so will cause the VL to go back to factory defaults.");
+    const QString firmware = QStringLiteral(
+        "\r\nPlease try reflashing the VL again before unplugging or restarting the VL!"
+        "\r\nFailing to do so will require the return of the VL to the factory for repair!");
+    EXPECT_EQ(FlashResultMessages(Flash_Error, FlashErrorTail::None)->text, kFlashError);
+    EXPECT_EQ(FlashResultMessages(Flash_Error, FlashErrorTail::SettingsWrite)->text, kFlashError + settings);
+    EXPECT_EQ(FlashResultMessages(Flash_Error, FlashErrorTail::FirmwareWrite)->text, kFlashError + firmware);
+    for (FlashErrorTail tail : {FlashErrorTail::SettingsWrite, FlashErrorTail::FirmwareWrite})
+        EXPECT_EQ(FlashResultMessages(Incorrect_Permissions, tail)->text,
+                  QStringLiteral("You are not logged in with write access!"));
+}
+
+}  // namespace
+}  // namespace vl::app
