@@ -2,6 +2,7 @@
 
 #include "platform/MsgBox.h"
 
+#include <vl_link/AddressConversions.h>
 #include <vl_link/clsParameter_1.h>
 
 #include <QRegularExpression>
@@ -18,17 +19,8 @@ bool HasMarker(const QString& text) { return text.contains(kMarker); }
 std::array<int, 3> ReadThresholds(const QString& text)
 {
     std::array<int, 3> values{};
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        const QString pair = text.mid(static_cast<qsizetype>(3 * k), 2);
-        int value = 0;
-        for (const QChar c : pair) {
-            const auto digit = static_cast<int>(QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper()));
-            if (digit < 0)
-                break;
-            value = value * 16 + digit;
-        }
-        values[k] = value;
-    }
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = HexPairValue(text, static_cast<qsizetype>(3 * k));
     return values;
 }
 
@@ -162,7 +154,7 @@ void DeviceFlags::ShowDeviceFlags(qint32 firmwareBuildLevel)
 
 void DeviceFlags::LoadBarGraphThresholds()
 {
-    const std::shared_ptr<clsParameter_1> record = m_record ? m_record() : nullptr;
+    const std::shared_ptr<clsParameter_1> record = Record();
     const QString text = record ? record->strPartner_Mac_Address() : QString();
     if (Ticked(chkBarGraphMode) && BarGraphThresholdString::HasMarker(text)) {
         const std::array<int, 3> values = BarGraphThresholdString::ReadThresholds(text);
@@ -294,9 +286,11 @@ void DeviceFlags::SetDefaultThresholdTexts()
         SetThresholdText(k, QString::number(BarGraphThresholdString::kDefaultValues[static_cast<std::size_t>(k)]));
 }
 
+std::shared_ptr<clsParameter_1> DeviceFlags::Record() const { return m_record ? m_record() : nullptr; }
+
 std::optional<qint32> DeviceFlags::ReadPowerManagement() const
 {
-    const std::shared_ptr<clsParameter_1> record = m_record ? m_record() : nullptr;
+    const std::shared_ptr<clsParameter_1> record = Record();
     if (!record)
         return std::nullopt;
     return record->lngPower_Management();
@@ -304,13 +298,13 @@ std::optional<qint32> DeviceFlags::ReadPowerManagement() const
 
 void DeviceFlags::WritePowerManagement(qint32 value)
 {
-    if (const std::shared_ptr<clsParameter_1> record = m_record ? m_record() : nullptr)
+    if (const std::shared_ptr<clsParameter_1> record = Record())
         record->set_lngPower_Management(value);
 }
 
 void DeviceFlags::WritePartnerMac(const QString& text)
 {
-    if (const std::shared_ptr<clsParameter_1> record = m_record ? m_record() : nullptr)
+    if (const std::shared_ptr<clsParameter_1> record = Record())
         record->set_strPartner_Mac_Address(text);
 }
 

@@ -142,6 +142,7 @@ private:
     void FlagBoxClicked(Box box);
     void SetThresholdBoxesEnabled(bool enabled);
     void SetDefaultThresholdTexts();
+    std::shared_ptr<clsParameter_1> Record() const;
     std::optional<qint32> ReadPowerManagement() const;
     void WritePowerManagement(qint32 value);
     void WritePartnerMac(const QString& text);
