@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "shell/AppState.h"
+
 #include "common/IsValidIPAddress.h"
 #include "platform/MsgBox.h"
 
@@ -44,8 +46,7 @@ void showCommandLineHelp()
 
 CommandLineSwitches& ProgramSwitches()
 {
-    static CommandLineSwitches switches;
-    return switches;
+    return ProgramState().switches;
 }
 
 QString CommandLineText(const QStringList& arguments)

@@ -18,7 +18,7 @@ struct CommandLineSwitches {
     QString gstrSpecifiedIP;              // the text after "sip" in the last "sip" token
 };
 
-// The program's one set of switches.
+// The program's one set of switches (the program state's).
 CommandLineSwitches& ProgramSwitches();
 
 // The command-line text of the original platform: the arguments after the program name,

@@ -1,0 +1,11 @@
+#include "shell/AppState.h"
+
+namespace vl::app {
+
+AppState& ProgramState()
+{
+    static AppState state;
+    return state;
+}
+
+}  // namespace vl::app
