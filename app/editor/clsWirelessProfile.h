@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace vl::app {
+
+// One wireless profile: the network a device joins and how. The WEP key fields are indexed by
+// key number 0 to 3; an index outside that range reads as 0 or "" and is ignored on write.
+class clsWirelessProfile {
+public:
+    static constexpr int kKeyCount = 4;
+
+    QString strProfile_Name() const { return m_profileName; }
+    void set_strProfile_Name(const QString& value) { m_profileName = value; }
+    QString strNetwork_Name() const { return m_networkName; }
+    void set_strNetwork_Name(const QString& value) { m_networkName = value; }
+    QString strPartner_Name() const { return m_partnerName; }
+    void set_strPartner_Name(const QString& value) { m_partnerName = value; }
+
+    qint32 lngNetwork_Type() const { return m_networkType; }
+    void set_lngNetwork_Type(qint32 value) { m_networkType = value; }
+    qint32 lngChannel_ID() const { return m_channelId; }
+    void set_lngChannel_ID(qint32 value) { m_channelId = value; }
+    qint32 lngWEP_Status() const { return m_wepStatus; }
+    void set_lngWEP_Status(qint32 value) { m_wepStatus = value; }
+    qint32 lngWEP_Index() const { return m_wepIndex; }
+    void set_lngWEP_Index(qint32 value) { m_wepIndex = value; }
+    qint32 lngPower_Management() const { return m_powerManagement; }
+    void set_lngPower_Management(qint32 value) { m_powerManagement = value; }
+    qint32 lngACKTimer() const { return m_ackTimer; }
+    void set_lngACKTimer(qint32 value) { m_ackTimer = value; }
+
+    qint32 lngWEP_Length(int key) const;
+    void set_lngWEP_Length(int key, qint32 value);
+    QString strWEP_Key(int key) const;
+    void set_strWEP_Key(int key, const QString& value);
+    qint32 lngWEP_Encryption_Type(int key) const;
+    void set_lngWEP_Encryption_Type(int key, qint32 value);
+
+    static constexpr bool IsValidKey(int key) { return key >= 0 && key < kKeyCount; }
+
+private:
+    struct WepKey {
+        qint32 length = 0;
+        QString key;
+        qint32 encryptionType = 0;
+    };
+    // One field of key `key`, or its empty value when the key number is out of range.
+    template <typename T>
+    T read(int key, T WepKey::*field) const
+    {
+        return IsValidKey(key) ? m_keys[static_cast<std::size_t>(key)].*field : T{};
+    }
+    template <typename T>
+    void write(int key, T WepKey::*field, const T& value)
+    {
+        if (IsValidKey(key))
+            m_keys[static_cast<std::size_t>(key)].*field = value;
+    }
+
+    QString m_profileName;
+    QString m_networkName;
+    QString m_partnerName;
+    qint32 m_networkType = 0;
+    qint32 m_channelId = 0;
+    qint32 m_wepStatus = 0;
+    qint32 m_wepIndex = 0;
+    qint32 m_powerManagement = 0;
+    qint32 m_ackTimer = 0;
+    std::array<WepKey, kKeyCount> m_keys{};
+};
+
+}  // namespace vl::app
