@@ -7,67 +7,114 @@ namespace vl {
 
 namespace {
 
-std::optional<std::int32_t> radixValue(const QString& digits, int radix)
+struct NumberScan {
+    double value = 0.0;
+    qsizetype end = 0;     // index after the number
+    bool digits = false;   // at least one digit was read
+    bool overflow = false;
+};
+
+bool isDigit(QChar c, int radix)
 {
-    if (digits.isEmpty() || digits.size() > 11)
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong v = digits.toULongLong(&ok, radix);
-    if (!ok || v > 0xFFFFFFFFull)
-        return std::nullopt;
-    // &H and &O literals up to 32 bits wrap into the signed range, as the run time did.
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0' < radix;
+    return radix == 16 && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
 }
 
-bool isDecimalNumber(const QString& s)
+NumberScan scanRadix(const QString& s, qsizetype i)
 {
-    // sign? digits* (. digits*)? ([eEdD] sign? digits+)? with at least one mantissa digit
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+    NumberScan n;
+    const int radix = s[i + 1].toUpper() == u'H' ? 16 : 8;
+    i += 2;
+    quint64 v = 0;
+    while (i < s.size() && isDigit(s[i], radix)) {
+        v = v * static_cast<quint64>(radix) + static_cast<quint64>(QString(s[i]).toUInt(nullptr, 16));
+        n.digits = true;
+        n.overflow = n.overflow || v > 0xFFFFFFFFull;
         ++i;
-    qsizetype mantissaDigits = 0;
-    while (i < n && s[i].isDigit() && s[i].unicode() < 128) { ++i; ++mantissaDigits; }
-    if (i < n && s[i] == u'.') {
-        ++i;
-        while (i < n && s[i].isDigit() && s[i].unicode() < 128) { ++i; ++mantissaDigits; }
     }
-    if (mantissaDigits == 0)
-        return false;
-    if (i < n && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
+    const bool longSuffix = i < s.size() && s[i] == u'&';
+    if (longSuffix)
         ++i;
-        if (i < n && (s[i] == u'+' || s[i] == u'-'))
-            ++i;
-        qsizetype expDigits = 0;
-        while (i < n && s[i].isDigit() && s[i].unicode() < 128) { ++i; ++expDigits; }
-        if (expDigits == 0)
-            return false;
+    n.end = i;
+    if (n.overflow)
+        return n;
+    if (!longSuffix && v <= 0xFFFFull)
+        n.value = static_cast<qint16>(static_cast<quint16>(v));
+    else
+        n.value = static_cast<qint32>(static_cast<quint32>(v));
+    return n;
+}
+
+// sign? digits* (. digits*)? ([EeDd] sign? digits+)?
+NumberScan scanDecimal(const QString& s, qsizetype i)
+{
+    NumberScan n;
+    const qsizetype start = i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    while (i < s.size() && isDigit(s[i], 10)) { ++i; n.digits = true; }
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i], 10)) { ++i; n.digits = true; }
     }
-    return i == n;
+    if (!n.digits) {
+        n.end = start;
+        return n;
+    }
+    if (i < s.size() && QStringLiteral("EeDd").contains(s[i])) {
+        qsizetype e = i + 1;
+        if (e < s.size() && (s[e] == u'+' || s[e] == u'-'))
+            ++e;
+        const qsizetype expStart = e;
+        while (e < s.size() && isDigit(s[e], 10))
+            ++e;
+        if (e > expStart)
+            i = e;
+    }
+    n.end = i;
+    QString text = s.mid(start, i - start);
+    text.replace(u'd', u'e').replace(u'D', u'e');
+    n.value = text.toDouble();
+    n.overflow = !std::isfinite(n.value);
+    return n;
+}
+
+NumberScan scanNumber(const QString& s)
+{
+    if (s.size() >= 2 && s[0] == u'&' && QStringLiteral("HhOo").contains(s[1]))
+        return scanRadix(s, 0);
+    return scanDecimal(s, 0);
 }
 
 }  // namespace
 
-std::optional<std::int32_t> CLngText(const QString& text)
+std::optional<double> ValText(const QString& text)
+{
+    QString s = text;
+    s.remove(u' ').remove(u'\t').remove(u'\n');
+    const NumberScan n = scanNumber(s);
+    if (n.overflow)
+        return std::nullopt;
+    return n.digits ? n.value : 0.0;
+}
+
+std::optional<double> CDblText(const QString& text)
 {
     const QString s = text.trimmed();
-    if (s.size() > 2 && s[0] == u'&') {
-        const QChar kind = s[1].toUpper();
-        if (kind == u'H')
-            return radixValue(s.mid(2), 16);
-        if (kind == u'O')
-            return radixValue(s.mid(2), 8);
+    const NumberScan n = scanNumber(s);
+    if (!n.digits || n.overflow || n.end != s.size())
         return std::nullopt;
-    }
-    if (!isDecimalNumber(s))
+    return n.value;
+}
+
+std::optional<std::int32_t> CLngText(const QString& text)
+{
+    const std::optional<double> value = CDblText(text);
+    if (!value)
         return std::nullopt;
-    QString normal = s;
-    normal.replace(u'd', u'e').replace(u'D', u'e');
-    bool ok = false;
-    const double value = normal.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    const double rounded = std::nearbyint(value);  // default rounding mode: half to even
+    const double rounded = std::nearbyint(*value);  // default rounding mode: half to even
     if (rounded < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
         rounded > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;

@@ -41,89 +41,6 @@ const char* const kPositionSection = "Settings";
 const char* const kLeftKey = "MainLeft";
 const char* const kTopKey = "MainTop";
 
-bool isAsciiDigit(QChar c, int radix)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0' < radix;
-    return radix == 16 && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
-}
-
-struct LeadingNumber {
-    double value = 0.0;
-    qsizetype end = 0;      // index after the number
-    bool digits = false;    // at least one digit was read
-    bool overflow = false;
-};
-
-// &H / &O digits with an optional trailing &. Up to 16 bits without the & is an Integer
-// (&HFFFF is -1); otherwise a Long, which &H8000000F& fills with its sign bit.
-LeadingNumber radixNumber(const QString& s, qsizetype i)
-{
-    LeadingNumber n;
-    const int radix = s[i + 1].toUpper() == u'H' ? 16 : 8;
-    i += 2;
-    quint64 v = 0;
-    while (i < s.size() && isAsciiDigit(s[i], radix)) {
-        v = v * static_cast<quint64>(radix) + static_cast<quint64>(QString(s[i]).toInt(nullptr, 16));
-        n.digits = true;
-        n.overflow = n.overflow || v > 0xFFFFFFFFull;
-        ++i;
-    }
-    const bool longSuffix = i < s.size() && s[i] == u'&';
-    if (longSuffix)
-        ++i;
-    n.end = i;
-    if (n.overflow)
-        return n;
-    if (!longSuffix && v <= 0xFFFFull)
-        n.value = static_cast<qint16>(static_cast<quint16>(v));
-    else
-        n.value = static_cast<qint32>(static_cast<quint32>(v));
-    return n;
-}
-
-// sign? digits* (. digits*)? ([EeDd] sign? digits+)?
-LeadingNumber decimalNumber(const QString& s, qsizetype i)
-{
-    LeadingNumber n;
-    const qsizetype start = i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
-    while (i < s.size() && isAsciiDigit(s[i], 10)) { ++i; n.digits = true; }
-    if (i < s.size() && s[i] == u'.') {
-        ++i;
-        while (i < s.size() && isAsciiDigit(s[i], 10)) { ++i; n.digits = true; }
-    }
-    if (!n.digits) {
-        n.end = start;
-        return n;
-    }
-    if (i < s.size() && QStringLiteral("EeDd").contains(s[i])) {
-        qsizetype e = i + 1;
-        if (e < s.size() && (s[e] == u'+' || s[e] == u'-'))
-            ++e;
-        const qsizetype expStart = e;
-        while (e < s.size() && isAsciiDigit(s[e], 10))
-            ++e;
-        if (e > expStart)
-            i = e;
-    }
-    n.end = i;
-    QString text = s.mid(start, i - start);
-    text.replace(u'd', u'e').replace(u'D', u'e');
-    n.value = text.toDouble();
-    n.overflow = !std::isfinite(n.value);
-    return n;
-}
-
-LeadingNumber leadingNumber(const QString& s)
-{
-    if (s.size() >= 2 && s[0] == u'&' && QStringLiteral("HhOo").contains(s[1]))
-        return radixNumber(s, 0);
-    return decimalNumber(s, 0);
-}
-
 std::optional<qint32> nearestLong(double value)
 {
     const double rounded = std::nearbyint(value);  // half to the even neighbour
@@ -226,34 +143,12 @@ bool SaveMainWindowPosition(const MainWindowPosition& position)
     return left && top;
 }
 
-std::optional<double> ValText(const QString& text)
-{
-    QString s = text;
-    s.remove(u' ').remove(u'\t').remove(u'\n');
-    const LeadingNumber n = leadingNumber(s);
-    if (n.overflow)
-        return std::nullopt;
-    return n.digits ? n.value : 0.0;
-}
-
 std::optional<float> CSngText(const QString& text)
 {
-    const QString s = text.trimmed();
-    double value = 0.0;
-    if (s.startsWith(u'&')) {
-        const std::optional<qint32> whole = CLngText(s);
-        if (!whole)
-            return std::nullopt;
-        value = *whole;
-    } else {
-        const LeadingNumber n = decimalNumber(s, 0);
-        if (!n.digits || n.overflow || n.end != s.size())
-            return std::nullopt;
-        value = n.value;
-    }
-    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+    const std::optional<double> value = CDblText(text);
+    if (!value || std::fabs(*value) > static_cast<double>(std::numeric_limits<float>::max()))
         return std::nullopt;
-    return static_cast<float>(value);
+    return static_cast<float>(*value);
 }
 
 QString DoubleText(double value)

@@ -54,10 +54,6 @@ MainWindowPosition ReadMainWindowPosition(MainWindowPosition current = {});
 bool SaveMainWindowPosition(const MainWindowPosition& position);
 
 // The run time's conversions of stored text, exposed for the code that shares them.
-// Numeric value of the text: blanks, tabs and line feeds anywhere are skipped; the longest
-// leading number is taken (decimal with fraction and exponent, or &H / &O digits with an
-// optional trailing &); a text with no leading number is 0. Fails only on overflow.
-std::optional<double> ValText(const QString& text);
 // Text to Single: the whole text (surrounding blanks aside) must be a number; fails otherwise
 // or outside the Single range.
 std::optional<float> CSngText(const QString& text);

@@ -1,5 +1,7 @@
 #include "shell/modGeneral.h"
 
+#include "platform/VBConvert.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QPalette>
@@ -14,41 +16,9 @@ namespace {
 constexpr const char* kLockedProperty = "Locked";
 constexpr const char* kUnlockedFocusProperty = "UnlockedFocusPolicy";
 
-bool isAsciiDigit(QChar c, int radix)
-{
-    const char16_t u = c.unicode();
-    if (radix == 8)
-        return u >= u'0' && u <= u'7';
-    if (u >= u'0' && u <= u'9')
-        return true;
-    return radix == 16 && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
-}
-
-// &H and &O numbers take the 16-bit signed range when they fit in 16 bits, else the 32-bit one.
-std::optional<double> radixNumber(const QString& s, qsizetype from, int radix)
-{
-    quint64 value = 0;
-    for (qsizetype i = from; i < s.size() && isAsciiDigit(s[i], radix); ++i) {
-        value = value * static_cast<quint64>(radix) +
-                static_cast<quint64>(QString(s[i]).toUInt(nullptr, radix));
-        if (value > 0xFFFFFFFFull)
-            return std::nullopt;
-    }
-    if (value <= 0xFFFFu)
-        return static_cast<double>(static_cast<qint16>(static_cast<quint16>(value)));
-    return static_cast<double>(static_cast<qint32>(static_cast<quint32>(value)));
-}
-
-qsizetype skipDigits(const QString& s, qsizetype i)
-{
-    while (i < s.size() && isAsciiDigit(s[i], 10))
-        ++i;
-    return i;
-}
-
 std::optional<quint8> addressByte(const QString& part)
 {
-    const std::optional<double> value = LeadingNumber(part);
+    const std::optional<double> value = ValText(part);
     if (!value)
         return std::nullopt;
     const double rounded = std::nearbyint(*value);  // default rounding mode: half to even
@@ -62,47 +32,6 @@ std::optional<quint8> addressByte(const QString& part)
 QColor EditableBackColor()
 {
     return QApplication::palette().color(QPalette::Base);
-}
-
-std::optional<double> LeadingNumber(const QString& text)
-{
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n')
-            s.append(c);
-    }
-    if (s.size() >= 2 && s[0] == u'&') {
-        const QChar kind = s[1].toUpper();
-        if (kind == u'H')
-            return radixNumber(s, 2, 16);
-        if (kind == u'O')
-            return radixNumber(s, 2, 8);
-        return 0.0;
-    }
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
-    const qsizetype mantissaStart = i;
-    i = skipDigits(s, i);
-    if (i < s.size() && s[i] == u'.')
-        i = skipDigits(s, i + 1);
-    if (i - mantissaStart == 0 || (i - mantissaStart == 1 && s[mantissaStart] == u'.'))
-        return 0.0;
-    QString number = s.left(i);
-    if (i < s.size() && QStringLiteral("eEdD").contains(s[i])) {
-        qsizetype e = i + 1;
-        if (e < s.size() && (s[e] == u'+' || s[e] == u'-'))
-            ++e;
-        const qsizetype end = skipDigits(s, e);
-        if (end > e)
-            number += u'e' + s.mid(i + 1, end - i - 1);
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 AddressBytes IPAddressToBytes(const QString& IP)

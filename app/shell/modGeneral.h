@@ -20,11 +20,6 @@ using AddressBytes = std::array<quint8, 4>;
 QColor EditableBackColor();
 inline const QColor kLockedBackColor{0xFF, 0xFB, 0xF0};
 
-// The leading numeric part of a text, read as the original run time's Val did: blanks, tabs and
-// line feeds anywhere are ignored; a sign, digits, a fraction and an exponent, or &H / &O digits.
-// Text without a leading number gives 0; a value too large to represent gives nullopt.
-std::optional<double> LeadingNumber(const QString& text);
-
 // The dotted text as four bytes. A part whose value is not a whole number from 0 to 255 (after
 // rounding half to even) leaves its byte 0; a missing dot leaves the byte before it 0 and the
 // next part starts again at the beginning of the text.

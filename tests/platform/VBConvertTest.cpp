@@ -21,9 +21,26 @@ TEST(CLngText, Table)
         {"1.2.3", std::nullopt},                 {"x", std::nullopt},
         {"12abc", std::nullopt},                 {"&H", std::nullopt},
         {"1e", std::nullopt},                    {".", std::nullopt},
+        {"&HFFFF", -1},      {"&HFFFF&", 65535}, {"&H8000000F&", -2147483633},  // 16 bits unless &
+        {"1D2", 100},        {"&H1FFFFFFFF", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vl::CLngText(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+}
+
+struct ValCase {
+    const char* text;
+    std::optional<double> value;
+};
+
+TEST(ValText, TakesTheLeadingNumberAndIgnoresBlanksAnywhere)
+{
+    const ValCase cases[] = {
+        {"12abc", 12.0},  {" 1 2 . 5 x", 12.5}, {"abc", 0.0},  {"", 0.0},       {"-3e2z", -300.0},
+        {"&H10&x", 16.0}, {"&HFFFF", -1.0},     {"1e", 1.0},   {"1e999", std::nullopt},
+    };
+    for (const ValCase& c : cases)
+        EXPECT_EQ(vl::ValText(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace
