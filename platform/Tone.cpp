@@ -75,7 +75,7 @@ protected:
         qint64 written = 0;
         while (m_next < m_total) {
             const qint64 room = (maxlen - written) / qint64(sizeof(std::int16_t));
-            const qint64 n = std::min({room, qint64(chunk.size()), m_total - m_next});
+            const std::int64_t n = std::min<std::int64_t>({room, std::int64_t(chunk.size()), m_total - m_next});
             if (n <= 0)
                 break;
             FillToneSamples(m_frequency, m_sampleRate, m_total, m_next, chunk.data(), n);
