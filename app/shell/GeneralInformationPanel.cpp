@@ -1,0 +1,402 @@
+#include "shell/GeneralInformationPanel.h"
+
+#include "utilities/SignalLevel.h"
+
+#include <vl_link/Enums.h>
+#include <vl_link/FlashImages.h>
+#include <vl_link/QueryRecords.h>
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vl::app {
+
+namespace {
+
+constexpr qint32 kPeerToPeer = 3;
+constexpr qint32 kInfrastructure = 4;
+constexpr qint32 kWirelessBridge = 6;
+const QString kNotFound = QStringLiteral("Not Found!");
+
+QLabel* PlainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // device text is never rich text
+    label->setText(text);
+    return label;
+}
+
+QLineEdit* ReadOnlyBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->setMinimumWidth(170);
+    return box;
+}
+
+}  // namespace
+
+GeneralInformationPanel::GeneralInformationPanel(GeneralInformationHost host, QWidget* parent,
+                                                 GeneralInformationTimings timings)
+    : QWidget(parent), m_host(std::move(host)), m_timings(timings)
+{
+    m_trmStatus.set_Enabled(false);  // disabled until the panel is filled
+    connect(&m_trmStatus, &VBTimer::Timer, this, &GeneralInformationPanel::trmStatus_Timer);
+    BuildControls();
+}
+
+GeneralInformationPanel::~GeneralInformationPanel() = default;
+
+void GeneralInformationPanel::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* device = new QGroupBox(this);
+    auto* grid = new QGridLayout(device);
+    GI_lblCurrentVLConnection = PlainLabel(QStringLiteral("Current VL Connection:"), device);
+    grid->addWidget(GI_lblCurrentVLConnection, 0, 0);
+    GI_lblCurrentStatus = PlainLabel(QStringLiteral("Not Connected"), device);
+    grid->addWidget(GI_lblCurrentStatus, 0, 1, 1, 2);
+
+    int row = 1;
+    auto addRow = [&](const QString& caption, QLineEdit*& box) {
+        grid->addWidget(PlainLabel(caption, device), row, 0);
+        box = ReadOnlyBox(device);
+        grid->addWidget(box, row, 1);
+        ++row;
+    };
+    addRow(QStringLiteral("Serial Number:"), GI_txtSerialNumber);
+    addRow(QStringLiteral("Model Name:"), GI_txtModelName);
+    addRow(QStringLiteral("Manufacturing Date:"), GI_txtManufacturingDate);
+    const int versionRow = row;
+    addRow(QStringLiteral("Firmware Version:"), GI_txtFirmwareVersion);
+    GI_txtFirmwareDate = ReadOnlyBox(device);
+    grid->addWidget(GI_txtFirmwareDate, versionRow, 2);
+    addRow(QStringLiteral("Network Type:"), GI_txtNetworkType);
+    addRow(QStringLiteral("Network Name:"), GI_txtNetworkName);
+
+    GI_lblAPName = PlainLabel(QStringLiteral("AP Name:"), device);
+    grid->addWidget(GI_lblAPName, row, 0);
+    GI_txtAPName = ReadOnlyBox(device);
+    grid->addWidget(GI_txtAPName, row, 1);
+    ++row;
+    addRow(QStringLiteral("Channel ID:"), GI_txtChannelID);
+    addRow(QStringLiteral("Encryption:"), GI_txtEncryption);
+
+    GI_lblSignalStrength = PlainLabel(QStringLiteral("Signal Strength:"), device);
+    grid->addWidget(GI_lblSignalStrength, row, 0);
+    GI_picSignalStrength = new QLabel(device);
+    GI_picSignalStrength->setFrameShape(QFrame::Box);
+    GI_picSignalStrength->setFixedHeight(18);
+    grid->addWidget(GI_picSignalStrength, row, 1);
+    GI_lblSignalStrengthIndicator = PlainLabel(QString(), device);
+    grid->addWidget(GI_lblSignalStrengthIndicator, row, 2);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(device);
+
+    GI_txtFirmwareVersion->installEventFilter(this);
+
+    auto* box = new QGroupBox(this);
+    auto* boxGrid = new QGridLayout(box);
+    const std::array<QString, 4> captions{QStringLiteral("Host Computer Name:"), QStringLiteral("Host Computer IP:"),
+                                          QStringLiteral("Vexlo Name:"), QStringLiteral("Vexlo IP:")};
+    for (int i = 0; i < 4; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        Information_lbl[index] = PlainLabel(captions[index], box);
+        GC_txtInformation[index] = ReadOnlyBox(box);
+        boxGrid->addWidget(Information_lbl[index], i, 0);
+        boxGrid->addWidget(GC_txtInformation[index], i, 1);
+    }
+    boxGrid->setColumnStretch(1, 1);
+    layout->addWidget(box);
+    layout->addStretch(1);
+}
+
+bool GeneralInformationPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == GI_txtFirmwareVersion && event->type() == QEvent::MouseButtonDblClick
+        && m_host.firmwareVersionDoubleClicked) {
+        m_host.firmwareVersionDoubleClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+clsEthernetController* GeneralInformationPanel::Controller() const
+{
+    return m_host.controller ? m_host.controller() : nullptr;
+}
+
+bool GeneralInformationPanel::Connected() const
+{
+    const clsEthernetController* controller = Controller();
+    return controller && controller->ConnectionState() == vlConnected;
+}
+
+clsDiagnostic& GeneralInformationPanel::mobjSignalDiagnostic()
+{
+    if (!m_signalDiagnostic)
+        m_signalDiagnostic = std::make_unique<clsDiagnostic>();
+    return *m_signalDiagnostic;
+}
+
+void GeneralInformationPanel::SetRadioLinkVisible(bool visible)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{GI_txtAPName, GI_lblAPName, GI_picSignalStrength,
+                                                      GI_lblSignalStrength, GI_lblSignalStrengthIndicator})
+        w->setVisible(visible);
+}
+
+void GeneralInformationPanel::ShowChannel(qint32 statusChannel, qint32 configuredChannel)
+{
+    GI_txtChannelID->setText(QString::number(statusChannel < 1 ? configuredChannel : statusChannel));
+}
+
+void GeneralInformationPanel::ShowEncryption(qint32 wepStatus)
+{
+    GI_txtEncryption->setText(wepStatus == 0 ? QStringLiteral("Disabled") : QStringLiteral("Enabled"));
+}
+
+void GeneralInformationPanel::ShowSignal(qint32 value, qint32 high, qint32 low)
+{
+    DU_AdjustSignalLevel(GI_picSignalStrength, value, high, low);  // limits value to the bar's scale
+    GI_lblSignalStrengthIndicator->setText(QString::number(value));
+}
+
+void GeneralInformationPanel::GI_ShowInformation()
+{
+    clsEthernetController* controller = Controller();
+    const QPointer<GeneralInformationPanel> alive(this);
+    const Status status = controller ? controller->Get_Status() : Status{};
+    if (!alive)
+        return;  // the panel went away while the device was asked
+
+    if (QPushButton* focus = m_host.focusButton) {
+        focus->setEnabled(true);
+        focus->setFocusPolicy(Qt::StrongFocus);
+        focus->setFocus();
+    }
+
+    controller = Controller();  // the wait may have ended the connection
+    if (!Connected()) {
+        GI_ClearInformation();
+        GC_ShowHostInfo();
+        return;
+    }
+
+    if (const auto boot = controller->Boot_Block()) {
+        GI_txtSerialNumber->setText(boot->strResale_Serial_Number());
+        GI_txtModelName->setText(boot->strModel_Name());
+        GI_txtManufacturingDate->setText(QStringLiteral("%1/%2/%3")
+                                             .arg(boot->lngMan_Month())
+                                             .arg(boot->lngMan_Day())
+                                             .arg(boot->lngMan_Year()));
+    }
+    if (const auto info = controller->GeneralInformation()) {
+        GI_txtFirmwareVersion->setText(info->strFirmware_Version());
+        GI_txtFirmwareDate->setText(info->strFirmware_Date());
+    }
+
+    const auto parameters = controller->Parameter_1();
+    if (!parameters)
+        return;
+    switch (parameters->lngNetwork_Type()) {
+    case kPeerToPeer:
+        GI_txtNetworkName->setText(parameters->strNetwork_Name());
+        GI_txtNetworkType->setText(QStringLiteral("Peer to Peer"));
+        GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
+        ShowChannel(status.Channel_ID, parameters->lngChannel_ID());
+        SetRadioLinkVisible(false);
+        ShowEncryption(parameters->lngWEP_Status());
+        break;
+    case kInfrastructure:
+    case kWirelessBridge:
+        GI_lblAPName->setText(parameters->lngNetwork_Type() == kInfrastructure ? QStringLiteral("AP Name:")
+                                                                                : QStringLiteral("Partner Name:"));
+        SetRadioLinkVisible(true);
+        m_trmStatus.set_Interval(m_timings.firstPoll);
+        m_trmStatus.set_Enabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void GeneralInformationPanel::GI_ClearInformation()
+{
+    m_trmStatus.set_Enabled(false);
+    if (QPushButton* focus = m_host.focusButton)
+        focus->setFocusPolicy(Qt::StrongFocus);
+    for (QLineEdit* box : {GI_txtSerialNumber, GI_txtModelName, GI_txtManufacturingDate, GI_txtFirmwareVersion,
+                           GI_txtFirmwareDate, GI_txtNetworkName, GI_txtAPName, GI_txtChannelID, GI_txtEncryption,
+                           GI_txtNetworkType})
+        box->clear();
+    GI_picSignalStrength->setPixmap(QPixmap());
+    GI_lblSignalStrengthIndicator->setVisible(false);
+    GI_lblSignalStrengthIndicator->clear();
+    GI_lblCurrentStatus->setText(QStringLiteral("Not Associated"));
+}
+
+void GeneralInformationPanel::ClearRadioFields()
+{
+    for (QLineEdit* box : {GI_txtAPName, GI_txtNetworkName, GI_txtNetworkType, GI_txtChannelID, GI_txtEncryption})
+        box->clear();
+    GI_picSignalStrength->setPixmap(QPixmap());
+    GI_lblSignalStrengthIndicator->clear();
+    GI_lblCurrentStatus->setText(QStringLiteral("Not Associated"));
+}
+
+void GeneralInformationPanel::ApplyMissRule(MissState& state)
+{
+    if (state.blnAssociated) {
+        ++state.lngMissCount;
+        if (state.lngMissCount <= 2)
+            return;  // the last associated values stay shown
+        state.lngMissCount = 0;
+        state.blnAssociated = false;
+    }
+    ClearRadioFields();
+}
+
+void GeneralInformationPanel::trmStatus_Timer()
+{
+    m_trmStatus.set_Interval(m_timings.pollInterval);
+    if (!m_host.currentPanel || m_host.currentPanel() != 0) {
+        m_trmStatus.set_Enabled(false);
+        return;
+    }
+    const bool suspended = m_host.suspendPolling && m_host.suspendPolling();
+    if (m_statusPollBusy || suspended || !Connected())
+        return;
+    const auto parameters = Controller()->Parameter_1();
+    if (!parameters)
+        return;
+
+    const QPointer<GeneralInformationPanel> alive(this);
+    m_statusPollBusy = true;
+    if (parameters->lngNetwork_Type() == kWirelessBridge)
+        GI_ShowBridgeStatus();
+    else
+        GI_ShowStationStatus();
+    if (alive)
+        m_statusPollBusy = false;
+}
+
+void GeneralInformationPanel::GI_ShowStationStatus()
+{
+    clsEthernetController* controller = Controller();
+    if (!controller)
+        return;
+    const QPointer<GeneralInformationPanel> alive(this);
+    const Status status = controller->Get_Status();
+    if (!alive)
+        return;
+    controller = Controller();
+    const auto parameters = controller ? controller->Parameter_1() : nullptr;
+    if (!parameters)
+        return;  // the connection ended during the wait: end like a run-time error
+
+    if (status.Network_Type == kPeerToPeer) {
+        m_statusNetworkType = kPeerToPeer;
+        GI_txtNetworkType->setText(QStringLiteral("Peer to Peer"));
+        GI_txtNetworkName->setText(status.Network_Name);
+        GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
+        ShowChannel(status.Channel_ID, parameters->lngChannel_ID());
+        ShowEncryption(parameters->lngWEP_Status());
+        SetRadioLinkVisible(false);
+        return;
+    }
+
+    m_statusNetworkType = kInfrastructure;
+    SetRadioLinkVisible(true);
+    const bool associated = !status.Ap_Name.isEmpty() && status.Channel_ID != 0 && !status.Network_Name.isEmpty()
+                            && status.RSSI != 0;
+    if (!associated) {
+        ApplyMissRule(m_stationMiss);
+        return;
+    }
+    clsDiagnostic& statistics = mobjSignalDiagnostic();
+    statistics.AddSample(status.RSSI, -99, QStringLiteral("11"));
+    ShowSignal(status.RSSI, statistics.High_Signal(), statistics.Low_Signal());
+    GI_txtAPName->setText(status.Ap_Name);
+    GI_txtNetworkName->setText(status.Network_Name);
+    GI_txtNetworkType->setText(QStringLiteral("Infrastructure"));
+    ShowChannel(status.Channel_ID, parameters->lngChannel_ID());
+    GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
+    ShowEncryption(parameters->lngWEP_Status());
+    m_stationMiss = {true, 0};
+}
+
+void GeneralInformationPanel::GI_ShowBridgeStatus()
+{
+    clsEthernetController* controller = Controller();
+    if (!controller)
+        return;
+    const QPointer<GeneralInformationPanel> alive(this);
+    const Link_Test linkTest = controller->Get_LinkTest(m_timings.linkTestTimeOut);
+    if (!alive || !(controller = Controller()))
+        return;
+    const Status status = controller->Get_Status();
+    if (!alive)
+        return;
+    controller = Controller();
+    const auto parameters = controller ? controller->Parameter_1() : nullptr;
+    if (!parameters)
+        return;
+
+    if (linkTest.Partner_Name.isEmpty() || linkTest.Station_Signal == 0) {
+        ApplyMissRule(m_bridgeMiss);
+        return;
+    }
+    ShowSignal(linkTest.Station_Signal, SignalLevel::kNoMark, SignalLevel::kNoMark);
+    GI_txtAPName->setText(linkTest.Partner_Name);
+    GI_txtNetworkName->setText(parameters->strNetwork_Name());
+    GI_txtNetworkType->setText(QStringLiteral("Wireless Bridge"));
+    ShowChannel(status.Channel_ID, parameters->lngChannel_ID());
+    GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
+    ShowEncryption(parameters->lngWEP_Status());
+    m_bridgeMiss = {true, 0};
+}
+
+void GeneralInformationPanel::GC_ShowHostInfo()
+{
+    clsEthernetController* controller = Controller();
+    const auto info = controller ? controller->GeneralInformation() : CurrentGeneralInformation();
+    if (info) {
+        GC_txtInformation[1]->setText(info->strHostIP());
+        GC_txtInformation[0]->setText(info->strHostName());
+    }
+    GC_txtInformation[2]->setText(kNotFound);
+    GC_txtInformation[3]->setText(kNotFound);
+}
+
+void GeneralInformationPanel::GC_ShowConnectionInfo()
+{
+    if (!Connected()) {
+        GC_ShowHostInfo();
+        return;
+    }
+    clsEthernetController* controller = Controller();
+    if (const auto info = controller->GeneralInformation()) {
+        GC_txtInformation[1]->setText(info->strHostIP());
+        GC_txtInformation[0]->setText(info->strHostName());
+    }
+    const auto parameters = controller->Parameter_1();
+    GC_txtInformation[2]->setText(parameters ? parameters->strVL_Name() : QString());
+    GC_txtInformation[3]->setText(m_host.selectedVLIP ? m_host.selectedVLIP() : QString());
+    for (std::size_t i : {std::size_t{2}, std::size_t{3}})
+        if (GC_txtInformation[i]->text().isEmpty())
+            GC_txtInformation[i]->setText(kNotFound);
+}
+
+}  // namespace vl::app
