@@ -150,9 +150,11 @@ TEST_F(GeneralInformationPanelTest, FillsIdentityAndConnectionBoxFromTheDevice)
     ASSERT_TRUE(panel->grab().save(shot));
     for (QLineEdit* box : panel->findChildren<QLineEdit*>())
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << box->text().toStdString();
-    for (QLabel* label : panel->findChildren<QLabel*>())
-        if (label->isVisible() && label != panel->GI_picSignalStrength)
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        if (label->isVisible() && label != panel->GI_picSignalStrength) {
             EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        }
+    }
 }
 
 TEST_F(GeneralInformationPanelTest, PollQueriesStatusEveryIntervalAndStopsOffThePanel)
