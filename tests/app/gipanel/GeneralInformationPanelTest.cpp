@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "tests/support/ShortLinkTimings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,13 +37,7 @@ class GeneralInformationPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vl::link::LinkTimings timings;
-        timings.requestWait = 1000;
-        timings.attemptRetry = 20;
-        timings.tcpWhileClosed = 50;
-        timings.tcpWhileConnecting = 50;
-        timings.exitRetry = 10;
-        vl::link::SetTimings(timings);
+        vl::link::SetTimings(vl::test::ShortLinkTimings());
     }
 
     void TearDown() override

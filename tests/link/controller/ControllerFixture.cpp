@@ -36,11 +36,7 @@ DeviceRecords Protection(qint32 passwordStatus, const QString& password, const Q
 
 void ControllerTest::SetUp()
 {
-    timings.requestWait = 1000;
-    timings.attemptRetry = 20;
-    timings.tcpWhileClosed = 50;
-    timings.tcpWhileConnecting = 50;
-    timings.exitRetry = 10;
+    timings = ShortLinkTimings();
     vl::link::SetTimings(timings);
     vl::link::blnDiagnostics = false;
     WriteDeviceRecords({});

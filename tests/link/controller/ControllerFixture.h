@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
 
 #include <functional>

@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include "tests/support/ShortLinkTimings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,14 +54,10 @@ protected:
     {
         ASSERT_TRUE(m_home.isValid());
         qputenv("VANTELO_HOME", QFile::encodeName(m_home.path()));
-        LinkTimings t;
+        LinkTimings t = vl::test::ShortLinkTimings();
         t.requestWait = 500;
         t.eraseWait = 1000;
         t.firmwarePingWait = 500;
-        t.attemptRetry = 20;
-        t.tcpWhileClosed = 50;
-        t.tcpWhileConnecting = 50;
-        t.exitRetry = 10;
         SetTimings(t);
         blnDiagnostics = false;
         ClearFirmwareFileImages();

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "tests/support/ShortLinkTimings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,12 +176,8 @@ class SettingsWriteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        timings.requestWait = 1000;
+        timings = vl::test::ShortLinkTimings();
         timings.eraseWait = 1000;
-        timings.attemptRetry = 20;
-        timings.tcpWhileClosed = 50;
-        timings.tcpWhileConnecting = 50;
-        timings.exitRetry = 10;
         timings.settingsPingWait = 300;
         timings.rebootPingWait = 200;
         timings.rebootWait = 1000;  // the device acknowledges at once; a loaded machine may be slow

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "controller/Timings.h"
+
+namespace vl::test {
+
+// The device link's timings shortened for tests against a device on this machine: connection
+// attempts and retries come quickly and a missing reply is noticed within a second.
+inline vl::link::LinkTimings ShortLinkTimings()
+{
+    vl::link::LinkTimings t;
+    t.requestWait = 1000;
+    t.attemptRetry = 20;
+    t.tcpWhileClosed = 50;
+    t.tcpWhileConnecting = 50;
+    t.exitRetry = 10;
+    return t;
+}
+
+}  // namespace vl::test
