@@ -1,0 +1,143 @@
+#pragma once
+
+#include "editor/clsWirelessProfile.h"
+
+#include "platform/VBTimer.h"
+
+#include <vl_link/Enums.h>
+#include <vl_link/VL_Block.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace vl {
+class clsEthernetController;
+}
+
+namespace vl::app {
+
+// Program-wide state read and written by the connect sequencer and the connection-state handler.
+struct ConnectionGlobals {
+    VL_Block gudtSelectedVL;                 // the device to connect to (IP, MAC, Direction used)
+    bool gblnWizardSecondVLPending = false;  // the wizard waits for its second device
+    qint32 glngFirmwareBuildLevel = 0;
+    qint32 glngCurrentNetworkType = 0;
+    // The wireless profiles, keyed by profile name without regard to case.
+    std::vector<clsWirelessProfile> gcolProfiles;
+
+    // Adds `profile` under its name; an entry with the same key is removed first.
+    void AddProfile(const clsWirelessProfile& profile);
+    const clsWirelessProfile* FindProfile(const QString& name) const;
+};
+
+// The program's one set of these globals.
+ConnectionGlobals& ProgramConnectionGlobals();
+
+// What the main window and the other pieces provide to the connection flow. A callback left
+// empty is skipped (the statement has nothing to act on).
+struct ConnectionHost {
+    // Status bar: panel 0 names the view, 1 the link, 2 the initialisation.
+    std::function<void(int panel, const QString& text)> setStatusText;
+    std::function<void(qint32 panel, bool skipCheck)> ShowPanel;
+    std::function<void()> UnlockAllViews;
+    // frmSelectVL shown modally; it fills (or leaves empty) gudtSelectedVL and may start a bulk run.
+    std::function<void()> showSelectVL;
+    std::function<void()> repaint;
+    // The five menu items switched by login mode.
+    std::function<void(bool enabled)> enableLoginMenus;
+    std::function<void(bool checked)> setConstantTransmitChecked;
+    std::function<void()> GI_ShowInformation;
+    std::function<void()> GC_ShowConnectionInfo;
+    std::function<void()> GC_ShowHostInfo;
+    std::function<void(const QString& text)> setTargetAddressText;  // GC_txtInformation(3)
+    std::function<void()> clearSignalStatistics;                    // mobjSignalDiagnostic.ClearALL
+    std::function<void()> clearPartnerName;                         // DU_lblPartnerName
+    std::function<void()> DU_ClearStatistics;
+    std::function<void(const QString& text)> setFirmwareImageText;  // FU_cboFirmwareImage
+    std::function<void()> tickRestoreFactoryDefaults;               // FU_chkRestoreFactoryDefaults
+    std::function<void()> FU_cmdUpdateFlash_Click;
+    std::function<void()> WZ_ConfigureSecondVL;
+    std::function<void()> hideWizardSecondVLPage;  // WZ_frmMain(19)
+    std::function<bool()> AskToSaveChanges;        // True: go on
+    std::function<bool()> isMinimized;
+    std::function<bool()> isEnabled;
+    std::function<void()> flashWindow;             // attention signal while minimized
+    std::function<void(bool busy)> setBusyCursor;  // hourglass or default pointer
+};
+
+inline constexpr const char* kLoginTimeoutText =
+    "The log-in process exceeded the preferred timeout limit.\r\n"
+    "The Vantelo will not allow you to write to the flash.\r\n"
+    "Therefore, you can not write any settings or update the flash.\r\n"
+    "This error was caused by a lengthy log-in process that may be\r\n"
+    "indicative of a bad network card (NIC) or a poor Ethernet connection.";
+inline constexpr const char* kUnsupportedChannelText =
+    "The VL is configured for a channel id that is not supported by the wireless card attached.\r\n"
+    "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
+    "to be saved, do not Save Settings or Update the Flash.";
+inline constexpr const char* kMemoryFaultText =
+    "A memory fault error has occured! You need to reflash the VL\r\n"
+    "with the Factory Defaults!";
+
+// Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`
+// have passed on the wrapping tick counter (False).
+bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
+
+// The connect sequencer, RestartVL, the rescan and the handler of the controller's
+// ConnectionChanged, with the main-window members they share.
+class ConnectionFlow : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSequencerInterval = 10;
+
+    // `controller` is gobjVL; its ConnectionChanged is connected directly to the handler.
+    // `sequencerInterval` is the delay of an armed sequencer (shortened or lengthened in tests).
+    ConnectionFlow(clsEthernetController& controller, ConnectionHost host,
+                   int sequencerInterval = kSequencerInterval, QObject* parent = nullptr);
+
+    VBTimer& trmVLInitialize() { return m_sequencer; }
+    // Arms the sequencer: the main window's first activation.
+    void ArmSequencer();
+
+    void trmVLInitialize_Timer();
+    bool RestartVL(bool NoReconnect, bool NoWait);
+    void DisconnectAndRescan();
+    void mnuFileScanForVLs_Click();
+    void m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus);
+
+    bool ConnectionEstablished() const { return m_connectionEstablished; }
+
+    // Main-window members shared with other pieces.
+    bool mblnSkipVLInitialize = false;
+    bool mblnConnecting = false;
+    bool mblnExpectDisconnect = false;
+    bool mblnDeferDisconnect = false;
+    bool mblnResetOnLeave = false;
+    bool blnIPSettingsChanged = false;
+    bool mblnUnloading = false;
+    bool blnSuspendPolling = false;
+    bool mblnSuppressRestoreWarning = false;
+    bool mblnDisconnectedWhileMinimized = false;
+
+private:
+    void SetStatus(int panel, const QString& text) const;
+    void ShowPanel(qint32 panel, bool skipCheck) const;
+    void SetBusy(bool busy) const;
+    void OnNotConnected();
+    void OnConnected();
+    void OnAttemptFailed();
+    // Step 5 of the tick; False when the tick ends there.
+    bool ConnectBulkTarget();
+    void CaptureProfile() const;
+
+    clsEthernetController& m_vl;
+    ConnectionHost m_host;
+    VBTimer m_sequencer;
+    int m_interval;
+    bool m_connectionEstablished = false;
+};
+
+}  // namespace vl::app
