@@ -281,5 +281,16 @@ TEST_F(EditMenuWindow, FocusOnAButtonKeepsThePreviousStates) {
     EXPECT_EQ(Items(), (EditItemStates{true, true, true}));
 }
 
+TEST_F(EditMenuWindow, OtherWindowsKeepTheirOwnKeys) {
+    QWidget dialog;
+    auto* edit = new QLineEdit(QStringLiteral("abcd"), &dialog);
+    dialog.show();
+    edit->setFocus();
+    edit->setSelection(0, 2);
+    SetClipboard(QStringLiteral("keep"));
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "ab");
+}
+
 }  // namespace
 }  // namespace vl::app
