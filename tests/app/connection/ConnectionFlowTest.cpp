@@ -107,6 +107,11 @@ protected:
                 onUpdateFlash();
         };
         host.setFirmwareImageText = [this](const QString& text) { firmwareImage = text; };
+        host.tickRestoreFactoryDefaults = [this] { ++restoreTicked; };
+        host.WZ_ConfigureSecondVL = [this] { ++wizardSecondVL; };
+        host.isMinimized = [this] { return minimized; };
+        host.isEnabled = [this] { return windowEnabled; };
+        host.flashWindow = [this] { ++flashed; };
         flow = std::make_unique<ConnectionFlow>(*controller, host, sequencerInterval);
     }
 
@@ -129,6 +134,11 @@ protected:
     std::function<void()> onUpdateFlash;
     bool menusEnabled = false;
     QString firmwareImage;
+    int restoreTicked = 0;
+    int wizardSecondVL = 0;
+    bool minimized = false;
+    bool windowEnabled = true;
+    int flashed = 0;
 };
 
 TEST_F(ConnectionFlowTest, SpecifiedAddressConnectsWithoutTheDeviceListAndReconnectsAfterALoss)
@@ -370,6 +380,163 @@ TEST_F(ConnectionFlowTest, BulkUpdateEndingOnARefusedTargetShowsTheErrorCompleti
     EXPECT_TRUE(text.contains("Connection failed - y\n")) << text.toStdString();
     EXPECT_TRUE(text.endsWith(" - BFU Complete with error\n")) << text.toStdString();
     EXPECT_EQ(deviceListOpened, 0);
+}
+
+// What the set-up of a new connection does with the device's parameters.
+struct SetUpCase {
+    const char* name;
+    qint32 networkType;
+    qint32 channel;
+    qint32 channelList;
+    bool backupSet;           // the device runs from its backup parameter set
+    qint32 expectedChannel;   // in the parameter record afterwards
+    qint32 expectedNetworkType;
+    const char* expectedBox;  // nullptr: none
+};
+
+class ConnectionSetUpTest : public ConnectionFlowTest, public ::testing::WithParamInterface<SetUpCase> {};
+
+TEST_P(ConnectionSetUpTest, RepairsTheChannelAndRaisesTheMemoryFault)
+{
+    const SetUpCase& c = GetParam();
+    vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
+    config.address = QHostAddress(kDeviceIP);
+    config.FillIdentityFromAddress();
+    config.networkType = c.networkType;
+    config.channel = c.channel;
+    config.channelList = c.channelList;
+    devices.push_back(std::make_unique<vl::sim::Device>(config));
+    vl::sim::Device& device = *devices.back();
+    ASSERT_TRUE(device.PowerOn());
+    if (c.backupSet) {
+        device.PowerOff();
+        ASSERT_TRUE(device.GetFlash().Erase(2));
+        ASSERT_TRUE(device.PowerOn());
+    }
+    vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending = true;
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+    CreateFlow();
+    if (c.expectedBox)
+        boxes.expect(QString::fromLatin1(c.expectedBox));
+    flow->trmVLInitialize_Timer();
+    ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+
+    EXPECT_EQ(controller->Parameter_1()->lngChannel_ID(), c.expectedChannel);
+    EXPECT_EQ(vl::app::ProgramConnectionGlobals().glngCurrentNetworkType, c.expectedNetworkType);
+    const bool fault = c.backupSet;
+    EXPECT_EQ(restoreTicked, fault ? 1 : 0);
+    EXPECT_EQ(flow->mblnSuppressRestoreWarning, fault);
+    EXPECT_EQ(std::count(panels.begin(), panels.end(), 5), fault ? 1 : 0);
+    // The memory fault drops the wizard's second device; otherwise the wizard goes on.
+    EXPECT_EQ(wizardSecondVL, fault ? 0 : 1);
+    EXPECT_FALSE(flow->mblnConnecting);
+    if (fault) {
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown().front().title, "Memory Fault Error");
+        EXPECT_EQ(boxes.shown().front().style, vbOKOnly + vbCritical);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionSetUpTest,
+    ::testing::Values(
+        SetUpCase{"InfrastructureChannelZero", 4, 0, 2047, false, 3, 4, nullptr},
+        SetUpCase{"SupportedChannelKept", 4, 6, 2047, false, 6, 4, nullptr},
+        SetUpCase{"ChannelMissingFromTheCard", 4, 12, 2047, false, 3, 4, vl::app::kUnsupportedChannelText},
+        SetUpCase{"HighestChannelInTheList", 1, 31, static_cast<qint32>(0x40000000), false, 31, 1, nullptr},
+        // The current parameter area is erased: the record reads -1 everywhere and no channel
+        // is repaired.
+        SetUpCase{"BackupSetSkipsTheChannelCheck", 4, 12, 2047, true, -1, -1, vl::app::kMemoryFaultText}),
+    [](const ::testing::TestParamInfo<SetUpCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)
+{
+    StartDevice(kDeviceIP);
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+    CreateFlow();
+    flow->trmVLInitialize_Timer();
+    ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+    const auto par = controller->Parameter_1();
+    const QString name = par->strProfile_Name();
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_NE(name, "Default IS Profile");
+    const auto& profiles = vl::app::ProgramConnectionGlobals().gcolProfiles;
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles.front().lngChannel_ID(), par->lngChannel_ID());
+    EXPECT_EQ(profiles.front().strNetwork_Name(), par->strNetwork_Name());
+    EXPECT_EQ(profiles.front().lngPower_Management(), 0);
+
+    // The handler runs again (a second connection) with a changed channel.
+    par->set_lngChannel_ID(9);
+    flow->m_VL_ConnectionChanged(vlConnected);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles.front().lngChannel_ID(), 9);
+}
+
+// How a loss of an established connection is handled, by the window's state and the flags.
+struct LossCase {
+    const char* name;
+    bool minimized;
+    bool enabled;
+    qint32 showDisconnectMessage;
+    bool expectDisconnect;
+    bool deferDisconnect;
+    bool box;
+    bool rearmed;
+};
+
+class ConnectionLossTest : public ConnectionFlowTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(ConnectionLossTest, ReportsAndReArms)
+{
+    const LossCase& c = GetParam();
+    CreateFlow();
+    flow->m_VL_ConnectionChanged(vlConnected);
+    ASSERT_TRUE(flow->ConnectionEstablished());
+    minimized = c.minimized;
+    windowEnabled = c.enabled;
+    vl::app::ProgramState().options.glngShowDisconnectMessage = c.showDisconnectMessage;
+    flow->mblnExpectDisconnect = c.expectDisconnect;
+    flow->mblnDeferDisconnect = c.deferDisconnect;
+    if (c.box)
+        boxes.expect("VL has been disconnected!");
+
+    flow->m_VL_ConnectionChanged(vlNotConnected);
+    EXPECT_EQ(boxes.shown().size(), c.box ? 1u : 0u);
+    EXPECT_EQ(flow->trmVLInitialize().Enabled(), c.rearmed);
+    EXPECT_EQ(flashed, c.minimized ? 1 : 0);
+    EXPECT_EQ(flow->mblnDisconnectedWhileMinimized, c.minimized);
+    // A deferred loss leaves the connection counted as established.
+    EXPECT_EQ(flow->ConnectionEstablished(), c.deferDisconnect);
+
+    // A second report of the same loss is ignored.
+    flow->trmVLInitialize().set_Enabled(false);
+    flow->mblnDeferDisconnect = false;
+    if (c.deferDisconnect)
+        boxes.expect("VL has been disconnected!");
+    flow->m_VL_ConnectionChanged(vlNotConnected);
+    EXPECT_EQ(flow->trmVLInitialize().Enabled(), c.deferDisconnect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionLossTest,
+    ::testing::Values(LossCase{"Reported", false, true, 1, false, false, true, true},
+                      LossCase{"ModalDialogOpen", false, false, 1, false, false, false, true},
+                      LossCase{"MessageSwitchedOff", false, true, 0, false, false, false, true},
+                      LossCase{"ProgramsOwnDisconnect", false, true, 1, true, false, false, true},
+                      LossCase{"Deferred", false, true, 1, false, true, false, false},
+                      LossCase{"WhileMinimized", true, true, 1, false, false, false, false}),
+    [](const ::testing::TestParamInfo<LossCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ConnectionFlowTest, LossBeforeAnyConnectionAndUnknownStatesAreIgnored)
+{
+    CreateFlow();
+    flow->m_VL_ConnectionChanged(vlNotConnected);
+    flow->m_VL_ConnectionChanged(static_cast<vl::ConnectionState>(7));
+    flow->m_VL_ConnectionChanged(static_cast<vl::ConnectionState>(-1));
+    EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+    EXPECT_TRUE(statusHistory.isEmpty());
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace
