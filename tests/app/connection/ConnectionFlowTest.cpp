@@ -382,6 +382,63 @@ TEST_F(ConnectionFlowTest, BulkUpdateEndingOnARefusedTargetShowsTheErrorCompleti
     EXPECT_EQ(deviceListOpened, 0);
 }
 
+// A bulk target whose connection attempt fails logs why and the chain goes on to its end.
+struct BulkFailureCase {
+    const char* name;
+    const char* targetIP;
+    const char* devicePassword;  // nullptr: no device at the address
+    const char* expectedLine;
+};
+
+class BulkFailureTest : public ConnectionFlowTest, public ::testing::WithParamInterface<BulkFailureCase> {};
+
+TEST_P(BulkFailureTest, LogsTheFailedAttemptAndCompletes)
+{
+    const BulkFailureCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    if (c.devicePassword) {
+        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
+        config.address = QHostAddress(QString::fromLatin1(c.targetIP));
+        config.FillIdentityFromAddress();
+        config.passwordStatus = 1;
+        config.password = QString::fromLatin1(c.devicePassword);
+        devices.push_back(std::make_unique<vl::sim::Device>(config));
+        ASSERT_TRUE(devices.back()->PowerOn());
+    }
+    vl::app::BulkUpdateState& bfu = vl::app::BFUState();
+    CreateFlow();
+    onDeviceList = [this, &bfu, &dir, &c] {
+        if (deviceListOpened > 1)
+            return;
+        bfu.gcolBFUTargets = {vl::app::clsBFU(QString::fromLatin1(c.targetIP), QString())};
+        bfu.glngBFUIndex = 1;
+        bfu.gblnBFURunning = true;
+        bfu.gstrBFUPassword = QStringLiteral("not the password");
+        bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
+    };
+    onUpdateFlash = [] { ADD_FAILURE() << "no target connected"; };
+    boxes.expect("The Bulk Firmware Update Utility has completed!");
+    flow->ArmSequencer();
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1; }, 20000));
+    EXPECT_FALSE(bfu.gblnBFURunning);
+
+    QFile log(bfu.gstrBFULogFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString& line : QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << line.mid(11);
+    EXPECT_EQ(lines, QStringList({"Attempting connection -  " + QString::fromLatin1(c.targetIP),
+                                  QString::fromLatin1(c.expectedLine), "BFU Complete"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BulkFailureTest,
+    ::testing::Values(BulkFailureCase{"NoDevice", "10.77.0.29", nullptr, "Connection failed"},
+                      BulkFailureCase{"WrongPassword", "10.77.0.21", "secret",
+                                      "Unit failed login due to invalid password"}),
+    [](const ::testing::TestParamInfo<BulkFailureCase>& row) { return std::string(row.param.name); });
+
 // What the set-up of a new connection does with the device's parameters.
 struct SetUpCase {
     const char* name;
