@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,11 +58,26 @@ GeneralInformationPanel::GeneralInformationPanel(GeneralInformationHost host, QW
 
 GeneralInformationPanel::~GeneralInformationPanel() = default;
 
+namespace {
+
+// A frame that paints the plain window colour, whatever picture its window shows behind it.
+void MakeOpaque(QWidget* frame)
+{
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+}
+
+}  // namespace
+
 void GeneralInformationPanel::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
 
+    // The panel's frames are opaque, so the window's background picture never runs behind text.
     auto* device = new QGroupBox(this);
+    MakeOpaque(device);
     auto* grid = new QGridLayout(device);
     GI_lblCurrentVLConnection = PlainLabel(QStringLiteral("Current VL Connection:"), device);
     grid->addWidget(GI_lblCurrentVLConnection, 0, 0);
@@ -107,6 +123,7 @@ void GeneralInformationPanel::BuildControls()
     GI_txtFirmwareVersion->installEventFilter(this);
 
     auto* box = new QGroupBox(this);
+    MakeOpaque(box);
     auto* boxGrid = new QGridLayout(box);
     const std::array<QString, 4> captions{QStringLiteral("Host Computer Name:"), QStringLiteral("Host Computer IP:"),
                                           QStringLiteral("Vexlo Name:"), QStringLiteral("Vexlo IP:")};
