@@ -345,13 +345,8 @@ void GeneralInformationPanel::GI_ShowStationStatus()
     clsDiagnostic& statistics = mobjSignalDiagnostic();
     statistics.AddSample(status.RSSI, -99, QStringLiteral("11"));
     ShowSignal(status.RSSI, statistics.High_Signal(), statistics.Low_Signal());
-    GI_txtAPName->setText(status.Ap_Name);
-    GI_txtNetworkName->setText(status.Network_Name);
-    GI_txtNetworkType->setText(QStringLiteral("Infrastructure"));
-    ShowChannel(status.Channel_ID, parameters->lngChannel_ID());
-    GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
-    ShowEncryption(parameters->lngWEP_Status());
-    m_stationMiss = {true, 0};
+    ShowAssociation(status.Ap_Name, status.Network_Name, QStringLiteral("Infrastructure"), status.Channel_ID,
+                    *parameters, m_stationMiss);
 }
 
 void GeneralInformationPanel::GI_ShowBridgeStatus()
@@ -376,13 +371,21 @@ void GeneralInformationPanel::GI_ShowBridgeStatus()
         return;
     }
     ShowSignal(linkTest.Station_Signal, SignalLevel::kNoMark, SignalLevel::kNoMark);
-    GI_txtAPName->setText(linkTest.Partner_Name);
-    GI_txtNetworkName->setText(parameters->strNetwork_Name());
-    GI_txtNetworkType->setText(QStringLiteral("Wireless Bridge"));
-    ShowChannel(status.Channel_ID, parameters->lngChannel_ID());
+    ShowAssociation(linkTest.Partner_Name, parameters->strNetwork_Name(), QStringLiteral("Wireless Bridge"),
+                    status.Channel_ID, *parameters, m_bridgeMiss);
+}
+
+void GeneralInformationPanel::ShowAssociation(const QString& apName, const QString& networkName,
+                                              const QString& networkType, qint32 channel,
+                                              clsParameter_1& parameters, MissState& miss)
+{
+    GI_txtAPName->setText(apName);
+    GI_txtNetworkName->setText(networkName);
+    GI_txtNetworkType->setText(networkType);
+    ShowChannel(channel, parameters.lngChannel_ID());
     GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
-    ShowEncryption(parameters->lngWEP_Status());
-    m_bridgeMiss = {true, 0};
+    ShowEncryption(parameters.lngWEP_Status());
+    miss = {true, 0};
 }
 
 void GeneralInformationPanel::GC_ShowHostInfo()

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace vl {
 class clsEthernetController;
+class clsParameter_1;
 }
 
 namespace vl::app {
@@ -103,6 +104,9 @@ private:
     void ShowChannel(qint32 statusChannel, qint32 configuredChannel);
     void ShowEncryption(qint32 wepStatus);
     void ApplyMissRule(MissState& state);
+    // The fields of an associated link, and the miss count back to zero.
+    void ShowAssociation(const QString& apName, const QString& networkName, const QString& networkType,
+                         qint32 channel, vl::clsParameter_1& parameters, MissState& miss);
 
     GeneralInformationHost m_host;
     GeneralInformationTimings m_timings;
