@@ -427,7 +427,7 @@ Device::Reply Device::TestSubCommand(const QByteArray& payload)
 Device::Reply Device::LinkTestPartner(const QByteArray& payload)
 {
     const QString text = FromLatin1Bytes(payload);
-    const QString prefix = QStringLiteral("test_partner_name: [");
+    const QString prefix = QString::fromLatin1(p::kLinkTestPartnerPrefix);
     if (!text.startsWith(prefix) || !text.endsWith(QLatin1Char(']')))
         return Nak();
     const QString name = text.mid(prefix.size(), text.size() - prefix.size() - 1);
