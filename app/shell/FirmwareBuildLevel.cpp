@@ -59,7 +59,7 @@ int firstDigit(int number)
     return text.left(1).toInt();
 }
 
-void warnAboutAge(const VersionParts& v, ProgramVersion program)
+void warnAboutAge(const VersionParts& v, ProgramBuild program)
 {
     const int programMajor = firstDigit(program.major);
     const int programMinor = firstDigit(program.minor);
@@ -83,7 +83,7 @@ std::optional<qint32> FirmwareBuildLevel(const QString& firmwareVersion)
 }
 
 bool CheckFirmwareVersion(const QString& firmwareVersion, bool noFirmwareWarnings,
-                          qint32& glngFirmwareBuildLevel, ProgramVersion program)
+                          qint32& glngFirmwareBuildLevel, ProgramBuild program)
 {
     const std::optional<VersionParts> parts = splitVersion(firmwareVersion);
     if (!parts)
@@ -95,7 +95,7 @@ bool CheckFirmwareVersion(const QString& firmwareVersion, bool noFirmwareWarning
 }
 
 bool CheckFirmwareVersion(bool noFirmwareWarnings, qint32& glngFirmwareBuildLevel,
-                          ProgramVersion program)
+                          ProgramBuild program)
 {
     const std::shared_ptr<clsGeneralInformation> info = CurrentGeneralInformation();
     const QString version = info ? info->strFirmware_Version() : QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ProgramBuild.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,11 +12,8 @@ namespace vl::app {
 // The level of a firmware version outside the build-level table: above every feature threshold.
 inline constexpr qint32 kFirmwareLevelOutsideTable = 65535;
 
-// The release this program was made for. Only the first digit of each number is compared.
-struct ProgramVersion {
-    int major = 3;
-    int minor = 1;
-};
+// The release this program was made for is ProgramBuild; only the first digit of its major and
+// minor numbers is compared.
 
 inline constexpr const char* kOlderFirmwareText =
     "The attached VL has an older firmware image than this Vantelo supports!\r\n"
@@ -30,10 +29,10 @@ std::optional<qint32> FirmwareBuildLevel(const QString& firmwareVersion);
 // the firmware is older or newer than the program's release. Returns False (level and screen
 // untouched) when the text has no '.'.
 bool CheckFirmwareVersion(const QString& firmwareVersion, bool noFirmwareWarnings,
-                          qint32& glngFirmwareBuildLevel, ProgramVersion program = {});
+                          qint32& glngFirmwareBuildLevel, ProgramBuild program = {});
 
 // The same for the connected device's version text (the current general information).
 bool CheckFirmwareVersion(bool noFirmwareWarnings, qint32& glngFirmwareBuildLevel,
-                          ProgramVersion program = {});
+                          ProgramBuild program = {});
 
 }  // namespace vl::app

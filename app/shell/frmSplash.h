@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ProgramBuild.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -8,13 +10,6 @@
 class QLabel;
 
 namespace vl::app {
-
-// The program's own version numbers (3.1 revision 5).
-struct ProgramBuild {
-    int major = 3;
-    int minor = 1;
-    int revision = 5;
-};
 
 // The version as the program shows it: major, ".", minor and the revision right after the
 // minor, each in plain decimal ("3.15" for 3.1 revision 5).

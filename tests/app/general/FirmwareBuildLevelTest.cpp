@@ -91,9 +91,9 @@ TEST(CheckFirmwareVersion, ComparesOnlyTheFirstDigitsOfTheProgramVersion)
     test::ScriptedMsgBoxes boxes;
     qint32 level = 0;
     // A program 35.17 compares as 3.1: firmware 3.14 is neither older nor newer.
-    EXPECT_TRUE(CheckFirmwareVersion(QStringLiteral("3.14"), false, level, ProgramVersion{35, 17}));
+    EXPECT_TRUE(CheckFirmwareVersion(QStringLiteral("3.14"), false, level, ProgramBuild{35, 17}));
     boxes.expect(QString::fromLatin1(kNewerFirmwareText));
-    EXPECT_TRUE(CheckFirmwareVersion(QStringLiteral("3.14"), false, level, ProgramVersion{2, 9}));
+    EXPECT_TRUE(CheckFirmwareVersion(QStringLiteral("3.14"), false, level, ProgramBuild{2, 9}));
     EXPECT_EQ(level, 7);
 }
 
