@@ -11,15 +11,19 @@
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
+#include "controller/frmLogin.h"
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -62,12 +66,15 @@ protected:
         ClearVLImages();
     }
 
-    vl::sim::Device& StartDevice(const QString& ip, int rebootMs = 3000)
+    vl::sim::Device& StartDevice(const QString& ip, int rebootMs = 3000,
+                                 const std::function<void(vl::sim::DeviceConfig&)>& adjust = {})
     {
         vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(static_cast<int>(devices.size()));
         config.address = QHostAddress(ip);
         config.FillIdentityFromAddress();
         config.rebootMs = rebootMs;
+        if (adjust)
+            adjust(config);
         devices.push_back(std::make_unique<vl::sim::Device>(config));
         QString error;
         EXPECT_TRUE(devices.back()->PowerOn(&error)) << error.toStdString();
@@ -204,6 +211,66 @@ TEST_F(ConnectionFlowTest, DeviceChosenInTheListIsConnected)
     EXPECT_EQ(deviceListOpened, 1);
     EXPECT_FALSE(flow->mblnConnecting);
 }
+
+// How the log-in of a connection sets the menus that need write access, and the slow log-in's box.
+struct LoginMenuCase {
+    const char* name;
+    QString typedPassword;  // typed into the component's login dialog; empty: unprotected device
+    int slowReplyMs;        // >0: the download replies come this late, past the slow-download limit
+    bool menusEnabled;
+    bool timeoutBox;
+};
+
+class LoginMenuTest : public ConnectionFlowTest, public ::testing::WithParamInterface<LoginMenuCase> {};
+
+TEST_P(LoginMenuTest, LoginModeSetsTheWriteMenus)
+{
+    const LoginMenuCase& c = GetParam();
+    vl::link::LinkTimings timings = ShortLinkTimings();
+    timings.slowDownload = 150;
+    vl::link::SetTimings(timings);
+    vl::sim::Device& device = StartDevice(kDeviceIP, 3000, [&c](vl::sim::DeviceConfig& config) {
+        if (!c.typedPassword.isEmpty()) {
+            config.passwordStatus = 1;
+            config.password = QStringLiteral("RwPass");
+            config.readOnlyPassword = QStringLiteral("RoPass");
+        }
+    });
+    if (c.slowReplyMs > 0) {
+        vl::sim::FaultRule slow;
+        slow.fault = vl::sim::Fault::SlowDownload;
+        slow.value = c.slowReplyMs;
+        device.SetFault(slow);
+    }
+    // The login dialog, when it opens, gets the case's password.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&c] {
+        auto* dialog = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            dialog->txtPassword->setText(c.typedPassword);
+            dialog->cmdOK->click();
+        }
+    });
+    typist.start(10);
+    if (c.timeoutBox)
+        boxes.expect(vl::app::kLoginTimeoutText);
+    menusEnabled = !c.menusEnabled;
+    CreateFlow();
+    onDeviceList = [] { vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP; };
+    flow->ArmSequencer();
+
+    ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 20000));
+    EXPECT_EQ(menusEnabled, c.menusEnabled);
+    EXPECT_EQ(boxes.shown().size(), c.timeoutBox ? 1U : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginMenuTest,
+    ::testing::Values(LoginMenuCase{"Unprotected", QString(), 0, true, false},
+                      LoginMenuCase{"ReadWritePassword", QStringLiteral("RwPass"), 0, true, false},
+                      LoginMenuCase{"ReadOnlyPassword", QStringLiteral("RoPass"), 0, false, false},
+                      LoginMenuCase{"SlowLogin", QString(), 60, false, true}),
+    [](const ::testing::TestParamInfo<LoginMenuCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectionFlowTest, RefusedConnectOfTheChosenDeviceShowsItsBoxAndDropsTheWizardDevice)
 {
