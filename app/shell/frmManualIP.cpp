@@ -1,0 +1,86 @@
+#include "shell/frmManualIP.h"
+
+#include "common/IsValidIPAddress.h"
+#include "shell/ConnectionFlow.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vl::app {
+
+namespace {
+
+// Form coordinates are kept in twips, 15 to the pixel.
+QRect twips(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+}  // namespace
+
+frmManualIP::frmManualIP(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmManualIP"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Enter IP Address"));
+    setFixedSize(twips(0, 0, 2070, 885).size());
+
+    txtIPAddress = new QLineEdit(this);
+    txtIPAddress->setObjectName(QStringLiteral("txtIPAddress"));
+    txtIPAddress->setGeometry(twips(90, 120, 1860, 285));
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twips(105, 525, 810, 300));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(twips(1125, 525, 810, 300));
+    setTabOrder(txtIPAddress, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    txtIPAddress->setFocus();
+
+    // Enter in the text box accepts; every other key reaches the box unchanged.
+    txtIPAddress->installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, &frmManualIP::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmManualIP::cmdCancel_Click);
+
+    Form_Load(parent);
+}
+
+void frmManualIP::Form_Load(QWidget* parent)
+{
+    if (parent)
+        setWindowIcon(parent->window()->windowIcon());
+}
+
+void frmManualIP::cmdOK_Click()
+{
+    const QString text = txtIPAddress->text();
+    if (IsValidIPAddress(text)) {
+        ProgramConnectionGlobals().gudtSelectedVL.IP = text;
+        accept();
+        return;
+    }
+    txtIPAddress->clear();
+}
+
+void frmManualIP::cmdCancel_Click()
+{
+    reject();
+}
+
+bool frmManualIP::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtIPAddress && event->type() == QEvent::KeyPress) {
+        const auto key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdOK_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace vl::app
