@@ -1,0 +1,99 @@
+#include "shell/frmManualIP.h"
+
+#include "shell/ConnectionFlow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vl::app {
+namespace {
+
+// The device list has emptied the address and keeps the MAC of the device chosen last.
+class ManualIPTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramConnectionGlobals() = {};
+        Selected().MAC = QStringLiteral("02:56:58:00:00:0B");
+        dialog.setResult(-1);
+        dialog.show();
+    }
+    void TearDown() override { ProgramConnectionGlobals() = {}; }
+
+    static VL_Block& Selected() { return ProgramConnectionGlobals().gudtSelectedVL; }
+
+    frmManualIP dialog;
+};
+
+TEST_F(ManualIPTest, TypedAddressIsAcceptedByEnterOrOKAndRefusedByEmptyingTheBox)
+{
+    struct Row {
+        const char* name;
+        const char* typed;
+        bool byEnter;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"valid address, Enter", "10.1.10.180", true, true},
+        {"valid address, OK", "10.1.10.180", false, true},
+        {"three parts", "10.1.10", true, false},
+        {"part above 255", "10.1.10.256", false, false},
+        {"letters", "ten.one", true, false},
+        {"empty", "", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        dialog.txtIPAddress->clear();
+        QTest::keyClicks(dialog.txtIPAddress, QString::fromLatin1(row.typed));
+        ASSERT_EQ(dialog.txtIPAddress->text(), QString::fromLatin1(row.typed)) << "typed keys reach the box unchanged";
+        if (row.byEnter)
+            QTest::keyClick(dialog.txtIPAddress, Qt::Key_Return);
+        else
+            dialog.cmdOK->click();
+
+        EXPECT_EQ(Selected().IP, row.accepted ? QString::fromLatin1(row.typed) : QString());
+        EXPECT_EQ(dialog.isVisible(), !row.accepted);
+        if (row.accepted)
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        else
+            EXPECT_TRUE(dialog.txtIPAddress->text().isEmpty());
+        EXPECT_EQ(Selected().MAC, QStringLiteral("02:56:58:00:00:0B")) << "only the address is written";
+    }
+}
+
+TEST_F(ManualIPTest, CancelAndTheCloseBoxLeaveTheAddressEmpty)
+{
+    for (const bool byCloseBox : {false, true}) {
+        SCOPED_TRACE(byCloseBox ? "close box" : "Cancel");
+        SetUp();
+        dialog.txtIPAddress->setText(QStringLiteral("10.1.10.180"));
+        if (byCloseBox)
+            dialog.close();
+        else
+            dialog.cmdCancel->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_TRUE(Selected().IP.isEmpty());
+    }
+}
+
+TEST_F(ManualIPTest, ControlsStandAtTheirPlacesUnclipped)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Enter IP Address"));
+    EXPECT_EQ(dialog.size(), QSize(138, 59));
+    EXPECT_EQ(dialog.txtIPAddress->geometry(), QRect(6, 8, 124, 19));
+    EXPECT_EQ(dialog.cmdOK->geometry(), QRect(7, 35, 54, 20));
+    EXPECT_EQ(dialog.cmdCancel->geometry(), QRect(75, 35, 54, 20));
+    for (QPushButton* button : {dialog.cmdOK, dialog.cmdCancel})
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8) << button->text().toStdString();
+    const QString path = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+    if (!path.isEmpty())
+        dialog.grab().save(path + QStringLiteral("/frmManualIP.png"));
+}
+
+}  // namespace
+}  // namespace vl::app
