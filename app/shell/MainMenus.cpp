@@ -1,0 +1,364 @@
+#include "shell/MainMenus.h"
+
+#include "passwords/frmSetPassword.h"
+#include "reports/DetailedReport.h"
+#include "reports/frmParameterList.h"
+#include "reports/frmWriteConfigurationFile.h"
+#include "shell/EditMenu.h"
+#include "shell/FlashResultMessages.h"
+#include "shell/frmAbout.h"
+#include "utilities/ConstantTransmit.h"
+#include "utilities/frmDetailedSystemInformation.h"
+#include "utilities/frmSendCommand.h"
+
+#include "shell/AppState.h"
+
+#include "platform/MsgBox.h"
+
+#include <vl_link/clsEthernetController.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+namespace vl::app {
+
+namespace {
+
+const char* const kHelpFileName = "Kestrin VL Manual.chm";
+const char* const kNoHelpText = "Unable to display Help Contents. There is no Help associated with this project.";
+
+QMenu* AddMenu(QMenuBar* menuBar, const char* caption, const char* name)
+{
+    QMenu* menu = menuBar->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction* AddItem(QMenu* menu, const char* caption, const char* name, const QKeySequence& shortcut = {})
+{
+    QAction* item = menu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(shortcut);
+    return item;
+}
+
+QAction* AddSeparator(QMenu* menu, const char* name)
+{
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
+}
+
+// Runs `handler` when the item is chosen. Qt turns a checkable item's mark over before the
+// handler runs; the mark is put back first, since only the handlers decide it.
+template <class Handler>
+void OnChoose(QAction* item, MainMenus* menus, Handler handler)
+{
+    QObject::connect(item, &QAction::triggered, menus, [item, menus, handler](bool checked) {
+        if (item->isCheckable())
+            item->setChecked(!checked);
+        (menus->*handler)();
+    });
+}
+
+// Shows a modal window and waits until it closes. The window goes with its owner when the owner
+// is destroyed meanwhile.
+void ShowModal(QDialog* window)
+{
+    const QPointer<QDialog> guarded(window);
+    guarded->exec();
+    delete guarded.data();
+}
+
+}  // namespace
+
+QString ProgramHelpFile()
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kHelpFileName));
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+void UseStandardMenuWindows(MainMenusHost& host, const StandardMenuWindows& windows)
+{
+    const QPointer<QWidget> owner(windows.owner);
+    const auto controller = [get = windows.controller]() -> clsEthernetController* { return get ? get() : nullptr; };
+    host.showWriteConfigurationFile = [owner] { ShowModal(new frmWriteConfigurationFile(owner)); };
+    host.showDetailedSystemInformation = [owner] { ShowModal(new frmDetailedSystemInformation(owner)); };
+    host.showSendCommand = [owner] { ShowModal(new frmSendCommand(owner)); };
+    host.showSetPassword = [owner] { ShowModal(new frmSetPassword(owner)); };
+    host.showAbout = [owner, controller] { ShowModal(new frmAbout(owner, DllVersionOf(controller()))); };
+    host.showParameterList = [owner, controller, setSuspendPolling = windows.setSuspendPolling] {
+        auto* list = new frmParameterList(ParameterListHost{owner, setSuspendPolling}, controller());
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->show();
+    };
+    host.mnuFilePrintDetailedReport_Click = [owner, controller] {
+        mnuFilePrintDetailedReport_Click(owner, controller());
+    };
+}
+
+MainMenus::MainMenus(QMenuBar* menuBar, QWidget* window, MainMenusHost host)
+    : QObject(window), m_window(window), m_host(std::move(host)), m_helpFile(ProgramHelpFile())
+{
+    BuildFileMenu(menuBar);
+    m_edit = new EditMenu(window);
+    mnuEdit = m_edit->Menu();
+    menuBar->addMenu(mnuEdit);
+    BuildViewMenu(menuBar);
+    BuildCommandsMenu(menuBar);
+    BuildToolsMenu(menuBar);
+    BuildHelpMenu(menuBar);
+    ShowEngineeringItems(ProgramState().switches.gblnShowHiddenMenus);
+}
+
+MainMenus::~MainMenus() = default;
+
+void MainMenus::BuildFileMenu(QMenuBar* menuBar)
+{
+    mnuFile = AddMenu(menuBar, "&File", "mnuFile");
+    mnuFileScanForVLs = AddItem(mnuFile, "&Scan for VL's", "mnuFileScanForVLs");
+    mnuFileDash = AddSeparator(mnuFile, "mnuFileDash");
+    mnuFileWriteConfigurationToFile = AddItem(mnuFile, "&Write Configuration to File", "mnuFileWriteConfigurationToFile");
+    mnuFilePrintDetailedReport = AddItem(mnuFile, "&Print Configuration", "mnuFilePrintDetailedReport");
+    mnuFileDash2 = AddSeparator(mnuFile, "mnuFileDash2");
+    mnuFileExit = AddItem(mnuFile, "E&xit", "mnuFileExit");
+
+    connect(mnuFile, &QMenu::aboutToShow, this, &MainMenus::mnuFile_Click);
+    connect(mnuFileScanForVLs, &QAction::triggered, this, [this] { Run(m_host.mnuFileScanForVLs_Click); });
+    OnChoose(mnuFileWriteConfigurationToFile, this, &MainMenus::mnuFileWriteConfigurationToFile_Click);
+    connect(mnuFilePrintDetailedReport, &QAction::triggered, this,
+            [this] { Run(m_host.mnuFilePrintDetailedReport_Click); });
+    OnChoose(mnuFileExit, this, &MainMenus::mnuFileExit_Click);
+}
+
+void MainMenus::BuildViewMenu(QMenuBar* menuBar)
+{
+    mnuView = AddMenu(menuBar, "&View", "mnuView");
+    mnuViewGeneralInformation =
+        AddItem(mnuView, "&General Information", "mnuViewGeneralInformation", QKeySequence(Qt::CTRL | Qt::Key_G));
+    mnuViewWizardManager = AddItem(mnuView, "Wizard &Manager", "mnuViewWizardManager", QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuViewBar1 = AddSeparator(mnuView, "mnuViewBar1");
+    mnuViewEthernetConfiguration = AddItem(mnuView, "&Ethernet Configuration", "mnuViewEthernetConfiguration",
+                                           QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuViewSerialConfiguration = AddItem(mnuView, "&Serial Configuration", "mnuViewSerialConfiguration",
+                                         QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuViewWirelessConfiguration = AddItem(mnuView, "&Wireless Configuration", "mnuViewWirelessConfiguration",
+                                           QKeySequence(Qt::CTRL | Qt::Key_W));
+    mnuViewBar2 = AddSeparator(mnuView, "mnuViewBar2");
+    mnuViewDiagnosticsUtility =
+        AddItem(mnuView, "&Diagnostic Utility", "mnuViewDiagnosticsUtility", QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuViewFlashUtility = AddItem(mnuView, "&Flash Utility", "mnuViewFlashUtility", QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    m_viewItems = {mnuViewGeneralInformation,    mnuViewEthernetConfiguration, mnuViewSerialConfiguration,
+                   mnuViewWirelessConfiguration, mnuViewDiagnosticsUtility,    mnuViewFlashUtility,
+                   mnuViewWizardManager};
+    for (QAction* item : m_viewItems)
+        item->setCheckable(true);
+    mnuViewGeneralInformation->setChecked(true);
+
+    OnChoose(mnuViewGeneralInformation, this, &MainMenus::mnuViewGeneralInformation_Click);
+    OnChoose(mnuViewWizardManager, this, &MainMenus::mnuViewWizardManager_Click);
+    OnChoose(mnuViewEthernetConfiguration, this, &MainMenus::mnuViewEthernetConfiguration_Click);
+    OnChoose(mnuViewSerialConfiguration, this, &MainMenus::mnuViewSerialConfiguration_Click);
+    OnChoose(mnuViewWirelessConfiguration, this, &MainMenus::mnuViewWirelessConfiguration_Click);
+    OnChoose(mnuViewDiagnosticsUtility, this, &MainMenus::mnuViewDiagnosticsUtility_Click);
+    OnChoose(mnuViewFlashUtility, this, &MainMenus::mnuViewFlashUtility_Click);
+}
+
+void MainMenus::BuildCommandsMenu(QMenuBar* menuBar)
+{
+    mnuCommands = AddMenu(menuBar, "&Commands", "mnuCommands");
+    mnuCommandsSaveSettings =
+        AddItem(mnuCommands, "&Save Settings", "mnuCommandsSaveSettings", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuCommandsResetVL = AddItem(mnuCommands, "&Reset VL", "mnuCommandsResetVL", QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuCommandsGetSystemDetails =
+        AddItem(mnuCommands, "&Get System Details", "mnuCommandsGetSystemDetails", QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuCommandsDash1 = AddSeparator(mnuCommands, "mnuCommandsDash1");
+    mnuCommandsConstantTransmit = AddItem(mnuCommands, "&Constant Transmit", "mnuCommandsConstantTransmit");
+    mnuCommandsConstantTransmit->setCheckable(true);
+    mnuCommandsSendCommand = AddItem(mnuCommands, "S&end Command", "mnuCommandsSendCommand");
+
+    connect(mnuCommandsSaveSettings, &QAction::triggered, this, [this] { Run(m_host.mnuCommandsSaveSettings_Click); });
+    OnChoose(mnuCommandsResetVL, this, &MainMenus::mnuCommandsResetVL_Click);
+    OnChoose(mnuCommandsGetSystemDetails, this, &MainMenus::mnuCommandsGetSystemDetails_Click);
+    OnChoose(mnuCommandsConstantTransmit, this, &MainMenus::mnuCommandsConstantTransmit_Click);
+    OnChoose(mnuCommandsSendCommand, this, &MainMenus::mnuCommandsSendCommand_Click);
+}
+
+void MainMenus::BuildToolsMenu(QMenuBar* menuBar)
+{
+    mnuTools = AddMenu(menuBar, "&Tools", "mnuTools");
+    mnuToolsSetPassword = AddItem(mnuTools, "&Security Features", "mnuToolsSetPassword");
+    mnuToolsOptions = AddItem(mnuTools, "&Options", "mnuToolsOptions");
+    mnuToolsDash2 = AddSeparator(mnuTools, "mnuToolsDash2");
+    mnuToolsParameterList = AddItem(mnuTools, "&Parameter List", "mnuToolsParameterList");
+
+    OnChoose(mnuToolsSetPassword, this, &MainMenus::mnuToolsSetPassword_Click);
+    OnChoose(mnuToolsOptions, this, &MainMenus::mnuToolsOptions_Click);
+    OnChoose(mnuToolsParameterList, this, &MainMenus::mnuToolsParameterList_Click);
+}
+
+void MainMenus::BuildHelpMenu(QMenuBar* menuBar)
+{
+    mnuHelp = AddMenu(menuBar, "&Help", "mnuHelp");
+    mnuHelpContents = AddItem(mnuHelp, "&Contents", "mnuHelpContents", QKeySequence(Qt::Key_F1));
+    mnuHelpDash1 = AddSeparator(mnuHelp, "mnuHelpDash1");
+    mnuHelpAbout = AddItem(mnuHelp, "&About ", "mnuHelpAbout");
+
+    OnChoose(mnuHelpContents, this, &MainMenus::mnuHelpContents_Click);
+    OnChoose(mnuHelpAbout, this, &MainMenus::mnuHelpAbout_Click);
+}
+
+void MainMenus::ShowEngineeringItems(bool visible)
+{
+    for (QAction* item : {mnuToolsDash2, mnuCommandsConstantTransmit, mnuToolsParameterList, mnuCommandsSendCommand,
+                          mnuCommandsDash1})
+        item->setVisible(visible);
+}
+
+void MainMenus::EnableLoginMenus(bool enabled)
+{
+    for (QAction* item : {mnuToolsSetPassword, mnuToolsParameterList, mnuCommandsSendCommand,
+                          mnuCommandsConstantTransmit, mnuToolsOptions})
+        item->setEnabled(enabled);
+}
+
+void MainMenus::SetConstantTransmitChecked(bool checked) { mnuCommandsConstantTransmit->setChecked(checked); }
+
+QAction* MainMenus::ViewMenuItem(qint32 panel) const
+{
+    if (panel < 0 || static_cast<std::size_t>(panel) >= m_viewItems.size())
+        return nullptr;
+    return m_viewItems[static_cast<std::size_t>(panel)];
+}
+
+std::array<QMenu*, 6> MainMenus::TopLevelMenus() const
+{
+    return {mnuFile, mnuEdit, mnuView, mnuCommands, mnuTools, mnuHelp};
+}
+
+void MainMenus::mnuFile_Click()
+{
+    const bool connected = IsConnected();
+    mnuFileWriteConfigurationToFile->setEnabled(connected);
+    mnuFilePrintDetailedReport->setEnabled(connected);
+}
+
+void MainMenus::mnuFileWriteConfigurationToFile_Click() { Run(m_host.showWriteConfigurationFile); }
+
+void MainMenus::mnuFileExit_Click() { m_window->close(); }
+
+void MainMenus::mnuViewGeneralInformation_Click() { ViewPanel(0); }
+void MainMenus::mnuViewEthernetConfiguration_Click() { ViewPanel(1); }
+void MainMenus::mnuViewSerialConfiguration_Click() { ViewPanel(2); }
+void MainMenus::mnuViewWirelessConfiguration_Click() { ViewPanel(3); }
+void MainMenus::mnuViewDiagnosticsUtility_Click() { ViewPanel(4); }
+void MainMenus::mnuViewFlashUtility_Click() { ViewPanel(5); }
+void MainMenus::mnuViewWizardManager_Click() { ViewPanel(6); }
+
+void MainMenus::ViewPanel(qint32 panel)
+{
+    Run(m_host.repaint);
+    ShowPanel(panel, false);
+}
+
+void MainMenus::mnuCommandsResetVL_Click()
+{
+    // While the window is disabled, the connection handler shows no disconnection message for
+    // the restart.
+    const QPointer<QWidget> window(m_window);
+    window->setEnabled(false);
+    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
+        ShowFlashResultMessage(gobjVL->Write_ResetVL(false), FlashErrorTail::None);
+    if (!window)
+        return;
+    window->setEnabled(true);
+    window->activateWindow();
+    window->setFocus();
+}
+
+void MainMenus::mnuCommandsGetSystemDetails_Click() { Run(m_host.showDetailedSystemInformation); }
+
+void MainMenus::GI_txtFirmwareVersion_DblClick() { mnuCommandsGetSystemDetails_Click(); }
+
+void MainMenus::mnuCommandsConstantTransmit_Click()
+{
+    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
+        app::mnuCommandsConstantTransmit_Click(*gobjVL, *mnuCommandsConstantTransmit);
+}
+
+void MainMenus::mnuCommandsSendCommand_Click() { ShowGuarded(m_host.showSendCommand); }
+
+void MainMenus::mnuToolsSetPassword_Click() { ShowGuarded(m_host.showSetPassword); }
+
+void MainMenus::mnuToolsOptions_Click()
+{
+    // An invalid panel has told the operator already.
+    const qint32 current = m_host.currentPanel ? m_host.currentPanel() : 0;
+    if (ShowPanel(current, false))
+        ShowGuarded(m_host.showOptions);
+}
+
+void MainMenus::mnuToolsParameterList_Click()
+{
+    Run(m_host.disableTrmDiagnostic);
+    Run(m_host.disableTrmStatus);
+    Run(m_host.showParameterList);
+    // The current panel shows the records again, as they are now.
+    ShowPanel(m_host.currentPanel ? m_host.currentPanel() : 0, true);
+}
+
+void MainMenus::mnuHelpContents_Click()
+{
+    if (m_helpFile.isEmpty()) {
+        MsgBox(QString::fromLatin1(kNoHelpText), vbOKOnly | vbInformation, m_window->windowTitle());
+        return;
+    }
+    // A help file that does not open is not reported.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
+}
+
+void MainMenus::mnuHelpAbout_Click() { ShowGuarded(m_host.showAbout); }
+
+void MainMenus::ShowGuarded(const std::function<void()>& show)
+{
+    const bool wasConnected = IsConnected();
+    if (m_host.setDeferDisconnect)
+        m_host.setDeferDisconnect(true);
+    const QPointer<MainMenus> self(this);
+    Run(show);
+    if (!self)
+        return;
+    if (m_host.setDeferDisconnect)
+        m_host.setDeferDisconnect(false);
+    if (wasConnected && !IsConnected() && m_host.RestartVL)
+        m_host.RestartVL(true, true);
+}
+
+bool MainMenus::IsConnected() const
+{
+    return m_host.connectionState && m_host.connectionState() == vlConnected;
+}
+
+bool MainMenus::ShowPanel(qint32 panel, bool skipCheck) const
+{
+    return m_host.ShowPanel && m_host.ShowPanel(panel, skipCheck);
+}
+
+void MainMenus::Run(const std::function<void()>& handler)
+{
+    if (handler)
+        handler();
+}
+
+}  // namespace vl::app

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <vl_link/Enums.h>
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace vl {
+class clsEthernetController;
+}
+
+namespace vl::app {
+
+class EditMenu;
+
+// What the menus need of the main window and of the other pieces. A callback left empty is
+// skipped (the statement has nothing to act on).
+struct MainMenusHost {
+    std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
+    std::function<vl::ConnectionState()> connectionState;  // gobjVL.ConnectionState
+    std::function<void(bool deferred)> setDeferDisconnect;  // mblnDeferDisconnect
+    std::function<void(bool NoReconnect, bool NoWait)> RestartVL;
+    std::function<bool(qint32 panel, bool skipCheck)> ShowPanel;
+    std::function<qint32()> currentPanel;  // mlngCurrentPanel
+    std::function<void()> repaint;         // the main window's
+    std::function<void()> disableTrmDiagnostic;
+    std::function<void()> disableTrmStatus;
+
+    // The handlers of items whose work lies elsewhere.
+    std::function<void()> mnuFileScanForVLs_Click;
+    std::function<void()> mnuFilePrintDetailedReport_Click;
+    std::function<void()> mnuCommandsSaveSettings_Click;
+
+    // The windows the items open. The modal ones return when their window has closed; the
+    // parameter list is modeless and returns at once.
+    std::function<void()> showWriteConfigurationFile;
+    std::function<void()> showDetailedSystemInformation;
+    std::function<void()> showSendCommand;
+    std::function<void()> showSetPassword;
+    std::function<void()> showOptions;
+    std::function<void()> showAbout;
+    std::function<void()> showParameterList;
+};
+
+// What the program's own windows need to be opened from the menus.
+struct StandardMenuWindows {
+    QWidget* owner = nullptr;                                  // the main window
+    std::function<clsEthernetController*()> controller;        // gobjVL
+    std::function<void(bool suspended)> setSuspendPolling;     // blnSuspendPolling
+};
+
+// Fills the window callbacks of `host` with the program's windows: the configuration export, the
+// system details, the raw command window, the security features, the About box and the
+// parameter list (deleted when it closes), and the detailed report's print. The options dialog
+// is left to its owner.
+void UseStandardMenuWindows(MainMenusHost& host, const StandardMenuWindows& windows);
+
+// The help file looked up beside the program; empty when it is not there.
+QString ProgramHelpFile();
+
+// The main window's menu bar: File, Edit, View, Commands, Tools and Help with every item, its
+// access key, shortcut, separators and starting state, each QMenu and QAction named after its
+// control. The Edit menu is an EditMenu on `window`. The five engineering items are shown only
+// when the program was started with the engineering switch (read when the menus are built).
+class MainMenus : public QObject {
+    Q_OBJECT
+public:
+    // Builds the menus on `menuBar`, which belongs to the main window `window`.
+    MainMenus(QMenuBar* menuBar, QWidget* window, MainMenusHost host);
+    ~MainMenus() override;
+
+    // The five items that need write access: enabled when a connection is made with the Master
+    // or Read_Write login mode, disabled with any other.
+    void EnableLoginMenus(bool enabled);
+    void SetConstantTransmitChecked(bool checked);
+
+    // The View items by panel number (0 to 6; null for other numbers), whose check marks panel
+    // switching sets, and the six top-level menus, which the view locks disable.
+    QAction* ViewMenuItem(qint32 panel) const;
+    std::array<QMenu*, 6> TopLevelMenus() const;
+
+    // The handlers.
+    void mnuFile_Click();
+    void mnuFileWriteConfigurationToFile_Click();
+    void mnuFileExit_Click();
+    void mnuViewGeneralInformation_Click();
+    void mnuViewWizardManager_Click();
+    void mnuViewEthernetConfiguration_Click();
+    void mnuViewSerialConfiguration_Click();
+    void mnuViewWirelessConfiguration_Click();
+    void mnuViewDiagnosticsUtility_Click();
+    void mnuViewFlashUtility_Click();
+    void mnuCommandsResetVL_Click();
+    void mnuCommandsGetSystemDetails_Click();
+    void mnuCommandsConstantTransmit_Click();
+    void mnuCommandsSendCommand_Click();
+    void mnuToolsSetPassword_Click();
+    void mnuToolsOptions_Click();
+    void mnuToolsParameterList_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    // The General Information panel's firmware version box, double-clicked.
+    void GI_txtFirmwareVersion_DblClick();
+
+    // The help file the Contents item opens; empty: there is no help.
+    QString HelpFile() const { return m_helpFile; }
+    void set_HelpFile(const QString& path) { m_helpFile = path; }
+
+    EditMenu* Edit() const { return m_edit; }
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileScanForVLs = nullptr;
+    QAction* mnuFileDash = nullptr;
+    QAction* mnuFileWriteConfigurationToFile = nullptr;
+    QAction* mnuFilePrintDetailedReport = nullptr;
+    QAction* mnuFileDash2 = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuViewGeneralInformation = nullptr;
+    QAction* mnuViewWizardManager = nullptr;
+    QAction* mnuViewBar1 = nullptr;
+    QAction* mnuViewEthernetConfiguration = nullptr;
+    QAction* mnuViewSerialConfiguration = nullptr;
+    QAction* mnuViewWirelessConfiguration = nullptr;
+    QAction* mnuViewBar2 = nullptr;
+    QAction* mnuViewDiagnosticsUtility = nullptr;
+    QAction* mnuViewFlashUtility = nullptr;
+    QMenu* mnuCommands = nullptr;
+    QAction* mnuCommandsSaveSettings = nullptr;
+    QAction* mnuCommandsResetVL = nullptr;
+    QAction* mnuCommandsGetSystemDetails = nullptr;
+    QAction* mnuCommandsDash1 = nullptr;
+    QAction* mnuCommandsConstantTransmit = nullptr;
+    QAction* mnuCommandsSendCommand = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsSetPassword = nullptr;
+    QAction* mnuToolsOptions = nullptr;
+    QAction* mnuToolsDash2 = nullptr;
+    QAction* mnuToolsParameterList = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpDash1 = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+private:
+    void BuildFileMenu(QMenuBar* menuBar);
+    void BuildViewMenu(QMenuBar* menuBar);
+    void BuildCommandsMenu(QMenuBar* menuBar);
+    void BuildToolsMenu(QMenuBar* menuBar);
+    void BuildHelpMenu(QMenuBar* menuBar);
+    void ShowEngineeringItems(bool visible);
+
+    // A View item: repaint, then the panel (its result is not used).
+    void ViewPanel(qint32 panel);
+    // Shows a modal window while a loss of the connection is deferred; a connection lost
+    // meanwhile is handled when the window has closed.
+    void ShowGuarded(const std::function<void()>& show);
+    bool IsConnected() const;
+    bool ShowPanel(qint32 panel, bool skipCheck) const;
+    static void Run(const std::function<void()>& handler);
+
+    QWidget* m_window;
+    MainMenusHost m_host;
+    EditMenu* m_edit = nullptr;
+    std::array<QAction*, 7> m_viewItems{};
+    QString m_helpFile;
+};
+
+}  // namespace vl::app

@@ -1,0 +1,533 @@
+#include "shell/MainMenus.h"
+
+#include "shell/AppState.h"
+#include "shell/EditMenu.h"
+
+#include "platform/SettingsStore.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vl::test {
+namespace {
+
+using vl::app::MainMenus;
+using vl::app::MainMenusHost;
+
+// The captions of a menu's visible entries, "-" for a separator.
+QStringList VisibleEntries(const QMenu* menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return entries;
+}
+
+// Receives the URLs the program asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The menus on a plain main window, with a host that records what the items ask of it.
+class MainMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override { vl::app::ProgramState() = {}; }
+    void TearDown() override
+    {
+        window.reset();
+        vl::app::ProgramState() = {};
+    }
+
+    MainMenus& Build()
+    {
+        MainMenusHost host;
+        host.connectionState = [this] { return state; };
+        host.setDeferDisconnect = [this](bool deferred) {
+            deferDisconnect = deferred;
+            calls << QStringLiteral("defer %1").arg(deferred);
+        };
+        host.RestartVL = [this](bool noReconnect, bool noWait) {
+            calls << QStringLiteral("RestartVL %1 %2").arg(noReconnect).arg(noWait);
+        };
+        host.ShowPanel = [this](qint32 panel, bool skipCheck) {
+            calls << QStringLiteral("ShowPanel %1 %2").arg(panel).arg(skipCheck);
+            return panelValid;
+        };
+        host.currentPanel = [this] { return currentPanel; };
+        host.repaint = [this] { calls << QStringLiteral("repaint"); };
+        host.disableTrmDiagnostic = [this] { calls << QStringLiteral("trmDiagnostic off"); };
+        host.disableTrmStatus = [this] { calls << QStringLiteral("trmStatus off"); };
+        const auto window_ = [this](const char* name) {
+            return [this, name] {
+                calls << QString::fromLatin1(name);
+                if (whileShown)
+                    whileShown();
+            };
+        };
+        host.showWriteConfigurationFile = window_("frmWriteConfigurationFile");
+        host.showDetailedSystemInformation = window_("frmDetailedSystemInformation");
+        host.showSendCommand = window_("frmSendCommand");
+        host.showSetPassword = window_("frmSetPassword");
+        host.showOptions = window_("frmOptions");
+        host.showAbout = window_("frmAbout");
+        host.showParameterList = window_("frmParameterList");
+        menus = new MainMenus(window->menuBar(), window.get(), host);
+        return *menus;
+    }
+
+    std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+    MainMenus* menus = nullptr;
+    ScriptedMsgBoxes boxes;
+    QStringList calls;
+    ConnectionState state = vlNotConnected;
+    bool deferDisconnect = false;
+    bool panelValid = true;
+    qint32 currentPanel = 0;
+    std::function<void()> whileShown;
+};
+
+TEST_F(MainMenusTest, TreeHasEveryMenuItemCaptionNameAndShortcutInOrder)
+{
+    vl::app::ProgramSwitches().gblnShowHiddenMenus = true;
+    Build();
+    struct Row {
+        const char* menu;
+        const char* caption;
+        QStringList entries;  // name|caption|shortcut
+    };
+    const Row rows[] = {
+        {"mnuFile", "&File",
+         {"mnuFileScanForVLs|&Scan for VL's|", "mnuFileDash|-|", "mnuFileWriteConfigurationToFile|&Write Configuration to File|",
+          "mnuFilePrintDetailedReport|&Print Configuration|", "mnuFileDash2|-|", "mnuFileExit|E&xit|"}},
+        {"mnuEdit", "&Edit", {"mnuEditCut|Cu&t|Ctrl+X", "mnuEditCopy|&Copy|Ctrl+C", "mnuEditPaste|&Paste|Ctrl+V"}},
+        {"mnuView", "&View",
+         {"mnuViewGeneralInformation|&General Information|Ctrl+G", "mnuViewWizardManager|Wizard &Manager|Ctrl+M",
+          "mnuViewBar1|-|", "mnuViewEthernetConfiguration|&Ethernet Configuration|Ctrl+E",
+          "mnuViewSerialConfiguration|&Serial Configuration|Ctrl+O",
+          "mnuViewWirelessConfiguration|&Wireless Configuration|Ctrl+W", "mnuViewBar2|-|",
+          "mnuViewDiagnosticsUtility|&Diagnostic Utility|Ctrl+D", "mnuViewFlashUtility|&Flash Utility|Ctrl+F"}},
+        {"mnuCommands", "&Commands",
+         {"mnuCommandsSaveSettings|&Save Settings|Ctrl+S", "mnuCommandsResetVL|&Reset VL|Ctrl+R",
+          "mnuCommandsGetSystemDetails|&Get System Details|Ctrl+T", "mnuCommandsDash1|-|",
+          "mnuCommandsConstantTransmit|&Constant Transmit|", "mnuCommandsSendCommand|S&end Command|"}},
+        {"mnuTools", "&Tools",
+         {"mnuToolsSetPassword|&Security Features|", "mnuToolsOptions|&Options|", "mnuToolsDash2|-|",
+          "mnuToolsParameterList|&Parameter List|"}},
+        {"mnuHelp", "&Help", {"mnuHelpContents|&Contents|F1", "mnuHelpDash1|-|", "mnuHelpAbout|&About |"}},
+    };
+    const QList<QAction*> top = window->menuBar()->actions();
+    ASSERT_EQ(static_cast<std::size_t>(top.size()), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.menu);
+        QMenu* menu = top[static_cast<qsizetype>(i)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), row.menu);
+        EXPECT_EQ(menu->title(), row.caption);
+        QStringList entries;
+        for (const QAction* a : menu->actions()) {
+            entries << a->objectName() + QLatin1Char('|') + (a->isSeparator() ? QStringLiteral("-") : a->text())
+                           + QLatin1Char('|') + a->shortcut().toString(QKeySequence::PortableText);
+            EXPECT_TRUE(a->isVisible() && a->isEnabled()) << a->objectName().toStdString();
+        }
+        EXPECT_EQ(entries, row.entries);
+    }
+    // Only the current panel's View item carries the check mark at the start.
+    for (qint32 panel = 0; panel < 7; ++panel)
+        EXPECT_EQ(menus->ViewMenuItem(panel)->isChecked(), panel == 0) << panel;
+    EXPECT_FALSE(menus->mnuCommandsConstantTransmit->isChecked());
+    EXPECT_EQ(menus->ViewMenuItem(7), nullptr);
+    EXPECT_EQ(menus->ViewMenuItem(-1), nullptr);
+    // The Edit menu is the window's EditMenu.
+    EXPECT_EQ(menus->mnuEdit, menus->Edit()->Menu());
+}
+
+TEST_F(MainMenusTest, WithoutTheEngineeringSwitchTheCommandsMenuHasThreeItemsAndTheToolsMenuTwo)
+{
+    Build();
+    EXPECT_EQ(VisibleEntries(menus->mnuCommands),
+              QStringList({"&Save Settings", "&Reset VL", "&Get System Details"}));
+    EXPECT_EQ(VisibleEntries(menus->mnuTools), QStringList({"&Security Features", "&Options"}));
+    for (QAction* hidden : {menus->mnuCommandsDash1, menus->mnuCommandsConstantTransmit, menus->mnuCommandsSendCommand,
+                            menus->mnuToolsDash2, menus->mnuToolsParameterList})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+
+    // With the switch ("kwo" on the command line) the five appear.
+    ASSERT_TRUE(vl::app::ReadCommandLine(QStringLiteral("kwo"), vl::app::ProgramSwitches()));
+    window = std::make_unique<QMainWindow>();
+    Build();
+    EXPECT_EQ(VisibleEntries(menus->mnuCommands),
+              QStringList({"&Save Settings", "&Reset VL", "&Get System Details", "-", "&Constant Transmit",
+                           "S&end Command"}));
+    EXPECT_EQ(VisibleEntries(menus->mnuTools),
+              QStringList({"&Security Features", "&Options", "-", "&Parameter List"}));
+}
+
+TEST_F(MainMenusTest, OpeningTheFileMenuEnablesTheExportAndPrintItemsOnlyWhileConnected)
+{
+    Build();
+    const auto open = [this] { emit menus->mnuFile->aboutToShow(); };
+    const auto items = [this] {
+        return std::pair{menus->mnuFileWriteConfigurationToFile->isEnabled(), menus->mnuFilePrintDetailedReport->isEnabled()};
+    };
+    const std::pair<ConnectionState, bool> rows[] = {
+        {vlNotConnected, false}, {vlConnected, true}, {vlConnecting, false}, {vlInitializing, false},
+        {vlConnected, true},     {vlConnectionAttemptFailed, false},
+    };
+    for (const auto& [connection, enabled] : rows) {
+        state = connection;
+        open();
+        EXPECT_EQ(items(), std::pair(enabled, enabled)) << connection;
+    }
+    // The other items are left alone.
+    EXPECT_TRUE(menus->mnuFileScanForVLs->isEnabled());
+    EXPECT_TRUE(menus->mnuFileExit->isEnabled());
+}
+
+TEST_F(MainMenusTest, ViewItemsRepaintThenShowTheirPanelWithTheCheckAndLeaveTheCheckMarkToShowPanel)
+{
+    Build();
+    panelValid = false;  // ShowPanel refuses: the marks must stay as they are
+    const std::pair<QAction*, qint32> rows[] = {
+        {menus->mnuViewGeneralInformation, 0},    {menus->mnuViewEthernetConfiguration, 1},
+        {menus->mnuViewSerialConfiguration, 2},   {menus->mnuViewWirelessConfiguration, 3},
+        {menus->mnuViewDiagnosticsUtility, 4},    {menus->mnuViewFlashUtility, 5},
+        {menus->mnuViewWizardManager, 6},
+    };
+    for (const auto& [item, panel] : rows) {
+        calls.clear();
+        item->trigger();
+        EXPECT_EQ(calls, QStringList({"repaint", QStringLiteral("ShowPanel %1 0").arg(panel)}))
+            << item->objectName().toStdString();
+        EXPECT_EQ(menus->ViewMenuItem(panel), item);
+        for (qint32 other = 0; other < 7; ++other)
+            EXPECT_EQ(menus->ViewMenuItem(other)->isChecked(), other == 0) << item->objectName().toStdString();
+    }
+}
+
+// The four items that show their window with the guard.
+struct GuardedItem {
+    const char* window;
+    QAction* MainMenus::*item;
+};
+const GuardedItem kGuardedItems[] = {
+    {"frmSendCommand", &MainMenus::mnuCommandsSendCommand},
+    {"frmSetPassword", &MainMenus::mnuToolsSetPassword},
+    {"frmOptions", &MainMenus::mnuToolsOptions},
+    {"frmAbout", &MainMenus::mnuHelpAbout},
+};
+
+TEST_F(MainMenusTest, DialogGuardDefersALossWhileTheWindowIsOpenAndRestartsAfterIt)
+{
+    Build();
+    struct Row {
+        const char* name;
+        ConnectionState before;
+        ConnectionState during;  // the state the window leaves behind
+        bool restart;
+    };
+    const Row rows[] = {
+        {"device lost while open", vlConnected, vlNotConnected, true},
+        {"still connected", vlConnected, vlConnected, false},
+        {"not connected before", vlNotConnected, vlNotConnected, false},
+        {"connected only while open", vlNotConnected, vlConnected, false},
+        {"attempt failed before", vlConnectionAttemptFailed, vlNotConnected, false},
+    };
+    for (const GuardedItem& guarded : kGuardedItems) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(guarded.window) + ": " + row.name);
+            state = row.before;
+            calls.clear();
+            bool deferredWhileOpen = false;
+            whileShown = [&] {
+                state = row.during;
+                // The window is open: the loss is deferred and nothing has acted on it yet.
+                deferredWhileOpen = deferDisconnect;
+                EXPECT_FALSE(calls.join(QLatin1Char(',')).contains(QLatin1String("RestartVL")));
+            };
+            (menus->*guarded.item)->trigger();
+            EXPECT_TRUE(deferredWhileOpen);
+            EXPECT_FALSE(deferDisconnect);
+            QStringList expected;
+            if (QLatin1String(guarded.window) == QLatin1String("frmOptions"))
+                expected << QStringLiteral("ShowPanel 0 0");
+            expected << "defer 1" << guarded.window << "defer 0";
+            if (row.restart)
+                expected << "RestartVL 1 1";
+            EXPECT_EQ(calls, expected);
+        }
+    }
+}
+
+TEST_F(MainMenusTest, OptionsOpenOnlyWhenTheCurrentPanelValidates)
+{
+    Build();
+    currentPanel = 2;
+    state = vlConnected;
+    panelValid = false;
+    menus->mnuToolsOptions->trigger();
+    EXPECT_EQ(calls, QStringList({"ShowPanel 2 0"}));  // no guard, no window
+
+    calls.clear();
+    panelValid = true;
+    menus->mnuToolsOptions->trigger();
+    EXPECT_EQ(calls, QStringList({"ShowPanel 2 0", "defer 1", "frmOptions", "defer 0"}));
+}
+
+TEST_F(MainMenusTest, SystemDetailsAndConfigurationExportOpenWithoutTheGuard)
+{
+    Build();
+    state = vlConnected;
+    whileShown = [this] { state = vlNotConnected; };
+    const std::pair<std::function<void()>, const char*> rows[] = {
+        {[this] { menus->mnuCommandsGetSystemDetails->trigger(); }, "frmDetailedSystemInformation"},
+        {[this] { menus->GI_txtFirmwareVersion_DblClick(); }, "frmDetailedSystemInformation"},
+        {[this] { menus->mnuFileWriteConfigurationToFile->trigger(); }, "frmWriteConfigurationFile"},
+    };
+    for (const auto& [choose, name] : rows) {
+        state = vlConnected;
+        calls.clear();
+        choose();
+        EXPECT_EQ(calls, QStringList({name})) << name;  // no defer, no RestartVL
+    }
+}
+
+TEST_F(MainMenusTest, ParameterListStopsBothTimersOpensTheListAndReloadsTheCurrentPanelUnchecked)
+{
+    Build();
+    currentPanel = 3;
+    menus->mnuToolsParameterList->trigger();
+    EXPECT_EQ(calls, QStringList({"trmDiagnostic off", "trmStatus off", "frmParameterList", "ShowPanel 3 1"}));
+}
+
+TEST_F(MainMenusTest, LoginMenusSwitchExactlyTheFiveWriteItems)
+{
+    vl::app::ProgramSwitches().gblnShowHiddenMenus = true;
+    Build();
+    const QList<QAction*> five = {menus->mnuToolsSetPassword, menus->mnuToolsParameterList, menus->mnuCommandsSendCommand,
+                                  menus->mnuCommandsConstantTransmit, menus->mnuToolsOptions};
+    menus->EnableLoginMenus(false);
+    for (QMenu* menu : {menus->mnuFile, menus->mnuView, menus->mnuCommands, menus->mnuTools, menus->mnuHelp}) {
+        for (QAction* item : menu->actions())
+            EXPECT_EQ(item->isEnabled(), item->isSeparator() || !five.contains(item)) << item->objectName().toStdString();
+    }
+    menus->EnableLoginMenus(true);
+    for (QAction* item : five)
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+
+    menus->SetConstantTransmitChecked(true);
+    EXPECT_TRUE(menus->mnuCommandsConstantTransmit->isChecked());
+    menus->SetConstantTransmitChecked(false);
+    EXPECT_FALSE(menus->mnuCommandsConstantTransmit->isChecked());
+}
+
+TEST_F(MainMenusTest, DisabledTopLevelMenusTakeTheirShortcutKeysAlong)
+{
+    Build();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(calls, QStringList({"repaint", "ShowPanel 1 0"}));  // the shortcut works
+
+    // The view locks disable the six menus through their menu actions.
+    calls.clear();
+    const std::array<QMenu*, 6> top = menus->TopLevelMenus();
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 6);
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        EXPECT_EQ(top[i]->menuAction(), bar[static_cast<qsizetype>(i)]);
+        top[i]->menuAction()->setEnabled(false);
+    }
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(QLatin1Char(',')).toStdString();
+
+    for (QMenu* menu : top)
+        menu->menuAction()->setEnabled(true);
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(calls, QStringList({"frmDetailedSystemInformation"}));
+}
+
+TEST_F(MainMenusTest, HelpContentsWithoutAHelpFileShowsTheNoHelpBoxTitledWithTheCaption)
+{
+    window->setWindowTitle(QStringLiteral("Vexlo Vantelo  (v3.15A)"));
+    Build();
+    menus->set_HelpFile(QString());
+    boxes.expect("Unable to display Help Contents. There is no Help associated with this project.");
+    menus->mnuHelpContents->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("Unable to display Help Contents. There is no Help associated with this project."));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Vexlo Vantelo  (v3.15A)"));
+    EXPECT_EQ(boxes.shown()[0].style, vbOKOnly | vbInformation);
+}
+
+TEST_F(MainMenusTest, HelpContentsOpensTheHelpFileWithoutABox)
+{
+    QTemporaryDir dir;
+    Build();
+    // The file the program looks for lies beside the program; this test has none there.
+    EXPECT_EQ(vl::app::ProgramHelpFile(), QString());
+    EXPECT_EQ(menus->HelpFile(), QString());
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    const QString help = dir.filePath(QStringLiteral("Kestrin VL Manual.chm"));
+    menus->set_HelpFile(help);
+    menus->mnuHelpContents->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(recorder.opened, QList<QUrl>({QUrl::fromLocalFile(help)}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MainMenusTest, ExitClosesTheMainWindow)
+{
+    Build();
+    window->show();
+    ASSERT_TRUE(window->isVisible());
+    menus->mnuFileExit->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+// The program's own windows, opened through the host callbacks the standard set fills in.
+class StandardMenuWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        previousSettings = SetSettingsFile(home.filePath(QStringLiteral("settings.ini")));
+        window.setWindowTitle(QStringLiteral("Vexlo Vantelo"));
+        window.resize(400, 300);
+        window.show();
+        vl::app::UseStandardMenuWindows(
+            host, {&window, [] { return nullptr; }, [this](bool suspended) { suspendPolling = suspended; }});
+    }
+    void TearDown() override { SetSettingsFile(previousSettings); }
+
+    // Runs `show` while, once the modal window is up, `onOpen` acts on it; returns its caption.
+    QString ShowModal(const std::function<void()>& show, const std::function<void(QDialog&)>& onOpen)
+    {
+        QString caption;
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || seen)
+                return;
+            seen = true;
+            caption = dialog->windowTitle();
+            EXPECT_TRUE(dialog->isModal());
+            EXPECT_EQ(dialog->parentWidget(), &window);
+            onOpen(*dialog);
+        });
+        poll.start();
+        show();
+        EXPECT_TRUE(seen);
+        return caption;
+    }
+
+    QTemporaryDir home;
+    QString previousSettings;
+    QMainWindow window;
+    MainMenusHost host;
+    bool suspendPolling = false;
+};
+
+TEST_F(StandardMenuWindowsTest, ModalWindowsOpenWithTheirCaptionAndCloseByTheirButtonsOrCloseBox)
+{
+    const auto click = [](const char* button) {
+        return [button](QDialog& dialog) {
+            auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(button));
+            ASSERT_NE(b, nullptr) << button;
+            b->click();
+        };
+    };
+    const auto closeBox = [](QDialog& dialog) { dialog.close(); };
+    struct Row {
+        std::function<void()> show;
+        std::function<void(QDialog&)> close;
+        const char* caption;
+    };
+    const Row rows[] = {
+        {host.showWriteConfigurationFile, click("cmdOK"), "Write Configuration File"},
+        {host.showWriteConfigurationFile, click("cmdCancel"), "Write Configuration File"},
+        {host.showDetailedSystemInformation, click("cmdOK"), "System Details"},
+        {host.showSendCommand, closeBox, "Form1"},
+        {host.showSetPassword, click("cmdOK"), "Security Features"},
+        {host.showSetPassword, click("cmdCancel"), "Security Features"},
+        {host.showAbout, click("cmdOK"), "About Vantelo"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(row.show) << row.caption;
+        EXPECT_EQ(ShowModal(row.show, row.close), QString::fromLatin1(row.caption));
+        // The window is gone once the call returns.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(window.findChildren<QDialog*>().isEmpty()) << row.caption;
+    }
+    ASSERT_TRUE(host.mnuFilePrintDetailedReport_Click);
+    host.mnuFilePrintDetailedReport_Click();
+}
+
+TEST_F(StandardMenuWindowsTest, ParameterListHoldsTheMainWindowUntilItIsClosed)
+{
+    ASSERT_TRUE(host.showParameterList);
+    host.showParameterList();  // modeless: returns at once
+    auto* list = [] () -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmParameterList") && w->isVisible())
+                return w;
+        return nullptr;
+    }();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Parameter List"));
+    EXPECT_FALSE(window.isEnabled());
+    EXPECT_TRUE(list->isEnabled());  // not taken along by the disabled main window
+    EXPECT_TRUE(suspendPolling);
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+
+    const QPointer<QWidget> guarded(list);
+    auto* exit = list->findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), QStringLiteral("Exit"));
+    exit->click();
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(suspendPolling);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(guarded->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guarded.isNull());  // deleted once closed
+    EXPECT_FALSE(GetSetting(QStringLiteral("ParameterList"), QStringLiteral("MainLeft")).isEmpty());
+    EXPECT_FALSE(GetSetting(QStringLiteral("ParameterList"), QStringLiteral("MainTop")).isEmpty());
+}
+
+}  // namespace
+}  // namespace vl::test
+
+#include "MainMenusTest.moc"

@@ -1,0 +1,213 @@
+#include "shell/MainMenus.h"
+
+#include "shell/AppState.h"
+
+#include "common/MasterLoginPassPhrase.h"
+#include "platform/SettingsStore.h"
+#include "sim/Device.h"
+#include "sim/Fault.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsEthernetController.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vl::test {
+namespace {
+
+using vl::app::MainMenus;
+
+const QString kDeviceIP = QStringLiteral("10.77.0.31");
+
+// The menus of a plain main window over a real controller and one simulated device, with the
+// program's own windows and link timings short enough for a reset.
+class MenuCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        previousSettings = SetSettingsFile(home.filePath(QStringLiteral("settings.ini")));
+        vl::link::LinkTimings timings = ShortLinkTimings();
+        timings.rebootPingWait = 200;
+        timings.rebootWait = 1000;
+        timings.rebootRounds = 2;
+        vl::link::SetTimings(timings);
+        vl::app::ProgramState() = {};
+        vl::app::ProgramSwitches().gblnShowHiddenMenus = true;
+
+        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
+        config.address = QHostAddress(kDeviceIP);
+        config.FillIdentityFromAddress();
+        config.rebootMs = 50;
+        device = std::make_unique<vl::sim::Device>(config);
+        QString error;
+        ASSERT_TRUE(device->PowerOn(&error)) << error.toStdString();
+
+        controller = std::make_unique<clsEthernetController>();
+        QObject::connect(controller.get(), &clsEthernetController::ConnectionChanged, [this](ConnectionState s) {
+            states.push_back({s, window && window->isEnabled()});
+        });
+
+        window = std::make_unique<QMainWindow>();
+        window->setWindowTitle(QStringLiteral("Vexlo Vantelo"));
+        vl::app::MainMenusHost host;
+        host.controller = [this] { return controller.get(); };
+        host.connectionState = [this] { return controller->ConnectionState(); };
+        vl::app::UseStandardMenuWindows(host, {window.get(), host.controller, [this](bool s) { suspendPolling = s; }});
+        menus = new MainMenus(window->menuBar(), window.get(), host);
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        window.reset();
+        controller.reset();
+        device.reset();
+        vl::app::ProgramState() = {};
+        vl::link::ResetTimings();
+        ClearVLImages();
+        blnUnlocked = false;
+        SetSettingsFile(previousSettings);
+    }
+
+    bool Connect()
+    {
+        if (!controller->Connect(kDeviceIP, QString(), QString()))
+            return false;
+        return WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 10000);
+    }
+
+    void SetFault(const char* rule)
+    {
+        QString error;
+        const auto parsed = vl::sim::ParseFaultRule(QString::fromLatin1(rule), &error);
+        ASSERT_TRUE(parsed) << error.toStdString();
+        device->SetFault(*parsed);
+    }
+
+    QTemporaryDir home;
+    QString previousSettings;
+    ScriptedMsgBoxes boxes;
+    std::unique_ptr<vl::sim::Device> device;
+    std::unique_ptr<clsEthernetController> controller;
+    std::unique_ptr<QMainWindow> window;
+    MainMenus* menus = nullptr;
+    bool suspendPolling = false;
+    struct Event {
+        ConnectionState state;
+        bool windowEnabled;
+    };
+    std::vector<Event> states;
+};
+
+TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxWithoutTailAndGivesTheWindowBack)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+        const char* title;  // nullptr: no box
+        const char* text;
+    };
+    const Row rows[] = {
+        {"not connected", [] {}, "Initialization Error", "The Ethernet Controller has not been initialized!"},
+        {"write operations locked", [this] { ASSERT_TRUE(Connect()); }, "DLL Error", "Dll Error!"},
+        {"device keeps answering after the reboot request",
+         [this] {
+             ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+             SetFault("nak:cmd=31");
+         },
+         "Flash Error", "An error has occured during the flash up process!"},
+        {"device restarts", [this] { device->ClearFaults(); }, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        if (row.title)
+            boxes.expect(QString::fromLatin1(row.text));
+        const std::size_t shownBefore = boxes.shown().size();
+        device->ClearLog();
+        states.clear();
+        menus->mnuCommandsResetVL->trigger();
+
+        EXPECT_TRUE(window->isEnabled());
+        ASSERT_EQ(boxes.shown().size(), shownBefore + (row.title ? 1 : 0));
+        if (row.title) {
+            const MsgBoxCall& box = boxes.shown().back();
+            EXPECT_EQ(box.title, QString::fromLatin1(row.title));
+            EXPECT_EQ(box.prompt, QString::fromLatin1(row.text));  // nothing added after the text
+            EXPECT_EQ(box.style, vbOKOnly | vbCritical);
+        }
+    }
+    // The successful reset asked the device to reboot, and the connection dropped while the
+    // window was disabled, so that no disconnection message appears.
+    EXPECT_TRUE(device->Log().TcpCodes().contains(vl::protocol::Cmd_Reboot));
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front().state, vlNotConnected);
+    EXPECT_FALSE(states.front().windowEnabled);
+    EXPECT_NE(controller->ConnectionState(), vlConnected);
+}
+
+TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)
+{
+    ASSERT_TRUE(Connect());
+    QAction* item = menus->mnuCommandsConstantTransmit;
+    struct Row {
+        const char* name;
+        const char* fault;  // nullptr: the device accepts
+        bool markAfter;
+        bool transmitting;
+    };
+    const Row rows[] = {
+        {"switching on refused", "nak:cmd=95,times=1", false, false},
+        {"switched on", nullptr, true, true},
+        {"switching off refused", "nak:cmd=95,times=1", true, true},
+        {"switched off", nullptr, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.fault)
+            SetFault(row.fault);
+        item->trigger();
+        EXPECT_EQ(item->isChecked(), row.markAfter);
+        EXPECT_EQ(device->Radio().constantTransmit, row.transmitting);
+    }
+}
+
+TEST_F(MenuCommandsTest, ParameterListClosesWhenTheConnectionIsLost)
+{
+    ASSERT_TRUE(Connect());
+    menus->mnuToolsParameterList->trigger();
+    QPointer<QWidget> list;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmParameterList"))
+            list = w;
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_TRUE(suspendPolling);
+
+    controller->Disconnect();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(suspendPolling);
+}
+
+}  // namespace
+}  // namespace vl::test
