@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace vl {
+class clsEthernetController;
+class clsParameter_1;
+}
+
+namespace vl::app {
+
+// What the save, refresh and save-question procedures need of the main window. An empty
+// callback or a null flag pointer is skipped, as a statement with nothing to act on.
+struct SettingsHost {
+    // gobjVL; null before the controller exists.
+    std::function<clsEthernetController*()> controller;
+    // The panel switch: applies the panel being left unless SkipCheck; False when it refused.
+    std::function<bool(qint32 Panel, bool SkipCheck)> ShowPanel;
+    std::function<qint32()> currentPanel;  // mlngCurrentPanel
+    std::function<void(const QString& text)> setActivityText;  // first status-bar panel
+    std::function<void(bool enabled)> setWindowEnabled;
+    std::function<void(bool busy)> setBusyCursor;  // hourglass or the default pointer
+    std::function<void()> setFocus;
+    std::function<void()> repaint;
+    std::function<void()> stop_trmStatus;
+    std::function<void()> stop_trmDiagnostic;
+    std::function<void()> stop_trmScanning;
+    std::function<bool()> mblnStatusPollBusy;
+    std::function<bool()> mblnLinkTestBusy;
+    std::function<bool(bool NoReconnect, bool NoWait)> RestartVL;
+    // Main-window flags kept by the connection flow.
+    bool* blnSuspendPolling = nullptr;
+    bool* mblnExpectDisconnect = nullptr;
+    bool* mblnResetOnLeave = nullptr;
+};
+
+// Carries the edits of Parameter_1 into the device (Save Settings), offers to save them before
+// the connection is given up, and throws them away by reading the device again.
+class SettingsActions {
+public:
+    // How long a save waits for a status poll or link-test sample that is still running.
+    static constexpr int kBusyWaitMs = 1000;
+    static constexpr qint32 kWizardManagerPanel = 6;
+
+    explicit SettingsActions(SettingsHost host, int busyWaitMs = kBusyWaitMs);
+
+    // True only when the device accepted the settings (Write_Settings gave No_Errors).
+    bool SaveSettings();
+    void mnuCommandsSaveSettings_Click();
+    // True: the caller may give up the connection; False: it stops what it was doing.
+    bool AskToSaveChanges();
+    void RefreshSettings();
+    // The serial buffer wait in units of four bit times: the operator's value, raised until it
+    // lasts at least one millisecond at port 1's baud rate.
+    qint32 CalculateSerialDuration() const;
+
+    // True while SaveSettings runs; the tool strip keeps the hourglass pointer meanwhile.
+    bool mblnSavingSettings = false;
+
+private:
+    clsEthernetController* Controller() const;
+    // The controller's Parameter_1; null without a controller.
+    std::shared_ptr<clsParameter_1> Parameters() const;
+    qint32 CurrentPanel() const;
+    bool ShowCurrentPanel() const;
+    // Shows the box for an illegal combination of the record and the MAC option; True if shown.
+    bool RefuseIllegalCombination() const;
+    void QuietMainWindow();
+    void CopyOptionsIntoParameters() const;
+    void StopPollingTimers() const;
+    void WaitForRunningPoll() const;
+    void ClearWepKeysWhenWepIsOff() const;
+    qint32 WriteSettings() const;
+    // Step 12: True for No_Errors; a failure shows its box and re-shows the open panel.
+    bool ActOnWriteResult(qint32 result) const;
+    void RestoreMainWindow() const;
+    void ClearSaveFlags();
+    void SetActivityText(const char* text) const;
+    static void SetFlag(bool* flag, bool value);
+
+    SettingsHost m_host;
+    int m_busyWaitMs;
+};
+
+}  // namespace vl::app
