@@ -51,8 +51,12 @@ frmManualIP::frmManualIP(QWidget* parent)
 
 void frmManualIP::Form_Load(QWidget* parent)
 {
-    if (parent)
-        setWindowIcon(parent->window()->windowIcon());
+    // The main window's icon: the outermost window above the one that opens the dialog.
+    QWidget* mainWindow = parent;
+    while (mainWindow && mainWindow->parentWidget())
+        mainWindow = mainWindow->parentWidget();
+    if (mainWindow)
+        setWindowIcon(mainWindow->windowIcon());
 }
 
 void frmManualIP::cmdOK_Click()

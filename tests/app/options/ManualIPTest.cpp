@@ -2,7 +2,9 @@
 
 #include "shell/ConnectionFlow.h"
 
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -93,6 +95,17 @@ TEST_F(ManualIPTest, ControlsStandAtTheirPlacesUnclipped)
     const QString path = qEnvironmentVariable("VL_SCREENSHOT_DIR");
     if (!path.isEmpty())
         dialog.grab().save(path + QStringLiteral("/frmManualIP.png"));
+}
+
+TEST(ManualIPIcon, TakesTheMainWindowIconThroughTheDeviceList)
+{
+    QWidget mainWindow;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    mainWindow.setWindowIcon(QIcon(pixmap));
+    QWidget deviceList(&mainWindow, Qt::Dialog);
+    frmManualIP dialog(&deviceList);
+    EXPECT_EQ(dialog.windowIcon().pixmap(16).toImage(), pixmap.toImage());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,9 @@ protected:
         ProgramConnectionGlobals() = {};
         ProgramConnectionGlobals().glngFirmwareBuildLevel = 8;
         mainWindow.resize(kBackgroundSize);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::darkCyan);
+        mainWindow.setWindowIcon(QIcon(icon));
     }
     void TearDown() override
     {
@@ -96,6 +100,7 @@ TEST_F(OptionsDialogTest, OpensOnTheGlobalsWithApplyDisabledAndNoDeviceShown)
     frmOptions& d = Open();
 
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Options"));
+    EXPECT_EQ(d.windowIcon().pixmap(16).toImage(), mainWindow.windowIcon().pixmap(16).toImage());
     EXPECT_FALSE(d.cmdApply->isEnabled());
     EXPECT_EQ(d.SSTab1->currentIndex(), 0);
     const QStringList tabs{"General", "Ethernet", "PC Card", "Serial", "Color", "Bar Graph"};

@@ -1,0 +1,291 @@
+#include "shell/frmOptions.h"
+
+#include "shell/AppState.h"
+#include "shell/ConnectionFlow.h"
+
+#include "sim/Device.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vl::test {
+namespace {
+
+using vl::app::frmOptions;
+using vl::app::ProgramOptions;
+
+const QString kDeviceIP = QStringLiteral("10.77.0.31");
+
+// The options dialog over the program's controller: connected to a simulated device, or created
+// and never connected (its records exist and read what the images hold).
+class OptionsDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vl::link::SetTimings(ShortLinkTimings());
+        vl::app::ProgramState() = {};
+        vl::app::ProgramConnectionGlobals() = {};
+        vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = 8;
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        controller.reset();
+        sim.reset();
+        vl::app::ProgramState() = {};
+        vl::app::ProgramConnectionGlobals() = {};
+        vl::link::ResetTimings();
+        ClearVLImages();
+    }
+
+    void Connect(qint32 networkType = 4)
+    {
+        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
+        config.address = QHostAddress(kDeviceIP);
+        config.networkType = networkType;
+        config.FillIdentityFromAddress();
+        sim = std::make_unique<vl::sim::Device>(config);
+        QString error;
+        ASSERT_TRUE(sim->PowerOn(&error)) << error.toStdString();
+        controller = std::make_unique<clsEthernetController>();
+        ASSERT_TRUE(controller->Connect(kDeviceIP, QString(), QString()));
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 15000));
+    }
+    void CreateUnconnected() { controller = std::make_unique<clsEthernetController>(); }
+
+    frmOptions& Open()
+    {
+        dialog = std::make_unique<frmOptions>(controller.get(), &mainWindow);
+        dialog->show();
+        return *dialog;
+    }
+
+    clsParameter_1& Record() { return *controller->Parameter_1(); }
+    quint32 Power() { return static_cast<quint32>(Record().lngPower_Management()); }
+    static ProgramOptions& Options() { return vl::app::ProgramState().options; }
+    static QStringList CurrentTexts(const frmOptions& d)
+    {
+        return {d.txtSerialCurrentSettings->text(), d.txtMACAddressCurrentSetting->text(),
+                d.txtEthernetModeCurrentSettings->text(), d.txtPCCardConnectionSpeed->text(), d.txtAntennaSelection->text()};
+    }
+
+    QWidget mainWindow;
+    ScriptedMsgBoxes boxes;
+    std::unique_ptr<vl::sim::Device> sim;
+    std::unique_ptr<clsEthernetController> controller;
+    std::unique_ptr<frmOptions> dialog;
+};
+
+TEST_F(OptionsDeviceTest, CurrentSettingBoxesShowTheConnectedDevice)
+{
+    Connect();
+    struct Row {
+        const char* name;
+        qint32 mtu, duration, baud, whichMAC, ethernet, speed, antenna;
+        QStringList texts;  // serial, MAC, Ethernet, speed, antenna
+    };
+    const Row rows[] = {
+        {"serial defaults (no MTU)", 0, 25, 9600, 0, 0, 0, 0,
+         {"Use Serial Defaults", "Use Dynamic MAC Address", "Auto Speed - Auto Duplex", "Auto Speed", "External Antenna"}},
+        {"serial defaults (no duration)", 100, 0, 9600, 1, 7, 1, 1,
+         {"Use Serial Defaults", "Use VL MAC Address", "Auto Speed - Half Duplex", "1 Mbps", "Internal Antenna"}},
+        {"custom at 9600", 100, 25, 9600, 2, 2, 2, 1,
+         {"MTU Size = 100  Wait Time = 10.4", "Use PC Card MAC Address", "100 Mbps - Full Duplex", "2 Mbps", "Internal Antenna"}},
+        {"custom at 115200", 1460, 288, 115200, 1, 6, 0, 0,
+         {"MTU Size = 1460  Wait Time = 10", "Use VL MAC Address", "10 Mbps - Half Duplex", "Auto Speed", "External Antenna"}},
+        {"no baud rate counts at 9600", 64, 6, 0, 0, 3, 0, 0,
+         {"MTU Size = 64  Wait Time = 2.5", "Use Dynamic MAC Address", "100 Mbps - Half Duplex", "Auto Speed", "External Antenna"}},
+        {"values outside the lists leave the boxes", 64, 6, 9600, 3, 8, 3, 2,
+         {"MTU Size = 64  Wait Time = 2.5", "", "", "", ""}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Record().set_lngSerial_MTU_Size_1(row.mtu);
+        Record().set_lngSerial_Duration_Time_1(row.duration);
+        Record().set_lngBaud_Rate_1(row.baud);
+        Record().set_lngWhich_MAC(row.whichMAC);
+        Record().set_lngEthernet_Mode(row.ethernet);
+        Record().set_lngPC_Card_Connection_Speed(row.speed);
+        Record().set_lngInternal_Antenna(row.antenna);
+        EXPECT_EQ(CurrentTexts(Open()), row.texts);
+        dialog.reset();
+    }
+}
+
+TEST_F(OptionsDeviceTest, WithoutAConnectionTheBoxesSayNoVLButTheRecordIsStillRead)
+{
+    CreateUnconnected();
+    Record().set_lngWhich_MAC(1);
+    Record().set_lngBaud_Rate_1(115200);
+    Options().glngSerialMode = 1;
+    frmOptions& d = Open();
+
+    EXPECT_EQ(CurrentTexts(d), QStringList(5, QStringLiteral("No VL Attached")));
+    EXPECT_EQ(d.lblSerialMessage->text(), QStringLiteral("Note: Settings are based on a baudrate of 115200."));
+    EXPECT_EQ(d.sldMaxTime->minimum(), 29);
+    // 10 ms is 288 units at this rate, beyond the slider's end: the slider takes its end.
+    EXPECT_EQ(d.sldMaxTime->value(), 255);
+    EXPECT_EQ(d.lblMaxTime->text(), QStringLiteral("8.9 ms"));
+    d.cmdOK->click();
+    EXPECT_EQ(Options().glngSerial_Time, 255);
+    EXPECT_EQ(Options().glngSerial_MTUSize, 5);
+}
+
+TEST_F(OptionsDeviceTest, WirelessBridgeOffersNoDynamicMAC)
+{
+    Connect(6);
+    ASSERT_EQ(Record().lngNetwork_Type(), 6);
+    struct Row {
+        qint32 stored;
+        int selected;
+        qint32 applied;
+    };
+    for (const Row row : {Row{0, 1, 1}, Row{2, 2, 2}, Row{-1, 3, -1}}) {
+        SCOPED_TRACE(row.stored);
+        Options().glngWhichMAC = row.stored;
+        frmOptions& d = Open();
+        EXPECT_FALSE(d.optMACAddressSelection[0]->isEnabled());
+        EXPECT_TRUE(d.optMACAddressSelection[static_cast<std::size_t>(row.selected)]->isChecked());
+        d.cmdApply_Click();
+        EXPECT_EQ(Options().glngWhichMAC, row.applied);
+        dialog.reset();
+    }
+
+    Record().set_lngNetwork_Type(4);
+    Options().glngWhichMAC = 0;
+    frmOptions& d = Open();
+    EXPECT_TRUE(d.optMACAddressSelection[0]->isEnabled());
+    EXPECT_TRUE(d.optMACAddressSelection[0]->isChecked());
+}
+
+TEST_F(OptionsDeviceTest, FlagEditsGoIntoTheRecordAtOnceAndSurviveCancel)
+{
+    Connect();
+    Record().set_lngPower_Management(0x00000006);
+    frmOptions& d = Open();
+    EXPECT_FALSE(d.chkFilter_ZN_Broadcast->isChecked());
+    d.chkFilter_ZN_Broadcast->click();
+    d.chkAuto_LT_Reporting->click();
+    EXPECT_EQ(Power(), 0x00031006u);
+    EXPECT_TRUE(d.cmdApply->isEnabled());
+    d.cmdCancel->click();
+    EXPECT_EQ(Power(), 0x00031006u);
+    EXPECT_EQ(Options(), ProgramOptions{});
+    dialog.reset();
+
+    // The next opening shows them; below build level 8 the boxes show them but cannot be changed.
+    vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = 7;
+    frmOptions& again = Open();
+    EXPECT_TRUE(again.chkFilter_ZN_Broadcast->isChecked());
+    EXPECT_TRUE(again.chkAuto_LT_Reporting->isChecked());
+    EXPECT_FALSE(again.chkFilterDHCP_SVR_BCAST->isChecked());
+    for (QCheckBox* box : {again.chkFilter_ZN_Broadcast, again.chkAuto_LT_Reporting, again.chkFilterDHCP_SVR_BCAST,
+                           again.chkBarGraphMode})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    EXPECT_FALSE(again.cmdApply->isEnabled()) << "loading the flags is no edit";
+}
+
+TEST_F(OptionsDeviceTest, RestoreOptionsToDefaultsClearsTheFlagsAndCancelKeepsItAll)
+{
+    Connect();
+    Record().set_lngPower_Management(static_cast<qint32>(0xABC31596u));
+    Record().set_strPartner_Mac_Address(QStringLiteral("02:05:0A:55:AA:A5"));
+    Options().glngUseSound = 1;
+    frmOptions& d = Open();
+    ASSERT_TRUE(d.chkBarGraphMode->isChecked());
+    d.cmdRestoreOptionsToDefaults->click();
+
+    EXPECT_EQ(Power(), 0xABC00006u) << "bits 4-19 cleared, the data-flow nibble and bits 20-31 kept";
+    for (QCheckBox* box : {d.chkFilter_ZN_Broadcast, d.chkAuto_LT_Reporting, d.chkFilterDHCP_SVR_BCAST, d.chkBarGraphMode})
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_EQ(d.TxtBarGraphValue[0]->text(), QStringLiteral("8"));
+    EXPECT_FALSE(d.TxtBarGraphValue[0]->isEnabled());
+    EXPECT_EQ(Options().glngUseSound, 0);
+    d.cmdCancel->click();
+    EXPECT_EQ(Power(), 0xABC00006u);
+    EXPECT_EQ(Options().glngUseSound, 0);
+    EXPECT_EQ(Record().strPartner_Mac_Address(), QStringLiteral("02:05:0A:55:AA:A5")) << "the thresholds wait for Apply";
+}
+
+TEST_F(OptionsDeviceTest, BarGraphThresholdsAreWrittenAtApply)
+{
+    Connect();
+    struct Row {
+        const char* name;
+        qint32 power;
+        const char* partner;
+        bool tick;           // tick the mode box before typing
+        QStringList typed;   // empty: leave the boxes
+        bool ok;             // OK instead of Apply
+        const char* message; // expected box, or none
+        const char* written;
+        bool modeAfter;
+    };
+    const Row rows[] = {
+        {"device thresholds shown and typed over", 0x90, "02:05:0A:55:AA:A5", false, {"5", "10", "15"}, false, nullptr,
+         "05:0A:0F:55:AA:A5", true},
+        {"mode ticked here", 0x00, "11:22:33:44:55:66", true, {"5", "10", "15"}, false, nullptr, "05:0A:0F:55:AA:A5", true},
+        // Nothing edited: Apply is disabled, OK still applies.
+        {"mode off: the default text", 0x00, "11:22:33:44:55:66", false, {}, true, nullptr, "08:0C:14:55:AA:A5", false},
+        {"no marker: the default text", 0x90, "02:05:0A:00:00:00", false, {}, true, nullptr, "08:0C:14:55:AA:A5", true},
+        {"identical values at OK: message, fallback, mode off", 0x90, "02:05:0A:55:AA:A5", false, {"10", "10", "10"}, true,
+         "Improper values - reinitialized to the system default values.", "02:05:0A:55:AA:A5", false},
+        {"X not below Y", 0x90, "02:05:0A:55:AA:A5", false, {"08", "8", "20"}, false, "The value of X must be less than Y",
+         "02:05:0A:55:AA:A5", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Record().set_lngPower_Management(row.power);
+        Record().set_strPartner_Mac_Address(QString::fromLatin1(row.partner));
+        frmOptions& d = Open();
+        if (row.power == 0x90 && QString::fromLatin1(row.partner).endsWith(QLatin1String("55:AA:A5"))) {
+            EXPECT_EQ(d.TxtBarGraphValue[0]->text(), QStringLiteral("2"));
+            EXPECT_EQ(d.TxtBarGraphValue[2]->text(), QStringLiteral("10"));
+        }
+        if (row.tick)
+            d.chkBarGraphMode->click();
+        EXPECT_EQ(d.TxtBarGraphValue[0]->isEnabled(), d.chkBarGraphMode->isChecked());
+        for (int k = 0; k < row.typed.size(); ++k) {
+            QLineEdit* box = d.TxtBarGraphValue[static_cast<std::size_t>(k)];
+            box->selectAll();
+            QTest::keyClicks(box, row.typed[k]);
+        }
+        if (row.message)
+            boxes.expect(QString::fromLatin1(row.message), vbOK);
+        if (row.ok)
+            d.cmdOK->click();
+        else
+            d.cmdApply->click();
+
+        EXPECT_EQ(Record().strPartner_Mac_Address(), QString::fromLatin1(row.written));
+        EXPECT_EQ(d.chkBarGraphMode->isChecked(), row.modeAfter);
+        EXPECT_EQ((Power() & 0xF0u) == 0x90u, row.modeAfter);
+        EXPECT_EQ(d.isVisible(), !row.ok) << "OK closes even when the check fails";
+        if (row.message) {
+            EXPECT_EQ(d.SSTab1->currentIndex(), 5) << "the check shows the Bar Graph tab";
+        }
+        dialog.reset();
+    }
+}
+
+}  // namespace
+}  // namespace vl::test
