@@ -4,14 +4,13 @@
 #include "reports/DetailedReport.h"
 #include "reports/frmParameterList.h"
 #include "reports/frmWriteConfigurationFile.h"
+#include "shell/AppState.h"
 #include "shell/EditMenu.h"
 #include "shell/FlashResultMessages.h"
 #include "shell/frmAbout.h"
 #include "utilities/ConstantTransmit.h"
 #include "utilities/frmDetailedSystemInformation.h"
 #include "utilities/frmSendCommand.h"
-
-#include "shell/AppState.h"
 
 #include "platform/MsgBox.h"
 
