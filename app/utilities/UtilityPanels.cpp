@@ -1,0 +1,23 @@
+#include "utilities/UtilityPanels.h"
+
+namespace vl::app {
+
+UtilityPanels::UtilityPanels()
+{
+    m_trmDiagnostic.set_Enabled(false);
+}
+
+void UtilityPanels::DU_EnterPanel() {}
+
+void UtilityPanels::DU_LeavePanel()
+{
+    m_trmDiagnostic.set_Enabled(false);
+}
+
+void UtilityPanels::DU_ClearStatistics() {}
+
+void UtilityPanels::FU_EnterPanel() {}
+
+void UtilityPanels::FU_LeavePanel() {}
+
+}  // namespace vl::app
