@@ -1,5 +1,6 @@
 #include "shell/GeneralInformationPanel.h"
 
+#include "shell/MainWindowBody.h"
 #include "utilities/SignalLevel.h"
 
 #include <vl_link/Enums.h>
@@ -12,6 +13,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +21,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vl::app {
 
@@ -37,11 +41,48 @@ QLabel* PlainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QLineEdit* ReadOnlyBox(QWidget* parent)
+// A read-only text box as tall as its lettering needs and no taller, so that the panel fits its
+// frame in the window's small dialog font; optionally wide enough for some average characters.
+// Both follow the box's font.
+class CompactBox : public QLineEdit {
+public:
+    explicit CompactBox(QWidget* parent, int characters = 0) : QLineEdit(parent), m_characters(characters) {}
+    QSize sizeHint() const override { return Compact(QLineEdit::sizeHint()); }
+    QSize minimumSizeHint() const override { return Compact(QLineEdit::minimumSizeHint()); }
+
+private:
+    QSize Compact(QSize size) const
+    {
+        // The frame (2 on each side) and one pixel of margin above and below the text.
+        size.setHeight(fontMetrics().height() + 6);
+        if (m_characters > 0)
+            size.setWidth(std::max(size.width(), fontMetrics().averageCharWidth() * m_characters + 8));
+        return size;
+    }
+
+    int m_characters;
+};
+
+// The signal value beside the bar: always as wide as the widest value, so the bar keeps its
+// length whatever the value shows.
+class SignalValueLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return Widest(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return Widest(QLabel::minimumSizeHint()); }
+
+private:
+    QSize Widest(QSize size) const
+    {
+        size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(QStringLiteral("-102")) + 2));
+        return size;
+    }
+};
+
+QLineEdit* ReadOnlyBox(QWidget* parent, int characters = 0)
 {
-    auto* box = new QLineEdit(parent);
+    auto* box = new CompactBox(parent, characters);
     box->setReadOnly(true);
-    box->setMinimumWidth(170);
     return box;
 }
 
@@ -60,13 +101,24 @@ GeneralInformationPanel::~GeneralInformationPanel() = default;
 
 namespace {
 
-// A frame that paints the plain window colour, whatever picture its window shows behind it.
+// A frame that paints the panel frames' back colour, whatever picture its window shows behind it.
 void MakeOpaque(QWidget* frame)
 {
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    palette.setColor(QPalette::Window, kPanelFrameColor);
     frame->setPalette(palette);
     frame->setAutoFillBackground(true);
+}
+
+// Tight spacing: the panel has fifteen rows to fit into its frame.
+QGridLayout* CompactGrid(QWidget* parent)
+{
+    auto* grid = new QGridLayout(parent);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(1, 1);
+    return grid;
 }
 
 }  // namespace
@@ -74,32 +126,42 @@ void MakeOpaque(QWidget* frame)
 void GeneralInformationPanel::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
 
     // The panel's frames are opaque, so the window's background picture never runs behind text.
     auto* device = new QGroupBox(this);
     MakeOpaque(device);
-    auto* grid = new QGridLayout(device);
+    auto* grid = CompactGrid(device);
     GI_lblCurrentVLConnection = PlainLabel(QStringLiteral("Current VL Connection:"), device);
     grid->addWidget(GI_lblCurrentVLConnection, 0, 0);
     GI_lblCurrentStatus = PlainLabel(QStringLiteral("Not Connected"), device);
-    grid->addWidget(GI_lblCurrentStatus, 0, 1, 1, 2);
+    grid->addWidget(GI_lblCurrentStatus, 0, 1);
 
     int row = 1;
-    auto addRow = [&](const QString& caption, QLineEdit*& box) {
+    auto addRow = [&](const QString& caption, QLineEdit*& box, int characters = 0) {
         grid->addWidget(PlainLabel(caption, device), row, 0);
-        box = ReadOnlyBox(device);
+        box = ReadOnlyBox(device, characters);
         grid->addWidget(box, row, 1);
         ++row;
     };
     addRow(QStringLiteral("Serial Number:"), GI_txtSerialNumber);
     addRow(QStringLiteral("Model Name:"), GI_txtModelName);
     addRow(QStringLiteral("Manufacturing Date:"), GI_txtManufacturingDate);
-    const int versionRow = row;
-    addRow(QStringLiteral("Firmware Version:"), GI_txtFirmwareVersion);
-    GI_txtFirmwareDate = ReadOnlyBox(device);
-    grid->addWidget(GI_txtFirmwareDate, versionRow, 2);
+
+    // The firmware date sits beside the version, in the same column as the other boxes.
+    grid->addWidget(PlainLabel(QStringLiteral("Firmware Version:"), device), row, 0);
+    auto* version = new QHBoxLayout;
+    version->setSpacing(4);
+    GI_txtFirmwareVersion = ReadOnlyBox(device, 8);
+    GI_txtFirmwareDate = ReadOnlyBox(device, 12);
+    version->addWidget(GI_txtFirmwareVersion, 1);
+    version->addWidget(GI_txtFirmwareDate, 1);
+    grid->addLayout(version, row, 1);
+    ++row;
+
     addRow(QStringLiteral("Network Type:"), GI_txtNetworkType);
-    addRow(QStringLiteral("Network Name:"), GI_txtNetworkName);
+    addRow(QStringLiteral("Network Name:"), GI_txtNetworkName, 32);
 
     GI_lblAPName = PlainLabel(QStringLiteral("AP Name:"), device);
     grid->addWidget(GI_lblAPName, row, 0);
@@ -111,20 +173,23 @@ void GeneralInformationPanel::BuildControls()
 
     GI_lblSignalStrength = PlainLabel(QStringLiteral("Signal Strength:"), device);
     grid->addWidget(GI_lblSignalStrength, row, 0);
+    auto* signal = new QHBoxLayout;
+    signal->setSpacing(6);
     GI_picSignalStrength = new QLabel(device);
     GI_picSignalStrength->setFrameShape(QFrame::Box);
     GI_picSignalStrength->setFixedHeight(18);
-    grid->addWidget(GI_picSignalStrength, row, 1);
-    GI_lblSignalStrengthIndicator = PlainLabel(QString(), device);
-    grid->addWidget(GI_lblSignalStrengthIndicator, row, 2);
-    grid->setColumnStretch(1, 1);
+    signal->addWidget(GI_picSignalStrength, 1);
+    GI_lblSignalStrengthIndicator = new SignalValueLabel(device);
+    GI_lblSignalStrengthIndicator->setTextFormat(Qt::PlainText);
+    signal->addWidget(GI_lblSignalStrengthIndicator);
+    grid->addLayout(signal, row, 1);
     layout->addWidget(device);
 
     GI_txtFirmwareVersion->installEventFilter(this);
 
     auto* box = new QGroupBox(this);
     MakeOpaque(box);
-    auto* boxGrid = new QGridLayout(box);
+    auto* boxGrid = CompactGrid(box);
     const std::array<QString, 4> captions{QStringLiteral("Host Computer Name:"), QStringLiteral("Host Computer IP:"),
                                           QStringLiteral("Vexlo Name:"), QStringLiteral("Vexlo IP:")};
     for (int i = 0; i < 4; ++i) {
@@ -134,7 +199,6 @@ void GeneralInformationPanel::BuildControls()
         boxGrid->addWidget(Information_lbl[index], i, 0);
         boxGrid->addWidget(GC_txtInformation[index], i, 1);
     }
-    boxGrid->setColumnStretch(1, 1);
     layout->addWidget(box);
     layout->addStretch(1);
 }
