@@ -1,6 +1,6 @@
 #include "shell/MainMenus.h"
 
-#include "passwords/frmSetPassword.h"
+#include "security/frmSetPassword.h"
 #include "reports/DetailedReport.h"
 #include "reports/frmParameterList.h"
 #include "reports/frmWriteConfigurationFile.h"

@@ -1,4 +1,4 @@
-#include "passwords/frmSetPassword.h"
+#include "security/frmSetPassword.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
