@@ -1,0 +1,894 @@
+#include "shell/frmSelectVL.h"
+
+#include "shell/AppState.h"
+#include "shell/ConnectionFlow.h"
+#include "shell/DeviceListGrid.h"
+#include "shell/frmManualIP.h"
+#include "utilities/BulkUpdateLog.h"
+
+#include "common/Delay.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace vl::test {
+namespace {
+
+using namespace vl::app;
+
+VL_Block Device(int n, qint32 loggedIn = 0)
+{
+    VL_Block block;
+    block.IP = QStringLiteral("10.77.0.%1").arg(10 + n);
+    block.MAC = QStringLiteral("02:56:58:00:00:%1").arg(10 + n, 2, 16, QLatin1Char('0')).toUpper();
+    block.VL_Name = QStringLiteral("VL-%1").arg(n);
+    block.Network_Type = 4;
+    block.Network_Name = QStringLiteral("Office");
+    block.Direction = QStringLiteral("Local");
+    block.Password_status = 0;
+    block.Logged_In = loggedIn;
+    block.Firmware = QStringLiteral("3.15");
+    block.Serial_Number = QStringLiteral("VX%1").arg(10 + n, 5, 10, QLatin1Char('0'));
+    block.Which_Par = QStringLiteral("main");
+    return block;
+}
+
+// Stands in for the controller's discovery: each call answers with the next scripted table
+// (nothing once they are used up) after an optional wait, and records its arguments.
+struct FakeDiscovery {
+    std::deque<QVector<VL_Block>> tables;
+    int calls = 0;
+    int waitMs = 0;
+    qint32 lastBetween = 0;
+    qint32 lastNumber = 0;
+    std::function<void()> duringScan;
+
+    qint32 operator()(QVector<VL_Block>& blocks, qint32& between, qint32& number)
+    {
+        ++calls;
+        lastBetween = between;
+        lastNumber = number;
+        if (duringScan)
+            duringScan();
+        Delay(waitMs);
+        blocks = tables.empty() ? QVector<VL_Block>() : tables.front();
+        if (!tables.empty())
+            tables.pop_front();
+        return static_cast<qint32>(blocks.size());
+    }
+};
+
+// Timings under which the scan timer never ticks by itself: the tests tick it.
+SelectVLTimings ManualTicks()
+{
+    SelectVLTimings t;
+    t.firstScan = 600000;
+    t.exitRetry = 20;
+    for (ScanLevel& level : t.levels)
+        level.scanInterval = 600000;
+    return t;
+}
+
+class SelectVLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("VANTELO_HOME", home.path().toLocal8Bit());
+        ProgramState() = {};
+        ProgramConnectionGlobals() = {};
+        BFUState() = {};
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ProgramState() = {};
+        ProgramConnectionGlobals() = {};
+        BFUState() = {};
+        qunsetenv("VANTELO_HOME");
+    }
+
+    void Open(SelectVLTimings timings = ManualTicks())
+    {
+        SelectVLHost host;
+        host.Get_VLTable = [this](QVector<VL_Block>& b, qint32& between, qint32& number) {
+            return discovery(b, between, number);
+        };
+        host.showManualIP = [this](QWidget*) {
+            ++manualShown;
+            if (!manualAddress.isEmpty())
+                ProgramConnectionGlobals().gudtSelectedVL.IP = manualAddress;
+        };
+        window = std::make_unique<frmSelectVL>(nullptr, host, timings);
+        window->show();
+    }
+
+    void Scan(QVector<VL_Block> table)
+    {
+        discovery.tables.push_back(std::move(table));
+        window->trmSendUDP_Timer();
+    }
+
+    DeviceListGrid& Grid() { return *window->flxVL; }
+    QStringList Column(int col)
+    {
+        QStringList texts;
+        for (int row = 1; row < Grid().Rows(); ++row)
+            texts << Grid().TextMatrix(row, col);
+        return texts;
+    }
+
+    void MakeImages(const QStringList& names)
+    {
+        ASSERT_TRUE(QDir(home.path()).mkpath("ImageData"));
+        for (const QString& name : names) {
+            QFile file(home.filePath("ImageData/" + name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    QTemporaryDir home;
+    ScriptedMsgBoxes boxes;
+    FakeDiscovery discovery;
+    QString manualAddress;
+    int manualShown = 0;
+    std::unique_ptr<frmSelectVL> window;
+};
+
+// ---- the list -----------------------------------------------------------------------------------
+
+TEST_F(SelectVLTest, ScansKeepOneRowPerMacAndRefreshOnlyStatusAndAddress)
+{
+    Open();
+    VL_Block first = Device(1);
+    VL_Block again = Device(1);
+    again.VL_Name = "renamed";  // a second reply of the same device in one scan adds nothing
+    VL_Block lowerCase = Device(2);
+    lowerCase.MAC = lowerCase.MAC.toLower();
+    Scan({first, Device(2), again, lowerCase, Device(3, 1)});
+    EXPECT_EQ(Column(kColMACAddress), QStringList({"02:56:58:00:00:0B", "02:56:58:00:00:0C", "02:56:58:00:00:0c",
+                                                   "02:56:58:00:00:0D"}));
+    EXPECT_EQ(Column(kColStatus), QStringList({"Online", "Online", "Online", "Busy"}));
+    EXPECT_EQ(Column(kColVLName), QStringList({"VL-1", "VL-2", "VL-2", "VL-3"}));
+
+    // Device 1 moves and renames itself; device 2 is silent; device 3 is free again.
+    VL_Block moved = Device(1);
+    moved.IP = "10.77.0.99";
+    moved.VL_Name = "moved";
+    moved.Firmware = "3.20";
+    Scan({moved, Device(3)});
+    EXPECT_EQ(Column(kColStatus), QStringList({"Online", "Offline", "Offline", "Online"}));
+    EXPECT_EQ(Column(kColIPAddress), QStringList({"10.77.0.99", "10.77.0.12", "10.77.0.12", "10.77.0.13"}));
+    EXPECT_EQ(Grid().TextMatrix(1, kColVLName), "VL-1");
+    EXPECT_EQ(Grid().TextMatrix(1, kColFirmware), "3.15");
+
+    // Two replies with one MAC: the refresh takes the later entry.
+    VL_Block busyLater = Device(2, 1);
+    busyLater.IP = "10.77.0.50";
+    Scan({Device(2), busyLater});
+    EXPECT_EQ(Grid().TextMatrix(2, kColStatus), "Busy");
+    EXPECT_EQ(Grid().TextMatrix(2, kColIPAddress), "10.77.0.50");
+
+    // A scan that finds nothing turns every row Offline; no row goes away.
+    Scan({});
+    EXPECT_EQ(Column(kColStatus), QStringList({"Offline", "Offline", "Offline", "Offline"}));
+}
+
+TEST_F(SelectVLTest, BackupDeviceRowIsRedInEveryCell)
+{
+    Open();
+    VL_Block backup = Device(2);
+    backup.Which_Par = "backup";
+    Scan({Device(1), backup});
+    for (int col = 0; col < kDeviceListColumns; ++col) {
+        EXPECT_EQ(Grid().item(0, col)->foreground().color(), QColor(0, 0, 0)) << col;
+        EXPECT_EQ(Grid().item(1, col)->foreground().color(), QColor(255, 0, 0)) << col;
+    }
+    EXPECT_EQ(Grid().item(1, kColVLName)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(Grid().item(1, kColMACAddress)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+}
+
+TEST_F(SelectVLTest, FirstRowIsSelectedOnceAfterEachGridInitialisation)
+{
+    Open();
+    EXPECT_EQ(Grid().Row(), 0);
+    EXPECT_FALSE(Grid().HighLight());
+    Scan({});
+    EXPECT_FALSE(window->mblnFirstRowSelected);
+    Scan({Device(1), Device(2)});
+    EXPECT_EQ(Grid().Row(), 1);
+    EXPECT_TRUE(Grid().HighLight());
+    EXPECT_TRUE(window->mblnFirstRowSelected);
+
+    // The operator's choice stays through later scans.
+    Grid().SelectRow(2);
+    Scan({Device(1), Device(2), Device(3)});
+    EXPECT_EQ(Grid().Row(), 2);
+
+    window->cmdRefresh_Click();
+    EXPECT_EQ(Grid().Rows(), 1);
+    EXPECT_FALSE(Grid().HighLight());
+    EXPECT_FALSE(window->mblnFirstRowSelected);
+    Scan({Device(3)});
+    EXPECT_EQ(Grid().Row(), 1);
+}
+
+TEST_F(SelectVLTest, LocalOnlyLeavesWirelessDevicesOut)
+{
+    VL_Block wireless = Device(2);
+    wireless.Direction = "Wireless";
+    ProgramState().options.glngLocalVLsOnly = 1;
+    Open();
+    EXPECT_TRUE(window->optSelectionMode[1]->isChecked());
+    EXPECT_EQ(window->mlngSelectionMode, 1);
+    EXPECT_EQ(window->lblLocal->text(), "Local Only");
+    Scan({Device(1), wireless});
+    EXPECT_EQ(Column(kColMACAddress), QStringList({Device(1).MAC}));
+
+    // All devices: the list starts again and the wireless one is added.
+    window->optSelectionMode[0]->setChecked(true);
+    EXPECT_EQ(ProgramState().options.glngLocalVLsOnly, 0);
+    EXPECT_EQ(window->lblLocal->text(), "");
+    EXPECT_EQ(Grid().Rows(), 1);
+    Scan({Device(1), wireless});
+    EXPECT_EQ(Column(kColDirection), QStringList({"Local", "Wireless"}));
+
+    // Back to local only: the list is cleared first, so no wireless row remains.
+    window->optSelectionMode[1]->setChecked(true);
+    EXPECT_EQ(ProgramState().options.glngLocalVLsOnly, 1);
+    EXPECT_EQ(Grid().Rows(), 1);
+    Scan({wireless, Device(1)});
+    EXPECT_EQ(Column(kColDirection), QStringList({"Local"}));
+
+    // Bulk selection keeps the local-only setting; the manual mode drops it.
+    window->optSelectionMode[3]->setChecked(true);
+    EXPECT_EQ(ProgramState().options.glngLocalVLsOnly, 1);
+    EXPECT_EQ(Grid().Rows(), 2);
+    window->optSelectionMode[1]->setChecked(true);
+    window->optSelectionMode[2]->setChecked(true);
+    EXPECT_EQ(ProgramState().options.glngLocalVLsOnly, 0);
+    EXPECT_EQ(window->lblLocal->text(), "");
+}
+
+// ---- sorting ------------------------------------------------------------------------------------
+
+TEST_F(SelectVLTest, SortCriterionOrdersRowsAndKeepsTheSelectedDevice)
+{
+    ProgramState().options.glngSortBy = 5;  // "VL Name"
+    Open();
+    EXPECT_EQ(window->cboSortBy->currentText(), "VL Name");
+    VL_Block b = Device(1);
+    b.VL_Name = "bravo";
+    VL_Block a = Device(2);
+    a.VL_Name = "Alpha";
+    VL_Block c = Device(3);
+    c.VL_Name = "charlie";
+    Scan({b, c});
+    EXPECT_EQ(Column(kColVLName), QStringList({"bravo", "charlie"}));
+    Grid().SelectRow(2);  // charlie
+    Scan({b, c, a});      // "Alpha" sorts first (capitals before small letters)
+    EXPECT_EQ(Column(kColVLName), QStringList({"Alpha", "bravo", "charlie"}));
+    EXPECT_EQ(Grid().TextMatrix(Grid().Row(), kColVLName), "charlie");
+
+    // Another criterion: the stored index follows and row 1 is selected.
+    window->cboSortBy->setCurrentIndex(10);
+    window->cboSortBy_Click();
+    EXPECT_EQ(ProgramState().options.glngSortBy, 10);
+    EXPECT_EQ(Column(kColSerialNumber), QStringList({"VX00011", "VX00012", "VX00013"}));
+    EXPECT_EQ(Grid().Row(), 1);
+}
+
+TEST_F(SelectVLTest, SavedSortIndexOutsideTheListSortsNothing)
+{
+    ProgramState().options.glngSortBy = 11;
+    Open();
+    EXPECT_EQ(window->cboSortBy->currentIndex(), -1);
+    Scan({Device(3), Device(1), Device(2)});
+    EXPECT_EQ(Column(kColVLName), QStringList({"VL-3", "VL-1", "VL-2"}));
+    EXPECT_EQ(ProgramState().options.glngSortBy, 11);
+}
+
+TEST_F(SelectVLTest, HeaderClicksSortWithoutCriterionAndMoveTheirMark)
+{
+    Open();
+    ASSERT_EQ(window->cboSortBy->currentIndex(), 0);
+    VL_Block nine = Device(1);
+    nine.IP = "10.77.0.9";
+    nine.VL_Name = "m";
+    VL_Block eleven = Device(2);
+    eleven.IP = "10.77.0.11";
+    eleven.VL_Name = "z";
+    VL_Block hundred = Device(3);
+    hundred.IP = "10.77.0.100";
+    hundred.VL_Name = "a";
+    Scan({eleven, hundred, nine});
+    Grid().SelectRow(3);
+
+    // A real click on the "VL Name" header.
+    QHeaderView* header = Grid().horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(kColVLName) + 10, header->height() / 2));
+    EXPECT_EQ(Grid().TextMatrix(0, kColVLName), ">VL Name");
+    EXPECT_EQ(Column(kColVLName), QStringList({"a", "m", "z"}));
+    EXPECT_EQ(Grid().Row(), 1);
+
+    window->flxVL_Click(0, kColVLName);
+    EXPECT_EQ(Grid().TextMatrix(0, kColVLName), "<VL Name");
+    EXPECT_EQ(Column(kColVLName), QStringList({"z", "m", "a"}));
+
+    window->flxVL_Click(0, kColIPAddress);  // addresses as numbers: .9 before .11 before .100
+    EXPECT_EQ(Grid().TextMatrix(0, kColVLName), "VL Name");
+    EXPECT_EQ(Grid().TextMatrix(0, kColIPAddress), ">IP Address");
+    EXPECT_EQ(Column(kColIPAddress), QStringList({"10.77.0.9", "10.77.0.11", "10.77.0.100"}));
+
+    // A later device is appended, not sorted in.
+    VL_Block ten = Device(4);
+    ten.IP = "10.77.0.10";
+    Scan({eleven, hundred, nine, ten});
+    EXPECT_EQ(Grid().TextMatrix(4, kColIPAddress), "10.77.0.10");
+
+    // Choosing a criterion removes the mark.
+    window->cboSortBy->setCurrentIndex(3);
+    window->cboSortBy_Click();
+    EXPECT_EQ(Grid().TextMatrix(0, kColIPAddress), "IP Address");
+    EXPECT_EQ(window->mlngSortColumn, -1);
+    // With a criterion chosen a header click only selects.
+    window->flxVL_Click(0, kColVLName);
+    EXPECT_EQ(Grid().TextMatrix(0, kColVLName), "VL Name");
+}
+
+TEST_F(SelectVLTest, HeaderClickWithNoRowSelectedDoesNothing)
+{
+    Open();
+    window->flxVL_Click(0, kColVLName);
+    EXPECT_EQ(Grid().TextMatrix(0, kColVLName), "VL Name");
+    EXPECT_EQ(window->mlngSortColumn, -1);
+}
+
+// ---- choosing a device --------------------------------------------------------------------------
+
+TEST_F(SelectVLTest, ChoosingARowFillsTheSelectedDeviceAndClosesTheWindow)
+{
+    struct Way {
+        const char* name;
+        std::function<void(frmSelectVL&)> choose;
+    };
+    const Way ways[] = {
+        {"Select button", [](frmSelectVL& w) { QTest::mouseClick(w.cmdSelect, Qt::LeftButton); }},
+        {"double click", [](frmSelectVL& w) { w.flxVL_DblClick(); }},
+        {"Enter key", [](frmSelectVL& w) { QTest::keyClick(w.flxVL, Qt::Key_Return); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ProgramConnectionGlobals() = {};
+        VL_Block& selected = ProgramConnectionGlobals().gudtSelectedVL;
+        selected.IP = "stale";
+        selected.Network_Type = 99;
+        selected.Serial_Number = "kept";
+        Open();
+        EXPECT_EQ(selected.IP, "");  // opening forgets the last choice
+
+        VL_Block wireless = Device(2);
+        wireless.Direction = "Wireless";
+        wireless.Network_Name = "";
+        wireless.Network_Type = 0;
+        wireless.Password_status = 1;
+        Scan({Device(1), wireless});
+        Grid().SelectRow(2);
+        way.choose(*window);
+
+        EXPECT_TRUE(window->Unloaded());
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(selected.IP, "10.77.0.12");
+        EXPECT_EQ(selected.MAC, wireless.MAC);
+        EXPECT_EQ(selected.Direction, "Wireless");
+        EXPECT_EQ(selected.VL_Name, "VL-2");
+        EXPECT_EQ(selected.Network_Type, 99);  // no type shown: the field stays
+        EXPECT_EQ(selected.Network_Name, "any");
+        EXPECT_EQ(selected.Password_status, 1);
+        EXPECT_EQ(selected.Serial_Number, "kept");
+    }
+}
+
+TEST_F(SelectVLTest, BusyDeviceIsRefusedAndTheWindowStays)
+{
+    Open();
+    Scan({Device(1, 1)});
+    ProgramConnectionGlobals().gudtSelectedVL.VL_Name = "before";
+    boxes.expect("This device has already been logged in to by another user.");
+    window->cmdSelect_Click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].icon(), vbCritical);
+    EXPECT_EQ(boxes.shown()[0].buttons(), vbOKOnly);
+    EXPECT_FALSE(window->Unloaded());
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.VL_Name, "before");
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.IP, "");
+}
+
+TEST_F(SelectVLTest, NothingIsChosenFromTheHeaderOrInBulkMode)
+{
+    Open();
+    window->cmdSelect_Click();  // header row only
+    EXPECT_FALSE(window->Unloaded());
+    Scan({Device(1)});
+    Grid().SelectRow(0);
+    window->cmdSelect_Click();
+    window->flxVL_DblClick();
+    EXPECT_FALSE(window->Unloaded());
+
+    Grid().SelectRow(1);
+    window->optSelectionMode[3]->setChecked(true);
+    window->flxVL_DblClick();
+    window->flxVL_KeyPress(13);
+    EXPECT_FALSE(window->Unloaded());
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.IP, "");
+}
+
+TEST_F(SelectVLTest, CancelLeavesNoChoiceAndTheNextOpeningStartsAfresh)
+{
+    Open();
+    Scan({Device(1)});
+    window->flxVL_Click(0, kColVLName);
+    window->optSelectionMode[3]->setChecked(true);
+    QTest::mouseClick(window->cmdCancel, Qt::LeftButton);  // disabled in bulk mode
+    EXPECT_FALSE(window->Unloaded());
+    window->optSelectionMode[0]->setChecked(true);
+    window->cmdCancel_Click();
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.IP, "");
+
+    ProgramConnectionGlobals().gudtSelectedVL.IP = "10.77.0.11";
+    ProgramState().options.glngLocalVLsOnly = 1;
+    Open();
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.IP, "");
+    EXPECT_EQ(Grid().Rows(), 1);
+    EXPECT_EQ(window->mlngSortColumn, -1);
+    EXPECT_EQ(window->mlngSortAscending, -1);
+    EXPECT_EQ(window->mlngSelectionMode, 1);
+    EXPECT_EQ(Grid().TextMatrix(0, kColVLName), "VL Name");
+}
+
+TEST_F(SelectVLTest, CloseBoxAndEscapeGoThroughTheSameCloseRequest)
+{
+    Open();
+    window->close();
+    EXPECT_TRUE(window->Unloaded());
+    Open();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->Unloaded());
+}
+
+// ---- caption, scan level and timers -------------------------------------------------------------
+
+TEST_F(SelectVLTest, CaptionNamesTheSecondDeviceWhileTheWizardWaitsForIt)
+{
+    ProgramConnectionGlobals().gblnWizardSecondVLPending = true;
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Updated VL List - Select Second VL for automatic configuration");
+    QString duringScan;
+    discovery.duringScan = [&] {
+        duringScan = window->windowTitle();
+        ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
+    };
+    Scan({});
+    EXPECT_EQ(duringScan, "Scanning......");
+    EXPECT_EQ(window->windowTitle(), "Updated VL List");
+}
+
+TEST_F(SelectVLTest, ScanLevelSetsTheScanTimesAndTheTimerPeriod)
+{
+    Open(SelectVLTimings{});
+    EXPECT_EQ(window->sldScanTime->value(), 3);
+    EXPECT_EQ(window->trmSendUDP().Interval(), 100);  // the first scan comes 100 ms after opening
+    window->trmSendUDP().set_Enabled(false);          // the test ticks by itself
+    const struct {
+        int level;
+        qint32 interval, between, number;
+    } levels[] = {{1, 30200, 1000, 1}, {2, 15200, 1000, 2}, {3, 5200, 500, 3}, {4, 3200, 200, 4}, {5, 1200, 100, 5}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        window->sldScanTime->setValue(l.level == 3 ? 2 : 3);
+        window->trmSendUDP().set_Enabled(true);
+        window->sldScanTime->setValue(l.level);
+        EXPECT_EQ(ProgramState().options.glngShowScanRate, l.level);
+        EXPECT_EQ(window->mlngScanInterval, l.interval);
+        EXPECT_EQ(window->mlngTimeBetweenScans, l.between);
+        EXPECT_EQ(window->mlngNumberOfScans, l.number);
+        EXPECT_EQ(window->trmSendUDP().Interval(), l.interval);  // restarted at the new period
+        window->trmSendUDP().set_Enabled(false);
+        window->trmSendUDP_Timer();
+        EXPECT_EQ(discovery.lastBetween, l.between);
+        EXPECT_EQ(discovery.lastNumber, l.number);
+    }
+}
+
+TEST_F(SelectVLTest, SavedScanLevelOutsideOneToFiveRunsAtLevelThree)
+{
+    for (const qint32 saved : {0, 6, -1}) {
+        SCOPED_TRACE(saved);
+        ProgramState().options.glngShowScanRate = saved;
+        Open();
+        EXPECT_EQ(window->sldScanTime->value(), 3);
+        EXPECT_EQ(window->mlngScanInterval, ManualTicks().levels[2].scanInterval);
+        EXPECT_EQ(window->mlngNumberOfScans, 3);
+        EXPECT_EQ(ProgramState().options.glngShowScanRate, saved);
+    }
+    ProgramState().options.glngShowScanRate = 5;
+    Open();
+    EXPECT_EQ(window->sldScanTime->value(), 5);
+    EXPECT_EQ(window->mlngNumberOfScans, 5);
+}
+
+TEST_F(SelectVLTest, TimerScansFirstAfterTheShortDelayThenAtTheLevelsPeriod)
+{
+    SelectVLTimings timings;
+    timings.firstScan = 20;
+    timings.levels[2] = {400, 10, 1};
+    discovery.tables = {{Device(1)}};
+    Open(timings);
+    ASSERT_TRUE(WaitUntil([&] { return discovery.calls == 1; }, 2000));
+    EXPECT_EQ(window->trmSendUDP().Interval(), 400);
+    EXPECT_EQ(Grid().Rows(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return discovery.calls == 2; }, 3000));
+
+    // "Clear List" while the timer runs: the next scan comes after the short delay again.
+    window->cmdRefresh_Click();
+    EXPECT_EQ(window->trmSendUDP().Interval(), 20);
+    EXPECT_TRUE(window->trmSendUDP().Enabled());
+}
+
+TEST_F(SelectVLTest, CloseDuringAScanWaitsForItAndAChoiceMadeMeanwhileStands)
+{
+    Open();
+    Scan({Device(1), Device(2)});
+    discovery.waitMs = 100;
+    bool refused = false;
+    discovery.duringScan = [&] {
+        Grid().SelectRow(2);
+        window->flxVL_DblClick();  // chosen and closed while the scan waits
+        refused = !window->Unloaded();
+        EXPECT_TRUE(window->mblnExiting);
+        EXPECT_FALSE(window->trmSendUDP().Enabled());
+        EXPECT_TRUE(window->trmExiting().Enabled());
+    };
+    discovery.tables.push_back({Device(1), Device(2), Device(3)});
+    window->trmSendUDP_Timer();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(window->Unloaded());
+    EXPECT_EQ(Grid().Rows(), 4);  // the scan finished its work
+    ASSERT_TRUE(WaitUntil([&] { return window->Unloaded(); }, 2000));
+    EXPECT_FALSE(window->mblnExiting);
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.IP, "10.77.0.12");
+}
+
+TEST_F(SelectVLTest, TickWhileClosingDoesNothing)
+{
+    Open();
+    window->mblnExiting = true;
+    window->trmSendUDP_Timer();
+    EXPECT_EQ(discovery.calls, 0);
+    EXPECT_EQ(window->windowTitle(), "Updated VL List");
+}
+
+TEST_F(SelectVLTest, AdvancedButtonOpensAndClosesTheOptionsAndTheCheckBoxStoresTheWidth)
+{
+    Open();
+    const int simple = window->height();
+    QTest::mouseClick(window->cmdAdvanced, Qt::LeftButton);
+    EXPECT_EQ(window->cmdAdvanced->text(), "<< Simple");
+    EXPECT_EQ(window->height(), (7830 - 390) / 15);
+    QTest::mouseClick(window->cmdAdvanced, Qt::LeftButton);
+    EXPECT_EQ(window->cmdAdvanced->text(), "Advanced >>");
+    EXPECT_EQ(window->height(), simple);
+
+    const int normal = window->width();
+    QTest::mouseClick(window->chkShowExtendedSelectVLWindow, Qt::LeftButton);
+    EXPECT_EQ(ProgramState().options.glngShowExtendedSelectVLWindow, 1);
+    EXPECT_EQ(window->width(), normal);  // the width changes at the next opening
+    Open();
+    EXPECT_TRUE(window->chkShowExtendedSelectVLWindow->isChecked());
+    EXPECT_EQ(window->width(), (13140 - 120) / 15);
+    EXPECT_EQ(window->cmdCancel->x(), 11535 / 15);
+}
+
+// ---- manual address -----------------------------------------------------------------------------
+
+TEST_F(SelectVLTest, ManualAddressClosesTheWindowAndCancellingStopsScanning)
+{
+    Open();
+    manualAddress = "10.1.10.180";
+    window->optSelectionMode[2]->setChecked(true);
+    EXPECT_EQ(manualShown, 1);
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_EQ(window->mlngSelectionMode, 0);
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.IP, "10.1.10.180");
+
+    manualAddress.clear();
+    Open();
+    Scan({Device(1)});
+    window->optSelectionMode[2]->setChecked(true);
+    EXPECT_FALSE(window->Unloaded());
+    EXPECT_EQ(window->mlngSelectionMode, 2);
+    EXPECT_FALSE(window->trmSendUDP().Enabled());
+    EXPECT_EQ(Grid().Rows(), 2);
+
+    window->optSelectionMode[0]->setChecked(true);
+    EXPECT_EQ(Grid().Rows(), 1);
+    EXPECT_TRUE(window->trmSendUDP().Enabled());
+    EXPECT_EQ(window->trmSendUDP().Interval(), window->mlngScanInterval);  // a full interval later
+}
+
+TEST_F(SelectVLTest, ManualModeShowsTheManualAddressDialog)
+{
+    SelectVLHost host;
+    host.Get_VLTable = [this](QVector<VL_Block>& b, qint32& between, qint32& number) {
+        return discovery(b, between, number);
+    };
+    window = std::make_unique<frmSelectVL>(nullptr, host, ManualTicks());
+    window->show();
+    // The operator types into the dialog once it is up; a dialog that never comes fails the test.
+    QTimer typist;
+    bool typed = false;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* dialog = window->findChild<frmManualIP*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        typist.stop();
+        typed = true;
+        QTest::keyClicks(dialog->txtIPAddress, "10.77.0.44");
+        QTest::keyClick(dialog->txtIPAddress, Qt::Key_Return);
+    });
+    typist.start(10);
+    QTimer::singleShot(5000, [&] {
+        if (auto* dialog = window->findChild<frmManualIP*>())
+            dialog->reject();
+    });
+    window->optSelectionMode[2]->setChecked(true);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_EQ(ProgramConnectionGlobals().gudtSelectedVL.IP, "10.77.0.44");
+}
+
+// ---- bulk firmware selection --------------------------------------------------------------------
+
+TEST_F(SelectVLTest, BulkModeSwapsTheControlsAndStopsScanning)
+{
+    MakeImages({"VL_309A.mem", "VL_312B.mem"});
+    Open();
+    EXPECT_EQ(window->cboFirmwareImage->count(), 2);
+    EXPECT_EQ(window->cboFirmwareImage->currentText(), "VL 3.12B");
+    for (QWidget* w : std::initializer_list<QWidget*>{window->frmBFU, window->optBFU[0], window->cmdUpdate,
+                                                      window->txtIPAddress[0], window->txtPassword})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    window->optSelectionMode[3]->setChecked(true);
+    EXPECT_FALSE(window->trmSendUDP().Enabled());
+    EXPECT_TRUE(window->optBFU[0]->isChecked());
+    EXPECT_EQ(window->mlngBFUSelectionKind, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{window->cmdSelect, window->cmdCancel, window->cmdRefresh,
+                                                      window->cboSortBy, window->cmdAdvanced})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{window->frmBFU, window->optBFU[0], window->optBFU[1],
+                                                      window->lblFileName, window->cboFirmwareImage,
+                                                      window->lblPassword, window->txtPassword, window->cmdUpdate})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(window->txtIPAddress[0]->isEnabled());
+    EXPECT_TRUE(Grid().WholeColumnSelection());
+
+    window->optBFU[1]->setChecked(true);
+    EXPECT_EQ(window->mlngBFUSelectionKind, 1);
+    EXPECT_TRUE(window->txtIPAddress[1]->isEnabled());
+    EXPECT_TRUE(window->lblIPAddress[0]->isEnabled());
+    window->optBFU[0]->setChecked(true);
+    EXPECT_FALSE(window->txtIPAddress[1]->isEnabled());
+
+    window->optSelectionMode[0]->setChecked(true);
+    EXPECT_TRUE(window->trmSendUDP().Enabled());
+    EXPECT_FALSE(window->frmBFU->isEnabled());
+    EXPECT_FALSE(window->cmdUpdate->isEnabled());
+    EXPECT_TRUE(window->cmdSelect->isEnabled());
+    EXPECT_FALSE(Grid().WholeColumnSelection());
+}
+
+TEST_F(SelectVLTest, AddressBoxesSelectTheirWholeTextWhenFocusedOrClicked)
+{
+    Open();
+    window->optSelectionMode[3]->setChecked(true);
+    window->optBFU[1]->setChecked(true);
+    QLineEdit* box = window->txtIPAddress[1];
+    box->setText("10.1.10.200");
+
+    box->deselect();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);  // a tab would select by itself
+    QApplication::sendEvent(box, &focusIn);
+    QApplication::processEvents();
+    EXPECT_EQ(box->selectedText(), "10.1.10.200");
+
+    box->deselect();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(box->selectedText(), "10.1.10.200");
+}
+
+TEST_F(SelectVLTest, WithoutAnImageTheUpdateButtonStaysDisabled)
+{
+    Open();
+    EXPECT_EQ(window->cboFirmwareImage->count(), 0);
+    window->optSelectionMode[3]->setChecked(true);
+    EXPECT_FALSE(window->cmdUpdate->isEnabled());
+}
+
+TEST_F(SelectVLTest, UpdateFromGridRowsStartsTheRunWithTheSelectedBlock)
+{
+    MakeImages({"VL_312B.mem"});
+    ASSERT_TRUE(QDir(home.path()).mkpath("LogFiles"));
+    Open();
+    VL_Block unusable = Device(3);
+    unusable.IP = "10.77.0.0";
+    Scan({Device(1), Device(2), unusable, Device(4)});
+    window->optSelectionMode[3]->setChecked(true);
+    window->txtPassword->setText("secret");
+
+    // Nothing selected: refused.
+    Grid().clearSelection();
+    boxes.expect("Invalid Selection!");
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly);
+    EXPECT_TRUE(window->cmdUpdate->isEnabled());
+    EXPECT_FALSE(BFUState().gblnBFURunning);
+    EXPECT_FALSE(window->Unloaded());
+
+    Grid().setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 3), true);  // rows 2 to 4
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    EXPECT_TRUE(window->Unloaded());
+    const BulkUpdateState& bfu = BFUState();
+    EXPECT_TRUE(bfu.gblnBFURunning);
+    EXPECT_EQ(bfu.glngBFUIndex, 1);
+    ASSERT_EQ(bfu.gcolBFUTargets.size(), 2u);  // the row with an unusable address is skipped
+    EXPECT_EQ(bfu.gcolBFUTargets[0].IPAddress(), "10.77.0.12");
+    EXPECT_EQ(bfu.gcolBFUTargets[0].MACAddress(), Device(2).MAC);
+    EXPECT_EQ(bfu.gcolBFUTargets[1].IPAddress(), "10.77.0.14");
+    EXPECT_EQ(bfu.gstrBFUFirmwareImage, "VL 3.12B");
+    EXPECT_EQ(bfu.gstrBFUPassword, "secret");
+    EXPECT_TRUE(window->txtPassword->text().isEmpty());
+
+    const QDate today = QDate::currentDate();
+    const QString log =
+        home.filePath(QStringLiteral("LogFiles/BFU_%1_%2_%3.txt").arg(today.month()).arg(today.day()).arg(today.year()));
+    EXPECT_EQ(bfu.gstrBFULogFile, log);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.trimmed().endsWith(" - BFU Started")) << text.toStdString();
+    EXPECT_FALSE(text.contains("secret"));
+}
+
+TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)
+{
+    MakeImages({"VL_312B.mem"});
+    Open();
+    window->optSelectionMode[3]->setChecked(true);
+    window->optBFU[1]->setChecked(true);
+    struct Case {
+        QString start, stop, message;
+    };
+    const Case refusals[] = {
+        {"10.1.10.0", "10.1.10.9", "Invalid Start IP Address!"},
+        {"10.1.10.1", "224.1.1.1", "Invalid Stop IP Address!"},
+        {"10.1.10.9", "10.1.10.9", "The Stop IP Address must be greater than the Start IP Address!"},
+        {"10.1.10.1", "10.1.11.1", "Please specify a range that does not exceed 255 devices!"},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.message.toStdString());
+        window->txtIPAddress[0]->setText(c.start);
+        window->txtIPAddress[1]->setText(c.stop);
+        boxes.expect(c.message);
+        window->cmdUpdate_Click();
+        EXPECT_TRUE(window->cmdUpdate->isEnabled());
+        EXPECT_FALSE(window->Unloaded());
+        EXPECT_FALSE(BFUState().gblnBFURunning);
+    }
+    // Beyond the last second byte: no box, the button comes back.
+    window->txtIPAddress[0]->setText("10.255.254.1");
+    window->txtIPAddress[1]->setText("11.0.0.1");
+    window->cmdUpdate_Click();
+    EXPECT_TRUE(window->cmdUpdate->isEnabled());
+    EXPECT_FALSE(BFUState().gblnBFURunning);
+
+    window->txtIPAddress[0]->setText("  10.1.10.250 ");
+    window->txtIPAddress[1]->setText("10.1.11.2\t");
+    window->cmdUpdate_Click();
+    EXPECT_EQ(window->txtIPAddress[0]->text(), "10.1.10.250");
+    EXPECT_TRUE(window->Unloaded());
+    EXPECT_TRUE(BFUState().gblnBFURunning);
+    EXPECT_EQ(BFUState().gcolBFUTargets.size(), 8u);
+    EXPECT_TRUE(BFUState().gcolBFUTargets[0].MACAddress().isEmpty());
+}
+
+// ---- looks --------------------------------------------------------------------------------------
+
+TEST_F(SelectVLTest, NothingIsClippedInAnyView)
+{
+    MakeImages({"VL_309AB.mem"});
+    for (const qint32 extended : {0, 1}) {
+        SCOPED_TRACE(extended);
+        ProgramState().options.glngShowExtendedSelectVLWindow = extended;
+        Open();
+        VL_Block wide = Device(1);
+        wide.Network_Type = 6;
+        wide.Network_Name = "scan";
+        wide.IP = "255.255.255.254";
+        wide.MAC = "DD:DD:DD:DD:DD:DD";
+        Scan({wide, Device(2, 1)});
+        window->flxVL_Click(0, kColStatus);
+        window->flxVL_Click(0, kColStatus);  // "<Status"
+        window->cmdAdvanced_Click();
+        window->optSelectionMode[3]->setChecked(true);
+        window->optBFU[1]->setChecked(true);
+        window->txtIPAddress[0]->setText("255.255.255.255");
+        window->lblLocal->setText("Local Only");
+        QApplication::processEvents();
+
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            else
+                EXPECT_GE(label->width(), label->sizeHint().width());
+        }
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->text().isEmpty())
+                continue;  // the grid's corner button
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+        for (QComboBox* box : window->findChildren<QComboBox*>()) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_GE(box->width(), box->sizeHint().width());
+        }
+        for (QLineEdit* box : window->txtIPAddress)
+            EXPECT_LE(box->fontMetrics().horizontalAdvance("255.255.255.255") + 10, box->width());
+        // Every frame lies inside the window and every control inside its frame.
+        for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+            EXPECT_TRUE(window->rect().contains(frame->geometry())) << frame->objectName().toStdString();
+            for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(frame->rect().contains(child->geometry())) << child->objectName().toStdString();
+        }
+        const QFontMetrics cell(Grid().font());
+        for (int row = 1; row < Grid().Rows(); ++row) {
+            for (const int col : {kColStatus, kColIPAddress, kColMACAddress, kColNetworkType, kColNetworkName,
+                                  kColPassword})
+                EXPECT_LE(cell.horizontalAdvance(Grid().TextMatrix(row, col)) + 4, Grid().columnWidth(col)) << col;
+        }
+        const QFontMetrics head(Grid().horizontalHeader()->font());
+        for (int col = 0; col < kDeviceListColumns; ++col)
+            EXPECT_LE(head.horizontalAdvance(Grid().TextMatrix(0, col)) + 4, Grid().columnWidth(col)) << col;
+        if (qEnvironmentVariableIsSet("VL_SELECTVL_PNG"))
+            window->grab().save(qEnvironmentVariable("VL_SELECTVL_PNG") + QString::number(extended) + ".png");
+    }
+}
+
+}  // namespace
+}  // namespace vl::test
