@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace vl::test {
+
+// The simulated devices as a separate vexlo-sim process, driven through its control channel
+// (standard input and output). The process is started and stopped by this object only.
+class SimProcess {
+public:
+    explicit SimProcess(QStringList arguments);
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // Starts the program and waits for its "ready" line. False with `problem` set otherwise.
+    bool Start(QString* problem);
+    // Ends the program with SIGTERM (SIGKILL when it does not end); true when it had to be killed.
+    bool Stop();
+    qint64 Pid() const { return m_process.processId(); }
+
+    // Runs one control command and returns its answer lines without the final "ok". A command
+    // answered "error: ..." or not at all returns nothing and sets `ok` false.
+    QStringList Command(const QString& line, bool* ok = nullptr);
+
+    // The TCP command codes device `number` (1-based) received since its log was last cleared.
+    QList<int> TcpCodes(int number);
+    // "on", "off" or "rebooting", and the boot count, from the "devices" listing.
+    QString PowerState(int number);
+    int Boots(int number);
+
+    // Everything the program printed, for a failing test's message.
+    QString Output() const { return m_output; }
+
+private:
+    void ReadOutput();
+    QStringList DeviceLine(int number);
+
+    QStringList m_arguments;
+    QProcess m_process;
+    QString m_output;
+    QStringList m_lines;
+};
+
+}  // namespace vl::test
