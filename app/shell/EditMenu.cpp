@@ -155,8 +155,9 @@ bool EditMenu::eventFilter(QObject* watched, QEvent* event) {
         return false;
     // Claiming the override keeps the key away from the window's shortcuts, so it arrives once,
     // as a key press, and runs the item here instead of in the control.
+    // A disabled Edit menu (the views are locked) takes its items' keys with it.
     event->accept();
-    if (type == QEvent::KeyPress && item->isEnabled())
+    if (type == QEvent::KeyPress && item->isEnabled() && m_menu->menuAction()->isEnabled())
         item->trigger();
     return true;
 }

@@ -265,6 +265,20 @@ TEST_F(EditMenuWindow, DisabledItemsHoldTheKeysBack) {
     EXPECT_EQ(editable->text(), "abcd");
 }
 
+TEST_F(EditMenuWindow, LockedEditMenuHoldsTheKeysBack) {
+    Focus(editable);
+    editable->setSelection(0, 2);
+    SetClipboard(QStringLiteral("keep"));
+    menu->Menu()->menuAction()->setEnabled(false);  // the views are locked
+    QTest::keyClick(editable, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(editable, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "keep");
+    EXPECT_EQ(editable->text(), "abcd");
+    menu->Menu()->menuAction()->setEnabled(true);
+    QTest::keyClick(editable, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "ab");
+}
+
 TEST_F(EditMenuWindow, FocusOnAButtonKeepsThePreviousStates) {
     Focus(readOnly);
     OpenEditMenu();
