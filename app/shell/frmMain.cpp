@@ -1,17 +1,28 @@
 #include "shell/frmMain.h"
 
+#include "editor/ConfigurationPanels.h"
+#include "editor/ProfileStore.h"
+#include "editor/SaveSettings.h"
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
 #include "shell/EditMenu.h"
 #include "shell/GeneralInformationPanel.h"
+#include "shell/MainMenus.h"
 #include "shell/MainWindowBackground.h"
+#include "shell/MainWindowBody.h"
+#include "shell/NavigationStrip.h"
+#include "shell/PanelSwitcher.h"
 #include "shell/RegistrySettings.h"
 #include "shell/WindowPlacement.h"
-#include "shell/frmAbout.h"
+#include "shell/frmOptions.h"
 #include "shell/frmSplash.h"
+#include "utilities/UtilityPanels.h"
+#include "wizards/WizardPanel.h"
 
 #include "common/MasterLoginPassPhrase.h"
+#include "platform/DataFolder.h"
 #include "platform/MsgBox.h"
+#include "platform/Tone.h"
 
 #include <vl_link/clsEthernetController.h>
 
@@ -34,6 +45,7 @@ const char* const kScanningText = "Scanning for Ethernet Controller...";
 const char* const kSelfTestFailedText =
     "The TCP/IP protocol stack has errors that will make it impossible to run the \r\n"
     "Vantelo on this computer. Please install/fix TCP/IP before continuing.";
+const char* const kProfileStoreFile = "DProfiles.vpf";
 
 QRect ScreenOf(const QWidget& window)
 {
@@ -45,15 +57,23 @@ QRect ScreenOf(const QWidget& window)
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
+    m_trmExit.set_Enabled(false);
+    m_trmExit.set_Interval(kExitRetryMs);
+    connect(&m_trmExit, &VBTimer::Timer, this, &frmMain::trmExit_Timer);
     Form_Load();
 }
 
 frmMain::~frmMain()
 {
-    // The flow and the panel refer to the controller: they go first.
+    // Everything that refers to the controller goes before it.
+    m_settings.reset();
     m_flow.reset();
-    delete m_panel;
+    delete m_menus;
+    m_menus = nullptr;
+    delete m_body;
+    m_body = nullptr;
     m_panel = nullptr;
+    m_panels.reset();
     m_gobjVL.reset();
 }
 
@@ -62,17 +82,132 @@ void frmMain::Form_Load()
     setWindowTitle(QStringLiteral("Vexlo Vantelo"));
     LoadRegistrySettings();
     PlaceMainWindowOnLoad(*this, ReadMainWindowPosition(), ScreenOf(*this));
+    setFixedSize(size());
+    // The program's data folder stands in for the program's own folder, which a user cannot
+    // write to here.
+    m_profileStorePath = DataFilePath(QString::fromLatin1(kProfileStoreFile));
+    m_editor = std::make_unique<ConfigurationPanels>();
+    m_utilities = std::make_unique<UtilityPanels>();
+    m_wizard = std::make_unique<WizardPanel>();
+    BuildBody();
     BuildMenus();
+    BuildPanelSwitcher();
     BuildStatusBar();
     ApplyMainWindowBackground(*this);
 }
 
+void frmMain::BuildBody()
+{
+    NavigationHost nav;
+    nav.connected = [this] { return Connected(); };
+    nav.mblnConnecting = [this] { return m_flow && m_flow->mblnConnecting; };
+    nav.mblnSavingSettings = [this] { return m_settings && m_settings->mblnSavingSettings; };
+    nav.mlngCurrentPanel = [this] { return mlngCurrentPanel(); };
+    nav.mablnViewLocked = [this](int index) { return m_panels && m_panels->mablnViewLocked(index); };
+    nav.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
+    nav.RefreshSettings = [this] {
+        if (m_settings)
+            m_settings->RefreshSettings();
+    };
+    nav.SaveSettings = [this] {
+        if (m_settings)
+            m_settings->SaveSettings();
+    };
+    nav.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
+    nav.DisconnectAndRescan = [this] {
+        if (m_flow)
+            m_flow->DisconnectAndRescan();
+    };
+    nav.setBusyCursor = [this](bool busy) {
+        if (busy)
+            setCursor(Qt::WaitCursor);
+        else
+            unsetCursor();
+    };
+    m_body = new MainWindowBody(nav, this);
+    m_body->setMouseTracking(true);
+    m_body->installEventFilter(this);
+    setCentralWidget(m_body);
+
+    GeneralInformationHost gi;
+    gi.controller = [this]() -> clsEthernetController* { return Connected() ? m_gobjVL.get() : nullptr; };
+    gi.suspendPolling = [this] { return !m_flow || m_flow->blnSuspendPolling; };
+    gi.currentPanel = [this] { return mlngCurrentPanel(); };
+    gi.selectedVLIP = [] { return ProgramConnectionGlobals().gudtSelectedVL.IP; };
+    gi.firmwareVersionDoubleClicked = [this] {
+        if (m_menus)
+            m_menus->GI_txtFirmwareVersion_DblClick();
+    };
+    m_panel = new GeneralInformationPanel(gi);
+    m_body->SetPanelWidget(0, m_panel);
+}
+
 void frmMain::BuildMenus()
 {
-    m_editMenu = new EditMenu(this);
-    menuBar()->addMenu(m_editMenu->Menu());
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&About"), this, [this] { mnuHelpAbout_Click(); });
+    MainMenusHost host;
+    host.controller = [this] { return m_gobjVL.get(); };
+    host.connectionState = [this] { return m_gobjVL ? m_gobjVL->ConnectionState() : vlNotConnected; };
+    host.setDeferDisconnect = [this](bool deferred) {
+        if (m_flow)
+            m_flow->mblnDeferDisconnect = deferred;
+    };
+    host.RestartVL = [this](bool noReconnect, bool noWait) {
+        if (m_flow)
+            m_flow->RestartVL(noReconnect, noWait);
+    };
+    host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
+    host.currentPanel = [this] { return mlngCurrentPanel(); };
+    host.repaint = [this] { repaint(); };
+    host.disableTrmDiagnostic = [this] { m_utilities->trmDiagnostic().set_Enabled(false); };
+    host.disableTrmStatus = [this] {
+        if (m_panel)
+            m_panel->trmStatus().set_Enabled(false);
+    };
+    host.mnuFileScanForVLs_Click = [this] {
+        if (m_flow)
+            m_flow->mnuFileScanForVLs_Click();
+    };
+    host.mnuCommandsSaveSettings_Click = [this] {
+        if (m_settings)
+            m_settings->mnuCommandsSaveSettings_Click();
+    };
+    StandardMenuWindows windows;
+    windows.owner = this;
+    windows.controller = [this] { return m_gobjVL.get(); };
+    windows.setSuspendPolling = [this](bool suspended) {
+        if (m_flow)
+            m_flow->blnSuspendPolling = suspended;
+    };
+    UseStandardMenuWindows(host, windows);
+    host.showOptions = [this] {
+        frmOptions options(m_gobjVL.get(), this);
+        options.exec();
+    };
+    m_menus = new MainMenus(menuBar(), this, host);
+}
+
+void frmMain::BuildPanelSwitcher()
+{
+    PanelSwitcherHost host;
+    host.panels[0] = {[this] { m_panel->GI_ShowInformation(); }, [this] { m_panel->GI_ClearInformation(); }, {}};
+    host.panels[1] = {[this] { m_editor->VL_LoadSettings(); }, [this] { m_editor->VL_LeavePanel(); },
+                      [this](bool& ok) { m_editor->VL_ApplySettings(ok); }};
+    host.panels[2] = {[this] { m_editor->SC_LoadSettings(); }, [this] { m_editor->SC_LeavePanel(); },
+                      [this](bool& ok) { m_editor->SC_ApplySettings(ok); }};
+    host.panels[3] = {[this] { m_editor->WC_LoadSettings(); }, [this] { m_editor->WC_LeavePanel(); },
+                      [this](bool& ok) { m_editor->WC_ApplySettings(ok); }};
+    host.panels[4] = {[this] { m_utilities->DU_EnterPanel(); }, [this] { m_utilities->DU_LeavePanel(); }, {}};
+    host.panels[5] = {[this] { m_utilities->FU_EnterPanel(); }, [this] { m_utilities->FU_LeavePanel(); }, {}};
+    host.panels[6] = {[this] { m_wizard->WZ_EnterPanel(); }, [this] { m_wizard->WZ_LeavePanel(); }, {}};
+    host.frmConfigure = m_body->Frames();
+    for (qint32 panel = 0; panel < kPanelCount; ++panel)
+        host.viewItems[static_cast<std::size_t>(panel)] = m_menus->ViewMenuItem(panel);
+    const std::array<QMenu*, 6> menus = m_menus->TopLevelMenus();
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        host.topMenus[i] = menus[i] ? menus[i]->menuAction() : nullptr;
+    host.setStatusTitle = [this](const QString& title) { SetStatusText(0, title); };
+    host.navigation = m_body->Navigation();
+    m_panels = std::make_unique<PanelSwitcher>(host);
 }
 
 void frmMain::BuildStatusBar()
@@ -89,6 +224,16 @@ void frmMain::BuildStatusBar()
     }
     statusBar()->setSizeGripEnabled(false);
 }
+
+EditMenu* frmMain::Edit() const { return m_menus ? m_menus->Edit() : nullptr; }
+
+NavigationStrip* frmMain::Navigation() const { return m_body ? m_body->Navigation() : nullptr; }
+
+bool frmMain::ShowPanel(qint32 Panel, bool SkipCheck) { return m_panels && m_panels->ShowPanel(Panel, SkipCheck); }
+
+qint32 frmMain::mlngCurrentPanel() const { return m_panels ? m_panels->mlngCurrentPanel() : 0; }
+
+bool frmMain::Connected() const { return m_gobjVL && m_gobjVL->ConnectionState() == vlConnected; }
 
 void frmMain::SetStatusText(int panel, const QString& text)
 {
@@ -123,6 +268,20 @@ bool frmMain::event(QEvent* event)
     return handled;
 }
 
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        Form_Resize();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_body && event->type() == QEvent::MouseMove)
+        Form_MouseMove();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void frmMain::Form_Activate()
 {
     // Waits inside the start-up let events through; a nested activation must not start it again.
@@ -141,15 +300,18 @@ void frmMain::Form_Activate()
         m_activating = false;
         return;
     }
+    if (NavigationStrip* navigation = Navigation())
+        navigation->SetStartingPictures();
     ApplyMainWindowBackground(*this);
     LoadProfileStore();
     if (!CreateControllerAndLogIn()) {
         m_activating = false;
         return;
     }
-    SetStatusText(0, QString::fromLatin1(kScanningText));
-    ShowGeneralInformationPanel();
     CreateConnectionFlow();
+    CreateSettingsActions();
+    SetStatusText(0, QString::fromLatin1(kScanningText));
+    ShowPanel(0, false);
     m_flow->ArmSequencer();
     m_firstActivationDone = true;
     m_activating = false;
@@ -167,7 +329,9 @@ bool frmMain::BindSelfTestPort()
 
 void frmMain::LoadProfileStore()
 {
-    // The wireless profile store is later work: nothing is loaded from it yet.
+    QString text;
+    if (!vl::app::LoadProfileStore(m_profileStorePath, text) && !m_profileStorePath.isEmpty())
+        QFile::remove(m_profileStorePath);
 }
 
 bool frmMain::CreateControllerAndLogIn()
@@ -180,30 +344,15 @@ bool frmMain::CreateControllerAndLogIn()
     return false;
 }
 
-void frmMain::ShowGeneralInformationPanel()
-{
-    GeneralInformationHost host;
-    host.controller = [this]() -> clsEthernetController* {
-        return m_gobjVL && m_gobjVL->ConnectionState() == vlConnected ? m_gobjVL.get() : nullptr;
-    };
-    host.suspendPolling = [this] { return !m_flow || m_flow->blnSuspendPolling; };
-    host.currentPanel = [this] { return m_currentPanel; };
-    host.selectedVLIP = [] { return ProgramConnectionGlobals().gudtSelectedVL.IP; };
-    m_panel = new GeneralInformationPanel(host, this);
-    setCentralWidget(m_panel);
-    m_currentPanel = 0;
-}
-
 void frmMain::CreateConnectionFlow()
 {
     ConnectionHost host;
     host.setStatusText = [this](int panel, const QString& text) { SetStatusText(panel, text); };
-    host.ShowPanel = [this](qint32 panel, bool) {
-        // Only the General Information panel exists yet.
-        if (panel == 0)
-            m_currentPanel = 0;
-    };
+    host.ShowPanel = [this](qint32 panel, bool skipCheck) { ShowPanel(panel, skipCheck); };
+    host.UnlockAllViews = [this] { m_panels->UnlockAllViews(); };
     host.repaint = [this] { repaint(); };
+    host.enableLoginMenus = [this](bool enabled) { m_menus->EnableLoginMenus(enabled); };
+    host.setConstantTransmitChecked = [this](bool checked) { m_menus->SetConstantTransmitChecked(checked); };
     host.GI_ShowInformation = [this] { m_panel->GI_ShowInformation(); };
     host.GC_ShowConnectionInfo = [this] { m_panel->GC_ShowConnectionInfo(); };
     host.GC_ShowHostInfo = [this] { m_panel->GC_ShowHostInfo(); };
@@ -212,8 +361,13 @@ void frmMain::CreateConnectionFlow()
             m_panel->GC_txtInformation[3]->setText(text);
     };
     host.clearSignalStatistics = [this] { m_panel->mobjSignalDiagnostic().ClearALL(); };
+    host.DU_ClearStatistics = [this] { m_utilities->DU_ClearStatistics(); };
+    host.WZ_ConfigureSecondVL = [this] { m_wizard->WZ_ConfigureSecondVL(); };
+    host.hideWizardSecondVLPage = [this] { m_wizard->HideSecondVLPage(); };
+    host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };
     host.isEnabled = [this] { return isEnabled(); };
+    // The attention signal of a loss while minimized; it ends when the window is restored.
     host.flashWindow = [this] { QApplication::alert(this); };
     host.setBusyCursor = [this](bool busy) {
         if (busy)
@@ -224,24 +378,93 @@ void frmMain::CreateConnectionFlow()
     m_flow = std::make_unique<ConnectionFlow>(*m_gobjVL, host);
 }
 
+void frmMain::CreateSettingsActions()
+{
+    SettingsHost host;
+    host.controller = [this] { return m_gobjVL.get(); };
+    host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
+    host.currentPanel = [this] { return mlngCurrentPanel(); };
+    host.setActivityText = [this](const QString& text) { SetStatusText(0, text); };
+    host.setWindowEnabled = [this](bool enabled) { setEnabled(enabled); };
+    host.setBusyCursor = [this](bool busy) {
+        if (busy)
+            setCursor(Qt::WaitCursor);
+        else
+            unsetCursor();
+    };
+    host.setFocus = [this] {
+        activateWindow();
+        setFocus();
+    };
+    host.repaint = [this] { repaint(); };
+    host.stop_trmStatus = [this] { m_panel->trmStatus().set_Enabled(false); };
+    host.stop_trmDiagnostic = [this] { m_utilities->trmDiagnostic().set_Enabled(false); };
+    host.mblnStatusPollBusy = [this] { return m_panel->mblnStatusPollBusy(); };
+    host.mblnLinkTestBusy = [this] { return m_utilities->mblnLinkTestBusy(); };
+    host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
+    host.blnSuspendPolling = &m_flow->blnSuspendPolling;
+    host.mblnExpectDisconnect = &m_flow->mblnExpectDisconnect;
+    host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
+    m_settings = std::make_unique<SettingsActions>(host);
+}
+
+void frmMain::Form_MouseMove()
+{
+    const bool busy = (m_flow && m_flow->mblnConnecting) || (m_settings && m_settings->mblnSavingSettings);
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void frmMain::Form_Resize()
+{
+    if (!m_flow || !m_flow->mblnDisconnectedWhileMinimized) {
+        KeepMainWindowOnScreen(*this, ScreenOf(*this));
+        return;
+    }
+    // Restored after the connection dropped while the window was minimized.
+    m_flow->mblnDisconnectedWhileMinimized = false;
+    if (isEnabled() && ProgramState().options.glngShowDisconnectMessage == 1 && !m_flow->mblnExpectDisconnect)
+        MsgBox(QStringLiteral("VL has been disconnected!"), vbOKOnly + vbCritical);
+    ShowPanel(mlngCurrentPanel(), false);
+    repaint();
+    SetStatusText(0, QString::fromLatin1(kScanningText));
+    m_flow->RestartVL(true, true);
+    m_panel->GC_ShowHostInfo();
+    SetStatusText(1, QStringLiteral("Not Connected"));
+    SetStatusText(2, QStringLiteral("Not Initialized"));
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (!m_unloaded) {
-        Form_QueryUnload();
-        Form_Unload();
+    if (m_unloaded) {
+        event->accept();
+        return;
     }
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
     event->accept();
 }
 
-void frmMain::Form_QueryUnload()
+bool frmMain::Form_QueryUnload()
 {
     if (!m_gobjVL || !m_flow) {
         m_unloading = true;
-        return;
+        return true;
+    }
+    if (m_settings && !m_settings->AskToSaveChanges())
+        return false;
+    if (gblnProfileEditOpen) {
+        Beep(880, 250);
+        return false;
     }
     m_flow->blnSuspendPolling = true;
-    if (m_gobjVL->ConnectionState() == vlConnected && !ProgramState().switches.gblnNoReset &&
-        !m_unloading && m_flow->mblnResetOnLeave) {
+    if (m_gobjVL->ConnectionState() == vlConnected && !ProgramState().switches.gblnNoReset && !m_unloading &&
+        m_flow->mblnResetOnLeave) {
         m_flow->mblnDeferDisconnect = true;
         m_flow->mblnResetOnLeave = false;
         m_gobjVL->Write_ResetVL(true);
@@ -250,24 +473,51 @@ void frmMain::Form_QueryUnload()
     }
     m_unloading = true;
     m_flow->mblnUnloading = true;
-    m_flow->trmVLInitialize().set_Enabled(false);
+    StopTimersForClose();
+
+    const bool busy = (m_panel && m_panel->mblnStatusPollBusy()) || m_utilities->mblnLinkTestBusy();
+    if (!busy) {
+        SaveProfileStore(m_profileStorePath);
+        return true;
+    }
+    ++m_refusedCloses;
+    m_trmExit.set_Enabled(true);
+    if (m_refusedCloses >= kMaxRefusedCloses) {
+        SaveProfileStore(m_profileStorePath);
+        return true;
+    }
+    return false;
+}
+
+void frmMain::StopTimersForClose()
+{
     if (m_panel)
         m_panel->trmStatus().set_Enabled(false);
+    m_utilities->trmDiagnostic().set_Enabled(false);
+    m_flow->trmVLInitialize().set_Enabled(false);
+}
+
+void frmMain::trmExit_Timer()
+{
+    m_trmExit.set_Enabled(false);
+    close();
 }
 
 void frmMain::Form_Unload()
 {
     m_unloading = true;
     m_unloaded = true;
+    m_trmExit.set_Enabled(false);
+    if (m_flow)
+        m_flow->mblnUnloading = true;
+    // The program's other windows close with it (a modeless one would otherwise keep it running).
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible())
+            other->close();
+    }
     if (!isMinimized())
         SaveMainWindowPosition(MainWindowPositionOf(*this, ScreenOf(*this)));
     SaveRegistrySettings();
-}
-
-void frmMain::mnuHelpAbout_Click()
-{
-    frmAbout about(this, DllVersionOf(m_gobjVL.get()));
-    about.exec();
 }
 
 }  // namespace vl::app

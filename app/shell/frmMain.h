@@ -2,6 +2,8 @@
 
 #include "shell/ConnectionFlow.h"
 
+#include "platform/VBTimer.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -18,15 +20,30 @@ class clsEthernetController;
 
 namespace vl::app {
 
+class ConfigurationPanels;
 class EditMenu;
+class FirmwarePanel;
 class GeneralInformationPanel;
+class MainMenus;
+class MainWindowBody;
+class NavigationStrip;
+class PanelSwitcher;
+class SettingsActions;
+class UtilityPanels;
+class WizardPanel;
 
 // The local port the start-up self-test binds and holds for the whole run.
 inline constexpr quint16 kSelfTestPort = 15750;
 
-// The main window: placement and options at load, the one-time start-up at first activation
-// (self-test, controller, log-in, General Information panel, connect sequencer), and the
-// options and position saved at close.
+// How often a close is refused while a status poll or link-test sample runs before it goes
+// ahead regardless, and the delay of each retry.
+inline constexpr int kMaxRefusedCloses = 10;
+inline constexpr int kExitRetryMs = 100;
+
+// The main window: placement, options, menus, panels and navigation at load; the one-time
+// start-up at first activation (self-test, profile store, controller and log-in, first panel,
+// connect sequencer); the close with its save question, busy retries and device reset; the
+// options and position saved at unload.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -43,35 +60,69 @@ public:
     ConnectionFlow* Flow() const { return m_flow.get(); }
     GeneralInformationPanel* GeneralInformation() const { return m_panel; }
     QTcpServer* TCPClient() const { return m_tcpClient; }
-    EditMenu* Edit() const { return m_editMenu; }
+    EditMenu* Edit() const;
+    MainMenus* Menus() const { return m_menus; }
+    PanelSwitcher* Panels() const { return m_panels.get(); }
+    NavigationStrip* Navigation() const;
+    MainWindowBody* Body() const { return m_body; }
+    SettingsActions* Settings() const { return m_settings.get(); }
+    UtilityPanels* Utilities() const { return m_utilities.get(); }
+    FirmwarePanel* Firmware() const { return m_firmware; }
+    VBTimer& trmExit() { return m_trmExit; }
+    int RefusedCloses() const { return m_refusedCloses; }
+    const QString& mstrProfileStorePath() const { return m_profileStorePath; }
+
+    // The panel switch; False when it was refused.
+    bool ShowPanel(qint32 Panel, bool SkipCheck);
+    qint32 mlngCurrentPanel() const;
+
+    // Finishes the handling of a connection lost while the window was minimized, or keeps the
+    // window on the screen.
+    void Form_Resize();
+    void trmExit_Timer();
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
+    void BuildBody();
     void BuildMenus();
+    void BuildPanelSwitcher();
     void BuildStatusBar();
     void SetStatusText(int panel, const QString& text);
     // False: the self-test failed and the window is closing.
     bool BindSelfTestPort();
-    // The profile store is not built yet; this step does nothing until it is.
     void LoadProfileStore();
     bool CreateControllerAndLogIn();
-    void ShowGeneralInformationPanel();
     void CreateConnectionFlow();
-    void Form_QueryUnload();
+    void CreateSettingsActions();
+    void Form_MouseMove();
+    // True: the close may go ahead.
+    bool Form_QueryUnload();
     void Form_Unload();
-    void mnuHelpAbout_Click();
+    bool Connected() const;
+    void StopTimersForClose();
 
     std::unique_ptr<clsEthernetController> m_gobjVL;
     std::unique_ptr<ConnectionFlow> m_flow;
+    std::unique_ptr<SettingsActions> m_settings;
+    std::unique_ptr<PanelSwitcher> m_panels;
+    std::unique_ptr<ConfigurationPanels> m_editor;
+    std::unique_ptr<UtilityPanels> m_utilities;
+    std::unique_ptr<WizardPanel> m_wizard;
+    MainWindowBody* m_body = nullptr;
     GeneralInformationPanel* m_panel = nullptr;
-    EditMenu* m_editMenu = nullptr;
+    FirmwarePanel* m_firmware = nullptr;
+    MainMenus* m_menus = nullptr;
     QTcpServer* m_tcpClient = nullptr;
     std::array<QLabel*, 3> m_statusPanels{};
-    qint32 m_currentPanel = 0;
+    VBTimer m_trmExit;
+    QString m_profileStorePath;
+    int m_refusedCloses = 0;
     bool m_firstActivationDone = false;
     bool m_activating = false;
     bool m_unloading = false;

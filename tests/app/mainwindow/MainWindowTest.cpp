@@ -3,6 +3,7 @@
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
 #include "shell/GeneralInformationPanel.h"
+#include "shell/MainWindowBody.h"
 
 #include "platform/SettingsStore.h"
 #include "sim/Device.h"
@@ -84,7 +85,8 @@ TEST_F(MainWindowTest, FirstActivationWithSpecifiedAddressReachesInitializedAndS
 
     ASSERT_TRUE(window->FirstActivationDone());
     ASSERT_NE(window->gobjVL(), nullptr);
-    EXPECT_EQ(window->centralWidget(), window->GeneralInformation());
+    EXPECT_EQ(window->Body()->PanelWidget(0), window->GeneralInformation());
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Vexlo Vantelo  (v")));
     ASSERT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 10000))
         << window->StatusText(0).toStdString() << " / " << window->StatusText(1).toStdString() << " / "
