@@ -15,6 +15,7 @@
 #include "shell/RegistrySettings.h"
 #include "shell/WindowPlacement.h"
 #include "shell/frmOptions.h"
+#include "shell/frmSelectVL.h"
 #include "shell/frmSplash.h"
 #include "utilities/UtilityPanels.h"
 #include "wizards/WizardPanel.h"
@@ -350,6 +351,7 @@ void frmMain::CreateConnectionFlow()
     host.setStatusText = [this](int panel, const QString& text) { SetStatusText(panel, text); };
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { ShowPanel(panel, skipCheck); };
     host.UnlockAllViews = [this] { m_panels->UnlockAllViews(); };
+    host.showSelectVL = [this] { ShowSelectVL(this, *m_gobjVL); };
     host.repaint = [this] { repaint(); };
     host.enableLoginMenus = [this](bool enabled) { m_menus->EnableLoginMenus(enabled); };
     host.setConstantTransmitChecked = [this](bool checked) { m_menus->SetConstantTransmitChecked(checked); };
