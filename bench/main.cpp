@@ -1,10 +1,14 @@
-// vl_bench: the device link's performance against simulated devices, printed as a table.
-// It measures and prints; it checks nothing. It opens sockets and broadcasts, so it runs only
-// inside the lab (scripts/bench starts it there).
+// vl_bench: the device link's performance against simulated devices, then the vantelo
+// program's start-up, idle CPU and memory, printed as tables. It measures and prints; it checks
+// nothing. It opens sockets and broadcasts, so it runs only inside the lab (scripts/bench
+// starts it there).
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchRun.h"
+#include "bench/ProgramFigures.h"
 #include "bench/Report.h"
+
+#include <QCoreApplication>
 
 #include <QTemporaryDir>
 
@@ -13,10 +17,14 @@
 
 namespace {
 
+// The program's idle stretch while connected.
+constexpr int kProgramIdleMs = 10000;
+
 void Usage()
 {
     std::printf("usage: scripts/lab vl_bench [--rounds N]\n"
-                "  --rounds N   measure every operation N times (1-20, default 5) and show the median run\n");
+                "  --rounds N   measure every operation (and the program's start-up) N times (1-20, default 5)\n"
+                "               and show the median run\n");
 }
 
 }  // namespace
@@ -51,13 +59,22 @@ int main(int argc, char** argv)
     qputenv("VANTELO_HOME", home.path().toLocal8Bit());
 
     vl::bench::BenchApplication app(argc, argv);
-    vl::bench::BenchRun run(options);
-    QString problem;
-    if (!run.Start(&problem)) {
-        std::fprintf(stderr, "vl_bench: cannot start the simulated devices: %s\n", qPrintable(problem));
-        return 1;
+    {
+        vl::bench::BenchRun run(options);
+        QString problem;
+        if (!run.Start(&problem)) {
+            std::fprintf(stderr, "vl_bench: cannot start the simulated devices: %s\n", qPrintable(problem));
+            return 1;
+        }
+        run.Run();
+        vl::bench::PrintReport(run);
     }
-    run.Run();
-    vl::bench::PrintReport(run);
+    // The run's controller and devices are gone (their sockets with them) before the program,
+    // which binds the same discovery ports, starts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("\n");
+    const vl::bench::ProgramFigures figures = vl::bench::MeasureProgram(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/vantelo"), options.rounds, kProgramIdleMs);
+    vl::bench::PrintProgramFigures(figures);
     return 0;
 }
