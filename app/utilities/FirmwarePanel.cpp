@@ -1,0 +1,383 @@
+#include "utilities/FirmwarePanel.h"
+
+#include "editor/frmIPConfiguration.h"
+#include "shell/FirmwareImageList.h"
+#include "shell/FlashResultMessages.h"
+#include "shell/modGeneral.h"
+#include "utilities/BulkUpdateLog.h"
+
+#include "platform/MsgBox.h"
+#include "platform/VBConvert.h"
+
+#include <vl_link/Enums.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <optional>
+
+namespace vl::app {
+
+namespace {
+
+// The address a device leaves the factory with, before DHCP existed in its firmware.
+const QString kFactoryIPAddress = QStringLiteral("10.1.10.180");
+constexpr double kLastImageWithoutDhcp = 3.09;
+constexpr double kFirstFirmwareWithDhcp = 3.1;
+
+template <typename F, typename... Args>
+void Call(const F& f, Args&&... args)
+{
+    if (f)
+        f(std::forward<Args>(args)...);
+}
+
+std::optional<int> DecimalDigit(const QString& text, qsizetype index)
+{
+    if (index >= text.size())
+        return std::nullopt;
+    const QChar c = text.at(index);
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        return std::nullopt;
+    return c.unicode() - u'0';
+}
+
+}  // namespace
+
+PanelImageCheck CheckPanelFirmwareImage(const QString& baseName, ProgramBuild program)
+{
+    // The major digit is the base name's fourth character, the first minor digit its fifth.
+    const std::optional<int> major = DecimalDigit(baseName, 3);
+    if (!major)
+        return {};
+    if (*major > program.major)
+        return {true, true};
+    if (*major < program.major)
+        return {true, false};
+    const std::optional<int> minor = DecimalDigit(baseName, 4);
+    if (!minor)
+        return {};
+    return {true, *minor > program.minor};
+}
+
+bool OffersDhcpConfiguration(const QString& displayText, const QString& firmwareVersion, const QString& ipAddress)
+{
+    if (ipAddress != kFactoryIPAddress)
+        return false;
+    // "VL 3.12A" reads 3.12: the major digit, '.', the two characters after the point.
+    const std::optional<double> image =
+        ValText(displayText.mid(3, 1) + QLatin1Char('.') + displayText.mid(5, 2));
+    const std::optional<double> device = ValText(firmwareVersion);
+    return image && device && *image > kLastImageWithoutDhcp && *device < kFirstFirmwareWithDhcp;
+}
+
+QString FirmwareImagePath(const QString& displayText)
+{
+    const QString folder = FirmwareImageFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + FirmwareImageBaseName(displayText) + QStringLiteral(".mem");
+}
+
+FirmwarePanel::FirmwarePanel(FirmwarePanelHost host, QWidget* parent, ProgramBuild program)
+    : QWidget(parent), m_host(std::move(host)), m_program(program)
+{
+    setObjectName(QStringLiteral("FirmwarePanel"));
+    BuildControls();
+    // As the leave step leaves them: nothing usable until the panel is entered while connected.
+    SetListEditable(false);
+    FU_cmdUpdateFlash->setEnabled(false);
+    FU_chkRestoreFactoryDefaults->setEnabled(false);
+}
+
+QStringList FirmwarePanel::UtilityInstructions()
+{
+    return {
+        QStringLiteral("The firmware utility is used to update the firmware of the Vexlo."),
+        QStringLiteral("Before using the utility please, read the following list:"),
+        QString(),
+        QStringLiteral("   - The preferred method for updating the firmware is a direct wired connection"),
+        QString(),
+        QStringLiteral("   - Make sure the Vexlo software is the only application currently"),
+        QStringLiteral("     being used on your PC."),
+        QString(),
+        QStringLiteral("   - Do not disconnect the ethernet cable or terminate the Firmware Utility until"),
+        QStringLiteral("     the entire process is complete."),
+    };
+}
+
+void FirmwarePanel::BuildControls()
+{
+    FU_lblFileName = new QLabel(QStringLiteral("Firmware Image File:"), this);
+    FU_lblFileName->setObjectName(QStringLiteral("FU_lblFileName"));
+
+    FU_cboFirmwareImage = new QComboBox(this);
+    FU_cboFirmwareImage->setObjectName(QStringLiteral("FU_cboFirmwareImage"));
+    FU_cboFirmwareImage->setEditable(false);
+    FU_cboFirmwareImage->setToolTip(QStringLiteral("Displays/sets the firmware image that you wish to place in the VL."));
+    FU_lblFileName->setBuddy(FU_cboFirmwareImage);
+
+    FU_cmdUpdateFlash = new QPushButton(QStringLiteral("&Update Firmware"), this);
+    FU_cmdUpdateFlash->setObjectName(QStringLiteral("FU_cmdUpdateFlash"));
+    FU_cmdUpdateFlash->setToolTip(QStringLiteral("Allows you to update the firmware to the selected release."));
+
+    FU_chkRestoreFactoryDefaults = new QCheckBox(QStringLiteral("Restore Factory Defaults"), this);
+    FU_chkRestoreFactoryDefaults->setObjectName(QStringLiteral("FU_chkRestoreFactoryDefaults"));
+    FU_chkRestoreFactoryDefaults->setToolTip(
+        QStringLiteral("Allows you to restore the VL back to the factory default settings."));
+
+    FU_txtFlashUtility = new QPlainTextEdit(this);
+    FU_txtFlashUtility->setObjectName(QStringLiteral("FU_txtFlashUtility"));
+    FU_txtFlashUtility->setReadOnly(true);
+    FU_txtFlashUtility->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FU_txtFlashUtility->setTabChangesFocus(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(FU_lblFileName, 0, 0);
+    grid->addWidget(FU_cboFirmwareImage, 0, 1);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(FU_chkRestoreFactoryDefaults);
+    actions->addStretch();
+    actions->addWidget(FU_cmdUpdateFlash);
+    grid->addLayout(actions, 1, 0, 1, 2);
+    grid->addWidget(FU_txtFlashUtility, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+
+    connect(FU_chkRestoreFactoryDefaults, &QCheckBox::toggled, this, [this] { FU_chkRestoreFactoryDefaults_Click(); });
+    connect(FU_cmdUpdateFlash, &QPushButton::clicked, this, [this] { FU_cmdUpdateFlash_Click(); });
+}
+
+void FirmwarePanel::FU_EnterPanel()
+{
+    m_entered = true;
+    FU_FillFirmwareImageList();
+    FU_ShowUtilityInstructions();
+    if (Connected()) {
+        SetListEditable(true);
+        FU_chkRestoreFactoryDefaults->setEnabled(true);
+        if (FU_cboFirmwareImage->currentText().isEmpty()) {
+            FU_cmdUpdateFlash->setEnabled(false);
+        } else {
+            FU_cmdUpdateFlash->setEnabled(true);
+            FU_cmdUpdateFlash->setFocus();
+        }
+    }
+    FU_chkRestoreFactoryDefaults->setVisible(true);
+}
+
+void FirmwarePanel::FU_LeavePanel()
+{
+    m_entered = false;
+    SetListEditable(false);
+    FU_cmdUpdateFlash->setEnabled(false);
+    FU_chkRestoreFactoryDefaults->setEnabled(false);
+    FU_cboFirmwareImage->clear();
+}
+
+void FirmwarePanel::FU_FillFirmwareImageList()
+{
+    bool noticeShown = false;
+    for (const QString& base : FirmwareImageBaseNames(FirmwareImageFolder())) {
+        const PanelImageCheck check = CheckPanelFirmwareImage(base, m_program);
+        if (check.newer && !noticeShown) {
+            MsgBox(QString::fromLatin1(kNewerFirmwareImageText), vbOKOnly + vbInformation);
+            noticeShown = true;
+        }
+        if (check.listed)
+            FU_cboFirmwareImage->addItem(FirmwareImageDisplayText(base));
+    }
+    if (FU_cboFirmwareImage->count() > 0)
+        FU_cboFirmwareImage->setCurrentIndex(0);
+}
+
+void FirmwarePanel::FU_ShowUtilityInstructions()
+{
+    FU_txtFlashUtility->clear();
+    QString text;
+    for (const QString& line : UtilityInstructions())
+        text += line + QLatin1Char('\n');
+    FU_txtFlashUtility->setPlainText(text);
+}
+
+void FirmwarePanel::FU_chkRestoreFactoryDefaults_Click()
+{
+    if (FU_chkRestoreFactoryDefaults->isChecked() && !Flag(m_host.mblnSuppressRestoreWarning)) {
+        MsgBox(QString::fromLatin1(kRestoreFactoryDefaultsText), vbOKOnly + vbInformation,
+               QString::fromLatin1(kRestoreFactoryDefaultsTitle));
+        return;
+    }
+    SetFlag(m_host.mblnSuppressRestoreWarning, false);
+}
+
+void FirmwarePanel::FU_cmdUpdateFlash_Click()
+{
+    const bool bulk = BFUState().gblnBFURunning;
+    const QString displayText = FU_cboFirmwareImage->currentText();
+    const QString path = FirmwareImagePath(displayText);
+    if (!bulk)
+        OfferDhcpConfiguration(displayText);
+
+    m_updateRunning = true;
+    QuietMainWindow();
+    SetFlag(m_host.blnSuspendPolling, true);
+    SetFlag(m_host.mblnExpectDisconnect, true);
+    SetFlag(m_host.mblnSkipVLInitialize, false);
+    if (bulk)
+        WriteLogEntry(QString::fromLatin1(kAttemptingDownloadLine));
+
+    const qint32 result = WriteFlash(path);
+    ReportResult(result);
+    RestoreMainWindow();
+    m_updateRunning = false;
+
+    if (Flag(m_host.mblnSkipVLInitialize))
+        Call(m_host.RestartVL, true, true);
+    else if (bulk)
+        EndFailedBulkTarget(result);
+}
+
+void FirmwarePanel::SetFirmwareImageText(const QString& text)
+{
+    const int index = FU_cboFirmwareImage->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        FU_cboFirmwareImage->setCurrentIndex(index);
+}
+
+void FirmwarePanel::TickRestoreFactoryDefaults()
+{
+    FU_chkRestoreFactoryDefaults->setChecked(true);
+}
+
+bool FirmwarePanel::Connected() const
+{
+    const clsEthernetController* vl = Controller();
+    return vl && vl->ConnectionState() == vlConnected;
+}
+
+clsEthernetController* FirmwarePanel::Controller() const
+{
+    return m_host.controller ? m_host.controller() : nullptr;
+}
+
+void FirmwarePanel::SetListEditable(bool editable)
+{
+    // The entries carry no item data, so only the background and the lock change.
+    SelectComboItemByData(FU_cboFirmwareImage, 0, editable);
+}
+
+void FirmwarePanel::OfferDhcpConfiguration(const QString& displayText)
+{
+    clsEthernetController* vl = Controller();
+    if (!vl)
+        return;
+    const auto info = vl->GeneralInformation();
+    const auto par = vl->Parameter_1();
+    if (!info || !par)
+        return;
+    if (!OffersDhcpConfiguration(displayText, info->strFirmware_Version(), par->strIP_Address()))
+        return;
+    if (MsgBox(QString::fromLatin1(kDhcpOfferText), vbYesNo) != vbYes)
+        return;
+    frmIPConfiguration dialog(window());
+    dialog.exec();
+}
+
+void FirmwarePanel::QuietMainWindow()
+{
+    FU_cmdUpdateFlash->setEnabled(false);
+    Call(m_host.setActivityText, QString::fromLatin1(kDownloadingFirmwareText));
+    Call(m_host.setBusyCursor, true);
+    QCoreApplication::processEvents();
+    Call(m_host.repaint);
+    Call(m_host.setWindowEnabled, false);
+}
+
+qint32 FirmwarePanel::WriteFlash(const QString& path)
+{
+    const bool useFactoryDefaults = FU_chkRestoreFactoryDefaults->isChecked();
+    // The device comes back with the factory address settings: no reconnection to the old one.
+    if (useFactoryDefaults)
+        SetFlag(m_host.blnIPSettingsChanged, true);
+    clsEthernetController* vl = Controller();
+    if (!vl)
+        return VL_Not_Present;
+    return vl->Write_Flash(useFactoryDefaults, path, false);
+}
+
+void FirmwarePanel::ReportResult(qint32 result)
+{
+    if (BFUState().gblnBFURunning) {
+        if (result == No_Errors)
+            WriteLogEntry(QString::fromLatin1(kDownloadSuccessfulLine));
+        else if (result != User_Stopped)
+            WriteLogEntry(QString::fromLatin1(kDownloadFailedLine));
+        return;
+    }
+    ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite);
+    // After a failed flash the program stays away from the device until the operator returns.
+    if (result == Flash_Error)
+        SetFlag(m_host.mblnSkipVLInitialize, true);
+}
+
+void FirmwarePanel::RestoreMainWindow()
+{
+    Call(m_host.setWindowEnabled, true);
+    Call(m_host.setBusyCursor, false);
+    Call(m_host.repaint);
+    SetFlag(m_host.blnSuspendPolling, false);
+    SetFlag(m_host.mblnExpectDisconnect, false);
+    SetFlag(m_host.mblnResetOnLeave, false);
+    UntickRestoreBox();
+    // A panel left while the update ran (the device restarted) keeps the leave step's state.
+    if (m_entered)
+        FU_cmdUpdateFlash->setEnabled(true);
+}
+
+void FirmwarePanel::UntickRestoreBox()
+{
+    {
+        const QSignalBlocker blocker(FU_chkRestoreFactoryDefaults);
+        FU_chkRestoreFactoryDefaults->setChecked(false);
+    }
+    // The handler runs also when the box was not ticked, so the suppress flag never outlives
+    // the update it was set for.
+    FU_chkRestoreFactoryDefaults_Click();
+}
+
+void FirmwarePanel::EndFailedBulkTarget(qint32 result)
+{
+    // A target whose update did not succeed is still connected; dropping the link (as the
+    // restart after a good flash does) lets the run go on with the next target.
+    clsEthernetController* vl = Controller();
+    if (result == No_Errors || !vl || vl->ConnectionState() != vlConnected)
+        return;
+    SetFlag(m_host.mblnExpectDisconnect, true);
+    vl->Disconnect();
+}
+
+void FirmwarePanel::SetFlag(bool* flag, bool value)
+{
+    if (flag)
+        *flag = value;
+}
+
+bool FirmwarePanel::Flag(const bool* flag)
+{
+    return flag && *flag;
+}
+
+}  // namespace vl::app

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "shell/ProgramBuild.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QtGlobal>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vl {
+class clsEthernetController;
+}
+
+namespace vl::app {
+
+inline constexpr const char* kNewerFirmwareImageText =
+    "There is a newer firmware image available. Please upgrade your Vantelo\r\n"
+    "in order to take advantage of any new features added.";
+inline constexpr const char* kRestoreFactoryDefaultsTitle = "Restore Factory Defaults";
+inline constexpr const char* kRestoreFactoryDefaultsText =
+    "Updating the firmware with this option selected will restore\r\n"
+    "all settings back to factory defaults!";
+inline constexpr const char* kDhcpOfferText =
+    "You are upgrading to a newer version of firmware that supports DHCP.\r\n"
+    "The attached VL is still programmed with its original IP address.\r\n"
+    "Do you wish to configure the unit for DHCP?";
+inline constexpr const char* kDownloadingFirmwareText = "Downloading new firmware...";
+inline constexpr const char* kDownloadSuccessfulLine = "Download successful";
+inline constexpr const char* kDownloadFailedLine = "Error occurred during download of firmware";
+inline constexpr const char* kAttemptingDownloadLine = "Attempting to download firmware";
+
+// How the firmware panel's list treats the image with this base name: listed only when the
+// version digits it reads are decimal; newer when it belongs to a later program version.
+struct PanelImageCheck {
+    bool listed = false;
+    bool newer = false;
+};
+PanelImageCheck CheckPanelFirmwareImage(const QString& baseName, ProgramBuild program = {});
+
+// Whether an update to the image `displayText` offers to set the device up for DHCP: the image
+// is later than 3.09, the device's firmware is older than 3.1 and it still has the address it
+// left the factory with.
+bool OffersDhcpConfiguration(const QString& displayText, const QString& firmwareVersion, const QString& ipAddress);
+
+// The file an image display text names: "VL 3.09A" is ImageData/VL_309A.mem. Empty when there
+// is no data folder.
+QString FirmwareImagePath(const QString& displayText);
+
+// What the firmware panel needs of the main window. An empty callback or a null flag pointer is
+// skipped, as a statement with nothing to act on.
+struct FirmwarePanelHost {
+    std::function<clsEthernetController*()> controller;    // gobjVL; null before it exists
+    std::function<void(const QString& text)> setActivityText;  // first status-bar panel
+    std::function<void(bool enabled)> setWindowEnabled;
+    std::function<void(bool busy)> setBusyCursor;  // hourglass or the default pointer
+    std::function<void()> repaint;
+    std::function<bool(bool NoReconnect, bool NoWait)> RestartVL;
+    // Main-window flags kept by the connection flow.
+    bool* blnSuspendPolling = nullptr;
+    bool* mblnExpectDisconnect = nullptr;
+    bool* mblnSkipVLInitialize = nullptr;
+    bool* mblnResetOnLeave = nullptr;
+    bool* mblnSuppressRestoreWarning = nullptr;
+    bool* blnIPSettingsChanged = nullptr;
+};
+
+// Panel 5 of the main window, Firmware Utility: the image list, the instructions, the option to
+// restore the factory defaults, and the update of the connected device with the chosen image.
+// The update is also the per-target step of a bulk firmware update, which logs its outcome
+// instead of showing boxes.
+class FirmwarePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit FirmwarePanel(FirmwarePanelHost host, QWidget* parent = nullptr, ProgramBuild program = {});
+
+    void FU_EnterPanel();
+    void FU_LeavePanel();
+    void FU_FillFirmwareImageList();
+    void FU_ShowUtilityInstructions();
+    void FU_chkRestoreFactoryDefaults_Click();
+    void FU_cmdUpdateFlash_Click();
+
+    // The list's text set from code: selects that entry; a text the list does not hold changes
+    // nothing.
+    void SetFirmwareImageText(const QString& text);
+    // Ticks the restore box from code; its click handler runs as for a tick by hand.
+    void TickRestoreFactoryDefaults();
+    // True while an update runs; the main window keeps the hourglass meanwhile.
+    bool UpdateRunning() const { return m_updateRunning; }
+
+    // The instruction lines, in order; an empty entry is an empty line.
+    static QStringList UtilityInstructions();
+
+    QLabel* FU_lblFileName = nullptr;
+    QComboBox* FU_cboFirmwareImage = nullptr;
+    QPushButton* FU_cmdUpdateFlash = nullptr;
+    QCheckBox* FU_chkRestoreFactoryDefaults = nullptr;
+    QPlainTextEdit* FU_txtFlashUtility = nullptr;
+
+private:
+    void BuildControls();
+    bool Connected() const;
+    clsEthernetController* Controller() const;
+    void SetListEditable(bool editable);
+    void OfferDhcpConfiguration(const QString& displayText);
+    void QuietMainWindow();
+    qint32 WriteFlash(const QString& path);
+    void ReportResult(qint32 result);
+    void RestoreMainWindow();
+    void UntickRestoreBox();
+    void EndFailedBulkTarget(qint32 result);
+    static void SetFlag(bool* flag, bool value);
+    static bool Flag(const bool* flag);
+
+    FirmwarePanelHost m_host;
+    ProgramBuild m_program;
+    bool m_entered = false;  // between FU_EnterPanel and FU_LeavePanel
+    bool m_updateRunning = false;
+};
+
+}  // namespace vl::app
