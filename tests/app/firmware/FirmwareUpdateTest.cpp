@@ -1,0 +1,509 @@
+#include "utilities/FirmwarePanel.h"
+
+#include "shell/AppState.h"
+#include "shell/ConnectionFlow.h"
+#include "shell/modGeneral.h"
+#include "utilities/BulkUpdateLog.h"
+
+#include "common/MasterLoginPassPhrase.h"
+#include "sim/Device.h"
+#include "sim/FlashRecords.h"
+#include "tests/link/firmware/ImageFiles.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vl::test {
+namespace {
+
+using vl::app::FirmwarePanel;
+using vl::app::FirmwarePanelHost;
+
+const QString kDeviceIP = QStringLiteral("10.77.0.21");
+const QString kSecondIP = QStringLiteral("10.77.0.22");
+constexpr qint64 kMainBytes = 3 * 256 + 40;
+
+// The main-window flags the panel reaches, when no connection flow holds them.
+struct Flags {
+    bool blnSuspendPolling = false;
+    bool mblnExpectDisconnect = false;
+    bool mblnSkipVLInitialize = false;
+    bool mblnResetOnLeave = false;
+    bool mblnSuppressRestoreWarning = false;
+    bool blnIPSettingsChanged = false;
+};
+
+// The controller (unlocked) against simulated devices, images in a private data folder, and the
+// panel with a host that records what the main window would do.
+class FirmwareUpdateTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("VANTELO_HOME", QFile::encodeName(home.path()));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("ImageData")));
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("LogFiles")));
+        vl::link::LinkTimings t = ShortLinkTimings();
+        t.requestWait = 500;
+        t.eraseWait = 1000;
+        t.firmwarePingWait = 500;
+        vl::link::SetTimings(t);
+        vl::app::ProgramState() = {};
+        vl::app::BFUState() = {};
+        vl::app::ProgramConnectionGlobals() = {};
+        controller = std::make_unique<clsEthernetController>();
+        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    }
+
+    void TearDown() override
+    {
+        flow.reset();
+        panel.reset();
+        controller.reset();
+        devices.clear();
+        vl::app::ProgramState() = {};
+        vl::app::BFUState() = {};
+        vl::app::ProgramConnectionGlobals() = {};
+        vl::link::ResetTimings();
+        ClearVLImages();
+        blnUnlocked = false;
+        qunsetenv("VANTELO_HOME");
+    }
+
+    vl::sim::Device& StartDevice(const QString& ip, const std::function<void(vl::sim::DeviceConfig&)>& adjust = {})
+    {
+        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(static_cast<int>(devices.size()));
+        config.address = QHostAddress(ip);
+        config.FillIdentityFromAddress();
+        config.rebootMs = 100;
+        if (adjust)
+            adjust(config);
+        devices.push_back(std::make_unique<vl::sim::Device>(config));
+        QString error;
+        EXPECT_TRUE(devices.back()->PowerOn(&error)) << error.toStdString();
+        return *devices.back();
+    }
+
+    void ConnectTo(const QString& ip)
+    {
+        ASSERT_TRUE(controller->Connect(ip, QString(), QString()));
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 10000));
+    }
+
+    QByteArray WriteImage(const char* name, qint64 mainBytes = kMainBytes, int seed = 0)
+    {
+        const QByteArray bytes = ImageFileBytes(mainBytes, seed);
+        EXPECT_TRUE(WriteFile(home.filePath(QStringLiteral("ImageData/") + QString::fromLatin1(name)), bytes));
+        return bytes;
+    }
+
+    // The panel's host: flags from `flags` (or the flow's, once it exists), the rest recorded.
+    FirmwarePanelHost Host()
+    {
+        FirmwarePanelHost host;
+        host.controller = [this] { return controller.get(); };
+        host.setActivityText = [this](const QString& text) { activity << text; };
+        host.setWindowEnabled = [this](bool enabled) { windowEnabled.push_back(enabled); };
+        host.setBusyCursor = [this](bool busy) { busyCursor.push_back(busy); };
+        host.RestartVL = [this](bool noReconnect, bool noWait) {
+            restarts.emplace_back(noReconnect, noWait);
+            return flow ? flow->RestartVL(noReconnect, noWait) : true;
+        };
+        host.blnSuspendPolling = &flags.blnSuspendPolling;
+        host.mblnExpectDisconnect = &flags.mblnExpectDisconnect;
+        host.mblnSkipVLInitialize = &flags.mblnSkipVLInitialize;
+        host.mblnResetOnLeave = &flags.mblnResetOnLeave;
+        host.mblnSuppressRestoreWarning = &flags.mblnSuppressRestoreWarning;
+        host.blnIPSettingsChanged = &flags.blnIPSettingsChanged;
+        return host;
+    }
+
+    void CreatePanel() { panel = std::make_unique<FirmwarePanel>(Host()); }
+
+    // Bulk-update log lines without their time stamps.
+    QStringList LogLines() const
+    {
+        QFile log(vl::app::BFUState().gstrBFULogFile);
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QString& line : QString::fromLatin1(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            lines << line.mid(11);
+        return lines;
+    }
+
+    void StartBulkRun()
+    {
+        vl::app::BulkUpdateState& bfu = vl::app::BFUState();
+        bfu.gblnBFURunning = true;
+        bfu.gstrBFULogFile = home.filePath(QStringLiteral("LogFiles/BFU_test.txt"));
+    }
+
+    // The device's flash page at `base` + `page` pages.
+    static ImagePage DevicePage(const vl::sim::Device& device, quint32 base, int page = 0)
+    {
+        ImagePage bytes{};
+        const auto read = device.GetFlash().Read(base + static_cast<quint32>(page) * 256, 256);
+        if (read)
+            std::copy(read->begin(), read->end(), bytes.begin());
+        return bytes;
+    }
+
+    QTemporaryDir home;
+    ScriptedMsgBoxes boxes;
+    std::vector<std::unique_ptr<vl::sim::Device>> devices;
+    std::unique_ptr<clsEthernetController> controller;
+    std::unique_ptr<vl::app::ConnectionFlow> flow;
+    std::unique_ptr<FirmwarePanel> panel;
+    Flags flags;
+    QStringList activity;
+    std::vector<bool> windowEnabled;
+    std::vector<bool> busyCursor;
+    std::vector<std::pair<bool, bool>> restarts;
+};
+
+TEST_F(FirmwareUpdateTest, EnteringWhileConnectedUnlocksTheListAndOffersTheUpdateOnlyWithAnImage)
+{
+    StartDevice(kDeviceIP);
+    ConnectTo(kDeviceIP);
+    CreatePanel();
+
+    panel->FU_EnterPanel();
+    EXPECT_FALSE(vl::app::ComboLocked(panel->FU_cboFirmwareImage));
+    EXPECT_EQ(panel->FU_cboFirmwareImage->palette().color(QPalette::Base), vl::app::EditableBackColor());
+    EXPECT_TRUE(panel->FU_chkRestoreFactoryDefaults->isEnabled());
+    EXPECT_FALSE(panel->FU_cmdUpdateFlash->isEnabled());  // the image folder is empty
+    panel->FU_LeavePanel();
+
+    WriteImage("VL_315A.mem");
+    panel->FU_EnterPanel();
+    EXPECT_EQ(panel->FU_cboFirmwareImage->currentText(), "VL 3.15A");
+    EXPECT_TRUE(panel->FU_cmdUpdateFlash->isEnabled());
+
+    panel->FU_LeavePanel();
+    EXPECT_TRUE(vl::app::ComboLocked(panel->FU_cboFirmwareImage));
+    EXPECT_EQ(panel->FU_cboFirmwareImage->palette().color(QPalette::Base), vl::app::kLockedBackColor);
+    EXPECT_FALSE(panel->FU_cmdUpdateFlash->isEnabled());
+    EXPECT_FALSE(panel->FU_chkRestoreFactoryDefaults->isEnabled());
+    EXPECT_EQ(panel->FU_cboFirmwareImage->count(), 0);
+}
+
+// One way an update ends, with what the operator sees outside a bulk update and what the log
+// gets inside one.
+struct ResultCase {
+    const char* name;
+    std::function<void(FirmwareUpdateTest&)> arrange;       // before the connection
+    std::function<void(FirmwareUpdateTest&)> afterConnect;  // may be empty
+    bool connect;
+    bool succeeds;
+    const char* boxTitle;  // nullptr: no result box
+    const char* boxText;
+    std::vector<const char*> bulkLines;
+    bool restartsAfterwards;  // outside a bulk update
+};
+
+class UpdateResultTest : public FirmwareUpdateTest,
+                         public ::testing::WithParamInterface<std::tuple<ResultCase, bool>> {};
+
+TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
+{
+    const auto& [c, bulk] = GetParam();
+    StartDevice(kDeviceIP);
+    c.arrange(*this);
+    if (c.connect)
+        ConnectTo(kDeviceIP);
+    if (c.afterConnect)
+        c.afterConnect(*this);
+    if (bulk)
+        StartBulkRun();
+    CreatePanel();
+    panel->FU_EnterPanel();
+    flags.mblnResetOnLeave = true;
+    flags.mblnSkipVLInitialize = true;
+    if (!bulk && c.boxTitle)
+        boxes.expect(QString::fromLatin1(c.boxText));
+
+    panel->FU_cmdUpdateFlash_Click();
+
+    EXPECT_EQ(activity, QStringList({"Downloading new firmware..."}));
+    EXPECT_EQ(windowEnabled, std::vector<bool>({false, true}));
+    EXPECT_EQ(busyCursor, std::vector<bool>({true, false}));
+    EXPECT_FALSE(flags.blnSuspendPolling);
+    EXPECT_FALSE(flags.mblnResetOnLeave);
+    EXPECT_FALSE(flags.blnIPSettingsChanged);
+    EXPECT_FALSE(panel->FU_chkRestoreFactoryDefaults->isChecked());
+    EXPECT_TRUE(panel->FU_cmdUpdateFlash->isEnabled());
+    EXPECT_FALSE(panel->UpdateRunning());
+
+    if (bulk) {
+        QStringList expected;
+        for (const char* line : c.bulkLines)
+            expected << QString::fromLatin1(line);
+        EXPECT_EQ(LogLines(), expected);
+        EXPECT_TRUE(restarts.empty());
+        EXPECT_FALSE(flags.mblnSkipVLInitialize);
+        // A target the update did not finish is let go, so that the run can go on; the drop
+        // is announced as expected.
+        EXPECT_NE(controller->ConnectionState(), vlConnected);
+        EXPECT_EQ(flags.mblnExpectDisconnect, c.connect && !c.succeeds);
+        return;
+    }
+    EXPECT_FALSE(flags.mblnExpectDisconnect);
+    EXPECT_TRUE(LogLines().empty());
+    if (c.boxTitle) {
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().title, QString::fromLatin1(c.boxTitle));
+        EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(c.boxText));
+        EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbCritical);
+    }
+    EXPECT_EQ(flags.mblnSkipVLInitialize, c.restartsAfterwards);
+    using Restarts = std::vector<std::pair<bool, bool>>;
+    const Restarts expectedRestarts = c.restartsAfterwards ? Restarts{{true, true}} : Restarts{};
+    EXPECT_EQ(restarts, expectedRestarts);
+}
+
+const char* const kFailedLines[] = {"Attempting to download firmware", "Error occurred during download of firmware"};
+
+void WriteGoodImage(FirmwareUpdateTest& t)
+{
+    t.WriteImage("VL_315A.mem");
+}
+
+const ResultCase kResultCases[] = {
+    {"Success", WriteGoodImage, {}, true, true, nullptr, nullptr,
+     {"Attempting to download firmware", "Download successful"}, false},
+    {"FlashError",
+     [](FirmwareUpdateTest& t) {
+         WriteGoodImage(t);
+         vl::sim::FaultRule refuse;
+         refuse.fault = vl::sim::Fault::RefuseErase;
+         t.devices.back()->SetFault(refuse);
+     },
+     {}, true, false, "Flash Error",
+     "An error has occured during the flash up process!\r\n"
+     "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
+     "Failing to do so will require the return of the VL to the factory for repair!",
+     {std::begin(kFailedLines), std::end(kFailedLines)}, true},
+    {"NoImage", [](FirmwareUpdateTest&) {}, {}, true, false, "File Error",
+     "An error has occured opening the flash file!\r\nPlease try again.",
+     {std::begin(kFailedLines), std::end(kFailedLines)}, false},
+    {"NotConnected", WriteGoodImage, {}, false, false, "Initialization Error",
+     "The Ethernet Controller has not been initialized!", {std::begin(kFailedLines), std::end(kFailedLines)}, false},
+    {"ComponentLocked",
+     [](FirmwareUpdateTest& t) {
+         WriteGoodImage(t);
+         blnUnlocked = false;
+     },
+     {}, true, false, "DLL Error", "Dll Error!", {std::begin(kFailedLines), std::end(kFailedLines)}, false},
+    // Old firmware reached over the radio: the device link's own warning, answered No.
+    {"OperatorStopped", WriteGoodImage,
+     [](FirmwareUpdateTest& t) {
+         t.controller->GeneralInformation()->set_strFirmware_Version(QStringLiteral("2.10"));
+         t.controller->GeneralInformation()->set_lngDirection(1);
+         t.boxes.expect(QStringLiteral("over a wireless connection can cause catastrophic results!"), vbNo);
+     },
+     true, false, nullptr, nullptr, {"Attempting to download firmware"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateResultTest, ::testing::Combine(::testing::ValuesIn(kResultCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ResultCase, bool>>& row) {
+        return std::string(std::get<0>(row.param).name) + (std::get<1>(row.param) ? "InABulkUpdate" : "");
+    });
+
+struct RestoreCase {
+    const char* name;
+    bool restoreDefaults;
+};
+
+class RestoreDefaultsTest : public FirmwareUpdateTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+// With the ticked box both parameter areas get the image file's factory defaults; otherwise the
+// record as edited here goes back into the device.
+TEST_P(RestoreDefaultsTest, FlashesTheFactoryRecordOnlyWhenTicked)
+{
+    const RestoreCase& c = GetParam();
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    const QByteArray image = WriteImage("VL_315A.mem");
+    ConnectTo(kDeviceIP);
+    controller->Parameter_1()->set_strVL_Name(QStringLiteral("Edited Name"));
+    CreatePanel();
+    panel->FU_EnterPanel();
+    if (c.restoreDefaults) {
+        boxes.expect(QString::fromLatin1(vl::app::kRestoreFactoryDefaultsText));
+        panel->FU_chkRestoreFactoryDefaults->click();
+        ASSERT_TRUE(panel->FU_chkRestoreFactoryDefaults->isChecked());
+    }
+
+    panel->FU_cmdUpdateFlash_Click();
+
+    if (c.restoreDefaults) {
+        EXPECT_EQ(DevicePage(device, vl::protocol::kPar1Base), FilePage(image, kFilePar1Offset));
+        EXPECT_EQ(DevicePage(device, vl::protocol::kPar2Base), FilePage(image, kFilePar1Offset));
+    } else {
+        EXPECT_EQ(vl::sim::FlashRecords::Read(device.GetFlash()).vlName, "Edited Name");
+    }
+    EXPECT_EQ(DevicePage(device, vl::protocol::kMainBase), FilePage(image, kFileMainOffset));
+    EXPECT_EQ(flags.blnIPSettingsChanged, c.restoreDefaults);
+    EXPECT_FALSE(panel->FU_chkRestoreFactoryDefaults->isChecked());
+    EXPECT_EQ(boxes.shown().size(), c.restoreDefaults ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreDefaultsTest,
+                         ::testing::Values(RestoreCase{"Ticked", true}, RestoreCase{"Unticked", false}),
+                         [](const ::testing::TestParamInfo<RestoreCase>& row) { return std::string(row.param.name); });
+
+struct DhcpOfferCase {
+    const char* name;
+    bool bulk;
+    std::optional<MsgBoxResult> answer;  // nullopt: no question
+};
+
+class DhcpOfferTest : public FirmwareUpdateTest, public ::testing::WithParamInterface<DhcpOfferCase> {};
+
+// A device on 3.09 still at its factory address, updated to 3.12: the question, and on Yes the
+// IP configuration dialog, before the update goes on. The image here is too short to flash, so
+// the update ends with the file error.
+TEST_P(DhcpOfferTest, AsksBeforeTheUpdateOutsideABulkUpdate)
+{
+    const DhcpOfferCase& c = GetParam();
+    StartDevice(kDeviceIP, [](vl::sim::DeviceConfig& config) { config.firmwareVersion = QStringLiteral("3.09"); });
+    WriteImage("VL_312A.mem", 0);
+    ConnectTo(kDeviceIP);
+    controller->Parameter_1()->set_strIP_Address(QStringLiteral("10.1.10.180"));
+    if (c.bulk)
+        StartBulkRun();
+    CreatePanel();
+    panel->FU_EnterPanel();
+    ASSERT_EQ(panel->FU_cboFirmwareImage->currentText(), "VL 3.12A");
+
+    QStringList dialogs;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogs << dialog->objectName() + "|" + dialog->windowTitle();
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        }
+    });
+    closer.start(5);
+    if (c.answer)
+        boxes.expect(QString::fromLatin1(vl::app::kDhcpOfferText), *c.answer);
+    if (!c.bulk)
+        boxes.expect(QStringLiteral("An error has occured opening the flash file!"));
+
+    panel->FU_cmdUpdateFlash_Click();
+
+    if (c.answer) {
+        EXPECT_EQ(boxes.shown().front().style, vbYesNo);
+        EXPECT_EQ(boxes.shown().front().title, "Vantelo");
+    }
+    EXPECT_EQ(dialogs, c.answer == vbYes ? QStringList({"frmIPConfiguration|IP Configuration"}) : QStringList());
+    if (c.bulk) {
+        EXPECT_EQ(LogLines(), QStringList({"Attempting to download firmware", "Error occurred during download of firmware"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DhcpOfferTest,
+                         ::testing::Values(DhcpOfferCase{"AnsweredYes", false, vbYes},
+                                           DhcpOfferCase{"AnsweredNo", false, vbNo},
+                                           DhcpOfferCase{"NeverInABulkUpdate", true, std::nullopt}),
+                         [](const ::testing::TestParamInfo<DhcpOfferCase>& row) { return std::string(row.param.name); });
+
+// The whole chain as the main window wires it: the connection flow connects each target, shows
+// this panel, selects the run's image and calls the update, which logs; a target whose update
+// fails is let go and the run goes on to its end.
+TEST_F(FirmwareUpdateTest, BulkRunUpdatesEachTargetThroughThePanel)
+{
+    vl::sim::Device& first = StartDevice(kDeviceIP);
+    vl::sim::Device& second = StartDevice(kSecondIP);
+    vl::sim::FaultRule refuse;
+    refuse.fault = vl::sim::Fault::RefuseErase;
+    second.SetFault(refuse);
+    WriteImage("VL_315A.mem", kMainBytes, 1);
+    const QByteArray chosen = WriteImage("VL_314A.mem", kMainBytes, 2);
+
+    qint32 currentPanel = 0;
+    bool enabled = true;
+    int deviceListOpened = 0;
+    vl::app::ConnectionHost host;
+    host.ShowPanel = [this, &currentPanel](qint32 index, bool) {
+        if (currentPanel == 5)
+            panel->FU_LeavePanel();
+        currentPanel = index;
+        if (index == 5)
+            panel->FU_EnterPanel();
+    };
+    host.showSelectVL = [this, &deviceListOpened] {
+        if (++deviceListOpened > 1)
+            return;
+        vl::app::BulkUpdateState& bfu = vl::app::BFUState();
+        bfu.gcolBFUTargets = {vl::app::clsBFU(kDeviceIP, QString()), vl::app::clsBFU(kSecondIP, QString())};
+        bfu.glngBFUIndex = 1;
+        bfu.gstrBFUFirmwareImage = QStringLiteral("VL 3.14A");
+        StartBulkRun();
+    };
+    host.setFirmwareImageText = [this](const QString& text) { panel->SetFirmwareImageText(text); };
+    host.tickRestoreFactoryDefaults = [this] { panel->TickRestoreFactoryDefaults(); };
+    host.FU_cmdUpdateFlash_Click = [this] { panel->FU_cmdUpdateFlash_Click(); };
+    host.isEnabled = [&enabled] { return enabled; };
+    flow = std::make_unique<vl::app::ConnectionFlow>(*controller, host);
+
+    FirmwarePanelHost panelHost = Host();
+    panelHost.setWindowEnabled = [&enabled](bool value) { enabled = value; };
+    panelHost.blnSuspendPolling = &flow->blnSuspendPolling;
+    panelHost.mblnExpectDisconnect = &flow->mblnExpectDisconnect;
+    panelHost.mblnSkipVLInitialize = &flow->mblnSkipVLInitialize;
+    panelHost.mblnResetOnLeave = &flow->mblnResetOnLeave;
+    panelHost.mblnSuppressRestoreWarning = &flow->mblnSuppressRestoreWarning;
+    panelHost.blnIPSettingsChanged = &flow->blnIPSettingsChanged;
+    panel = std::make_unique<FirmwarePanel>(panelHost);
+
+    boxes.expect("The Bulk Firmware Update Utility has completed!");
+    flow->ArmSequencer();
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1; }, 30000)) << LogLines().join(" / ").toStdString();
+
+    EXPECT_EQ(LogLines(), QStringList({
+                              "Attempting connection -  " + kDeviceIP,
+                              "Connect to Address - " + kDeviceIP + " - Successful",
+                              "Attempting to download firmware",
+                              "Download successful",
+                              "Attempting connection -  " + kSecondIP,
+                              "Connect to Address - " + kSecondIP + " - Successful",
+                              "Attempting to download firmware",
+                              "Error occurred during download of firmware",
+                              "BFU Complete",
+                          }));
+    EXPECT_EQ(DevicePage(first, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));
+    EXPECT_FALSE(flow->mblnSuppressRestoreWarning);
+    EXPECT_FALSE(flow->blnSuspendPolling);
+    EXPECT_TRUE(enabled);
+}
+
+}  // namespace
+}  // namespace vl::test
