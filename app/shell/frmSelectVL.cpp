@@ -248,16 +248,31 @@ void frmSelectVL::ApplyGeometry(bool extended, int heightTwips)
     const int width = extended ? kExtendedWidth : kNormalWidth;
     flxVL->setGeometry(twips(45, 60, extended ? 12960 : 9300, 2790));
     cmdRefresh->setGeometry(twips(255, kButtonTop, kButtonWidth, kButtonHeight));
-    cmdAdvanced->setGeometry(twips(extended ? 8955 : 5400, kButtonTop, kButtonWidth, kButtonHeight));
-    cmdSelect->setGeometry(twips(extended ? 10245 : 6690, kButtonTop, kButtonWidth, kButtonHeight));
-    cmdCancel->setGeometry(twips(extended ? 11535 : 7980, kButtonTop, kButtonWidth, kButtonHeight));
+    // The Advanced button grows when the font needs more room for either caption: Select and
+    // Cancel move right into the window's margin first, then the button grows to the left.
+    const QRect advanced = twips(extended ? 8955 : 5400, kButtonTop, kButtonWidth, kButtonHeight);
+    const QString shown = cmdAdvanced->text();
+    int captionWidth = 0;
+    for (const QString& caption : {kAdvancedCaption, kSimpleCaption}) {
+        cmdAdvanced->setText(caption);
+        captionWidth = std::max(captionWidth, cmdAdvanced->sizeHint().width());
+    }
+    cmdAdvanced->setText(shown);
+    const int excess = std::max(0, captionWidth - advanced.width());
+    const QRect cancel = twips(extended ? 11535 : 7980, kButtonTop, kButtonWidth, kButtonHeight);
+    const int margin = px(width - kBorderTwips) - (cancel.right() + 1) - 4;
+    const int shift = std::clamp(excess, 0, std::max(margin, 0));
+    cmdAdvanced->setGeometry(advanced.left() - (excess - shift), advanced.top(), advanced.width() + excess,
+                             advanced.height());
+    cmdSelect->setGeometry(twips(extended ? 10245 : 6690, kButtonTop, kButtonWidth, kButtonHeight).translated(shift, 0));
+    cmdCancel->setGeometry(cancel.translated(shift, 0));
 
     // "Sort By:" ends where the sort box begins, however wide the font makes it.
     const int sortByRight = px(2430) - 4;
     const int sortByWidth = std::max(px(2430 - 1785) - 4, lblSortBy->sizeHint().width());
     lblSortBy->setGeometry(sortByRight - sortByWidth, px(kButtonTop), sortByWidth, px(kButtonHeight));
     cboSortBy->setGeometry(twips(2430, kButtonTop, 4320 - 2430 - 90, kButtonHeight));
-    lblLocal->setGeometry(twips(4320, kButtonTop, (extended ? 8955 : 5400) - 4320 - 60, kButtonHeight));
+    lblLocal->setGeometry(px(4320), px(kButtonTop), cmdAdvanced->x() - px(4320) - 4, px(kButtonHeight));
 
     setFixedSize(px(width - kBorderTwips), px(heightTwips - kTitleAndBorderTwips));
 }

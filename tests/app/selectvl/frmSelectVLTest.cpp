@@ -610,7 +610,9 @@ TEST_F(SelectVLTest, AdvancedButtonOpensAndClosesTheOptionsAndTheCheckBoxStoresT
     Open();
     EXPECT_TRUE(window->chkShowExtendedSelectVLWindow->isChecked());
     EXPECT_EQ(window->width(), (13140 - 120) / 15);
-    EXPECT_EQ(window->cmdCancel->x(), 11535 / 15);
+    // The buttons take their wide places (Cancel moves right only when the font widens Advanced).
+    EXPECT_GE(window->cmdCancel->x(), 11535 / 15);
+    EXPECT_LE(window->cmdCancel->x() + window->cmdCancel->width(), window->width());
 }
 
 // ---- manual address -----------------------------------------------------------------------------
