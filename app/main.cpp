@@ -3,6 +3,8 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
+#include "platform/TerminationRequest.h"
+
 #include <QApplication>
 
 #include <memory>
@@ -18,6 +20,11 @@ int main(int argc, char** argv)
         loadMain();
     else
         vl::app::ShowSplashWhile(loadMain);
+    // A termination signal closes the window as the operator would, with its question and saves.
+    vl::OnTerminationRequest([&window] {
+        if (window)
+            window->close();
+    });
     window->show();
     return QApplication::exec();
 }

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        // The instance lock lives in the runtime folder: a private one keeps parallel runs apart.
+        // A private runtime folder as well as a private home keeps parallel runs apart.
         runtimeFolder = dir.filePath(QStringLiteral("run"));
         ASSERT_TRUE(QDir().mkpath(runtimeFolder));
         QFile::setPermissions(runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -71,8 +71,9 @@ protected:
     QProcess program;
 };
 
-// Two runs in a row: each reaches "Initialized" against the device and ends on SIGTERM, and the
-// first run's end leaves no lock behind that refuses the second.
+// Two runs in a row: each reaches "Initialized" against the device and closes on SIGTERM as its
+// window would (its options and position saved), and the first run's end leaves no lock behind
+// that refuses the second.
 TEST_F(ProgramProcessTest, ReachesInitializedEndsOnSigtermAndStartsAgain)
 {
     for (int run = 1; run <= 2; ++run) {
@@ -86,8 +87,17 @@ TEST_F(ProgramProcessTest, ReachesInitializedEndsOnSigtermAndStartsAgain)
         EXPECT_TRUE(codes.contains(protocol::Cmd_GeneralInformation));
         EXPECT_TRUE(codes.contains(protocol::Cmd_ReadPage));
 
+        const QString settings = dir.filePath(QStringLiteral("home/Halvery.ini"));
+        QFile::remove(settings);
         program.terminate();  // SIGTERM to the program's pid
         ASSERT_TRUE(program.waitForFinished(kEndLimitMs)) << "the program did not end on SIGTERM";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        QFile saved(settings);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "no settings saved at the close";
+        const QByteArray text = saved.readAll();
+        EXPECT_TRUE(text.contains("MainLeft")) << text.toStdString();
+        EXPECT_TRUE(text.contains("ShowDisconnectMessage")) << text.toStdString();
     }
 }
 
