@@ -31,6 +31,10 @@ QString instanceLockPath()
     const InstanceLock& lock = instanceLock();
     if (!lock.overridePath.isEmpty())
         return lock.overridePath;
+    // A run with its own home (a test, the demo) has its own instance; otherwise one per user.
+    const QString home = qEnvironmentVariable("VANTELO_HOME");
+    if (!home.isEmpty())
+        return QDir(home).filePath(QStringLiteral("Vantelo.lock"));
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
