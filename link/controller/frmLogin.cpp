@@ -68,6 +68,11 @@ frmLogin::frmLogin(QWidget* parent)
     txtPassword->setEchoMode(QLineEdit::Password);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    setObjectName(QStringLiteral("frmLogin"));
+    lblPasswordMessage->setObjectName(QStringLiteral("lblPasswordMessage"));
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     cmdCancel->setAutoDefault(false);
