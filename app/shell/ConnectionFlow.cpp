@@ -173,6 +173,8 @@ bool ConnectionFlow::ConnectBulkTarget()
         WriteLogEntry(QStringLiteral("BFU Complete"));
         MsgBox(QStringLiteral("The Bulk Firmware Update Utility has completed!"), vbOKOnly);
         bfu.gblnBFURunning = false;
+        // The run's password is kept no longer than the run.
+        bfu.gstrBFUPassword.clear();
         m_sequencer.set_Enabled(true);
         return false;
     }
@@ -188,6 +190,7 @@ bool ConnectionFlow::ConnectBulkTarget()
         target = bfu.Target(bfu.glngBFUIndex);
         if (target == nullptr) {
             bfu.gblnBFURunning = false;
+            bfu.gstrBFUPassword.clear();
             WriteLogEntry(QStringLiteral("BFU Complete with error"));
             MsgBox(QStringLiteral("The Bulk Firmare Update Utility has completed!"), vbOKOnly);
             return false;

@@ -383,6 +383,7 @@ TEST_F(ConnectionFlowTest, BulkUpdateWorksThroughTheTargetsAndLogs)
         bfu.gblnBFURunning = true;
         bfu.gstrBFUFirmwareImage = QStringLiteral("image 3.15");
         bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
+        bfu.gstrBFUPassword = QStringLiteral("typed for the run");
     };
     onUpdateFlash = [this, &updated] {
         updated << controller->Parameter_1()->strIP_Address();
@@ -399,6 +400,7 @@ TEST_F(ConnectionFlowTest, BulkUpdateWorksThroughTheTargetsAndLogs)
 
     ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1; }, 20000));
     EXPECT_FALSE(bfu.gblnBFURunning);
+    EXPECT_TRUE(bfu.gstrBFUPassword.isEmpty());
     EXPECT_EQ(updated, QStringList({kDeviceIP, kSecondIP}));
     EXPECT_EQ(firmwareImage, "image 3.15");
     EXPECT_EQ(bfu.glngBFUIndex, 4);
@@ -434,10 +436,12 @@ TEST_F(ConnectionFlowTest, BulkUpdateEndingOnARefusedTargetShowsTheErrorCompleti
     bfu.glngBFUIndex = 1;
     bfu.gblnBFURunning = true;
     bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
+    bfu.gstrBFUPassword = QStringLiteral("typed for the run");
     CreateFlow();
     boxes.expect("The Bulk Firmare Update Utility has completed!");
     flow->trmVLInitialize_Timer();
     EXPECT_FALSE(bfu.gblnBFURunning);
+    EXPECT_TRUE(bfu.gstrBFUPassword.isEmpty());
     EXPECT_FALSE(flow->trmVLInitialize().Enabled());
     QFile log(bfu.gstrBFULogFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
