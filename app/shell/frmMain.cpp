@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
 #include <QLabel>
@@ -331,8 +332,13 @@ bool frmMain::BindSelfTestPort()
 void frmMain::LoadProfileStore()
 {
     QString text;
-    if (!vl::app::LoadProfileStore(m_profileStorePath, text) && !m_profileStorePath.isEmpty())
-        QFile::remove(m_profileStorePath);
+    if (vl::app::LoadProfileStore(m_profileStorePath, text) || m_profileStorePath.isEmpty())
+        return;
+    // A store that cannot be read is put aside, not deleted: the operator's profiles may still be
+    // recovered from it. A missing store is no error.
+    if (QFile::exists(m_profileStorePath))
+        QFile::rename(m_profileStorePath, m_profileStorePath + QStringLiteral(".bad-")
+                                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
 bool frmMain::CreateControllerAndLogIn()

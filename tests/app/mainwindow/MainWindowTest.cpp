@@ -4,6 +4,11 @@
 #include "shell/CommandLine.h"
 #include "shell/GeneralInformationPanel.h"
 #include "shell/MainWindowBody.h"
+#include "editor/ProfileStore.h"
+#include "platform/Tone.h"
+
+#include <vl_link/Protocol.h>
+#include <vl_link/clsParameter_1.h>
 
 #include "platform/SettingsStore.h"
 #include "sim/Device.h"
@@ -19,6 +24,7 @@
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -146,6 +152,144 @@ TEST_F(MainWindowTest, ClosingSavesTheOptionsAndThePosition)
     window = std::make_unique<frmMain>();
     EXPECT_EQ(vl::app::ProgramState().options.glngSortBy, 2);
     EXPECT_EQ(vl::app::ProgramState().options.glngLocalVLsOnly, 1);
+}
+
+// The window connected to a device through "sip", as an operator starts it.
+class ConnectedMainWindowTest : public MainWindowTest {
+protected:
+    void Connect(int statusReplyDelayMs = 0)
+    {
+        StartDevice(QStringLiteral("10.77.0.11"), QStringLiteral("VX-CLOSE1"));
+        if (statusReplyDelayMs > 0)
+            device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=%1,value=%2")
+                                                           .arg(protocol::Cmd_Status)
+                                                           .arg(statusReplyDelayMs)));
+        ASSERT_TRUE(vl::app::ReadCommandLine(QStringLiteral("nss sip10.77.0.11"), vl::app::ProgramSwitches()));
+        window = std::make_unique<frmMain>();
+        window->show();
+        window->Form_Activate();
+        ASSERT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 10000));
+    }
+
+    // What a close request met while a status poll waited for the device.
+    struct CloseDuringPoll {
+        bool tried = false;
+        bool visibleAfter = false;
+        int refused = -1;
+        bool retryArmed = false;
+        bool closedWhileBusy = false;  // seen closed while the poll still waited
+    };
+
+    // Requests the close from inside the poll's wait (the poll runs in a nested event loop, as
+    // the operator's click would arrive).
+    CloseDuringPoll& CloseWhileThePollWaits()
+    {
+        CloseDuringPoll& attempt = closeAttempt;
+        QObject::connect(&probe, &QTimer::timeout, [&attempt, this] {
+            const bool busy = window->GeneralInformation()->mblnStatusPollBusy();
+            if (attempt.tried && busy && !window->isVisible())
+                attempt.closedWhileBusy = true;
+            if (attempt.tried || !busy)
+                return;
+            attempt.tried = true;
+            window->close();
+            attempt.visibleAfter = window->isVisible();
+            attempt.refused = window->RefusedCloses();
+            attempt.retryArmed = window->trmExit().Enabled();
+        });
+        probe.start(5);
+        WaitUntil([&] { return attempt.tried; }, 8000);
+        return attempt;
+    }
+
+    CloseDuringPoll closeAttempt;
+    QTimer probe;
+
+    void TearDown() override
+    {
+        probe.stop();
+        vl::app::gblnProfileEditOpen = false;
+        SetBeepRecorder({});
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(ConnectedMainWindowTest, CloseDuringAStatusPollIsRetriedUntilThePollHasEnded)
+{
+    Connect(500);
+    const CloseDuringPoll& attempt = CloseWhileThePollWaits();
+    ASSERT_TRUE(attempt.tried);
+    EXPECT_TRUE(attempt.visibleAfter);
+    EXPECT_EQ(attempt.refused, 1);
+    EXPECT_TRUE(attempt.retryArmed);
+    EXPECT_FALSE(window->Flow()->trmVLInitialize().Enabled());
+
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 5000));
+    EXPECT_FALSE(window->GeneralInformation()->mblnStatusPollBusy());
+    EXPECT_LT(window->RefusedCloses(), vl::app::kMaxRefusedCloses);
+    EXPECT_FALSE(GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")).isEmpty());
+}
+
+TEST_F(ConnectedMainWindowTest, TenthRefusedCloseGoesAheadWhileThePollStillWaits)
+{
+    vl::link::LinkTimings timings = ShortLinkTimings();
+    timings.statusWait = 5000;
+    vl::link::SetTimings(timings);
+    Connect(4000);
+    // The retries run inside the poll's wait; the tenth closes the window while it still waits.
+    const CloseDuringPoll& attempt = CloseWhileThePollWaits();
+    ASSERT_TRUE(attempt.tried);
+    EXPECT_EQ(attempt.refused, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 5000));
+    EXPECT_EQ(window->RefusedCloses(), vl::app::kMaxRefusedCloses);
+    EXPECT_TRUE(attempt.closedWhileBusy);
+}
+
+TEST_F(ConnectedMainWindowTest, CloseIsRefusedWhileAProfileIsEditedOrTheSaveQuestionIsCancelled)
+{
+    Connect();
+    std::vector<std::pair<int, int>> beeps;
+    SetBeepRecorder([&beeps](int hz, int ms) { beeps.emplace_back(hz, ms); });
+    vl::app::gblnProfileEditOpen = true;
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(beeps, (std::vector<std::pair<int, int>>{{880, 250}}));
+    vl::app::gblnProfileEditOpen = false;
+
+    // An edit not yet saved: the operator cancels the question and the window stays.
+    window->gobjVL()->Parameter_1()->set_strNetwork_Name(QStringLiteral("Edited"));
+    boxes.expect("You have made changes to the configuration of the VL.", vbCancel);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->gobjVL()->ConnectionState(), vlConnected);
+
+    // No: the close goes ahead without saving.
+    boxes.expect("You have made changes to the configuration of the VL.", vbNo);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->RefusedCloses(), 0);
+}
+
+TEST_F(ConnectedMainWindowTest, LossWhileMinimizedIsReportedWhenTheWindowIsRestored)
+{
+    Connect();
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    device->PowerOff();
+    ASSERT_TRUE(WaitUntil([&] { return window->Flow()->mblnDisconnectedWhileMinimized; }, 10000));
+    EXPECT_TRUE(boxes.shown().empty());  // nothing while minimized
+
+    boxes.expect("VL has been disconnected!");
+    window->showNormal();
+    ASSERT_TRUE(WaitUntil([&] { return boxes.shown().size() == 1; }, 5000));
+    EXPECT_FALSE(window->Flow()->mblnDisconnectedWhileMinimized);
+    EXPECT_EQ(window->StatusText(1), QStringLiteral("Not Connected"));
+    EXPECT_EQ(window->StatusText(2), QStringLiteral("Not Initialized"));
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
+
+    // The sequencer was re-armed: the device is found again when it returns.
+    ASSERT_TRUE(device->PowerOn());
+    ASSERT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
 }
 
 }  // namespace
