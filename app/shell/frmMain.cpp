@@ -17,6 +17,7 @@
 #include "shell/frmOptions.h"
 #include "shell/frmSelectVL.h"
 #include "shell/frmSplash.h"
+#include "utilities/FirmwarePanel.h"
 #include "utilities/UtilityPanels.h"
 #include "wizards/WizardPanel.h"
 
@@ -75,6 +76,7 @@ frmMain::~frmMain()
     delete m_body;
     m_body = nullptr;
     m_panel = nullptr;
+    m_firmware = nullptr;
     m_panels.reset();
     m_gobjVL.reset();
 }
@@ -199,7 +201,15 @@ void frmMain::BuildPanelSwitcher()
     host.panels[3] = {[this] { m_editor->WC_LoadSettings(); }, [this] { m_editor->WC_LeavePanel(); },
                       [this](bool& ok) { m_editor->WC_ApplySettings(ok); }};
     host.panels[4] = {[this] { m_utilities->DU_EnterPanel(); }, [this] { m_utilities->DU_LeavePanel(); }, {}};
-    host.panels[5] = {[this] { m_utilities->FU_EnterPanel(); }, [this] { m_utilities->FU_LeavePanel(); }, {}};
+    host.panels[5] = {[this] {
+                          if (m_firmware)
+                              m_firmware->FU_EnterPanel();
+                      },
+                      [this] {
+                          if (m_firmware)
+                              m_firmware->FU_LeavePanel();
+                      },
+                      {}};
     host.panels[6] = {[this] { m_wizard->WZ_EnterPanel(); }, [this] { m_wizard->WZ_LeavePanel(); }, {}};
     host.frmConfigure = m_body->Frames();
     for (qint32 panel = 0; panel < kPanelCount; ++panel)
@@ -312,6 +322,7 @@ void frmMain::Form_Activate()
     }
     CreateConnectionFlow();
     CreateSettingsActions();
+    CreateFirmwarePanel();
     SetStatusText(0, QString::fromLatin1(kScanningText));
     ShowPanel(0, false);
     m_flow->ArmSequencer();
@@ -370,6 +381,18 @@ void frmMain::CreateConnectionFlow()
     };
     host.clearSignalStatistics = [this] { m_panel->mobjSignalDiagnostic().ClearALL(); };
     host.DU_ClearStatistics = [this] { m_utilities->DU_ClearStatistics(); };
+    host.setFirmwareImageText = [this](const QString& text) {
+        if (m_firmware)
+            m_firmware->SetFirmwareImageText(text);
+    };
+    host.tickRestoreFactoryDefaults = [this] {
+        if (m_firmware)
+            m_firmware->TickRestoreFactoryDefaults();
+    };
+    host.FU_cmdUpdateFlash_Click = [this] {
+        if (m_firmware)
+            m_firmware->FU_cmdUpdateFlash_Click();
+    };
     host.WZ_ConfigureSecondVL = [this] { m_wizard->WZ_ConfigureSecondVL(); };
     host.hideWizardSecondVLPage = [this] { m_wizard->HideSecondVLPage(); };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
@@ -416,9 +439,34 @@ void frmMain::CreateSettingsActions()
     m_settings = std::make_unique<SettingsActions>(host);
 }
 
+void frmMain::CreateFirmwarePanel()
+{
+    FirmwarePanelHost host;
+    host.controller = [this] { return m_gobjVL.get(); };
+    host.setActivityText = [this](const QString& text) { SetStatusText(0, text); };
+    host.setWindowEnabled = [this](bool enabled) { setEnabled(enabled); };
+    host.setBusyCursor = [this](bool busy) {
+        if (busy)
+            setCursor(Qt::WaitCursor);
+        else
+            unsetCursor();
+    };
+    host.repaint = [this] { repaint(); };
+    host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
+    host.blnSuspendPolling = &m_flow->blnSuspendPolling;
+    host.mblnExpectDisconnect = &m_flow->mblnExpectDisconnect;
+    host.mblnSkipVLInitialize = &m_flow->mblnSkipVLInitialize;
+    host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
+    host.mblnSuppressRestoreWarning = &m_flow->mblnSuppressRestoreWarning;
+    host.blnIPSettingsChanged = &m_flow->blnIPSettingsChanged;
+    m_firmware = new FirmwarePanel(host);
+    m_body->SetPanelWidget(5, m_firmware);
+}
+
 void frmMain::Form_MouseMove()
 {
-    const bool busy = (m_flow && m_flow->mblnConnecting) || (m_settings && m_settings->mblnSavingSettings);
+    const bool busy = (m_flow && m_flow->mblnConnecting) || (m_settings && m_settings->mblnSavingSettings)
+                   || (m_firmware && m_firmware->UpdateRunning());
     if (busy)
         setCursor(Qt::WaitCursor);
     else

@@ -100,6 +100,7 @@ private:
     bool CreateControllerAndLogIn();
     void CreateConnectionFlow();
     void CreateSettingsActions();
+    void CreateFirmwarePanel();
     void Form_MouseMove();
     // True: the close may go ahead.
     bool Form_QueryUnload();

@@ -16,8 +16,4 @@ void UtilityPanels::DU_LeavePanel()
 
 void UtilityPanels::DU_ClearStatistics() {}
 
-void UtilityPanels::FU_EnterPanel() {}
-
-void UtilityPanels::FU_LeavePanel() {}
-
 }  // namespace vl::app

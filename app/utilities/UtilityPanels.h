@@ -4,11 +4,11 @@
 
 namespace vl::app {
 
-// The Diagnostic Utility and Firmware Utility panels of the main window (panels 4 and 5) with
-// their enter and leave procedures, the link-test sampling timer and the statistics.
+// The Diagnostic Utility panel of the main window (panel 4) with its enter and leave procedures,
+// the link-test sampling timer and the statistics. (Panel 5 is FirmwarePanel.)
 //
-// The panels' controls are not built yet: their frames are empty and entering or leaving them
-// changes nothing but the sampling timer, which is never started, so no link-test sample runs.
+// The panel's controls are not built yet: its frame is empty and entering or leaving it changes
+// nothing but the sampling timer, which is never started, so no link-test sample runs.
 class UtilityPanels {
 public:
     UtilityPanels();
@@ -18,10 +18,6 @@ public:
     void DU_LeavePanel();
     // Clears the panel's counters and the station and partner statistics (none are kept yet).
     void DU_ClearStatistics();
-
-    // Panel 5, Firmware Utility.
-    void FU_EnterPanel();
-    void FU_LeavePanel();
 
     // The link-test sampling timer; the main window's close and the parameter list stop it.
     VBTimer& trmDiagnostic() { return m_trmDiagnostic; }
