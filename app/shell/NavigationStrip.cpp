@@ -16,7 +16,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kLockTools = 7;
 
 const char* const kTabLists[3] = {"imlGeneralInformation", "imlConfiguration", "imlUtilities"};
@@ -89,11 +88,6 @@ int ShiftOf(Qt::KeyboardModifiers modifiers)
 }
 
 }  // namespace
-
-QRect TwipsRect(int left, int top, int width, int height)
-{
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
-}
 
 // --- NavImage ---
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Twips.h"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -20,8 +22,6 @@ inline constexpr int vbMiddleButton = 4;
 inline constexpr int kRefusalBeepHz = 880;
 inline constexpr int kRefusalBeepMs = 250;
 
-// A rectangle given in twips on the main window, in pixels (15 twips per pixel).
-QRect TwipsRect(int left, int top, int width, int height);
 
 // A windowless image control: shows one picture at its top-left corner and hands its mouse events
 // to the handlers set on it. A release goes to the image that took the press, wherever the pointer

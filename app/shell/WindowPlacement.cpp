@@ -12,7 +12,7 @@ MainWindowPosition Centred(QSizeF windowTwips, QSizeF screenTwips) {
             static_cast<float>(screenTwips.height() / 2 - windowTwips.height() / 2)};
 }
 
-int ToPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int ToPixels(double twips) { return TwipsToPixels(twips); }
 
 QSizeF ToTwips(QSize pixels) { return QSizeF(pixels) * kTwipsPerPixel; }
 

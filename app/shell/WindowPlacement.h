@@ -2,6 +2,8 @@
 
 #include "shell/RegistrySettings.h"
 
+#include "platform/Twips.h"
+
 #include <QRect>
 #include <QSizeF>
 
@@ -11,7 +13,6 @@ namespace vl::app {
 
 // The main window's fixed outer size in twips.
 inline constexpr QSizeF kMainWindowSizeTwips{8070.0, 7440.0};
-inline constexpr double kTwipsPerPixel = 15.0;
 
 // Where the main window goes when it loads, in twips relative to the screen's top-left corner:
 // the stored position, centred on the screen instead when either stored edge is 0 or less, or

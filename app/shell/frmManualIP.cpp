@@ -1,6 +1,7 @@
 #include "shell/frmManualIP.h"
 
 #include "common/IsValidIPAddress.h"
+#include "platform/Twips.h"
 #include "shell/ConnectionFlow.h"
 
 #include <QKeyEvent>
@@ -9,16 +10,6 @@
 
 namespace vl::app {
 
-namespace {
-
-// Form coordinates are kept in twips, 15 to the pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-}  // namespace
-
 frmManualIP::frmManualIP(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
@@ -26,17 +17,17 @@ frmManualIP::frmManualIP(QWidget* parent)
     setObjectName(QStringLiteral("frmManualIP"));
     setModal(true);
     setWindowTitle(QStringLiteral("Enter IP Address"));
-    setFixedSize(twips(0, 0, 2070, 885).size());
+    setFixedSize(TwipsRect(0, 0, 2070, 885).size());
 
     txtIPAddress = new QLineEdit(this);
     txtIPAddress->setObjectName(QStringLiteral("txtIPAddress"));
-    txtIPAddress->setGeometry(twips(90, 120, 1860, 285));
+    txtIPAddress->setGeometry(TwipsRect(90, 120, 1860, 285));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(105, 525, 810, 300));
+    cmdOK->setGeometry(TwipsRect(105, 525, 810, 300));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(twips(1125, 525, 810, 300));
+    cmdCancel->setGeometry(TwipsRect(1125, 525, 810, 300));
     setTabOrder(txtIPAddress, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
     txtIPAddress->setFocus();

@@ -10,6 +10,7 @@
 #include "utilities/BulkUpdateLog.h"
 
 #include "platform/DataFolder.h"
+#include "platform/Twips.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -40,12 +41,7 @@ namespace {
 
 int px(int twips)
 {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
-
-QRect twips(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
+    return TwipsToPixels(twips);
 }
 
 // Window sizes in twips count the border and the title bar, as the window's outer size.
@@ -155,12 +151,12 @@ void frmSelectVL::BuildControls()
 void frmSelectVL::BuildOptionFrames()
 {
     frmSelectOptions = named(new QGroupBox(QStringLiteral("Selection Options"), this), QStringLiteral("frmSelectOptions"));
-    frmSelectOptions->setGeometry(twips(75, 3540, 2730, 1725));
+    frmSelectOptions->setGeometry(TwipsRect(75, 3540, 2730, 1725));
     const QString modeTexts[] = {QStringLiteral("All VL Selection"), QStringLiteral("Local VL Selection"),
                                  QStringLiteral("Manual IP Selection"), QStringLiteral("Bulk Firmware Selection")};
     for (int i = 0; i < 4; ++i) {
         auto* option = named(new QRadioButton(modeTexts[i], frmSelectOptions), QStringLiteral("optSelectionMode_%1").arg(i));
-        option->setGeometry(twips(90, 300 + i * 330, 2580, 285));
+        option->setGeometry(TwipsRect(90, 300 + i * 330, 2580, 285));
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 optSelectionMode_Click(i);
@@ -169,7 +165,7 @@ void frmSelectVL::BuildOptionFrames()
     }
 
     frmBFU = named(new QGroupBox(QStringLiteral("Bulk Firmware Utility"), this), QStringLiteral("frmBFU"));
-    frmBFU->setGeometry(twips(2925, 3540, 6390, 1725));
+    frmBFU->setGeometry(TwipsRect(2925, 3540, 6390, 1725));
     const QString bfuTexts[] = {QStringLiteral("Use Grid for Selection"), QStringLiteral("Use IP Range for Selection")};
     const QString bfuTips[] = {QStringLiteral("Allows you to select multiple units from the scanned window."),
                                QStringLiteral("Allows you to select a range of IP addresses.")};
@@ -178,30 +174,30 @@ void frmSelectVL::BuildOptionFrames()
         const auto n = static_cast<std::size_t>(i);
         optBFU[n] = named(new QRadioButton(bfuTexts[i], frmBFU), QStringLiteral("optBFU_%1").arg(i));
         optBFU[n]->setToolTip(bfuTips[i]);
-        optBFU[n]->setGeometry(twips(120, 270 + i * 300, 2900, 285));
+        optBFU[n]->setGeometry(TwipsRect(120, 270 + i * 300, 2900, 285));
         connect(optBFU[n], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
                 optBFU_Click(i);
         });
         lblIPAddress[n] = label(frmBFU, QStringLiteral("lblIPAddress_%1").arg(i), addressTexts[i]);
-        lblIPAddress[n]->setGeometry(twips(180, 945 + i * 375, 1275, 285));
+        lblIPAddress[n]->setGeometry(TwipsRect(180, 945 + i * 375, 1275, 285));
         txtIPAddress[n] = named(new QLineEdit(QStringLiteral("0.0.0.0"), frmBFU), QStringLiteral("txtIPAddress_%1").arg(i));
-        txtIPAddress[n]->setGeometry(twips(1470, 930 + i * 375, 1725, 315));
+        txtIPAddress[n]->setGeometry(TwipsRect(1470, 930 + i * 375, 1725, 315));
         txtIPAddress[n]->installEventFilter(this);
     }
     // The image and the password stand in the right half, each label above its box.
     lblFileName = label(frmBFU, QStringLiteral("lblFileName"), QStringLiteral("Firmware File:"));
-    lblFileName->setGeometry(twips(3285, 240, 2940, 255));
+    lblFileName->setGeometry(TwipsRect(3285, 240, 2940, 255));
     cboFirmwareImage = named(new QComboBox(frmBFU), QStringLiteral("cboFirmwareImage"));
-    cboFirmwareImage->setGeometry(twips(3285, 480, 2940, 330));
+    cboFirmwareImage->setGeometry(TwipsRect(3285, 480, 2940, 330));
     lblPassword = label(frmBFU, QStringLiteral("lblPassword"), QStringLiteral("Common password:"));
-    lblPassword->setGeometry(twips(3285, 855, 2940, 240));
+    lblPassword->setGeometry(TwipsRect(3285, 855, 2940, 240));
     txtPassword = named(new QLineEdit(frmBFU), QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setGeometry(twips(3285, 1110, 1620, 330));
+    txtPassword->setGeometry(TwipsRect(3285, 1110, 1620, 330));
     cmdUpdate = button(frmBFU, "cmdUpdate", QStringLiteral("Update"));
     cmdUpdate->setToolTip(QStringLiteral("Starts the Bulk Firmware Utility."));
-    cmdUpdate->setGeometry(twips(5010, 1110, kButtonWidth, kButtonHeight));
+    cmdUpdate->setGeometry(TwipsRect(5010, 1110, kButtonWidth, kButtonHeight));
     connect(cmdUpdate, &QPushButton::clicked, this, &frmSelectVL::cmdUpdate_Click);
     EnableBulkControls(false);
     for (QWidget* box : {static_cast<QWidget*>(lblIPAddress[0]), static_cast<QWidget*>(lblIPAddress[1]),
@@ -209,36 +205,36 @@ void frmSelectVL::BuildOptionFrames()
         box->setEnabled(false);
 
     frmSelectVLOptions = named(new QGroupBox(QStringLiteral("Select VL Options"), this), QStringLiteral("frmSelectVLOptions"));
-    frmSelectVLOptions->setGeometry(twips(90, 5325, 9225, 2025));
+    frmSelectVLOptions->setGeometry(TwipsRect(90, 5325, 9225, 2025));
     chkShowExtendedSelectVLWindow = named(new QCheckBox(QStringLiteral("Show Extended Select VL Window"), frmSelectVLOptions),
                                           QStringLiteral("chkShowExtendedSelectVLWindow"));
-    chkShowExtendedSelectVLWindow->setGeometry(twips(120, 300, 4200, 285));
+    chkShowExtendedSelectVLWindow->setGeometry(TwipsRect(120, 300, 4200, 285));
     connect(chkShowExtendedSelectVLWindow, &QCheckBox::clicked, this, &frmSelectVL::chkShowExtendedSelectVLWindow_Click);
     lblScanDescription = label(frmSelectVLOptions, QStringLiteral("lblScanDescription"),
                                QStringLiteral("Select how aggressive the Vantelo queries the wired and wireless LANs "
                                               "for any Kestrin Vexlo device."));
     lblScanDescription->setWordWrap(true);
     lblScanDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblScanDescription->setGeometry(twips(120, 690, 4200, 900));
+    lblScanDescription->setGeometry(TwipsRect(120, 690, 4200, 900));
     sldScanTime = named(new QSlider(Qt::Horizontal, frmSelectVLOptions), QStringLiteral("sldScanTime"));
     sldScanTime->setRange(1, 5);
     sldScanTime->setPageStep(1);
     sldScanTime->setTickPosition(QSlider::TicksBelow);
     sldScanTime->setTickInterval(1);
     sldScanTime->setValue(3);
-    sldScanTime->setGeometry(twips(4560, 270, 4500, 420));
+    sldScanTime->setGeometry(TwipsRect(4560, 270, 4500, 420));
     connect(sldScanTime, &QSlider::valueChanged, this, &frmSelectVL::sldScanTime_Change);
     lblNonAggressive = label(frmSelectVLOptions, QStringLiteral("lblNonAggressive"), QStringLiteral("Non Aggressive"));
-    lblNonAggressive->setGeometry(twips(4560, 720, 2100, 285));
+    lblNonAggressive->setGeometry(TwipsRect(4560, 720, 2100, 285));
     lblAggressive = label(frmSelectVLOptions, QStringLiteral("lblAggressive"), QStringLiteral("Aggressive"));
     lblAggressive->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblAggressive->setGeometry(twips(6960, 720, 2100, 285));
+    lblAggressive->setGeometry(TwipsRect(6960, 720, 2100, 285));
     const QString notes[] = {QStringLiteral("Note: Having an aggresive scan can cause units to"),
                              QStringLiteral("continuously cycle between online and offline.")};
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
         lblScanNote[n] = label(frmSelectVLOptions, QStringLiteral("lblScanNote_%1").arg(i), notes[i]);
-        lblScanNote[n]->setGeometry(twips(4500, 1230 + i * 285, 4650, 285));
+        lblScanNote[n]->setGeometry(TwipsRect(4500, 1230 + i * 285, 4650, 285));
     }
 }
 
@@ -246,11 +242,11 @@ void frmSelectVL::BuildOptionFrames()
 void frmSelectVL::ApplyGeometry(bool extended, int heightTwips)
 {
     const int width = extended ? kExtendedWidth : kNormalWidth;
-    flxVL->setGeometry(twips(45, 60, extended ? 12960 : 9300, 2790));
-    cmdRefresh->setGeometry(twips(255, kButtonTop, kButtonWidth, kButtonHeight));
+    flxVL->setGeometry(TwipsRect(45, 60, extended ? 12960 : 9300, 2790));
+    cmdRefresh->setGeometry(TwipsRect(255, kButtonTop, kButtonWidth, kButtonHeight));
     // The Advanced button grows when the font needs more room for either caption: Select and
     // Cancel move right into the window's margin first, then the button grows to the left.
-    const QRect advanced = twips(extended ? 8955 : 5400, kButtonTop, kButtonWidth, kButtonHeight);
+    const QRect advanced = TwipsRect(extended ? 8955 : 5400, kButtonTop, kButtonWidth, kButtonHeight);
     const QString shown = cmdAdvanced->text();
     int captionWidth = 0;
     for (const QString& caption : {kAdvancedCaption, kSimpleCaption}) {
@@ -259,19 +255,19 @@ void frmSelectVL::ApplyGeometry(bool extended, int heightTwips)
     }
     cmdAdvanced->setText(shown);
     const int excess = std::max(0, captionWidth - advanced.width());
-    const QRect cancel = twips(extended ? 11535 : 7980, kButtonTop, kButtonWidth, kButtonHeight);
+    const QRect cancel = TwipsRect(extended ? 11535 : 7980, kButtonTop, kButtonWidth, kButtonHeight);
     const int margin = px(width - kBorderTwips) - (cancel.right() + 1) - 4;
     const int shift = std::clamp(excess, 0, std::max(margin, 0));
     cmdAdvanced->setGeometry(advanced.left() - (excess - shift), advanced.top(), advanced.width() + excess,
                              advanced.height());
-    cmdSelect->setGeometry(twips(extended ? 10245 : 6690, kButtonTop, kButtonWidth, kButtonHeight).translated(shift, 0));
+    cmdSelect->setGeometry(TwipsRect(extended ? 10245 : 6690, kButtonTop, kButtonWidth, kButtonHeight).translated(shift, 0));
     cmdCancel->setGeometry(cancel.translated(shift, 0));
 
     // "Sort By:" ends where the sort box begins, however wide the font makes it.
     const int sortByRight = px(2430) - 4;
     const int sortByWidth = std::max(px(2430 - 1785) - 4, lblSortBy->sizeHint().width());
     lblSortBy->setGeometry(sortByRight - sortByWidth, px(kButtonTop), sortByWidth, px(kButtonHeight));
-    cboSortBy->setGeometry(twips(2430, kButtonTop, 4320 - 2430 - 90, kButtonHeight));
+    cboSortBy->setGeometry(TwipsRect(2430, kButtonTop, 4320 - 2430 - 90, kButtonHeight));
     lblLocal->setGeometry(px(4320), px(kButtonTop), cmdAdvanced->x() - px(4320) - 4, px(kButtonHeight));
 
     setFixedSize(px(width - kBorderTwips), px(heightTwips - kTitleAndBorderTwips));

@@ -12,14 +12,14 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "platform/Twips.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vl::link {
 
 namespace {
-
-constexpr double kTwipsPerPixel = 15.0;
 
 // The layout after the list is cleared, and what each task row adds (twips).
 constexpr qint32 kClearedWindowHeight = 1080;
