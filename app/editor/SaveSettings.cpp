@@ -1,5 +1,6 @@
 #include "editor/SaveSettings.h"
 
+#include "shell/HostCall.h"
 #include "shell/AppState.h"
 #include "shell/FlashResultMessages.h"
 
@@ -16,14 +17,6 @@
 namespace vl::app {
 
 namespace {
-
-// Calls `f` when the host provides it.
-template <typename F, typename... Args>
-void Call(const F& f, Args&&... args)
-{
-    if (f)
-        f(std::forward<Args>(args)...);
-}
 
 constexpr qint32 kWirelessBridge = 6;
 constexpr qint32 kDynamicMAC = 0;

@@ -1,5 +1,6 @@
 #include "shell/ConnectionFlow.h"
 
+#include "shell/HostCall.h"
 #include "shell/AppState.h"
 #include "shell/FirmwareBuildLevel.h"
 #include "utilities/BulkUpdateLog.h"
@@ -20,14 +21,6 @@
 namespace vl::app {
 
 namespace {
-
-// Calls `f` when the host provides it.
-template <typename F, typename... Args>
-void Call(const F& f, Args&&... args)
-{
-    if (f)
-        f(std::forward<Args>(args)...);
-}
 
 constexpr qint32 kPanelGeneralInformation = 0;
 constexpr qint32 kPanelFirmwareUtility = 5;

@@ -1,5 +1,6 @@
 #include "utilities/FirmwarePanel.h"
 
+#include "shell/HostCall.h"
 #include "editor/frmIPConfiguration.h"
 #include "shell/FirmwareImageList.h"
 #include "shell/FlashResultMessages.h"
@@ -34,13 +35,6 @@ namespace {
 const QString kFactoryIPAddress = QStringLiteral("10.1.10.180");
 constexpr double kLastImageWithoutDhcp = 3.09;
 constexpr double kFirstFirmwareWithDhcp = 3.1;
-
-template <typename F, typename... Args>
-void Call(const F& f, Args&&... args)
-{
-    if (f)
-        f(std::forward<Args>(args)...);
-}
 
 std::optional<int> DecimalDigit(const QString& text, qsizetype index)
 {
