@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-class QPushButton;
+#include "shell/PendingDialog.h"
 
 namespace vl::app {
 
@@ -10,18 +8,10 @@ namespace vl::app {
 // passwords and login control in the controller's parameter record (they reach the device with
 // the next save). Its content is not built yet: the window opens with its OK and Cancel buttons,
 // and both close it without changing anything.
-class frmSetPassword : public QDialog {
+class frmSetPassword : public PendingDialog {
     Q_OBJECT
 public:
     explicit frmSetPassword(QWidget* owner);
-
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-
-private:
-    void Form_Load(QWidget* owner);
-    void cmdOK_Click();
-    void cmdCancel_Click();
 };
 
 }  // namespace vl::app

@@ -1,24 +1,16 @@
 #pragma once
 
-#include <QDialog>
-
-class QPushButton;
+#include "shell/PendingDialog.h"
 
 namespace vl::app {
 
 // The modal "System Details" window: the connected device's firmware and radio-card versions,
 // WEP capability, channel range, up time and feature flags, read once when it opens. Its fields
 // are not built yet: the window opens with its OK button, which closes it.
-class frmDetailedSystemInformation : public QDialog {
+class frmDetailedSystemInformation : public PendingDialog {
     Q_OBJECT
 public:
     explicit frmDetailedSystemInformation(QWidget* owner);
-
-    QPushButton* cmdOK = nullptr;
-
-private:
-    void Form_Load(QWidget* owner);
-    void cmdOK_Click();
 };
 
 }  // namespace vl::app
