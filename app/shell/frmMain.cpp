@@ -122,12 +122,7 @@ void frmMain::BuildBody()
         if (m_flow)
             m_flow->DisconnectAndRescan();
     };
-    nav.setBusyCursor = [this](bool busy) {
-        if (busy)
-            setCursor(Qt::WaitCursor);
-        else
-            unsetCursor();
-    };
+    nav.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
     m_body = new MainWindowBody(nav, this);
     m_body->setMouseTracking(true);
     m_body->installEventFilter(this);
@@ -400,12 +395,7 @@ void frmMain::CreateConnectionFlow()
     host.isEnabled = [this] { return isEnabled(); };
     // The attention signal of a loss while minimized; it ends when the window is restored.
     host.flashWindow = [this] { QApplication::alert(this); };
-    host.setBusyCursor = [this](bool busy) {
-        if (busy)
-            setCursor(Qt::WaitCursor);
-        else
-            unsetCursor();
-    };
+    host.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
     m_flow = std::make_unique<ConnectionFlow>(*m_gobjVL, host);
 }
 
@@ -417,12 +407,7 @@ void frmMain::CreateSettingsActions()
     host.currentPanel = [this] { return mlngCurrentPanel(); };
     host.setActivityText = [this](const QString& text) { SetStatusText(0, text); };
     host.setWindowEnabled = [this](bool enabled) { setEnabled(enabled); };
-    host.setBusyCursor = [this](bool busy) {
-        if (busy)
-            setCursor(Qt::WaitCursor);
-        else
-            unsetCursor();
-    };
+    host.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
     host.setFocus = [this] {
         activateWindow();
         setFocus();
@@ -445,12 +430,7 @@ void frmMain::CreateFirmwarePanel()
     host.controller = [this] { return m_gobjVL.get(); };
     host.setActivityText = [this](const QString& text) { SetStatusText(0, text); };
     host.setWindowEnabled = [this](bool enabled) { setEnabled(enabled); };
-    host.setBusyCursor = [this](bool busy) {
-        if (busy)
-            setCursor(Qt::WaitCursor);
-        else
-            unsetCursor();
-    };
+    host.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
     host.repaint = [this] { repaint(); };
     host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
     host.blnSuspendPolling = &m_flow->blnSuspendPolling;
@@ -463,14 +443,18 @@ void frmMain::CreateFirmwarePanel()
     m_body->SetPanelWidget(5, m_firmware);
 }
 
-void frmMain::Form_MouseMove()
+void frmMain::SetBusyCursor(bool busy)
 {
-    const bool busy = (m_flow && m_flow->mblnConnecting) || (m_settings && m_settings->mblnSavingSettings)
-                   || (m_firmware && m_firmware->UpdateRunning());
     if (busy)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
+}
+
+void frmMain::Form_MouseMove()
+{
+    SetBusyCursor((m_flow && m_flow->mblnConnecting) || (m_settings && m_settings->mblnSavingSettings)
+                  || (m_firmware && m_firmware->UpdateRunning()));
 }
 
 void frmMain::Form_Resize()

@@ -101,6 +101,8 @@ private:
     void CreateConnectionFlow();
     void CreateSettingsActions();
     void CreateFirmwarePanel();
+    // The hourglass or the default pointer over the whole window.
+    void SetBusyCursor(bool busy);
     void Form_MouseMove();
     // True: the close may go ahead.
     bool Form_QueryUnload();
