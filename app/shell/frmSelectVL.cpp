@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QDir>
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
@@ -735,6 +737,11 @@ bool frmSelectVL::StartBulkRun()
     bfu.gstrBFUFirmwareImage = cboFirmwareImage->currentText();
     bfu.gstrBFUPassword = txtPassword->text();
     txtPassword->clear();
+    // The log folder is made here: a fresh data folder has none, and the log would be lost.
+    const QString dataFolder = DataFolder();
+    if (!dataFolder.isEmpty() && QDir(dataFolder).mkpath(QStringLiteral("LogFiles")))
+        QFile::setPermissions(QDir(dataFolder).filePath(QStringLiteral("LogFiles")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QDate today = QDate::currentDate();
     bfu.gstrBFULogFile =
         DataFilePath(QStringLiteral("LogFiles/BFU_%1_%2_%3.txt").arg(today.month()).arg(today.day()).arg(today.year()));

@@ -745,7 +745,6 @@ TEST_F(SelectVLTest, WithoutAnImageTheUpdateButtonStaysDisabled)
 TEST_F(SelectVLTest, UpdateFromGridRowsStartsTheRunWithTheSelectedBlock)
 {
     MakeImages({"VL_312B.mem"});
-    ASSERT_TRUE(QDir(home.path()).mkpath("LogFiles"));
     Open();
     VL_Block unusable = Device(3);
     unusable.IP = "10.77.0.0";
