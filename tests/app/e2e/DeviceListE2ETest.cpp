@@ -1,0 +1,364 @@
+// The device list the program opens when it starts without an address, against a vexlo-sim
+// process: the first scan lists the devices and a choice connects the main window to it; a
+// device switched on later gets a row and one switched off goes "Offline"; a device that another
+// user is logged in to shows "Busy" and is refused.
+
+#include "tests/app/e2e/SimProcess.h"
+
+#include "shell/AppState.h"
+#include "shell/CommandLine.h"
+#include "shell/ConnectionFlow.h"
+#include "shell/DeviceListGrid.h"
+#include "shell/DeviceListRules.h"
+#include "shell/GeneralInformationPanel.h"
+#include "shell/frmMain.h"
+#include "shell/frmSelectVL.h"
+
+#include "platform/SettingsStore.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/clsEthernetController.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Failure messages show texts as texts.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace vl::test {
+namespace {
+
+using vl::app::DeviceListGrid;
+using vl::app::frmMain;
+using vl::app::frmSelectVL;
+using vl::app::kColIPAddress;
+using vl::app::kColMACAddress;
+using vl::app::kColStatus;
+using vl::app::kColVLName;
+
+// Ceilings only: a passing test returns as soon as the awaited state is there.
+constexpr int kListOpensLimitMs = 20000;
+constexpr int kScanLimitMs = 20000;
+constexpr int kConnectLimitMs = 20000;
+
+const char* const kBusyText = "This device has already been logged in to by another user.";
+
+// The simulator's device n (1-based) listens on 10.77.0.(10 + n) and takes its MAC from that
+// address.
+QString DeviceIP(int n)
+{
+    return QStringLiteral("10.77.0.%1").arg(10 + n);
+}
+QString DeviceMAC(int n)
+{
+    return QStringLiteral("02:56:58:4D:00:%1").arg(10 + n, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+int RowOfMAC(const DeviceListGrid& grid, const QString& mac)
+{
+    for (int row = 1; row < grid.Rows(); ++row)
+        if (grid.TextMatrix(row, kColMACAddress) == mac)
+            return row;
+    return 0;
+}
+
+// Counts the list's scans by its caption, which reads "Scanning......" while a scan runs, and
+// keeps the status of every row as each scan left it (MAC -> status).
+class ScanWatch {
+public:
+    explicit ScanWatch(frmSelectVL& list) : m_list(&list)
+    {
+        m_connection = QObject::connect(&list, &QWidget::windowTitleChanged, &list, [this](const QString& caption) {
+            if (caption == QLatin1String("Scanning......")) {
+                ++m_started;
+                return;
+            }
+            QMap<QString, QString> rows;
+            for (int row = 1; row < m_list->flxVL->Rows(); ++row)
+                rows.insert(m_list->flxVL->TextMatrix(row, kColMACAddress), m_list->flxVL->TextMatrix(row, kColStatus));
+            m_afterScan.append(rows);
+        });
+    }
+    ~ScanWatch() { QObject::disconnect(m_connection); }
+    ScanWatch(const ScanWatch&) = delete;
+    ScanWatch& operator=(const ScanWatch&) = delete;
+
+    // Scans begun so far, and the rows after each finished one (index 0 = the first).
+    int Started() const { return m_started; }
+    int Ended() const { return static_cast<int>(m_afterScan.size()); }
+    const QMap<QString, QString>& RowsAfterScan(int scan) const { return m_afterScan[scan - 1]; }
+
+    // The 1-based number of the first finished scan after which `mac` had `status`, 0 for none.
+    int FirstScanWith(const QString& mac, const QString& status) const
+    {
+        for (int k = 0; k < m_afterScan.size(); ++k)
+            if (m_afterScan[k].value(mac) == status)
+                return k + 1;
+        return 0;
+    }
+
+    bool WaitFor(const QString& mac, const QString& status) const
+    {
+        return WaitUntil([&] { return FirstScanWith(mac, status) != 0; }, kScanLimitMs);
+    }
+
+private:
+    QPointer<frmSelectVL> m_list;
+    QMetaObject::Connection m_connection;
+    int m_started = 0;
+    QVector<QMap<QString, QString>> m_afterScan;
+};
+
+// A private data folder, settings file and instance lock per test; the devices a vexlo-sim
+// process; the program started with no address, so that its connect sequencer opens the list.
+class DeviceListE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("VANTELO_HOME", home.path().toLocal8Bit());
+        previousSettings = SetSettingsFile(home.filePath(QStringLiteral("settings.ini")));
+        previousLock = vl::app::SetInstanceLockPath(home.filePath(QStringLiteral("instance.lock")));
+        vl::link::SetTimings(ShortLinkTimings());
+        vl::app::ProgramState() = {};
+        vl::app::ProgramConnectionGlobals() = {};
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        if (sim) {
+            EXPECT_FALSE(sim->Stop()) << "vexlo-sim did not end on SIGTERM";
+        }
+        sim.reset();
+        vl::app::ProgramState() = {};
+        vl::app::ProgramConnectionGlobals() = {};
+        vl::link::ResetTimings();
+        ClearVLImages();
+        vl::app::SetInstanceLockPath(previousLock);
+        SetSettingsFile(previousSettings);
+        qunsetenv("VANTELO_HOME");
+    }
+
+    void StartSim(const QStringList& arguments)
+    {
+        sim = std::make_unique<SimProcess>(arguments);
+        QString problem;
+        ASSERT_TRUE(sim->Start(&problem)) << problem.toStdString();
+    }
+
+    void SimCommand(const QString& line)
+    {
+        bool ok = false;
+        sim->Command(line, &ok);
+        ASSERT_TRUE(ok) << line.toStdString() << ": " << sim->Output().toStdString();
+    }
+
+    // Runs `script` on the device list once the program has opened it, then starts the program
+    // with no switches but "nss" and returns when the list has closed and the script has run.
+    //
+    // The list is modal inside the connect sequencer's tick, so the script runs from a timer in
+    // the list's own loop; it may wait there, and the list's scans run inside its waits. It starts
+    // between two scans only, so that no scan is left suspended beneath it. A script that ends
+    // with the list still open (a failed assertion) closes it, so that the tick can finish.
+    void RunProgramWithDeviceList(const std::function<void(frmSelectVL&)>& script)
+    {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QPointer<frmSelectVL> list = qobject_cast<frmSelectVL*>(QApplication::activeModalWidget());
+            if (!list || !list->isVisible() || list->mblnScanInProgress)
+                return;
+            poll.stop();
+            script(*list);
+            ran = true;
+            if (list && !list->Unloaded())
+                list->cmdCancel_Click();
+        });
+        poll.start();
+
+        ASSERT_TRUE(vl::app::ReadCommandLine(QStringLiteral("nss"), vl::app::ProgramSwitches()));
+        window = std::make_unique<frmMain>();
+        window->show();
+        window->Form_Activate();
+        ASSERT_TRUE(window->FirstActivationDone());
+        ASSERT_TRUE(WaitUntil([&] { return ran; }, kListOpensLimitMs)) << "the device list did not open";
+    }
+
+    // Clicks the row of device n in the grid as the operator would.
+    static void ClickRowOf(frmSelectVL& list, int n)
+    {
+        const int row = RowOfMAC(*list.flxVL, DeviceMAC(n));
+        ASSERT_NE(row, 0) << "no row for device " << n;
+        const QRect cell = list.flxVL->visualItemRect(list.flxVL->item(row - 1, kColVLName));
+        QTest::mouseClick(list.flxVL->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(list.flxVL->Row(), row);
+    }
+
+    bool Initialized() const
+    {
+        return window->StatusText(1) == QLatin1String("Connected") &&
+               window->StatusText(2) == QLatin1String("Initialized");
+    }
+
+    QTemporaryDir home;
+    QString previousSettings;
+    QString previousLock;
+    ScriptedMsgBoxes boxes;
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(DeviceListE2ETest, FirstScanListsTheDevicesAndTheChosenOneIsConnected)
+{
+    StartSim({QStringLiteral("--devices"), QStringLiteral("3")});
+
+    // No scan level saved: the list runs at level 3, a scan every 5200 ms of three requests
+    // 500 ms apart, the first scan 100 ms after the list opens.
+    RunProgramWithDeviceList([&](frmSelectVL& list) {
+        EXPECT_EQ(list.sldScanTime->value(), 3);
+        EXPECT_EQ(list.mlngScanInterval, 5200);
+        ASSERT_EQ(list.flxVL->Rows(), 1) << "the list does not start empty";
+        ScanWatch scans(list);
+        ASSERT_TRUE(WaitUntil([&] { return scans.Ended() >= 1; }, kScanLimitMs)) << "no scan";
+
+        const QMap<QString, QString> first = scans.RowsAfterScan(1);
+        EXPECT_EQ(first.size(), 3);
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(first.value(DeviceMAC(n)), QStringLiteral("Online")) << "device " << n;
+            const int row = RowOfMAC(*list.flxVL, DeviceMAC(n));
+            ASSERT_NE(row, 0);
+            EXPECT_EQ(list.flxVL->TextMatrix(row, kColIPAddress), DeviceIP(n));
+            EXPECT_EQ(list.flxVL->TextMatrix(row, kColVLName), QStringLiteral("VL-%1").arg(n));
+        }
+
+        ClickRowOf(list, 2);
+        ASSERT_FALSE(HasFatalFailure());
+        QTest::mouseClick(list.cmdSelect, Qt::LeftButton);
+        EXPECT_TRUE(list.Unloaded()) << "Select did not close the list";
+    });
+
+    const VL_Block& chosen = vl::app::ProgramConnectionGlobals().gudtSelectedVL;
+    EXPECT_EQ(chosen.IP, DeviceIP(2));
+    EXPECT_EQ(chosen.MAC, DeviceMAC(2));
+    ASSERT_TRUE(WaitUntil([&] { return Initialized(); }, kConnectLimitMs))
+        << window->StatusText(1).toStdString() << " / " << window->StatusText(2).toStdString();
+    EXPECT_EQ(window->GeneralInformation()->GC_txtInformation[2]->text(), QStringLiteral("VL-2"));
+    EXPECT_EQ(window->GeneralInformation()->GC_txtInformation[3]->text(), DeviceIP(2));
+    EXPECT_FALSE(sim->TcpCodes(2).isEmpty());
+    EXPECT_TRUE(sim->TcpCodes(1).isEmpty()) << "a device that was not chosen was connected";
+    EXPECT_TRUE(sim->TcpCodes(3).isEmpty()) << "a device that was not chosen was connected";
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(DeviceListE2ETest, DeviceSwitchedOnGetsARowAndOneSwitchedOffGoesOffline)
+{
+    StartSim({QStringLiteral("--devices"), QStringLiteral("4")});
+    SimCommand(QStringLiteral("stop 4"));
+    // The saved level 5: a scan every 1200 ms of five requests 100 ms apart.
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Options"), QStringLiteral("ShowScanRate"), QStringLiteral("5")));
+
+    RunProgramWithDeviceList([&](frmSelectVL& list) {
+        EXPECT_EQ(list.sldScanTime->value(), 5);
+        EXPECT_EQ(list.mlngScanInterval, 1200);
+        ScanWatch scans(list);
+        ASSERT_TRUE(WaitUntil([&] { return scans.Ended() >= 1; }, kScanLimitMs)) << "no scan";
+        ASSERT_EQ(scans.RowsAfterScan(1).size(), 3);
+        EXPECT_FALSE(scans.RowsAfterScan(1).contains(DeviceMAC(4)));
+
+        // A scan that was already running when the device came on may miss it; the next one
+        // may not.
+        SimCommand(QStringLiteral("start 4"));
+        const int runningAtStart = scans.Started();
+        ASSERT_TRUE(scans.WaitFor(DeviceMAC(4), QStringLiteral("Online"))) << "the fourth device never appeared";
+        EXPECT_LE(scans.FirstScanWith(DeviceMAC(4), QStringLiteral("Online")), runningAtStart + 1)
+            << "a scan that began after the device came on did not list it";
+        // Without a sort the new row comes last.
+        ASSERT_EQ(list.flxVL->Rows(), 5);
+        EXPECT_EQ(list.flxVL->TextMatrix(4, kColMACAddress), DeviceMAC(4));
+        EXPECT_EQ(list.flxVL->TextMatrix(4, kColIPAddress), DeviceIP(4));
+        EXPECT_EQ(list.flxVL->TextMatrix(4, kColVLName), QStringLiteral("VL-4"));
+
+        // One scan that misses the device marks it; its row and address stay.
+        const int endedBeforeStop = scans.Ended();
+        SimCommand(QStringLiteral("stop 2"));
+        const int runningAtStop = scans.Started();
+        ASSERT_TRUE(scans.WaitFor(DeviceMAC(2), QStringLiteral("Offline"))) << "the stopped device never went Offline";
+        const int offlineAfter = scans.FirstScanWith(DeviceMAC(2), QStringLiteral("Offline"));
+        EXPECT_GT(offlineAfter, endedBeforeStop) << "Offline while the device was still on";
+        EXPECT_LE(offlineAfter, runningAtStop + 1) << "more than one scan missed the device before it was marked";
+        const QMap<QString, QString> marked = scans.RowsAfterScan(offlineAfter);
+        EXPECT_EQ(marked.size(), 4);
+        for (int n : {1, 3, 4})
+            EXPECT_EQ(marked.value(DeviceMAC(n)), QStringLiteral("Online")) << "device " << n;
+        EXPECT_EQ(list.flxVL->TextMatrix(RowOfMAC(*list.flxVL, DeviceMAC(2)), kColIPAddress), DeviceIP(2));
+
+        QTest::mouseClick(list.cmdCancel, Qt::LeftButton);
+        EXPECT_TRUE(list.Unloaded());
+    });
+
+    // Closed without a choice: nothing is connected and the window waits for the operator.
+    EXPECT_TRUE(vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP.isEmpty());
+    EXPECT_EQ(window->StatusText(0), QStringLiteral("General Information"));
+    EXPECT_EQ(window->gobjVL()->ConnectionState(), vlNotConnected);
+    EXPECT_FALSE(window->Flow()->trmVLInitialize().Enabled());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(DeviceListE2ETest, DeviceWithAnotherUserLoggedInIsBusyAndRefused)
+{
+    StartSim({QStringLiteral("--devices"), QStringLiteral("3"), QStringLiteral("--fault"),
+              QStringLiteral("3@logged-in")});
+
+    RunProgramWithDeviceList([&](frmSelectVL& list) {
+        ScanWatch scans(list);
+        ASSERT_TRUE(WaitUntil([&] { return scans.Ended() >= 1; }, kScanLimitMs)) << "no scan";
+        EXPECT_EQ(scans.RowsAfterScan(1).value(DeviceMAC(1)), QStringLiteral("Online"));
+        EXPECT_EQ(scans.RowsAfterScan(1).value(DeviceMAC(2)), QStringLiteral("Online"));
+        ASSERT_EQ(scans.RowsAfterScan(1).value(DeviceMAC(3)), QStringLiteral("Busy"));
+
+        ClickRowOf(list, 3);
+        ASSERT_FALSE(HasFatalFailure());
+        boxes.expect(QString::fromLatin1(kBusyText), vbOK);
+        QTest::mouseClick(list.cmdSelect, Qt::LeftButton);
+        ASSERT_EQ(boxes.shown().size(), 1u) << "choosing the busy device showed no box";
+        EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(kBusyText));
+        EXPECT_EQ(boxes.shown()[0].icon(), vbCritical);
+        EXPECT_EQ(boxes.shown()[0].buttons(), vbOKOnly);
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Vantelo"));
+        EXPECT_FALSE(list.Unloaded()) << "the list closed on a refused choice";
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_TRUE(vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP.isEmpty());
+
+        QTest::mouseClick(list.cmdCancel, Qt::LeftButton);
+    });
+
+    EXPECT_EQ(window->gobjVL()->ConnectionState(), vlNotConnected);
+    EXPECT_TRUE(sim->TcpCodes(3).isEmpty()) << "the busy device was connected to";
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vl::test
