@@ -15,6 +15,7 @@
 #include "shell/frmSelectVL.h"
 
 #include "platform/SettingsStore.h"
+#include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
@@ -136,13 +137,7 @@ class DeviceListE2ETest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("VANTELO_HOME", home.path().toLocal8Bit());
-        previousSettings = SetSettingsFile(home.filePath(QStringLiteral("settings.ini")));
-        previousLock = vl::app::SetInstanceLockPath(home.filePath(QStringLiteral("instance.lock")));
-        vl::link::SetTimings(ShortLinkTimings());
-        vl::app::ProgramState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
+        ASSERT_TRUE(home.IsValid());
     }
 
     void TearDown() override
@@ -152,13 +147,6 @@ protected:
             EXPECT_FALSE(sim->Stop()) << "vexlo-sim did not end on SIGTERM";
         }
         sim.reset();
-        vl::app::ProgramState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
-        vl::link::ResetTimings();
-        ClearVLImages();
-        vl::app::SetInstanceLockPath(previousLock);
-        SetSettingsFile(previousSettings);
-        qunsetenv("VANTELO_HOME");
     }
 
     void StartSim(const QStringList& arguments)
@@ -223,9 +211,7 @@ protected:
                window->StatusText(2) == QLatin1String("Initialized");
     }
 
-    QTemporaryDir home;
-    QString previousSettings;
-    QString previousLock;
+    ProgramTestHome home;
     ScriptedMsgBoxes boxes;
     std::unique_ptr<SimProcess> sim;
     std::unique_ptr<frmMain> window;

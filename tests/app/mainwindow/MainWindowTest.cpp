@@ -12,6 +12,7 @@
 
 #include "platform/SettingsStore.h"
 #include "sim/Device.h"
+#include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
@@ -41,26 +42,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("VANTELO_HOME", home.path().toLocal8Bit());
-        previousSettings = SetSettingsFile(home.filePath(QStringLiteral("settings.ini")));
-        previousLock = vl::app::SetInstanceLockPath(home.filePath(QStringLiteral("instance.lock")));
-        vl::link::SetTimings(ShortLinkTimings());
-        vl::app::ProgramState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
+        ASSERT_TRUE(home.IsValid());
     }
 
     void TearDown() override
     {
         window.reset();
         device.reset();
-        vl::app::ProgramState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
-        vl::link::ResetTimings();
-        ClearVLImages();
-        vl::app::SetInstanceLockPath(previousLock);
-        SetSettingsFile(previousSettings);
-        qunsetenv("VANTELO_HOME");
     }
 
     void StartDevice(const QString& ip, const QString& serial)
@@ -74,9 +62,7 @@ protected:
         ASSERT_TRUE(device->PowerOn(&error)) << error.toStdString();
     }
 
-    QTemporaryDir home;
-    QString previousSettings;
-    QString previousLock;
+    ProgramTestHome home;
     ScriptedMsgBoxes boxes;
     std::unique_ptr<vl::sim::Device> device;
     std::unique_ptr<frmMain> window;
