@@ -15,6 +15,7 @@
 #include "shell/frmSelectVL.h"
 
 #include "platform/SettingsStore.h"
+#include "tests/app/e2e/ProgramE2ETest.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -133,29 +134,8 @@ private:
 
 // A private data folder, settings file and instance lock per test; the devices a vexlo-sim
 // process; the program started with no address, so that its connect sequencer opens the list.
-class DeviceListE2ETest : public ::testing::Test {
+class DeviceListE2ETest : public ProgramE2ETest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.IsValid());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        if (sim) {
-            EXPECT_FALSE(sim->Stop()) << "vexlo-sim did not end on SIGTERM";
-        }
-        sim.reset();
-    }
-
-    void StartSim(const QStringList& arguments)
-    {
-        sim = std::make_unique<SimProcess>(arguments);
-        QString problem;
-        ASSERT_TRUE(sim->Start(&problem)) << problem.toStdString();
-    }
-
     void SimCommand(const QString& line)
     {
         bool ok = false;
@@ -187,11 +167,7 @@ protected:
         });
         poll.start();
 
-        ASSERT_TRUE(vl::app::ReadCommandLine(QStringLiteral("nss"), vl::app::ProgramSwitches()));
-        window = std::make_unique<frmMain>();
-        window->show();
-        window->Form_Activate();
-        ASSERT_TRUE(window->FirstActivationDone());
+        StartProgram(QStringLiteral("nss"));
         ASSERT_TRUE(WaitUntil([&] { return ran; }, kListOpensLimitMs)) << "the device list did not open";
     }
 
@@ -205,16 +181,6 @@ protected:
         ASSERT_EQ(list.flxVL->Row(), row);
     }
 
-    bool Initialized() const
-    {
-        return window->StatusText(1) == QLatin1String("Connected") &&
-               window->StatusText(2) == QLatin1String("Initialized");
-    }
-
-    ProgramTestHome home;
-    ScriptedMsgBoxes boxes;
-    std::unique_ptr<SimProcess> sim;
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(DeviceListE2ETest, FirstScanListsTheDevicesAndTheChosenOneIsConnected)

@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 
 #include "platform/SettingsStore.h"
+#include "tests/app/e2e/ProgramE2ETest.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -65,44 +66,12 @@ QDialog* VisibleLoginDialog()
     return nullptr;
 }
 
-// A private data folder, settings file and instance lock per test; the device a vexlo-sim process.
-class MainWindowE2ETest : public ::testing::Test {
+// The device a vexlo-sim process; the program started with an address by default.
+class MainWindowE2ETest : public ProgramE2ETest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.IsValid());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        if (sim) {
-            EXPECT_FALSE(sim->Stop()) << "vexlo-sim did not end on SIGTERM";
-        }
-        sim.reset();
-    }
-
-    void StartSim(const QStringList& arguments)
-    {
-        sim = std::make_unique<SimProcess>(arguments);
-        QString problem;
-        ASSERT_TRUE(sim->Start(&problem)) << problem.toStdString();
-    }
-
-    // The program's start with these switches: the window loads, shows and runs its first activation.
     void StartProgram(const QString& commandLine = QStringLiteral("nss sip10.77.0.11"))
     {
-        ASSERT_TRUE(vl::app::ReadCommandLine(commandLine, vl::app::ProgramSwitches()));
-        window = std::make_unique<frmMain>();
-        window->show();
-        window->Form_Activate();
-        ASSERT_TRUE(window->FirstActivationDone());
-    }
-
-    bool Initialized() const
-    {
-        return window->StatusText(1) == QLatin1String("Connected") &&
-               window->StatusText(2) == QLatin1String("Initialized");
+        ProgramE2ETest::StartProgram(commandLine);
     }
 
     ::testing::AssertionResult WaitForInitialized()
@@ -115,11 +84,6 @@ protected:
     }
 
     vl::app::GeneralInformationPanel& Panel() const { return *window->GeneralInformation(); }
-
-    ProgramTestHome home;
-    ScriptedMsgBoxes boxes;
-    std::unique_ptr<SimProcess> sim;
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(MainWindowE2ETest, ConnectsToTheGivenAddressAndShowsTheDevice)
