@@ -4,7 +4,7 @@
 #include "shell/BulkTargetList.h"
 #include "shell/ConnectionFlow.h"
 #include "shell/DeviceListGrid.h"
-#include "shell/FirmwareImageList.h"
+#include "utilities/FirmwareImageList.h"
 #include "shell/WindowPlacement.h"
 #include "shell/frmManualIP.h"
 #include "utilities/BulkUpdateLog.h"

@@ -2,7 +2,7 @@
 
 #include "shell/HostCall.h"
 #include "editor/frmIPConfiguration.h"
-#include "shell/FirmwareImageList.h"
+#include "utilities/FirmwareImageList.h"
 #include "shell/FlashResultMessages.h"
 #include "shell/modGeneral.h"
 #include "utilities/BulkUpdateLog.h"

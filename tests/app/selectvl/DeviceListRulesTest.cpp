@@ -1,6 +1,6 @@
 #include "shell/BulkTargetList.h"
 #include "shell/DeviceListRules.h"
-#include "shell/FirmwareImageList.h"
+#include "utilities/FirmwareImageList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/FirmwareImageList.h"
+#include "utilities/FirmwareImageList.h"
 
 #include "shell/modGeneral.h"
 
