@@ -7,6 +7,7 @@
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
 
@@ -69,15 +70,11 @@ protected:
     vl::sim::Device& StartDevice(const QString& ip, int rebootMs = 3000,
                                  const std::function<void(vl::sim::DeviceConfig&)>& adjust = {})
     {
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(static_cast<int>(devices.size()));
-        config.address = QHostAddress(ip);
-        config.FillIdentityFromAddress();
-        config.rebootMs = rebootMs;
-        if (adjust)
-            adjust(config);
-        devices.push_back(std::make_unique<vl::sim::Device>(config));
-        QString error;
-        EXPECT_TRUE(devices.back()->PowerOn(&error)) << error.toStdString();
+        devices.push_back(StartSimDevice(ip, static_cast<int>(devices.size()), [&](vl::sim::DeviceConfig& config) {
+            config.rebootMs = rebootMs;
+            if (adjust)
+                adjust(config);
+        }));
         return *devices.back();
     }
 

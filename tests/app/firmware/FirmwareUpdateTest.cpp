@@ -10,6 +10,7 @@
 #include "sim/FlashRecords.h"
 #include "tests/link/firmware/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
 
@@ -98,15 +99,11 @@ public:
 
     vl::sim::Device& StartDevice(const QString& ip, const std::function<void(vl::sim::DeviceConfig&)>& adjust = {})
     {
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(static_cast<int>(devices.size()));
-        config.address = QHostAddress(ip);
-        config.FillIdentityFromAddress();
-        config.rebootMs = 100;
-        if (adjust)
-            adjust(config);
-        devices.push_back(std::make_unique<vl::sim::Device>(config));
-        QString error;
-        EXPECT_TRUE(devices.back()->PowerOn(&error)) << error.toStdString();
+        devices.push_back(StartSimDevice(ip, static_cast<int>(devices.size()), [&](vl::sim::DeviceConfig& config) {
+            config.rebootMs = 100;
+            if (adjust)
+                adjust(config);
+        }));
         return *devices.back();
     }
 

@@ -14,6 +14,7 @@
 #include "sim/Device.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
 
@@ -53,13 +54,8 @@ protected:
 
     void StartDevice(const QString& ip, const QString& serial)
     {
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
-        config.address = QHostAddress(ip);
-        config.serialNumber = serial;
-        config.FillIdentityFromAddress();
-        device = std::make_unique<vl::sim::Device>(config);
-        QString error;
-        ASSERT_TRUE(device->PowerOn(&error)) << error.toStdString();
+        device = StartSimDevice(ip, 0, [&serial](vl::sim::DeviceConfig& config) { config.serialNumber = serial; });
+        ASSERT_FALSE(HasFailure());
     }
 
     ProgramTestHome home;

@@ -7,6 +7,7 @@
 #include "sim/Device.h"
 #include "sim/Fault.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
 
@@ -49,13 +50,8 @@ protected:
         vl::app::ProgramState() = {};
         vl::app::ProgramSwitches().gblnShowHiddenMenus = true;
 
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
-        config.address = QHostAddress(kDeviceIP);
-        config.FillIdentityFromAddress();
-        config.rebootMs = 50;
-        device = std::make_unique<vl::sim::Device>(config);
-        QString error;
-        ASSERT_TRUE(device->PowerOn(&error)) << error.toStdString();
+        device = StartSimDevice(kDeviceIP, 0, [](vl::sim::DeviceConfig& config) { config.rebootMs = 50; });
+        ASSERT_FALSE(HasFailure());
 
         controller = std::make_unique<clsEthernetController>();
         QObject::connect(controller.get(), &clsEthernetController::ConnectionChanged, [this](ConnectionState s) {

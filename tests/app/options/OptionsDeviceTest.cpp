@@ -5,6 +5,7 @@
 
 #include "sim/Device.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
 
@@ -59,13 +60,10 @@ protected:
 
     void Connect(qint32 networkType = 4)
     {
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
-        config.address = QHostAddress(kDeviceIP);
-        config.networkType = networkType;
-        config.FillIdentityFromAddress();
-        sim = std::make_unique<vl::sim::Device>(config);
-        QString error;
-        ASSERT_TRUE(sim->PowerOn(&error)) << error.toStdString();
+        sim = StartSimDevice(kDeviceIP, 0, [networkType](vl::sim::DeviceConfig& config) {
+            config.networkType = networkType;
+        });
+        ASSERT_FALSE(HasFailure());
         controller = std::make_unique<clsEthernetController>();
         ASSERT_TRUE(controller->Connect(kDeviceIP, QString(), QString()));
         ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 15000));
