@@ -41,11 +41,6 @@ namespace vl::app {
 
 namespace {
 
-int px(int twips)
-{
-    return TwipsToPixels(twips);
-}
-
 // Window sizes in twips count the border and the title bar, as the window's outer size.
 constexpr int kBorderTwips = 120;
 constexpr int kTitleAndBorderTwips = 390;
@@ -258,7 +253,7 @@ void frmSelectVL::ApplyGeometry(bool extended, int heightTwips)
     cmdAdvanced->setText(shown);
     const int excess = std::max(0, captionWidth - advanced.width());
     const QRect cancel = TwipsRect(extended ? 11535 : 7980, kButtonTop, kButtonWidth, kButtonHeight);
-    const int margin = px(width - kBorderTwips) - (cancel.right() + 1) - 4;
+    const int margin = TwipsToPixels(width - kBorderTwips) - (cancel.right() + 1) - 4;
     const int shift = std::clamp(excess, 0, std::max(margin, 0));
     cmdAdvanced->setGeometry(advanced.left() - (excess - shift), advanced.top(), advanced.width() + excess,
                              advanced.height());
@@ -266,13 +261,13 @@ void frmSelectVL::ApplyGeometry(bool extended, int heightTwips)
     cmdCancel->setGeometry(cancel.translated(shift, 0));
 
     // "Sort By:" ends where the sort box begins, however wide the font makes it.
-    const int sortByRight = px(2430) - 4;
-    const int sortByWidth = std::max(px(2430 - 1785) - 4, lblSortBy->sizeHint().width());
-    lblSortBy->setGeometry(sortByRight - sortByWidth, px(kButtonTop), sortByWidth, px(kButtonHeight));
+    const int sortByRight = TwipsToPixels(2430) - 4;
+    const int sortByWidth = std::max(TwipsToPixels(2430 - 1785) - 4, lblSortBy->sizeHint().width());
+    lblSortBy->setGeometry(sortByRight - sortByWidth, TwipsToPixels(kButtonTop), sortByWidth, TwipsToPixels(kButtonHeight));
     cboSortBy->setGeometry(TwipsRect(2430, kButtonTop, 4320 - 2430 - 90, kButtonHeight));
-    lblLocal->setGeometry(px(4320), px(kButtonTop), cmdAdvanced->x() - px(4320) - 4, px(kButtonHeight));
+    lblLocal->setGeometry(TwipsToPixels(4320), TwipsToPixels(kButtonTop), cmdAdvanced->x() - TwipsToPixels(4320) - 4, TwipsToPixels(kButtonHeight));
 
-    setFixedSize(px(width - kBorderTwips), px(heightTwips - kTitleAndBorderTwips));
+    setFixedSize(TwipsToPixels(width - kBorderTwips), TwipsToPixels(heightTwips - kTitleAndBorderTwips));
 }
 
 void frmSelectVL::Form_Load(QWidget* owner)
@@ -287,8 +282,8 @@ void frmSelectVL::Form_Load(QWidget* owner)
     if (screen) {
         const QRect area = screen->geometry();
         const int width = extended ? kExtendedWidth : kNormalWidth;
-        move(area.left() + (area.width() - px(width)) / 2,
-             area.top() + (area.height() - px(kSimpleHeight)) / 2 - px(1750));
+        move(area.left() + (area.width() - TwipsToPixels(width)) / 2,
+             area.top() + (area.height() - TwipsToPixels(kSimpleHeight)) / 2 - TwipsToPixels(1750));
     }
     SetCaption();
     mlngSortColumn = -1;
@@ -343,7 +338,7 @@ void frmSelectVL::InitializeVLGrid()
         const DeviceListColumnSpec& spec = kDeviceListColumnSpecs[static_cast<std::size_t>(col)];
         const QString header = QString::fromLatin1(spec.header);
         // Never narrower than the header with its sort mark or the column's fixed texts.
-        int width = std::max(px(spec.widthTwips), headerMetrics.horizontalAdvance(QLatin1Char('>') + header) + headerMargin);
+        int width = std::max(TwipsToPixels(spec.widthTwips), headerMetrics.horizontalAdvance(QLatin1Char('>') + header) + headerMargin);
         for (const QString& text : DeviceListFixedTexts(col))
             width = std::max(width, cellMetrics.horizontalAdvance(text) + cellMargin);
         flxVL->setColumnWidth(col, width);
@@ -674,10 +669,10 @@ void frmSelectVL::cmdAdvanced_Click()
 {
     if (cmdAdvanced->text() == kAdvancedCaption) {
         cmdAdvanced->setText(kSimpleCaption);
-        setFixedHeight(px(kAdvancedHeight - kTitleAndBorderTwips));
+        setFixedHeight(TwipsToPixels(kAdvancedHeight - kTitleAndBorderTwips));
     } else {
         cmdAdvanced->setText(kAdvancedCaption);
-        setFixedHeight(px(kSimpleHeight - kTitleAndBorderTwips));
+        setFixedHeight(TwipsToPixels(kSimpleHeight - kTitleAndBorderTwips));
     }
 }
 
