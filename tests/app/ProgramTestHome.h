@@ -3,6 +3,7 @@
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
 #include "shell/ConnectionFlow.h"
+#include "utilities/BulkUpdateLog.h"
 
 #include "platform/SettingsStore.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -46,10 +47,13 @@ public:
     QString Path() const { return home.path(); }
     QString FilePath(const QString& name) const { return home.filePath(name); }
 
+    // The program-wide state a test may leave behind: switches and options, the connection
+    // globals and the bulk-update state.
     static void ResetGlobals()
     {
         vl::app::ProgramState() = {};
         vl::app::ProgramConnectionGlobals() = {};
+        vl::app::BFUState() = {};
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
+#include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -48,9 +49,7 @@ protected:
     void SetUp() override
     {
         vl::link::SetTimings(ShortLinkTimings());
-        vl::app::ProgramState() = {};
-        vl::app::BFUState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
+        ProgramTestHome::ResetGlobals();
         controller = std::make_unique<clsEthernetController>();
     }
 
@@ -60,9 +59,7 @@ protected:
         panel.reset();
         controller.reset();
         devices.clear();
-        vl::app::ProgramState() = {};
-        vl::app::BFUState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
+        ProgramTestHome::ResetGlobals();
         vl::link::ResetTimings();
         ClearVLImages();
     }

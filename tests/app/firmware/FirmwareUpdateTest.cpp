@@ -9,6 +9,7 @@
 #include "sim/Device.h"
 #include "sim/FlashRecords.h"
 #include "tests/link/firmware/ImageFiles.h"
+#include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -75,9 +76,7 @@ public:
         t.eraseWait = 1000;
         t.firmwarePingWait = 500;
         vl::link::SetTimings(t);
-        vl::app::ProgramState() = {};
-        vl::app::BFUState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
+        ProgramTestHome::ResetGlobals();
         controller = std::make_unique<clsEthernetController>();
         ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
     }
@@ -88,9 +87,7 @@ public:
         panel.reset();
         controller.reset();
         devices.clear();
-        vl::app::ProgramState() = {};
-        vl::app::BFUState() = {};
-        vl::app::ProgramConnectionGlobals() = {};
+        ProgramTestHome::ResetGlobals();
         vl::link::ResetTimings();
         ClearVLImages();
         blnUnlocked = false;
