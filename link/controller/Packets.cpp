@@ -35,6 +35,11 @@ using namespace vl::protocol;
 
 QByteArray bytPacketSignature;
 
+// True from the arrival of the awaited reply until its waiter has taken it. A timer that runs
+// inside the wait could otherwise send a request of its own in between, and that request's
+// start would clear the reply before the waiter reads it.
+bool replyUntaken = false;
+
 // Packets carry no length: the reply to the outstanding request is whole when the payload its
 // command always has has arrived, when the next packet's signature starts in the stream, or
 // when the stream has stayed quiet for a moment.
@@ -200,7 +205,7 @@ bool CommandConnectionLost()
 
 bool SendPacket(const QByteArray& payload, qint32 command, qint32 id)
 {
-    if (blnPacketPending) {
+    if (blnPacketPending || replyUntaken) {
         Delay(Timings().refusedSendPause);
         return false;
     }
@@ -243,11 +248,16 @@ void ReceivePacket(const QByteArray& data)
     logEntry(QStringLiteral("\tRX %1").arg(code));
     lngLastRXTime = TickCount();
     blnPacketPending = false;
+    replyUntaken = !activeWaits().empty();
     wakeWaits();
 }
 
 bool WaitForReply(qint32 ms)
 {
+    // Whatever ends the wait, the reply (if any) is now the waiter's.
+    struct TakeReply {
+        ~TakeReply() { replyUntaken = false; }
+    } const take;
     const std::uint32_t start = TickCount();
     const auto limit = static_cast<std::uint32_t>(ms < 0 ? 0 : ms);
     for (;;) {
@@ -337,6 +347,7 @@ void DeleteLog()
 void ResetCommunicationState()
 {
     blnPacketPending = false;
+    replyUntaken = false;
     blnACK = false;
     blnNAK = false;
     blnCommandBusy = false;

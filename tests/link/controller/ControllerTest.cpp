@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QTemporaryFile>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -201,6 +202,30 @@ TEST_F(InterfaceTest, OldFirmwareOverWirelessAsksFirst)
         }
         EXPECT_EQ(controller->Write_ResetVL(f) == User_Stopped, false) << "the reset never asks";
     }
+}
+
+// Something that runs inside a request's wait once the reply is in (the program's status poll
+// during a reset) and sends a request of its own is refused until the waiter has taken its
+// reply: the awaited acknowledgement is not lost to the newcomer.
+TEST_F(InterfaceTest, RequestFromInsideAWaitCannotTakeTheAwaitedReply)
+{
+    ConnectDefaultDevice();
+    ASSERT_TRUE(form);
+    bool innerTried = false;
+    // Runs right after the component has read the reply from the socket.
+    const QMetaObject::Connection hook =
+        QObject::connect(&form->tcpClient, &QTcpSocket::readyRead, [&innerTried] {
+            if (innerTried)
+                return;
+            innerTried = true;
+            vl::link::StandardRequest(proto::Cmd_Status, {}, 300);
+        });
+    EXPECT_TRUE(vl::link::CheckConnection(1000)) << "the ping's acknowledgement was lost";
+    QObject::disconnect(hook);
+    EXPECT_TRUE(innerTried);
+    EXPECT_FALSE(device.requests.contains(proto::Cmd_Status)) << "the request from inside the wait went out";
+    // Once the reply is taken, requests go out again.
+    EXPECT_TRUE(vl::link::CheckConnection(1000));
 }
 
 TEST_F(InterfaceTest, CallsFromInsideAWriteAreHeldOrRefused)
