@@ -94,7 +94,8 @@ TEST_F(Program, ControlChannelSetsFaultsReadsTheLogAndPowersDevices)
     EXPECT_TRUE(Control(QStringLiteral("bogus 1")).last().startsWith(QStringLiteral("error: ")));
 
     EXPECT_EQ(Control(QStringLiteral("quit")).last(), QStringLiteral("ok"));
-    ASSERT_TRUE(m_process.waitForFinished(3000));
+    // The process may already have ended while the answer was read; waitForFinished is false then.
+    ASSERT_TRUE(m_process.state() == QProcess::NotRunning || m_process.waitForFinished(3000));
     EXPECT_EQ(m_process.exitCode(), 0);
 }
 
