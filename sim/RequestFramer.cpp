@@ -96,22 +96,26 @@ std::optional<Request> RequestFramer::Next(bool quiet)
             m_buffer.clear();
         return std::nullopt;
     }
-    const qsizetype next = m_buffer.indexOf(Signature(), p::kHeaderSize);
-    const qsizetype end = next < 0 ? m_buffer.size() : next;
-    const qsizetype available = end - p::kHeaderSize;
     const std::optional<int> fixed = FixedPayloadSize(p::PacketCode(m_buffer));
-
     if (!fixed) {
+        const qsizetype next = m_buffer.indexOf(Signature(), p::kHeaderSize);
+        const qsizetype end = next < 0 ? m_buffer.size() : next;
+        const qsizetype available = end - p::kHeaderSize;
         if (next >= 0 || quiet || available > kMaxTextPayload)
             return Take(end, available > kMaxTextPayload);
         return std::nullopt;
     }
-    if (next >= 0)
-        return Take(end, available != *fixed);
-    if (available < *fixed)
-        return quiet ? std::optional<Request>(Take(end, true)) : std::nullopt;
+    // A fixed payload is that many bytes, whatever they are: page data may hold the signature.
     const qsizetype payloadEnd = p::kHeaderSize + *fixed;
-    return Take(payloadEnd, !CouldStartPacket(m_buffer.mid(payloadEnd)));
+    if (m_buffer.size() < payloadEnd)
+        return quiet ? std::optional<Request>(Take(m_buffer.size(), true)) : std::nullopt;
+    if (CouldStartPacket(m_buffer.mid(payloadEnd)))
+        return Take(payloadEnd, false);
+    // Too long: the request runs on to the next packet and is refused whole.
+    const qsizetype next = m_buffer.indexOf(Signature(), payloadEnd);
+    if (next >= 0)
+        return Take(next, true);
+    return quiet ? std::optional<Request>(Take(m_buffer.size(), true)) : std::nullopt;
 }
 
 }  // namespace vl::sim

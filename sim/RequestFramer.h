@@ -20,9 +20,10 @@ struct Request {
 // each command carries:
 // - Bytes before a signature are dropped (a packet with a wrong signature is ignored).
 // - A command with a fixed payload (none, 1, 4 or 256 bytes) is whole once that many bytes follow
-//   its header and what comes after them is a signature or the start of one. A signature that
-//   comes sooner, or bytes after the payload that cannot start a packet, make it a request of the
-//   wrong length; so does a quiet stream before the payload is complete.
+//   its header, whatever they are (page data may hold the signature), and what comes after them
+//   is a signature or the start of one. Bytes after the payload that cannot start a packet make
+//   it a request of the wrong length that runs on to the next signature; so does a quiet stream
+//   before the payload is complete.
 // - Every other command (the link-test partner, any command the device does not know) carries
 //   text: its payload runs to the next signature, or to the end of the data once the stream has
 //   been quiet; a text payload over kMaxTextPayload is of the wrong length.

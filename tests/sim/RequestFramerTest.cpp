@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"32/4", "33/0", "34/256"}},
         FramingCase{"GarbageBeforeIsDropped", QByteArray("noise\x00\x01", 7) + Pkt(19), {"19/0"}},
         FramingCase{"WrongSignatureIsIgnored", QByteArray("VEXLO-VL-LINK-PKT-02\x13\xFF\xFE", 23) + Pkt(20), {"20/0"}},
-        FramingCase{"ShortWritePageBeforeNextRequest", Pkt(34, QByteArray(100, 0), 0) + Pkt(19), {"34/100!", "19/0"}},
+        // A device reads a page's 256 bytes whatever they are: a short page swallows what follows.
+        FramingCase{"ShortWritePageBeforeNextRequest", Pkt(34, QByteArray(100, 0), 0) + Pkt(19), {"34/123!"}},
+        FramingCase{"WritePageHoldingTheSignature",
+                    Pkt(34, QByteArray(100, 3) + Pkt(17, {}, 0) + QByteArray(133, 4), 0) + Pkt(19), {"34/256", "19/0"}},
         FramingCase{"ShortWritePageAtEnd", Pkt(34, QByteArray(255, 0), 0), {"34/255!"}},
         FramingCase{"OversizedPing", Pkt(19, "xyz") + Pkt(20), {"19/3!", "20/0"}, true},
         FramingCase{"PartnerTextToNextSignature", Pkt(97, kPartner) + Pkt(86), {"97/24", "86/0"}},
