@@ -32,9 +32,10 @@ using namespace vl::protocol;
 std::optional<QVector<ReplyPair>> TextRequest(quint8 command)
 {
     CommandBusyScope busy;
-    if (!StandardRequest(command, {}, Timings().requestWait))
+    Exchange request;
+    if (!StandardRequest(request, command, {}, Timings().requestWait))
         return std::nullopt;
-    return ParseReplyPairs(ReplyText());
+    return ParseReplyPairs(request.Text());
 }
 
 // Loads `address` and reads `count` pages in a row into page firstPage and on of each image.

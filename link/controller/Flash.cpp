@@ -31,13 +31,13 @@ QByteArray PagePayload(const ImagePage& page)
     return QByteArray(reinterpret_cast<const char*>(page.data()), static_cast<qsizetype>(page.size()));
 }
 
-// Sends once and waits once: true only for an acknowledgement within the wait. A refused send
-// (another request outstanding, or the socket failed) is not tried again.
-bool SingleRequest(qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
+// Sends once and waits once: true when the wait ended with an answer that is not a refusal. A
+// refused send (another request outstanding, or the socket failed) is not tried again.
+bool SingleRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
 {
-    if (!SendPacket(payload, command, id))
+    if (!SendPacket(exchange, payload, command, id))
         return false;
-    return WaitForReply(waitMs) && !blnNAK;
+    return WaitForReply(exchange, waitMs) && !exchange.Refused();
 }
 
 // Load address: the standard request, up to three tries while the send is refused.
@@ -47,7 +47,8 @@ bool LoadAddressRequest(quint32 address)
     qint64 value = static_cast<qint32>(address);
     ConvertLongBytes(bytes, value);
     const QByteArray payload(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    return StandardRequest(Cmd_LoadAddress, payload, Timings().requestWait, kDefaultId);
+    Exchange load;
+    return StandardRequest(load, Cmd_LoadAddress, payload, Timings().requestWait, kDefaultId);
 }
 
 // One area writer's names and rules.
@@ -167,21 +168,25 @@ bool EraseFlashBlock(qint32 area)
     if (area < Area_Boot || area > Area_All)
         return false;
     WriteLog(QStringLiteral("* ERASING %1").arg(QLatin1String(kAreaNames[area - 1])));
-    return SingleRequest(EraseCommand(area), {}, Timings().eraseWait, kDefaultId);
+    Exchange erase;
+    return SingleRequest(erase, EraseCommand(area), {}, Timings().eraseWait, kDefaultId);
 }
 
 bool WriteBlock(const ImagePage& page)
 {
-    return SingleRequest(Cmd_WritePage, PagePayload(page), Timings().requestWait, kPageId);
+    Exchange write;
+    return SingleRequest(write, Cmd_WritePage, PagePayload(page), Timings().requestWait, kPageId);
 }
 
 bool ReadBlock(ImagePage& page)
 {
-    if (!SingleRequest(Cmd_ReadPage, {}, Timings().requestWait, kPageId))
+    Exchange read;
+    if (!SingleRequest(read, Cmd_ReadPage, {}, Timings().requestWait, kPageId))
         return false;
-    if (strReply.size() != static_cast<qsizetype>(page.size()))
+    const QByteArray& data = read.Payload();
+    if (data.size() != static_cast<qsizetype>(page.size()))
         return false;
-    std::copy_n(reinterpret_cast<const quint8*>(strReply.constData()), page.size(), page.begin());
+    std::copy_n(reinterpret_cast<const quint8*>(data.constData()), page.size(), page.begin());
     return true;
 }
 
@@ -193,9 +198,10 @@ bool LockBootBlock()
         return false;
     const QByteArray zeros(static_cast<qsizetype>(kFlashPageSize), '\0');
     for (int attempt = 1; attempt <= kLockAttempts; ++attempt) {
-        if (!SendPacket(zeros, Cmd_LockBootBlock, kPageId))
+        Exchange lock;
+        if (!SendPacket(lock, zeros, Cmd_LockBootBlock, kPageId))
             return false;
-        if (WaitForReply(Timings().requestWait) && blnACK)
+        if (WaitForReply(lock, Timings().requestWait) && lock.Acknowledged())
             return true;
     }
     return false;

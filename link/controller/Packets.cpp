@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace vl::link {
@@ -35,20 +36,31 @@ using namespace vl::protocol;
 
 QByteArray bytPacketSignature;
 
-// True from the arrival of the awaited reply until its waiter has taken it. A timer that runs
-// inside the wait could otherwise send a request of its own in between, and that request's
-// start would clear the reply before the waiter reads it.
-bool replyUntaken = false;
+// The exchange that was sent last and still receives its reply; nullptr when none does.
+Exchange* receiver = nullptr;
 
-// Packets carry no length: the reply to the outstanding request is whole when the payload its
-// command always has has arrived, when the next packet's signature starts in the stream, or
-// when the stream has stayed quiet for a moment.
+// Bytes of payload the reply to `command` carries when acknowledged, or -1 when it carries
+// text of any length.
+qsizetype FixedPayloadOf(qint32 command)
+{
+    switch (command) {
+    case Cmd_ReadPage: return kFlashPageSize;
+    case Cmd_Ping: case Cmd_Reboot: case Cmd_LoadAddress: case Cmd_WritePage: case Cmd_LockBootBlock:
+    case Cmd_EraseBoot: case Cmd_ErasePar1: case Cmd_ErasePar2: case Cmd_EraseMain: case Cmd_EraseAll:
+    case Cmd_TestSubCommand: case Cmd_LinkTestPartner:
+        return 0;
+    default: return -1;
+    }
+}
+
+// Packets carry no length: a reply is cut from the stream by the shape the last request sent
+// expects, never by looking for the signature inside it.
 class ReplyAssembler : public QObject {
 public:
     ReplyAssembler()
     {
         m_quiet.setSingleShot(true);
-        QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { flushAll(); });
+        QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { deliverText(); });
     }
 
     void attach(QTcpSocket* socket)
@@ -56,10 +68,11 @@ public:
         if (m_socket)
             QObject::disconnect(m_socket, nullptr, this, nullptr);
         m_socket = socket;
-        m_buffer.clear();
-        m_quiet.stop();
-        if (socket)
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this] { onData(); });
+        clear();
+        if (!socket)
+            return;
+        QObject::connect(socket, &QTcpSocket::readyRead, this, [this] { onData(); });
+        QObject::connect(socket, &QTcpSocket::disconnected, this, [this] { onClosed(); });
     }
 
     QTcpSocket* socket() const { return m_socket; }
@@ -67,9 +80,8 @@ public:
     // The reply shape of the request just sent; stale bytes go.
     void expectReplyTo(qint32 command)
     {
-        m_buffer.clear();
-        m_quiet.stop();
-        m_fixedPayload = fixedPayloadOf(command);
+        clear();
+        m_fixedPayload = FixedPayloadOf(command);
     }
 
     void clear()
@@ -79,81 +91,75 @@ public:
     }
 
 private:
-    // Bytes of payload a reply always carries, or -1 when it carries text of any length.
-    static qsizetype fixedPayloadOf(qint32 command)
-    {
-        switch (command) {
-        case Cmd_ReadPage: return kFlashPageSize;
-        case Cmd_Ping: case Cmd_Reboot: case Cmd_LoadAddress: case Cmd_WritePage: case Cmd_LockBootBlock:
-        case Cmd_EraseBoot: case Cmd_ErasePar1: case Cmd_ErasePar2: case Cmd_EraseMain: case Cmd_EraseAll:
-        case Cmd_TestSubCommand: case Cmd_LinkTestPartner:
-            return 0;
-        default: return -1;
-        }
-    }
-
     void onData()
     {
         if (!m_socket)
             return;
         m_buffer.append(m_socket->readAll());
-        // A buffer that never starts a packet is bounded by dropping what precedes a signature.
+        // No reply is this long: the stream is garbage, and the request times out.
         constexpr qsizetype kMaxBuffer = 1 << 20;
         if (m_buffer.size() > kMaxBuffer)
-            m_buffer = m_buffer.right(kHeaderSize + kFlashPageSize);
-        deliverComplete();
+            clear();
+        deliverWhole();
         // Only a text reply ends by silence; a short page stays incomplete and times out.
         if (!m_buffer.isEmpty() && m_fixedPayload < 0)
             m_quiet.start(Timings().replyQuiet);
     }
 
-    void deliverComplete()
+    // The stream has ended: a text reply is as whole as it will get; then the request ends.
+    void onClosed()
     {
-        const QByteArray signature(kSignature, kSignatureSize);
-        for (;;) {
-            if (m_buffer.isEmpty())
+        if (m_socket && m_socket->bytesAvailable() > 0)
+            m_buffer.append(m_socket->readAll());
+        deliverWhole();
+        deliverText();
+        AbandonOutstandingRequest();
+    }
+
+    // Drops what cannot start a packet; true when the buffer starts with a whole header.
+    bool startsWithHeader()
+    {
+        static const QByteArray signature(kSignature, kSignatureSize);
+        const qsizetype start = m_buffer.indexOf(signature);
+        if (start < 0) {
+            // Keep a possible partial signature at the end; the rest cannot start a packet.
+            if (m_buffer.size() >= kSignatureSize)
+                m_buffer = m_buffer.right(kSignatureSize - 1);
+            return false;
+        }
+        if (start > 0)
+            m_buffer.remove(0, start);
+        return m_buffer.size() >= kHeaderSize;
+    }
+
+    // Delivers every reply whose end its shape tells: a refusal at its header, an acknowledged
+    // fixed-shape reply at its header plus payload, any other fixed-shape answer at its header.
+    void deliverWhole()
+    {
+        while (startsWithHeader()) {
+            const quint8 code = PacketCode(m_buffer);
+            qsizetype size = kHeaderSize;
+            if (code != kNak && m_fixedPayload < 0)
+                return;  // text: runs until the stream is quiet
+            if (code == kAck || code == kAckAlt)
+                size += std::max<qsizetype>(m_fixedPayload, 0);
+            if (m_buffer.size() < size)
                 return;
-            const qsizetype start = m_buffer.indexOf(signature);
-            if (start < 0) {
-                // Keep a possible partial signature at the end; the rest cannot start a packet.
-                if (m_buffer.size() > kSignatureSize)
-                    m_buffer = m_buffer.right(kSignatureSize - 1);
-                return;
-            }
-            if (start > 0)
-                m_buffer.remove(0, start);
-            const qsizetype next = m_buffer.indexOf(signature, kSignatureSize);
-            if (next > 0) {
-                deliver(m_buffer.left(next));
-                m_buffer.remove(0, next);
-                continue;
-            }
-            if (m_buffer.size() >= kHeaderSize && m_fixedPayload >= 0) {
-                // A refusal carries no page; an acknowledgement is whole with its payload.
-                const quint8 code = PacketCode(m_buffer);
-                const bool acknowledged = code == kAck || code == kAckAlt;
-                const qsizetype size = kHeaderSize + (acknowledged ? m_fixedPayload : 0);
-                if (m_buffer.size() >= size) {
-                    const QByteArray packet = m_buffer.left(size);
-                    m_buffer.remove(0, size);
-                    deliver(packet);
-                    continue;
-                }
-            }
-            return;  // wait for more, or (text replies) for the stream to go quiet
+            const QByteArray packet = m_buffer.left(size);
+            m_buffer.remove(0, size);
+            ReceivePacket(packet);
         }
     }
 
-    void flushAll()
+    void deliverText()
     {
-        if (m_buffer.isEmpty())
+        m_quiet.stop();
+        if (m_fixedPayload >= 0 || !startsWithHeader())
             return;
-        const QByteArray rest = m_buffer;
+        const QByteArray packet = m_buffer;
         m_buffer.clear();
-        deliver(rest);
+        ReceivePacket(packet);
     }
-
-    void deliver(const QByteArray& packet) { ReceivePacket(packet); }
 
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;
@@ -186,7 +192,64 @@ void logEntry(const QString& text)
         WriteLog(text);
 }
 
+// Sleeps in the event loop until `done` holds or ms have passed since `start`.
+template <typename Done>
+void WaitInEventLoop(std::uint32_t start, std::uint32_t limit, Done done)
+{
+    for (;;) {
+        const std::uint32_t elapsed = TicksSince(start);
+        if (elapsed >= limit || done())
+            return;
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(static_cast<int>(limit - elapsed));
+        activeWaits().push_back(&loop);
+        loop.exec();
+        std::erase(activeWaits(), &loop);
+    }
+}
+
 }  // namespace
+
+struct ExchangeAccess {
+    static void Start(Exchange& e, qint32 command, qint32 id)
+    {
+        e.m_command = command;
+        e.m_id = id;
+        e.m_sent = false;
+        e.m_answered = false;
+        e.m_acknowledged = false;
+        e.m_refused = false;
+        e.m_payload.clear();
+    }
+    static void MarkSent(Exchange& e) { e.m_sent = true; }
+    static void Store(Exchange& e, quint8 code, const QByteArray& payload)
+    {
+        e.m_answered = true;
+        e.m_payload = payload;
+        if (code == kAck || code == kAckAlt) {
+            e.m_acknowledged = true;
+            e.m_refused = false;
+        } else if (code == kNak) {
+            e.m_acknowledged = false;
+            e.m_refused = true;
+        }
+    }
+    static bool Settled(const Exchange& e) { return e.m_acknowledged || e.m_refused; }
+};
+
+Exchange::~Exchange()
+{
+    if (receiver == this) {
+        receiver = nullptr;
+        blnPacketPending = false;
+    }
+}
+
+QString Exchange::Text() const { return FromLatin1Bytes(m_payload); }
 
 void InitializeProtocolConstants()
 {
@@ -203,9 +266,9 @@ bool CommandConnectionLost()
     return !socket || socket->state() != QAbstractSocket::ConnectedState;
 }
 
-bool SendPacket(const QByteArray& payload, qint32 command, qint32 id)
+bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
 {
-    if (blnPacketPending || replyUntaken) {
+    if (blnPacketPending) {
         Delay(Timings().refusedSendPause);
         return false;
     }
@@ -216,12 +279,16 @@ bool SendPacket(const QByteArray& payload, qint32 command, qint32 id)
     lngLastPacketID = id;
     strReply.clear();
     blnPacketPending = true;
+    ExchangeAccess::Start(exchange, command, id);
+    receiver = &exchange;
     assembler().expectReplyTo(command);
     QTcpSocket* socket = assembler().socket();
     if (!socket || socket->state() != QAbstractSocket::ConnectedState || socket->write(packet) != packet.size()) {
         blnPacketPending = false;
+        receiver = nullptr;
         return false;
     }
+    ExchangeAccess::MarkSent(exchange);
     logEntry(QStringLiteral("\tTX %1").arg(command));
     return true;
 }
@@ -233,11 +300,11 @@ void ReceivePacket(const QByteArray& data)
     const quint8 code = PacketCode(data);
     const qint32 id = PacketId(data);
     if (id != lngLastPacketID) {
-        // A stray packet never replaces the payload of the reply being waited for.
         logEntry(QStringLiteral("% Received Invalid Packet"));
         return;
     }
-    strReply = data.mid(kHeaderSize);
+    const QByteArray payload = data.mid(kHeaderSize);
+    strReply = payload;
     if (code == kAck || code == kAckAlt) {
         blnACK = true;
         blnNAK = false;
@@ -248,55 +315,56 @@ void ReceivePacket(const QByteArray& data)
     logEntry(QStringLiteral("\tRX %1").arg(code));
     lngLastRXTime = TickCount();
     blnPacketPending = false;
-    replyUntaken = !activeWaits().empty();
+    if (receiver) {
+        ExchangeAccess::Store(*receiver, code, payload);
+        // An acknowledgement or refusal settles the exchange; an answer that is neither leaves
+        // it open to a later one until its wait runs out.
+        if (ExchangeAccess::Settled(*receiver))
+            receiver = nullptr;
+    }
     wakeWaits();
 }
 
-bool WaitForReply(qint32 ms)
+bool WaitForReply(Exchange& exchange, qint32 ms)
 {
-    // Whatever ends the wait, the reply (if any) is now the waiter's.
-    struct TakeReply {
-        ~TakeReply() { replyUntaken = false; }
-    } const take;
-    const std::uint32_t start = TickCount();
-    const auto limit = static_cast<std::uint32_t>(ms < 0 ? 0 : ms);
-    for (;;) {
-        const std::uint32_t elapsed = TicksSince(start);
-        if (elapsed >= limit)
-            break;
-        if (blnACK || blnNAK)
-            return true;
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        deadline.start(static_cast<int>(limit - elapsed));
-        activeWaits().push_back(&loop);
-        loop.exec();
-        std::erase(activeWaits(), &loop);
+    if (!exchange.Sent())
+        return false;
+    const auto settledOrGone = [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; };
+    WaitInEventLoop(TickCount(), static_cast<std::uint32_t>(ms < 0 ? 0 : ms), settledOrGone);
+    if (!ExchangeAccess::Settled(exchange) && receiver == &exchange) {
+        // Timed out: one more look at what has arrived, then the request is given up.
+        QCoreApplication::processEvents();
+        if (receiver == &exchange) {
+            receiver = nullptr;
+            blnPacketPending = false;
+        }
     }
-    if (blnACK || blnNAK)
-        return true;
-    QCoreApplication::processEvents();
-    blnPacketPending = false;
-    return false;
+    return ExchangeAccess::Settled(exchange);
 }
 
-bool StandardRequest(qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
+bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
 {
-    for (int attempt = 1;; ++attempt) {
-        if (SendPacket(payload, command, id)) {
-            WaitForReply(waitMs);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (SendPacket(exchange, payload, command, id)) {
+            WaitForReply(exchange, waitMs);
             break;
         }
-        if (attempt >= 3 || blnACK)
-            break;
     }
-    return blnACK;
+    return exchange.Acknowledged();
 }
 
-bool CheckConnection(qint32 ms) { return StandardRequest(Cmd_Ping, {}, ms); }
+void AbandonOutstandingRequest()
+{
+    receiver = nullptr;
+    blnPacketPending = false;
+    wakeWaits();
+}
+
+bool CheckConnection(qint32 ms)
+{
+    Exchange ping;
+    return StandardRequest(ping, Cmd_Ping, {}, ms);
+}
 
 QVector<ReplyPair> ParseReplyPairs(const QString& text)
 {
@@ -347,7 +415,7 @@ void DeleteLog()
 void ResetCommunicationState()
 {
     blnPacketPending = false;
-    replyUntaken = false;
+    receiver = nullptr;
     blnACK = false;
     blnNAK = false;
     blnCommandBusy = false;

@@ -8,18 +8,65 @@ class QTcpSocket;
 
 namespace vl::link {
 
-// The request/reply layer on the TCP command connection: one request outstanding at a time,
-// replies reassembled from the stream, the wait for a reply, the reply-text parser and the
-// communication log. Component-wide state, as the device link is one per process.
+// The request/reply layer on the TCP command connection, which every device operation goes
+// through. Its rule:
+//
+//  - Every request is one Exchange, owned by the frame that makes it. The reply lands in that
+//    exchange and nowhere else; a waiter reads only its own exchange.
+//  - At most one request is on the wire (blnPacketPending). A send made while one is refused
+//    after the 50 ms pause; the standard request tries three times in all. A request that was
+//    refused, or whose send failed, is unsent: no reply can ever reach it.
+//  - Once a reply has been stored in its exchange nothing is on the wire, so a request made
+//    inside the waiter's wait (a timer, a click) goes out at once and cannot touch it.
+//  - A reply is cut from the stream by what its request expects: a page read is the header and
+//    exactly 256 bytes, an acknowledgement-only command or a refusal is the header, a text reply
+//    runs until the stream has stayed quiet. Signature bytes inside a reply are data. Bytes still
+//    buffered when a request is sent are stale and dropped.
+//  - An exchange stops receiving when its wait times out, when a new request is sent, when it
+//    is abandoned (Disconnect, RestartVL, a new download, a forced unload) and when the
+//    connection closes: no reply can come any more, so its wait ends at once.
+//
+// The globals below keep the names the device link has always had and mirror the latest
+// request and reply, for readers of the record; no decision is taken on them.
 
-extern bool blnPacketPending;   // a request was sent and its reply has neither arrived nor timed out
-extern bool blnACK;             // the reply to the last request acknowledged it
-extern bool blnNAK;             // the reply to the last request refused it
+extern bool blnPacketPending;   // a request is on the wire: sent, neither answered nor timed out
+extern bool blnACK;             // the latest reply acknowledged its request
+extern bool blnNAK;             // the latest reply refused its request
 extern bool blnCommandBusy;     // a device operation is running (keep-alive and unload wait)
 extern bool blnDiagnostics;     // the communication log is written
 extern qint32 lngLastPacketID;  // id of the last request sent
 extern quint32 lngLastRXTime;   // tick count of the last matching reply
-extern QByteArray strReply;     // payload of the last matching reply; emptied by every send
+extern QByteArray strReply;     // payload of the latest matching reply; emptied by every send
+
+// One request and its reply. Written only by the request layer while the exchange is the one
+// that was sent last; read by the frame that owns it.
+class Exchange {
+public:
+    Exchange() = default;
+    ~Exchange();
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    bool Sent() const { return m_sent; }
+    // A reply with the request's id arrived (any result code).
+    bool Answered() const { return m_answered; }
+    bool Acknowledged() const { return m_acknowledged; }
+    bool Refused() const { return m_refused; }
+    // The reply's payload (empty before a reply).
+    const QByteArray& Payload() const { return m_payload; }
+    // The payload as text, one character per byte.
+    QString Text() const;
+
+private:
+    friend struct ExchangeAccess;
+    qint32 m_command = 0;
+    qint32 m_id = 0;
+    bool m_sent = false;
+    bool m_answered = false;
+    bool m_acknowledged = false;
+    bool m_refused = false;
+    QByteArray m_payload;
+};
 
 struct ReplyPair {
     QString Key;
@@ -30,31 +77,38 @@ struct ReplyPair {
 void InitializeProtocolConstants();
 
 // The socket requests go to and replies come from; nullptr detaches. Arriving data is
-// reassembled into packets and handed to ReceivePacket.
+// reassembled into packets and handed to ReceivePacket; the socket's end ends the request.
 void AttachCommandSocket(QTcpSocket* socket);
 QTcpSocket* CommandSocket();
 
-// Sends one request. False when refused (another request outstanding: waits first) or when the
-// send failed. `payload` is the data after the header (empty for none).
-bool SendPacket(const QByteArray& payload, qint32 command, qint32 id);
+// Sends `exchange`'s request. False when refused (another request on the wire: waits first) or
+// when the send failed; the exchange then stays unsent. `payload` is the data after the header.
+bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id);
 
-// Takes one whole received packet: checks signature and id, sets the flags, keeps the payload.
+// Takes one whole received packet: checks signature and id, updates the mirrors and stores the
+// reply in the exchange that was sent last, if it still receives.
 void ReceivePacket(const QByteArray& data);
 
-// Waits for the reply to the outstanding request: true when it acknowledged or refused within ms.
-bool WaitForReply(qint32 ms);
+// Waits for `exchange`'s reply: true when it acknowledged or refused within ms. An unsent or
+// abandoned exchange returns false at once.
+bool WaitForReply(Exchange& exchange, qint32 ms);
 
 // The standard request: up to three attempts while the send is refused, one wait once sent.
-// Returns blnACK.
-bool StandardRequest(qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id = 0xFFFE);
+// Returns whether this request's own reply acknowledged it.
+bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs,
+                     qint32 id = 0xFFFE);
 
 // Ping (command 19): true when the device acknowledged within ms.
 bool CheckConnection(qint32 ms);
 
+// The request that was sent last receives nothing more and its wait ends; nothing is on the
+// wire afterwards.
+void AbandonOutstandingRequest();
+
 // Splits reply text into key/value pairs: every line after the first of the form key: [value].
 QVector<ReplyPair> ParseReplyPairs(const QString& text);
 
-// The reply payload as text, one character per byte.
+// The latest reply payload (strReply) as text, one character per byte.
 QString ReplyText();
 
 // word not 0: splits it into high and low bytes; word 0: joins them into word.

@@ -29,14 +29,14 @@ constexpr qint32 kMaxListItems = 1024;
 // when the device acknowledged.
 std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs)
 {
-    bool acknowledged = false;
+    Exchange query;
     {
         CommandBusyScope busy;
-        acknowledged = StandardRequest(command, payload, waitMs);
+        StandardRequest(query, command, payload, waitMs);
     }
-    if (!acknowledged)
+    if (!query.Acknowledged())
         return std::nullopt;
-    return ReplyText();
+    return query.Text();
 }
 
 std::optional<QVector<ReplyPair>> QueryPairs(quint8 command, qint32 waitMs)

@@ -131,10 +131,10 @@ FlashResults Reset(ProgressSession& progress)
 }
 
 // Command 31 with its one byte 0: up to three tries while the send is refused, and a short wait
-// for the acknowledgement once it went out. True when the device acknowledged it.
-bool SendRebootRequest()
+// for the acknowledgement once it went out.
+void SendRebootRequest(Exchange& reboot)
 {
-    return StandardRequest(Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
+    StandardRequest(reboot, Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
 }
 
 }  // namespace
@@ -149,23 +149,31 @@ FlashResults ResetVL(bool /*pDoNotWaitForRestart: has no effect*/)
 RebootOutcome RequestRebootOutcome()
 {
     try {
-        // Whether the device acknowledged anything since the first reboot request: a late
-        // acknowledgement of the request arrives as the ping's, which carries the same id.
+        // Whether a reboot request went out, and whether the device acknowledged anything since
+        // the first one: a late acknowledgement of the request arrives as the ping's, which
+        // carries the same id.
+        bool sent = false;
         bool heard = false;
         for (int round = 0; round < Timings().rebootRounds; ++round) {
-            const bool rebootAcknowledged = SendRebootRequest();
-            const bool answered = CheckConnection(Timings().rebootPingWait);
-            heard = heard || rebootAcknowledged;
-            if (!answered) {
-                blnPacketPending = false;
-                const bool lostUnheard = !heard && CommandConnectionLost();
-                return lostUnheard ? RebootOutcome::ConnectionLost : RebootOutcome::Stopped;
+            Exchange reboot;
+            SendRebootRequest(reboot);
+            sent = sent || reboot.Sent();
+            heard = heard || reboot.Acknowledged();
+            Exchange ping;
+            if (StandardRequest(ping, Cmd_Ping, {}, Timings().rebootPingWait)) {
+                heard = true;
+                continue;
             }
-            heard = true;
+            const bool lost = CommandConnectionLost();
+            if (!ping.Sent() && !lost)
+                continue;  // the wire was busy: nothing learnt about the device
+            if (!sent)
+                return lost ? RebootOutcome::ConnectionLost : RebootOutcome::NotSent;
+            return !heard && lost ? RebootOutcome::ConnectionLost : RebootOutcome::Stopped;
         }
-        return RebootOutcome::StillAnswering;
+        return sent ? RebootOutcome::StillAnswering : RebootOutcome::NotSent;
     } catch (...) {
-        blnPacketPending = false;
+        AbandonOutstandingRequest();
         return RebootOutcome::Failed;
     }
 }

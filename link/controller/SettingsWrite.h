@@ -19,12 +19,14 @@ enum class RebootOutcome {
     Stopped,         // the device stopped answering: it is rebooting
     StillAnswering,  // it kept answering pings for the whole round limit
     ConnectionLost,  // the connection went before the device acknowledged a reboot request
+    NotSent,         // no reboot request left the PC: every send was refused or failed
     Failed,          // an unexpected error
 };
 
 // RequestReboot with the reason it ended. A connection that closes after the device has
 // acknowledged a reboot request is the reboot itself; one that closes earlier leaves it open
-// whether the device got the request, so the caller must not report success.
+// whether the device got the request, so the caller must not report success. A ping that never
+// went out (the wire was busy) tells nothing, and the round is repeated.
 RebootOutcome RequestRebootOutcome();
 
 }  // namespace vl::link

@@ -64,9 +64,11 @@ frmMain::frmMain()
     connect(&trmVLInitialize, &VBTimer::Timer, this, &frmMain::trmVLInitialize_Timer);
     connect(&trmTCPConnection, &VBTimer::Timer, this, &frmMain::trmTCPConnection_Timer);
     connect(&trmExit, &VBTimer::Timer, this, &frmMain::trmExit_Timer);
+    // Attached first, so a request waiting on the connection has ended before the loss is
+    // reported.
+    AttachCommandSocket(&tcpClient);
     connect(&tcpClient, &QTcpSocket::disconnected, this, &frmMain::tcpClient_Close);
     connect(&tcpClient, &QTcpSocket::errorOccurred, this, &frmMain::tcpClient_Error);
-    AttachCommandSocket(&tcpClient);
 
     if (!discovery.Bind()) {
         MsgBox(QStringLiteral("The TCP/IP protocol stack has errors that will make it impossible to run the \n"
@@ -109,7 +111,10 @@ frmMain::SocketState frmMain::tcpClientState() const
 
 void frmMain::CloseSocket()
 {
+    // abort() reports the close of a connected socket at once; a close of our own is no loss.
+    m_closingSocket = true;
     tcpClient.abort();
+    m_closingSocket = false;
     m_socketError = false;
 }
 
@@ -207,7 +212,7 @@ void frmMain::OnConnected()
 
     if (StoredConnectionState() != vlConnected) {
         StoreState(vlInitializing);
-        blnPacketPending = false;
+        AbandonOutstandingRequest();
         if (DownloadAndLogIn()) {
             StoreState(vlConnected);
             if (blnDiagnostics)
@@ -242,10 +247,9 @@ void frmMain::tcpClient_Error()
 
 void frmMain::tcpClient_Close()
 {
-    // A write must not wait out its long time-outs on a connection that is gone: it sees the
-    // refusal and the lost connection and ends.
-    if (blnWriteFlowRunning)
-        EndPendingRequest();
+    // The request layer has already ended the request that waited on the connection.
+    if (m_closingSocket)
+        return;
     // While connected a loss is reported at once; in any other state the running download or
     // attempt ends through its own time-outs. Closing the socket here raises the close event
     // again, which finds the state already handled.
@@ -263,7 +267,7 @@ void frmMain::Disconnect()
     trmVLInitialize.set_Enabled(false);
     trmTCPConnection.set_Enabled(false);
     StoreState(vlNotConnected);
-    blnPacketPending = false;
+    AbandonOutstandingRequest();
     CloseSocket();
     ClearVLImages();
 }
@@ -272,7 +276,7 @@ bool frmMain::RestartVL()
 {
     trmVLInitialize.set_Enabled(false);
     trmTCPConnection.set_Enabled(false);
-    blnPacketPending = false;
+    AbandonOutstandingRequest();
     CloseSocket();
     ClearVLImages();
     StoreState(vlNotConnected);
@@ -310,12 +314,6 @@ void frmMain::Unload()
     // Otherwise the last handler of this object on the stack deletes it once it has returned.
 }
 
-void frmMain::EndPendingRequest()
-{
-    if (blnPacketPending)
-        ReceivePacket(protocol::BuildPacket(protocol::kNak, static_cast<quint16>(lngLastPacketID)));
-}
-
 void frmMain::trmExit_Timer()
 {
     HandlerScope scope(this);
@@ -325,10 +323,10 @@ void frmMain::trmExit_Timer()
 
 void frmMain::EndWaits()
 {
-    // A forced unload: the running request ends as refused, the socket goes, later requests
+    // A forced unload: the running request ends unanswered, the socket goes, later requests
     // fail at once, and a dialog of the running tick closes as cancelled.
     CloseSocket();
-    EndPendingRequest();
+    AbandonOutstandingRequest();
     if (m_activeDialog)
         m_activeDialog->reject();
 }

@@ -73,8 +73,6 @@ private:
 
     bool QueryUnload();
     void EndWaits();
-    // The request waiting for its reply ends as refused: no reply can come any more.
-    static void EndPendingRequest();
 
     // Stores a state in the current controller, which raises its event; nothing without one.
     static void StoreState(ConnectionState state);
@@ -91,6 +89,7 @@ private:
     bool m_tickRunning = false;
     qint32 m_refusedUnloads = 0;
     bool m_socketError = false;       // the socket failed and has not been closed since
+    bool m_closingSocket = false;     // CloseSocket is closing it: not a loss
     bool m_unloadAllowed = false;     // go as soon as no handler of this object is on the stack
     QPointer<QDialog> m_activeDialog;
 };

@@ -99,10 +99,11 @@ TEST_F(PacketsTest, TextReplySplitOverTwoReadsIsReassembled)
         const QByteArray whole = reply(proto::kAck, text);
         return QList<QByteArray>{whole.left(30), whole.mid(30)};
     };
-    ASSERT_TRUE(StandardRequest(proto::Cmd_GeneralInformation, {}, 2000));
-    vl::test::WaitUntil([] { return !strReply.isEmpty(); });
-    EXPECT_EQ(ReplyText(), QString::fromLatin1(text));
-    const auto pairs = ParseReplyPairs(ReplyText());
+    Exchange request;
+    ASSERT_TRUE(StandardRequest(request, proto::Cmd_GeneralInformation, {}, 2000));
+    EXPECT_EQ(request.Text(), QString::fromLatin1(text));
+    EXPECT_EQ(ReplyText(), QString::fromLatin1(text)) << "the mirror follows the latest reply";
+    const auto pairs = ParseReplyPairs(request.Text());
     ASSERT_EQ(pairs.size(), 3);
     EXPECT_EQ(pairs[1].Key, "date");
     EXPECT_EQ(pairs[1].Value, "Jan 1 2026");
@@ -118,8 +119,9 @@ TEST_F(PacketsTest, PageReplySplitIsWholeAndAMergedStrayPacketIsNotPartOfIt)
         const QByteArray stray = reply(proto::kAck, "late", 0x1234);
         return QList<QByteArray>{whole.left(100), whole.mid(100) + stray};
     };
-    ASSERT_TRUE(StandardRequest(proto::Cmd_ReadPage, {}, 2000, proto::kPageId));
-    EXPECT_EQ(strReply, page);
+    Exchange read;
+    ASSERT_TRUE(StandardRequest(read, proto::Cmd_ReadPage, {}, 2000, proto::kPageId));
+    EXPECT_EQ(read.Payload(), page);
 }
 
 struct ReplyCase {
@@ -143,9 +145,11 @@ TEST_F(PacketsTest, ReplyKinds)
     for (const ReplyCase& c : cases) {
         ResetCommunicationState();
         m_script = [&](const QByteArray&) { return QList<QByteArray>{c.reply}; };
-        ASSERT_TRUE(SendPacket({}, proto::Cmd_Ping, 0xFFFE)) << c.name;
+        Exchange ping;
+        ASSERT_TRUE(SendPacket(ping, {}, proto::Cmd_Ping, 0xFFFE)) << c.name;
         const std::uint32_t start = vl::TickCount();
-        EXPECT_EQ(WaitForReply(300), c.waitAnswered) << c.name;
+        EXPECT_EQ(WaitForReply(ping, 300), c.waitAnswered) << c.name;
+        EXPECT_EQ(ping.Acknowledged(), c.ack) << c.name;
         EXPECT_EQ(blnACK, c.ack) << c.name;
         EXPECT_EQ(vl::TicksSince(start) >= 299u, !c.waitAnswered) << c.name;
         EXPECT_FALSE(blnPacketPending) << c.name;
@@ -168,9 +172,11 @@ TEST_F(PacketsTest, RequestRefusedWhileAnotherIsOutstandingSendsNothing)
 TEST_F(PacketsTest, FailedSendClearsPendingAndCountsAsAnAttempt)
 {
     AttachCommandSocket(nullptr);
-    EXPECT_FALSE(SendPacket({}, proto::Cmd_Ping, 0xFFFE));
+    Exchange ping;
+    EXPECT_FALSE(SendPacket(ping, {}, proto::Cmd_Ping, 0xFFFE));
+    EXPECT_FALSE(ping.Sent());
     EXPECT_FALSE(blnPacketPending);
-    EXPECT_FALSE(StandardRequest(proto::Cmd_Ping, {}, 100));
+    EXPECT_FALSE(StandardRequest(ping, proto::Cmd_Ping, {}, 100));
 }
 
 TEST(ParseReplyPairs, Table)

@@ -205,27 +205,26 @@ TEST_F(InterfaceTest, OldFirmwareOverWirelessAsksFirst)
 }
 
 // Something that runs inside a request's wait once the reply is in (the program's status poll
-// during a reset) and sends a request of its own is refused until the waiter has taken its
-// reply: the awaited acknowledgement is not lost to the newcomer.
-TEST_F(InterfaceTest, RequestFromInsideAWaitCannotTakeTheAwaitedReply)
+// during a reset) sends its own request at once, and the waiter still gets its own reply.
+TEST_F(InterfaceTest, RequestFromInsideAWaitGoesOutAndCannotTakeTheAwaitedReply)
 {
     ConnectDefaultDevice();
     ASSERT_TRUE(form);
-    bool innerTried = false;
-    // Runs right after the component has read the reply from the socket.
-    const QMetaObject::Connection hook =
-        QObject::connect(&form->tcpClient, &QTcpSocket::readyRead, [&innerTried] {
-            if (innerTried)
-                return;
-            innerTried = true;
-            vl::link::StandardRequest(proto::Cmd_Status, {}, 300);
-        });
+    QString innerReply;
+    bool innerRan = false;
+    // Fires inside the ping's wait; waits there until the ping's reply is stored, so the ping's
+    // waiter is still below it on the stack when the inner request runs.
+    QTimer::singleShot(0, [&] {
+        WaitUntil([] { return !vl::link::blnPacketPending; });
+        vl::link::Exchange bootStatus;
+        if (vl::link::StandardRequest(bootStatus, proto::Cmd_BootStatus, {}, 1000))
+            innerReply = bootStatus.Text();
+        innerRan = true;
+    });
     EXPECT_TRUE(vl::link::CheckConnection(1000)) << "the ping's acknowledgement was lost";
-    QObject::disconnect(hook);
-    EXPECT_TRUE(innerTried);
-    EXPECT_FALSE(device.requests.contains(proto::Cmd_Status)) << "the request from inside the wait went out";
-    // Once the reply is taken, requests go out again.
-    EXPECT_TRUE(vl::link::CheckConnection(1000));
+    EXPECT_TRUE(innerRan);
+    EXPECT_TRUE(innerReply.contains(QStringLiteral("boot_stat: [1]"))) << innerReply.toStdString();
+    EXPECT_TRUE(device.requests.contains(proto::Cmd_BootStatus)) << "the request from inside the wait never went out";
 }
 
 TEST_F(InterfaceTest, CallsFromInsideAWriteAreHeldOrRefused)
