@@ -1,5 +1,7 @@
 #include "bench/FirmwareFile.h"
 
+#include "sim/FirmwareImage.h"
+
 #include <vl_link/Protocol.h>
 
 #include <QFile>
@@ -15,12 +17,7 @@ bool WriteFirmwareFile(const QString& path, const QByteArray& flash, QString* pr
         *problem = QStringLiteral("the device's flash is shorter than its record areas");
         return false;
     }
-    QByteArray image = flash.left(recordAreas);
-    image.reserve(kFullImageFileSize);
-    for (quint32 page = 0; page < p::kMainMaxPages; ++page) {
-        for (quint32 i = 0; i < p::kFlashPageSize; ++i)
-            image.append(static_cast<char>((page * 7 + i * 13 + 1) % 251));
-    }
+    const QByteArray image = vl::sim::FirmwareImageFile(flash.left(recordAreas), kFullImageFileSize - recordAreas);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size()) {
         *problem = file.errorString();

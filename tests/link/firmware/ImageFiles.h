@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/FirmwareImage.h"
+
 #include <vl_link/FlashImages.h>
 
 #include <QByteArray>
@@ -16,13 +18,15 @@ inline constexpr qint64 kFilePar2Offset = 24576;
 inline constexpr qint64 kFileMainOffset = 32768;
 inline constexpr qint64 kFileMainMax = 262144;
 
-// An image file whose every byte tells its offset apart from the bytes of every other page of
-// the file (`seed` makes two files differ), with `mainBytes` bytes of main firmware.
+// An image file whose pages differ from every other page of the file (`seed` makes two files
+// differ), with `mainBytes` bytes of main firmware that carry packet signatures as real
+// firmware does.
 inline QByteArray ImageFileBytes(qint64 mainBytes, int seed = 0)
 {
     QByteArray bytes(kFileMainOffset + mainBytes, '\0');
     for (qint64 o = 0; o < bytes.size(); ++o)
         bytes[o] = static_cast<char>((o / 256) * 31 + (o % 256) * 7 + 3 + seed * 101);
+    vl::sim::PlantPacketSignatures(bytes);
     return bytes;
 }
 
