@@ -7,12 +7,14 @@
 #include <vl_link/Protocol.h>
 
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -177,6 +179,127 @@ TEST_F(PacketsTest, FailedSendClearsPendingAndCountsAsAnAttempt)
     EXPECT_FALSE(ping.Sent());
     EXPECT_FALSE(blnPacketPending);
     EXPECT_FALSE(StandardRequest(ping, proto::Cmd_Ping, {}, 100));
+}
+
+// A reply is cut by what its request expects: page data and reply text may hold the signature,
+// even a whole packet header, and stay data.
+TEST_F(PacketsTest, SignatureBytesInsideAReplyAreData)
+{
+    LinkTimings t = Timings();
+    t.replyQuiet = 150;  // well above the gap between the reply's two pieces
+    SetTimings(t);
+    const QByteArray sig(proto::kSignature, proto::kSignatureSize);
+    const QByteArray forgedAck = reply(proto::kAck, {}, proto::kPageId);
+    const auto page = [](const QByteArray& at0, qsizetype offset) {
+        QByteArray bytes(256, '\x5A');
+        bytes.replace(offset, std::min<qsizetype>(at0.size(), 256 - offset), at0.left(256 - offset));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        qint32 command;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {"page starting with a page-reply header", proto::Cmd_ReadPage, page(forgedAck, 0)},
+        {"page with a signature inside", proto::Cmd_ReadPage, page(sig, 117)},
+        {"page ending in a signature", proto::Cmd_ReadPage, page(sig, 236)},
+        {"page of nothing but signatures", proto::Cmd_ReadPage, page(sig.repeated(13), 0)},
+        {"text holding a whole acknowledgement", proto::Cmd_RadioCard,
+         "radio card\nvl_name: [A" + reply(proto::kAck, "evil\nvl_name: [B]\n") + "]\nchannel_id: [6]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCommunicationState();
+        const quint16 id = c.command == proto::Cmd_ReadPage ? proto::kPageId : proto::kDefaultId;
+        m_script = [&](const QByteArray&) {
+            const QByteArray whole = reply(proto::kAck, c.payload, id);
+            return QList<QByteArray>{whole.left(40), whole.mid(40)};
+        };
+        Exchange request;
+        ASSERT_TRUE(StandardRequest(request, c.command, {}, 2000, id));
+        EXPECT_EQ(request.Payload(), c.payload);
+        vl::Delay(Timings().replyQuiet * 3);
+        EXPECT_EQ(strReply, c.payload) << "a piece of the reply arrived as a packet of its own";
+    }
+}
+
+// A refusal carries nothing after its header, so it ends a text request without the quiet time;
+// an acknowledged text reply needs it.
+TEST_F(PacketsTest, ARefusalEndsATextRequestAtItsHeader)
+{
+    LinkTimings t = Timings();
+    t.replyQuiet = 3000;
+    SetTimings(t);
+    m_script = [](const QByteArray&) { return QList<QByteArray>{reply(proto::kNak)}; };
+    const std::uint32_t start = vl::TickCount();
+    Exchange request;
+    EXPECT_FALSE(StandardRequest(request, proto::Cmd_Status, {}, 5000));
+    EXPECT_TRUE(request.Refused());
+    EXPECT_LT(vl::TicksSince(start), 2000u);
+}
+
+// No reply can come over a closed connection: the wait ends with it, and a text reply that was
+// still waiting for the stream to go quiet is whole.
+struct CloseCase {
+    const char* name;
+    qint32 command;
+    QByteArray sentBeforeTheClose;
+    bool acknowledged;
+};
+
+class PacketsCloseTest : public PacketsTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(PacketsCloseTest, AClosedConnectionEndsTheWaitingRequestAtOnce)
+{
+    const CloseCase& c = GetParam();
+    LinkTimings t = Timings();
+    t.replyQuiet = 3000;
+    SetTimings(t);
+    m_script = [this, &c](const QByteArray&) {
+        QTimer::singleShot(50, m_peer, [this, &c] {
+            m_peer->write(c.sentBeforeTheClose);
+            m_peer->flush();
+            m_peer->disconnectFromHost();
+        });
+        return QList<QByteArray>{};
+    };
+    const qint32 id = c.command == proto::Cmd_ReadPage ? proto::kPageId : proto::kDefaultId;
+    const std::uint32_t start = vl::TickCount();
+    Exchange request;
+    EXPECT_EQ(StandardRequest(request, c.command, {}, 10000, id), c.acknowledged);
+    EXPECT_LT(vl::TicksSince(start), 2500u) << "the wait ran on after the close";
+    EXPECT_FALSE(blnPacketPending);
+    if (c.acknowledged) {
+        EXPECT_EQ(request.Payload(), c.sentBeforeTheClose.mid(proto::kHeaderSize));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PacketsCloseTest,
+    ::testing::Values(CloseCase{"Nothing", proto::Cmd_IPSettings, {}, false},
+                      CloseCase{"TextReply", proto::Cmd_IPSettings,
+                                proto::BuildPacket(proto::kAck, proto::kDefaultId, "ip settings\nip: [10.77.0.11]\n"), true},
+                      CloseCase{"HalfAPage", proto::Cmd_ReadPage,
+                                proto::BuildPacket(proto::kAck, proto::kPageId, QByteArray(100, 'p')), false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A request refused while another is on the wire is unsent: the other's reply, when it comes,
+// lands in the other's exchange only.
+TEST_F(PacketsTest, ARefusedRequestNeverReceivesTheOtherRequestsReply)
+{
+    Exchange outer;
+    ASSERT_TRUE(SendPacket(outer, {}, proto::Cmd_Ping, proto::kDefaultId));
+    Exchange inner;
+    EXPECT_FALSE(StandardRequest(inner, proto::Cmd_Status, {}, 1000));
+    EXPECT_FALSE(inner.Sent());
+    m_peer->write(reply(proto::kAck, "late"));
+    EXPECT_TRUE(WaitForReply(outer, 2000));
+    EXPECT_TRUE(outer.Acknowledged());
+    EXPECT_FALSE(inner.Answered());
+    EXPECT_FALSE(inner.Acknowledged());
+    EXPECT_TRUE(inner.Payload().isEmpty());
+    EXPECT_EQ(m_requests.size(), 1) << "only the outer request went out";
 }
 
 TEST(ParseReplyPairs, Table)

@@ -1,0 +1,348 @@
+#include "tests/link/firmware/ImageFiles.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/SimDevices.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/ComponentState.h"
+#include "controller/FirmwareFileImages.h"
+#include "controller/Flash.h"
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+#include "controller/frmMain.h"
+
+#include "common/MasterLoginPassPhrase.h"
+#include "platform/SteadyClock.h"
+#include "sim/Device.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+
+const QString kDeviceAddress = QStringLiteral("10.77.0.11");
+const QString kSignature = QString::fromLatin1(proto::kSignature, proto::kSignatureSize);
+
+// The controller, logged in, against one simulated device at 10.77.0.11 with short timings.
+class RequestLayerSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("VANTELO_HOME", QFile::encodeName(m_home.path()));
+        timings = ShortLinkTimings();
+        timings.requestWait = 500;
+        timings.eraseWait = 1000;
+        timings.settingsPingWait = 300;
+        timings.firmwarePingWait = 300;
+        timings.rebootPingWait = 200;
+        timings.rebootWait = 500;  // the device acknowledges at once; a loaded machine may be slow
+        vl::link::SetTimings(timings);
+        vl::link::ClearFirmwareFileImages();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        WaitUntil([this] { return form.isNull(); }, 3000);
+        device.reset();
+        vl::link::ResetTimings();
+        vl::link::ClearFirmwareFileImages();
+        ClearVLImages();
+    }
+
+    void StartDevice(const std::function<void(vl::sim::DeviceConfig&)>& adjust = {})
+    {
+        device = StartSimDevice(kDeviceAddress, 0, [&adjust](vl::sim::DeviceConfig& c) {
+            c.rebootMs = 50;
+            if (adjust)
+                adjust(c);
+        });
+    }
+
+    bool Connect(const QString& password = {})
+    {
+        if (!controller) {
+            controller = std::make_unique<clsEthernetController>();
+            form = vl::link::CommunicationForm();
+            QObject::connect(controller.get(), &clsEthernetController::ConnectionChanged, [this](ConnectionState s) {
+                states.push_back(s);
+                if (onState)
+                    onState(s);
+            });
+            if (!controller->LogIn(MasterLoginPassPhrase(), false))
+                return false;
+        }
+        states.clear();
+        if (!controller->Connect(kDeviceAddress, QString(), password))
+            return false;
+        const bool ended = WaitUntil([this] {
+            return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
+        }, 10000);
+        device->ClearLog();
+        return ended && states.back() == vlConnected;
+    }
+
+    QByteArray FlashBytes(quint32 address) const
+    {
+        return device->GetFlash().Read(address, proto::kFlashPageSize).value_or(QByteArray());
+    }
+
+    QString WriteImage(const QByteArray& bytes)
+    {
+        const QString path = m_home.filePath(QStringLiteral("image.mem"));
+        EXPECT_TRUE(WriteFile(path, bytes));
+        return path;
+    }
+
+    ScriptedMsgBoxes boxes;
+    vl::link::LinkTimings timings;
+    std::unique_ptr<vl::sim::Device> device;
+    std::unique_ptr<clsEthernetController> controller;
+    QPointer<vl::link::frmMain> form;
+    QVector<ConnectionState> states;
+    std::function<void(ConnectionState)> onState;
+
+private:
+    QTemporaryDir m_home;
+};
+
+// ---- writes started inside another request's wait ----------------------------------------------
+
+enum class Write { Settings, Firmware, Reset };
+enum class Start {
+    BeforeTheReply,  // the status request is still on the wire: the write's first sends are refused
+    AfterTheReply,   // its reply is stored, its waiter has not resumed yet
+};
+
+struct NestedCase {
+    const char* name;
+    Write write;
+    Start start;
+    FlashResults expected;
+};
+
+class NestedWriteTest : public RequestLayerSimTest, public ::testing::WithParamInterface<NestedCase> {};
+
+// The operator saves, resets or flashes while the status poll waits for its reply. Whatever went
+// out, the status call returns its own reply, and the write either reaches the device whole or
+// (a firmware write that never got the wire: its three tries are spent before the reply comes)
+// fails before anything is erased.
+TEST_P(NestedWriteTest, WriteInsideAStatusWaitGoesOutAfterItsReplyAndTheStatusKeepsItsOwn)
+{
+    const NestedCase& c = GetParam();
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    const QByteArray image = ImageFileBytes(3 * 256 + 40);
+    const QString imagePath = WriteImage(image);
+    const QByteArray mainBefore = FlashBytes(proto::kMainBase);
+    controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay 7"));
+    const int bootsBefore = device->Boots();
+    const QString networkName = device->Record().networkName;
+    // The reply comes well after the write's three refused tries when it is still on the wire.
+    const int replyDelay = c.start == Start::BeforeTheReply ? 1000 : 50;
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=85,times=1,value=%1").arg(replyDelay)));
+
+    FlashResults result = User_Stopped;
+    bool wrote = false;
+    QTimer::singleShot(0, [&] {
+        if (c.start == Start::AfterTheReply)
+            WaitUntil([] { return !vl::link::blnPacketPending; });
+        switch (c.write) {
+        case Write::Settings: result = controller->Write_Settings(); break;
+        case Write::Firmware: result = controller->Write_Flash(false, imagePath, false); break;
+        case Write::Reset: result = controller->Write_ResetVL(false); break;
+        }
+        wrote = true;
+    });
+    const Status status = controller->Get_Status();
+    ASSERT_TRUE(wrote) << "the write did not run inside the status wait";
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(status.Network_Name, networkName) << "the status call lost its own reply";
+    EXPECT_EQ(status.Ap_Name, device->Radio().apName);
+
+    const bool rebooted = c.expected == No_Errors;
+    EXPECT_TRUE(WaitUntil([&] { return device->Boots() == bootsBefore + (rebooted ? 1 : 0); }, 3000));
+    if (c.write == Write::Settings && rebooted) {
+        EXPECT_EQ(device->Record().vlName, QStringLiteral("Quay 7"));
+    }
+    if (c.write == Write::Firmware) {
+        EXPECT_EQ(FlashBytes(proto::kMainBase), rebooted ? image.mid(kFileMainOffset, 256) : mainBefore);
+    }
+    if (!rebooted) {
+        EXPECT_FALSE(device->Log().TcpCodes().contains(proto::Cmd_EraseAll)) << "erased without the wire";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, NestedWriteTest,
+    ::testing::Values(NestedCase{"SettingsBeforeTheReply", Write::Settings, Start::BeforeTheReply, No_Errors},
+                      NestedCase{"SettingsAfterTheReply", Write::Settings, Start::AfterTheReply, No_Errors},
+                      NestedCase{"FirmwareBeforeTheReply", Write::Firmware, Start::BeforeTheReply, Flash_Error},
+                      NestedCase{"FirmwareAfterTheReply", Write::Firmware, Start::AfterTheReply, No_Errors},
+                      NestedCase{"ResetBeforeTheReply", Write::Reset, Start::BeforeTheReply, No_Errors},
+                      NestedCase{"ResetAfterTheReply", Write::Reset, Start::AfterTheReply, No_Errors}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---- requests that never went out --------------------------------------------------------------
+
+struct RefusedCase {
+    const char* name;
+    std::function<bool(clsEthernetController&)> failed;  // the call returned its failure value
+};
+
+bool IsEmpty(const Status& s) { return s.Network_Name.isEmpty() && s.Ap_Name.isEmpty() && s.RSSI == 0; }
+bool IsEmpty(const IP_Settings& s) { return s.IP_Address.isEmpty() && s.MAC_Address.isEmpty(); }
+bool IsEmpty(const Link_Test& s) { return s.Station_Name.isEmpty() && s.Partner_Name.isEmpty(); }
+
+// Another request is on the wire for the whole call, and the latest reply (the mirrors) is an
+// acknowledgement with text: nothing goes out, and nothing of that reply is taken as the call's.
+TEST_F(RequestLayerSimTest, CallsWhoseSendsAreAllRefusedReturnTheirFailureValues)
+{
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    const RefusedCase cases[] = {
+        {"ping", [](clsEthernetController&) { return !vl::link::CheckConnection(300); }},
+        {"load address", [](clsEthernetController&) { return !vl::link::WriteLoadAddress(proto::kPar1Base); }},
+        {"status", [](clsEthernetController& c) { return IsEmpty(c.Get_Status()); }},
+        {"IP settings", [](clsEthernetController& c) { return IsEmpty(c.Get_IPSettings()); }},
+        {"link test", [](clsEthernetController& c) { return IsEmpty(c.Get_LinkTest(300)); }},
+        {"system timer", [](clsEthernetController& c) { return c.Get_SystemTimer().isEmpty(); }},
+        {"network scan", [](clsEthernetController& c) { return c.Get_ScannedNetworks().isEmpty(); }},
+        {"peer scan", [](clsEthernetController& c) { return c.Get_ScannedPeerNetworks().isEmpty(); }},
+        {"raw command", [](clsEthernetController& c) { return c.Get_SpecificCommand(proto::Cmd_Status, {}).isEmpty(); }},
+        {"peer network", [](clsEthernetController& c) { return !c.Set_PeerNetwork(QStringLiteral("VL-Peer")); }},
+        {"transmit mode", [](clsEthernetController& c) { return !c.Set_TransmitMode(); }},
+        {"constant transmit on",
+         [](clsEthernetController& c) { return !c.Set_TurnOnConstantTransmitMode() && !c.ConstantTransmitOn(); }},
+        {"constant transmit off", [](clsEthernetController& c) { return !c.Set_TurnOffConstantTransmitMode(); }},
+        {"clear scan list", [](clsEthernetController& c) { return !c.Clear_ScannedNetworkList(); }},
+    };
+    const QByteArray otherReply = "status\nnetwork_name: [Office]\nap_name: [AP-1]\nrssi: [48]\nchannel_id: [6]\n";
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vl::link::blnPacketPending = true;
+        vl::link::blnACK = true;
+        vl::link::strReply = otherReply;
+        EXPECT_TRUE(c.failed(*controller));
+        vl::link::blnPacketPending = false;
+    }
+    Delay(50);
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "a refused call sent something";
+}
+
+TEST_F(RequestLayerSimTest, AResetWhoseRebootRequestNeverWentOutIsAFlashError)
+{
+    timings.rebootRounds = 3;
+    vl::link::SetTimings(timings);
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    // Another request holds the wire throughout; whatever the latest reply was plays no part.
+    for (const bool latestAcknowledged : {false, true}) {
+        SCOPED_TRACE(latestAcknowledged ? "latest reply acknowledged" : "latest reply not acknowledged");
+        vl::link::blnPacketPending = true;
+        vl::link::blnACK = latestAcknowledged;
+        EXPECT_EQ(controller->Write_ResetVL(false), Flash_Error);
+        vl::link::blnPacketPending = false;
+    }
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty());
+    EXPECT_EQ(device->Boots(), 1);
+    EXPECT_EQ(controller->ConnectionState(), vlConnected) << "the connection is left as it was";
+}
+
+// ---- the end of a connection -------------------------------------------------------------------
+
+TEST_F(RequestLayerSimTest, RestartOnAnOpenConnectionRaisesOneNotConnectedAfterTheImagesAreCleared)
+{
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    ASSERT_FALSE(controller->Parameter_1()->strVL_Name().isEmpty());
+    QStringList namesAtLoss;
+    onState = [&](ConnectionState s) {
+        if (s == vlNotConnected)
+            namesAtLoss << controller->Parameter_1()->strVL_Name();
+    };
+    states.clear();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->RestartVL());
+    EXPECT_EQ(states, QVector<ConnectionState>{vlNotConnected});
+    EXPECT_EQ(namesAtLoss, QStringList{QString()}) << "the images were not cleared before the event";
+}
+
+TEST_F(RequestLayerSimTest, AConnectionClosedDuringTheKeepAlivePingIsReportedAtOnce)
+{
+    timings.tcpWhileConnected = 100;
+    timings.keepAliveSilence = 50;
+    timings.keepAlivePingWait = 20000;
+    vl::link::SetTimings(timings);
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+    std::uint32_t closedAt = 0;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code == proto::Cmd_Ping && closedAt == 0)
+            QTimer::singleShot(0, device.get(), [&] {
+                closedAt = TickCount();
+                device->PowerOff();
+            });
+    });
+    ASSERT_TRUE(WaitUntil([this] { return states.contains(vlNotConnected); }, 15000));
+    ASSERT_NE(closedAt, 0u) << "the loss came before the keep-alive ping";
+    EXPECT_LT(TicksSince(closedAt), 5000u) << "the loss waited for the ping's time-out";
+    EXPECT_TRUE(controller->Parameter_1()->strVL_Name().isEmpty());
+}
+
+// ---- the signature inside replies --------------------------------------------------------------
+
+TEST_F(RequestLayerSimTest, ADeviceWhoseNameAndPasswordHoldTheSignatureConnectsAndShowsThem)
+{
+    const QString name = QStringLiteral("Dock ") + kSignature + QStringLiteral(" East");
+    const QString password = kSignature + QStringLiteral("!");
+    StartDevice([&](vl::sim::DeviceConfig& c) {
+        c.vlName = name;
+        c.networkName = kSignature;
+        c.passwordStatus = 1;
+        c.password = password;
+    });
+    ASSERT_TRUE(Connect(password));
+    EXPECT_EQ(controller->Get_LogInMode(), Read_Write);
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), name);
+    EXPECT_EQ(controller->Parameter_1()->strNetwork_Name(), kSignature);
+    EXPECT_EQ(controller->Get_Status().Network_Name, kSignature);
+}
+
+TEST_F(RequestLayerSimTest, ANetworkNameFromTheAirHoldingAPacketIsJustItsName)
+{
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    // A name that is itself a whole acknowledgement with text: cut at the signature, it would
+    // end the reply early and be taken as a packet of its own.
+    const QString forged = QStringLiteral("Cafe") + kSignature + QStringLiteral("\x11\xFF\xFE") +
+                           QStringLiteral("x\n1.network_name: [Evil");
+    device->Radio().networks[1].name = forged;
+    const QVector<Network> networks = controller->Get_ScannedNetworks();
+    ASSERT_EQ(networks.size(), 2);
+    EXPECT_EQ(networks[0].Network_Name, QStringLiteral("Office"));
+    EXPECT_EQ(networks[1].Network_Name, QString(forged).remove(QLatin1Char('\n')));
+    EXPECT_EQ(networks[1].Channel_ID, 11);
+    // The next request gets its own reply, not a leftover of the scan.
+    EXPECT_EQ(controller->Get_Status().Ap_Name, device->Radio().apName);
+}
+
+}  // namespace
+}  // namespace vl::test
