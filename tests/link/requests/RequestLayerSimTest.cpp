@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vl::test {
 namespace {
@@ -37,6 +38,10 @@ namespace proto = vl::protocol;
 
 const QString kDeviceAddress = QStringLiteral("10.77.0.11");
 const QString kSignature = QString::fromLatin1(proto::kSignature, proto::kSignatureSize);
+
+bool IsEmpty(const Status& s) { return s.Network_Name.isEmpty() && s.Ap_Name.isEmpty() && s.RSSI == 0; }
+bool IsEmpty(const IP_Settings& s) { return s.IP_Address.isEmpty() && s.MAC_Address.isEmpty(); }
+bool IsEmpty(const Link_Test& s) { return s.Station_Name.isEmpty() && s.Partner_Name.isEmpty(); }
 
 // The controller, logged in, against one simulated device at 10.77.0.11 with short timings.
 class RequestLayerSimTest : public ::testing::Test {
@@ -199,6 +204,36 @@ INSTANTIATE_TEST_SUITE_P(
                       NestedCase{"ResetAfterTheReply", Write::Reset, Start::AfterTheReply, No_Errors}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The other way round: the status poll ticks while a settings write waits. A poll made while
+// the write's erase is on the wire is refused and returns nothing; one made once a page write's
+// reply is stored goes out and returns its own reply. The write is not disturbed.
+TEST_F(RequestLayerSimTest, PollsInsideAWriteGetTheirOwnRepliesAndTheWriteSucceeds)
+{
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay 8"));
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=44,times=1,value=400")));
+    std::optional<Status> duringErase;
+    std::optional<Status> afterPageWrite;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code == proto::Cmd_ErasePar1 && !duringErase)
+            QTimer::singleShot(0, [&] { duringErase = controller->Get_Status(); });
+        if (r.code == proto::Cmd_WritePage && !afterPageWrite)
+            QTimer::singleShot(0, [&] {
+                WaitUntil([] { return !vl::link::blnPacketPending; });
+                afterPageWrite = controller->Get_Status();
+            });
+    });
+    EXPECT_EQ(controller->Write_Settings(), No_Errors);
+    ASSERT_TRUE(duringErase && afterPageWrite);
+    EXPECT_TRUE(IsEmpty(*duringErase)) << "a poll made while the erase was on the wire went out";
+    EXPECT_EQ(afterPageWrite->Ap_Name, device->Radio().apName);
+    EXPECT_EQ(afterPageWrite->RSSI, device->Radio().rssi);
+    EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_Status), 1);
+    ASSERT_TRUE(WaitUntil([this] { return device->Boots() == 2; }, 3000));
+    EXPECT_EQ(device->Record().vlName, QStringLiteral("Quay 8"));
+}
+
 // ---- requests that never went out --------------------------------------------------------------
 
 struct RefusedCase {
@@ -206,9 +241,6 @@ struct RefusedCase {
     std::function<bool(clsEthernetController&)> failed;  // the call returned its failure value
 };
 
-bool IsEmpty(const Status& s) { return s.Network_Name.isEmpty() && s.Ap_Name.isEmpty() && s.RSSI == 0; }
-bool IsEmpty(const IP_Settings& s) { return s.IP_Address.isEmpty() && s.MAC_Address.isEmpty(); }
-bool IsEmpty(const Link_Test& s) { return s.Station_Name.isEmpty() && s.Partner_Name.isEmpty(); }
 
 // Another request is on the wire for the whole call, and the latest reply (the mirrors) is an
 // acknowledgement with text: nothing goes out, and nothing of that reply is taken as the call's.
