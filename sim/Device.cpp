@@ -272,8 +272,9 @@ void Device::Handle(CommandConnection& connection, const Request& request)
         delivery.splitGapMs = rule->ValueOr(5);
     if (m_faults.Take(Fault::MergeReply, code))
         delivery.hold = true;
-    if (const auto rule = m_faults.Peek(Fault::CloseAfter); rule && connection.RequestsTaken() >= rule->ValueOr(1)) {
-        m_faults.Take(Fault::CloseAfter);
+    // Checked before it is taken, so a rule waiting for its count of requests keeps its times.
+    if (const auto rule = m_faults.Peek(Fault::CloseAfter, code); rule && connection.RequestsTaken() >= rule->ValueOr(1)) {
+        m_faults.Take(Fault::CloseAfter, code);
         delivery.closeAfter = true;
     }
     if (reply.reboot)

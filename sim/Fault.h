@@ -20,7 +20,7 @@ enum class Fault {
     ShortPayload,     // the reply payload is cut to `value` bytes
     SplitReply,       // the reply leaves in two sends, `value` ms apart (default 5)
     MergeReply,       // the reply is held back and leaves in one send with the next reply
-    CloseAfter,       // the connection is dropped once `value` requests have been answered on it
+    CloseAfter,       // the connection is dropped after a reply (to `cmd`, when given) once `value` requests have been answered on it
     RefuseConnect,    // connects are refused (nothing listens)
     HangConnect,      // connects never complete (the listen queue stays full)
     CorruptReadBack,  // a read page returns one byte changed (flash keeps the right data)

@@ -50,6 +50,11 @@ TEST_F(Faults, EachReplyFaultBitesOnceWhereItIsAimed)
              EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("1.noise")), 0);
              EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("2.noise")), 1);
          }},
+        // The reply still goes out whole; the connection ends after it.
+        {"close-after one command", "close-after:cmd=19", p::Cmd_Ping, [this](auto& r) {
+             EXPECT_EQ(r->code, p::kAck);
+             EXPECT_TRUE(WaitUntil([this] { return m_client.Socket().state() == QAbstractSocket::UnconnectedState; }, 1000));
+         }},
     };
     Open(m_client);
     for (const ReplyFaultRow& row : rows) {
@@ -62,6 +67,8 @@ TEST_F(Faults, EachReplyFaultBitesOnceWhereItIsAimed)
         ASSERT_TRUE(bitten);
         row.check(bitten);
         Dev().ClearFaults();
+        if (m_client.Socket().state() != QAbstractSocket::ConnectedState)
+            Open(m_client);
         const auto clean = Ask(row.code);
         ASSERT_TRUE(clean);
         EXPECT_EQ(clean->code, p::kAck);
