@@ -117,11 +117,30 @@ struct WriteSource {
 };
 
 // The device's 64 BOOT pages in a row from the area's start.
-bool ReadDeviceBootArea(BootImage& boot)
+bool ReadBootAreaOnce(BootImage& boot)
 {
     if (!WriteLoadAddress(kBootBase))
         return false;
     return std::all_of(boot.begin(), boot.end(), [](ImagePage& page) { return ReadBlock(page); });
+}
+
+// The BOOT area as the device holds it. The erase removes the only good copy and the pages
+// written back are verified against this one, so a read that came back damaged would become
+// the device's boot area: the area is read until two reads in a row agree, at most three times.
+bool ReadDeviceBootArea(BootImage& boot)
+{
+    constexpr int kReads = 3;
+    auto previous = std::make_unique<BootImage>();
+    if (!ReadBootAreaOnce(*previous))
+        return false;
+    for (int read = 2; read <= kReads; ++read) {
+        if (!ReadBootAreaOnce(boot))
+            return false;
+        if (boot == *previous)
+            return true;
+        *previous = boot;
+    }
+    return false;
 }
 
 // Nothing when the device's BOOT area, needed because it is written back, could not be read.
