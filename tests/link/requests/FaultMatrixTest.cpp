@@ -1,0 +1,437 @@
+// Every write against every fault the simulated device can put on each command the write sends.
+// Whatever the fault, a write either reports No_Errors with the device's flash exactly as the
+// write defines it, or reports a failure; and once the fault is gone, the same write succeeds.
+
+#include "tests/link/firmware/ImageFiles.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/SimDevices.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/ComponentState.h"
+#include "controller/FirmwareFileImages.h"
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+#include "controller/frmMain.h"
+#include "controller/frmProgress.h"
+
+#include "common/MasterLoginPassPhrase.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+using vl::sim::Fault;
+using vl::sim::FaultRule;
+
+const QString kDeviceAddress = QStringLiteral("10.77.0.11");
+// The BOOT pages the component edits through its records; the firmware write keeps every other
+// BOOT page as the device held it.
+constexpr int kEditableBootPages[] = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18};
+constexpr qint64 kMainBytes = 4 * 256 + 100;  // five MAIN pages, the last one partial
+constexpr std::size_t kRecordBytesOnPage2 = 104;
+constexpr int kSettingsPagesWritten = 3;
+
+enum class Write { Settings, Firmware, Reset };
+
+// A fault set while the write runs: when the device receives the `count`-th request of
+// `command` (the fault can bite that request itself).
+struct Arm {
+    int command;
+    int count;
+    const char* name;
+};
+const Arm kAfterErase{proto::Cmd_EraseAll, 1, "AfterErase"};
+// The read of BOOT page 7, the first page the firmware write keeps as the device held it.
+const Arm kKeptBootPageRead{proto::Cmd_ReadPage, 8, "KeptBootPageRead"};
+
+struct MatrixRow {
+    std::string name;
+    Write write;
+    FaultRule rule;
+    std::optional<Arm> arm;  // from the start when empty
+    // A fault that leaves every reply valid: the write must succeed.
+    bool mustSucceed = false;
+};
+
+void PrintTo(const MatrixRow& row, std::ostream* os) { *os << row.name; }
+
+struct Command {
+    int code;
+    const char* name;
+};
+const Command kPing{proto::Cmd_Ping, "Ping"};
+const Command kErasePar1{proto::Cmd_ErasePar1, "ErasePar1"};
+const Command kErasePar2{proto::Cmd_ErasePar2, "ErasePar2"};
+const Command kEraseAll{proto::Cmd_EraseAll, "EraseAll"};
+const Command kLoadAddress{proto::Cmd_LoadAddress, "LoadAddress"};
+const Command kWritePage{proto::Cmd_WritePage, "WritePage"};
+const Command kReadPage{proto::Cmd_ReadPage, "ReadPage"};
+const Command kReboot{proto::Cmd_Reboot, "Reboot"};
+
+// The commands each write sends to a device that behaves. The pings after a reboot request never
+// reach a device that restarts, so the reset sends only the reboot request.
+std::vector<Command> CommandsSentBy(Write write)
+{
+    switch (write) {
+    case Write::Settings: return {kPing, kErasePar1, kErasePar2, kLoadAddress, kWritePage, kReadPage, kReboot};
+    case Write::Firmware: return {kPing, kEraseAll, kLoadAddress, kWritePage, kReadPage, kReboot};
+    case Write::Reset: return {kReboot};
+    }
+    return {};
+}
+
+struct NamedFault {
+    Fault fault;
+    const char* name;
+};
+const NamedFault kNak{Fault::Nak, "Nak"};
+const NamedFault kNoReply{Fault::NoReply, "NoReply"};
+const NamedFault kWrongId{Fault::WrongId, "WrongId"};
+const NamedFault kSplit{Fault::SplitReply, "Split"};
+const NamedFault kCorruptRead{Fault::CorruptReadBack, "CorruptRead"};
+const NamedFault kCloseAfter{Fault::CloseAfter, "CloseAfter"};
+
+// The faults that can bite a request of `command`.
+std::vector<NamedFault> FaultsFor(const Command& command)
+{
+    std::vector<NamedFault> faults{kNak, kNoReply, kWrongId, kSplit, kCloseAfter};
+    if (command.code == proto::Cmd_ReadPage)
+        faults.push_back(kCorruptRead);
+    return faults;
+}
+
+const char* WriteName(Write write)
+{
+    switch (write) {
+    case Write::Settings: return "Settings";
+    case Write::Firmware: return "Firmware";
+    case Write::Reset: return "Reset";
+    }
+    return "";
+}
+
+MatrixRow Row(Write write, const Command& command, const NamedFault& fault, bool once, std::optional<Arm> arm = {})
+{
+    MatrixRow row;
+    row.write = write;
+    row.rule.fault = fault.fault;
+    row.rule.command = command.code;
+    if (once)
+        row.rule.times = 1;
+    row.arm = arm;
+    row.mustSucceed = fault.fault == Fault::SplitReply;
+    row.name = std::string(WriteName(write)) + "_" + command.name + "_" + fault.name +
+               (arm ? std::string("_") + arm->name : "") + (once ? "_Once" : "_Always");
+    return row;
+}
+
+std::vector<MatrixRow> MatrixRows()
+{
+    std::vector<MatrixRow> rows;
+    for (const Write write : {Write::Settings, Write::Firmware, Write::Reset}) {
+        for (const Command& command : CommandsSentBy(write)) {
+            for (const NamedFault& fault : FaultsFor(command)) {
+                rows.push_back(Row(write, command, fault, true));
+                // The firmware write reads the BOOT area before it erases: a fault on the load
+                // address or the page read bites there first, so it is also set after the erase.
+                const bool readFirst = command.code == proto::Cmd_LoadAddress || command.code == proto::Cmd_ReadPage;
+                if (write == Write::Firmware && readFirst)
+                    rows.push_back(Row(write, command, fault, true, kAfterErase));
+            }
+        }
+    }
+    // A wrong byte read from a BOOT page the firmware write keeps would be written back.
+    rows.push_back(Row(Write::Firmware, kReadPage, kCorruptRead, true, kKeptBootPageRead));
+    // Faults that bite every time, so that the write's repeats meet them again and again.
+    const struct {
+        Write write;
+        Command command;
+        NamedFault fault;
+        std::optional<Arm> arm;
+    } always[] = {
+        {Write::Settings, kPing, kWrongId, {}},
+        {Write::Settings, kErasePar2, kNak, {}},
+        {Write::Settings, kReadPage, kSplit, {}},
+        {Write::Settings, kReadPage, kCorruptRead, {}},
+        {Write::Firmware, kEraseAll, kNak, {}},
+        {Write::Firmware, kReadPage, kSplit, {}},
+        {Write::Firmware, kReadPage, kCorruptRead, kAfterErase},
+        {Write::Reset, kReboot, kNak, {}},
+        {Write::Reset, kReboot, kNoReply, {}},
+        {Write::Reset, kReboot, kSplit, {}},
+    };
+    for (const auto& a : always)
+        rows.push_back(Row(a.write, a.command, a.fault, false, a.arm));
+    return rows;
+}
+
+QString AreaPageName(quint32 address)
+{
+    const struct {
+        quint32 base;
+        const char* name;
+    } areas[] = {{proto::kMainBase, "MAIN"}, {proto::kPar2Base, "PAR2"}, {proto::kPar1Base, "PAR1"}, {proto::kBootBase, "BOOT"}};
+    for (const auto& area : areas)
+        if (address >= area.base)
+            return QStringLiteral("%1 page %2").arg(QLatin1String(area.name)).arg((address - area.base) / proto::kFlashPageSize);
+    return {};
+}
+
+QByteArray PageBytes(const ImagePage& page)
+{
+    return QByteArray(reinterpret_cast<const char*>(page.data()), static_cast<qsizetype>(page.size()));
+}
+
+// The controller, logged in, against one simulated device; the row's write runs with its fault,
+// then again without it.
+class FaultMatrixTest : public ::testing::TestWithParam<MatrixRow> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("VANTELO_HOME", QFile::encodeName(m_home.path()));
+        vl::link::LinkTimings timings = ShortLinkTimings();
+        timings.requestWait = 300;
+        timings.eraseWait = 500;
+        timings.settingsPingWait = 300;
+        timings.firmwarePingWait = 300;
+        timings.rebootPingWait = 200;
+        timings.rebootWait = 500;  // the device acknowledges at once; a loaded machine may be slow
+        vl::link::SetTimings(timings);
+        vl::link::blnDiagnostics = false;
+        vl::link::ClearFirmwareFileImages();
+
+        m_device = StartSimDevice(kDeviceAddress, 0, [](vl::sim::DeviceConfig& config) { config.rebootMs = 50; });
+        ASSERT_TRUE(m_device->IsOn());
+        // BOOT pages outside the records get bytes of their own, so a page written in the
+        // wrong place shows.
+        for (int p = 0; p < kBootImagePages; ++p) {
+            if (std::find(std::begin(kEditableBootPages), std::end(kEditableBootPages), p) != std::end(kEditableBootPages))
+                continue;
+            QByteArray marks(256, '\0');
+            for (int i = 0; i < 256; ++i)
+                marks[i] = static_cast<char>(p * 5 + i * 3 + 1);
+            ASSERT_TRUE(m_device->GetFlash().Program(proto::kBootBase + static_cast<quint32>(p) * 256, marks));
+        }
+        m_file = ImageFileBytes(kMainBytes);
+        m_imagePath = m_home.filePath(QStringLiteral("image.mem"));
+        ASSERT_TRUE(WriteFile(m_imagePath, m_file));
+
+        m_controller = std::make_unique<clsEthernetController>();
+        m_form = vl::link::CommunicationForm();
+        QObject::connect(m_controller.get(), &clsEthernetController::ConnectionChanged,
+                         [this](ConnectionState s) { m_states.push_back(s); });
+        ASSERT_TRUE(m_controller->LogIn(MasterLoginPassPhrase(), false));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+
+    void TearDown() override
+    {
+        m_controller.reset();
+        WaitUntil([this] { return m_form.isNull(); }, 3000);
+        m_device.reset();
+        vl::link::ResetTimings();
+        vl::link::ClearFirmwareFileImages();
+        ClearVLImages();
+    }
+
+    void Connect()
+    {
+        ASSERT_TRUE(WaitUntil([this] { return m_device->IsOn(); })) << "the device did not come back";
+        m_states.clear();
+        ASSERT_TRUE(m_controller->Connect(kDeviceAddress, QString(), QString()));
+        ASSERT_TRUE(WaitUntil([this] {
+            return !m_states.isEmpty() && (m_states.back() == vlConnected || m_states.back() == vlConnectionAttemptFailed);
+        }, 15000));
+        ASSERT_EQ(m_controller->ConnectionState(), vlConnected);
+    }
+
+    QByteArray DeviceFlash() const { return *m_device->GetFlash().Read(proto::kFlashBase, proto::kFlashSize); }
+
+    static void Put(QByteArray& flash, quint32 address, const QByteArray& bytes)
+    {
+        flash.replace(static_cast<qsizetype>(address - proto::kFlashBase), bytes.size(), bytes);
+    }
+    static void Erase(QByteArray& flash, quint32 base, quint32 pages)
+    {
+        Put(flash, base, QByteArray(static_cast<qsizetype>(pages * proto::kFlashPageSize), '\xFF'));
+    }
+
+    // A parameter area as the writers leave it: the record (pages 0, 1 and the start of page 2)
+    // from `image`, every other byte of the written pages from the file's PAR1 section.
+    static void PutParameterPages(QByteArray& flash, quint32 base, const ParImage& image, const ParImage& file, int pages)
+    {
+        for (int p = 0; p < pages; ++p) {
+            ImagePage page = file[static_cast<std::size_t>(p)];
+            if (p < 2)
+                page = image[static_cast<std::size_t>(p)];
+            else if (p == 2)
+                std::copy_n(image[2].begin(), kRecordBytesOnPage2, page.begin());
+            Put(flash, base + static_cast<quint32>(p) * proto::kFlashPageSize, PageBytes(page));
+        }
+    }
+
+    // Makes an edit the write carries (`round` tells the first write from its repeat) and returns
+    // the flash the write must leave when it succeeds.
+    QByteArray PrepareWrite(Write write, int round)
+    {
+        QByteArray flash = DeviceFlash();
+        const QString suffix = QString::number(round + 1);
+        switch (write) {
+        case Write::Settings: {
+            m_controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
+            const ParImage noFile{};
+            Erase(flash, proto::kPar1Base, proto::kParPages);
+            Erase(flash, proto::kPar2Base, proto::kParPages);
+            PutParameterPages(flash, proto::kPar1Base, bytPar1Image, noFile, kSettingsPagesWritten);
+            PutParameterPages(flash, proto::kPar2Base, bytPar2Image, noFile, kSettingsPagesWritten);
+            break;
+        }
+        case Write::Firmware: {
+            m_controller->Boot_Block()->set_strCustomer_Name(QStringLiteral("Customer ") + suffix);
+            m_controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
+            for (const int p : kEditableBootPages)
+                Put(flash, proto::kBootBase + static_cast<quint32>(p) * 256, PageBytes(bytBootImage[static_cast<std::size_t>(p)]));
+            ParImage filePar1{};
+            for (int p = 0; p < kParImagePages; ++p)
+                filePar1[static_cast<std::size_t>(p)] = FilePage(m_file, kFilePar1Offset + p * 256);
+            PutParameterPages(flash, proto::kPar1Base, bytPar1Image, filePar1, kParImagePages);
+            PutParameterPages(flash, proto::kPar2Base, bytPar2Image, filePar1, kParImagePages);
+            Erase(flash, proto::kMainBase, proto::kMainMaxPages);
+            const qint64 mainPages = (kMainBytes + 255) / 256;
+            for (qint64 p = 0; p < mainPages; ++p)
+                Put(flash, proto::kMainBase + static_cast<quint32>(p) * 256, PageBytes(FilePage(m_file, kFileMainOffset + p * 256)));
+            break;
+        }
+        case Write::Reset: break;  // the flash stays as it is
+        }
+        return flash;
+    }
+
+    FlashResults RunWrite(Write write)
+    {
+        switch (write) {
+        case Write::Settings: return m_controller->Write_Settings();
+        case Write::Firmware: return m_controller->Write_Flash(false, m_imagePath, false);
+        case Write::Reset: return m_controller->Write_ResetVL(false);
+        }
+        return Flash_Error;
+    }
+
+    // Every page of the device's flash holds what `expected` holds.
+    void ExpectFlash(const QByteArray& expected) const
+    {
+        QStringList wrong;
+        for (quint32 offset = 0; offset < proto::kFlashSize; offset += proto::kFlashPageSize) {
+            const quint32 address = proto::kFlashBase + offset;
+            if (m_device->GetFlash().Read(address, proto::kFlashPageSize) != expected.mid(offset, proto::kFlashPageSize))
+                wrong << AreaPageName(address);
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " pages differ: " << wrong.mid(0, 8).join(", ").toStdString();
+    }
+
+    // The write's result and what it leaves, on a device that may misbehave.
+    FlashResults WriteAndCheck(Write write, int round)
+    {
+        SCOPED_TRACE(round == 0 ? "the write with the fault" : "the write repeated without the fault");
+        const QByteArray expected = PrepareWrite(write, round);
+        const int boots = m_device->Boots();
+        const FlashResults result = RunWrite(write);
+        EXPECT_TRUE(result == No_Errors || result == Flash_Error) << "result " << result;
+        EXPECT_FALSE(ProgressWindowOpen()) << "progress window left on screen";
+        EXPECT_FALSE(vl::link::blnCommandBusy);
+        EXPECT_FALSE(vl::link::blnWriteFlowRunning);
+        if (result == No_Errors || write == Write::Reset) {
+            SCOPED_TRACE(result == No_Errors ? "the write reported No_Errors" : "a reset never writes");
+            ExpectFlash(expected);
+        }
+        if (result == No_Errors) {
+            EXPECT_NE(m_controller->ConnectionState(), vlConnected) << "a finished write ends the connection";
+            if (write == Write::Reset) {
+                EXPECT_TRUE(WaitUntil([&] { return m_device->Boots() > boots; }, 2000)) << "the device did not restart";
+            }
+        }
+        return result;
+    }
+
+    static bool ProgressWindowOpen()
+    {
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        return std::any_of(widgets.begin(), widgets.end(),
+                           [](QWidget* w) { return qobject_cast<vl::link::frmProgress*>(w) != nullptr; });
+    }
+
+    ScriptedMsgBoxes m_boxes;
+    QTemporaryDir m_home;
+    std::unique_ptr<vl::sim::Device> m_device;
+    std::unique_ptr<clsEthernetController> m_controller;
+    QPointer<vl::link::frmMain> m_form;
+    QVector<ConnectionState> m_states;
+    QByteArray m_file;
+    QString m_imagePath;
+};
+
+TEST_P(FaultMatrixTest, WriteSucceedsExactlyOrFailsAndSucceedsOnceTheFaultIsGone)
+{
+    const MatrixRow& row = GetParam();
+    bool set = false;
+    QMetaObject::Connection arming;
+    if (row.arm) {
+        arming = QObject::connect(m_device.get(), &vl::sim::Device::RequestReceived, m_device.get(),
+                                  [this, &row, &set, seen = 0](const vl::sim::RequestRecord& request) mutable {
+            if (!set && request.code == row.arm->command && ++seen == row.arm->count) {
+                m_device->SetFault(row.rule);
+                set = true;
+            }
+        });
+    } else {
+        m_device->SetFault(row.rule);
+        set = true;
+    }
+    m_device->ClearLog();
+    const FlashResults first = WriteAndCheck(row.write, 0);
+    QObject::disconnect(arming);
+    RecordProperty("first_result", first == No_Errors ? "No_Errors" : std::to_string(first));
+    if (row.mustSucceed) {
+        EXPECT_EQ(first, No_Errors) << "every reply was valid";
+    }
+    // The row tests what it names: a fault that bites once has bitten, one that bites always met
+    // its command.
+    EXPECT_TRUE(set) << "the write never reached the point where the fault is set";
+    if (row.rule.times) {
+        EXPECT_TRUE(m_device->Faults().Rules().isEmpty()) << "the fault never bit";
+    } else {
+        EXPECT_TRUE(m_device->Log().TcpCodes().contains(*row.rule.command)) << "the command was never sent";
+    }
+
+    m_device->ClearFaults();
+    if (m_controller->ConnectionState() != vlConnected) {
+        ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+    EXPECT_EQ(WriteAndCheck(row.write, 1), No_Errors) << "the write repeated without the fault";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FaultMatrixTest, ::testing::ValuesIn(MatrixRows()),
+                         [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace vl::test
