@@ -12,7 +12,9 @@
 
 namespace vl {
 
-void Delay(int ms)
+void Delay(int ms) { DelayUntil(ms, [] { return false; }); }
+
+void DelayUntil(int ms, const std::function<bool()>& done, const std::function<void(QEventLoop*)>& sleeping)
 {
     if (ms <= 0)
         return;
@@ -20,7 +22,7 @@ void Delay(int ms)
     const std::uint32_t start = TickCount();
     for (;;) {
         const std::uint32_t elapsed = TicksSince(start);
-        if (elapsed >= wait)
+        if (elapsed >= wait || done())
             return;
         const auto remaining = static_cast<int>(wait - elapsed);
         if (!QCoreApplication::instance()) {
@@ -35,7 +37,11 @@ void Delay(int ms)
         deadline.setTimerType(Qt::PreciseTimer);
         QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         deadline.start(remaining);
+        if (sleeping)
+            sleeping(&loop);
         loop.exec(QEventLoop::AllEvents);
+        if (sleeping)
+            sleeping(nullptr);
     }
 }
 

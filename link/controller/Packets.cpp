@@ -192,26 +192,6 @@ void logEntry(const QString& text)
         WriteLog(text);
 }
 
-// Sleeps in the event loop until `done` holds or ms have passed since `start`.
-template <typename Done>
-void WaitInEventLoop(std::uint32_t start, std::uint32_t limit, Done done)
-{
-    for (;;) {
-        const std::uint32_t elapsed = TicksSince(start);
-        if (elapsed >= limit || done())
-            return;
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        deadline.start(static_cast<int>(limit - elapsed));
-        activeWaits().push_back(&loop);
-        loop.exec();
-        std::erase(activeWaits(), &loop);
-    }
-}
-
 }  // namespace
 
 struct ExchangeAccess {
@@ -330,7 +310,15 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     if (!exchange.Sent())
         return false;
     const auto settledOrGone = [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; };
-    WaitInEventLoop(TickCount(), static_cast<std::uint32_t>(ms < 0 ? 0 : ms), settledOrGone);
+    // A reply quits every sleeping wait, so each looks at its own exchange at once.
+    QEventLoop* sleepingIn = nullptr;
+    DelayUntil(ms, settledOrGone, [&sleepingIn](QEventLoop* loop) {
+        if (sleepingIn)
+            std::erase(activeWaits(), sleepingIn);
+        sleepingIn = loop;
+        if (loop)
+            activeWaits().push_back(loop);
+    });
     if (!ExchangeAccess::Settled(exchange) && receiver == &exchange) {
         // Timed out: one more look at what has arrived, then the request is given up.
         QCoreApplication::processEvents();
