@@ -3,7 +3,9 @@
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -304,6 +306,25 @@ bool Acknowledged(Request& request)
 
 }  // namespace
 
+namespace {
+
+bool IsLoopbackInterface(int interfaceIndex)
+{
+    char name[IF_NAMESIZE] = {};
+    if (interfaceIndex <= 0 || ::if_indextoname(static_cast<unsigned>(interfaceIndex), name) == nullptr)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ifreq request{};
+    std::memcpy(request.ifr_name, name, sizeof name);
+    const bool loopback = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_LOOPBACK) != 0;
+    ::close(fd);
+    return loopback;
+}
+
+}  // namespace
+
 bool ReadAddressTable(std::vector<AddressRow>& rows)
 {
     ifaddrmsg query{};
@@ -393,20 +414,15 @@ QString HostName()
 
 bool IsLocalAddress(quint32 address)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    std::vector<AddressRow> rows;
+    if (!ReadAddressTable(rows))
         return false;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = 0;
-    const unsigned char octets[4] = {static_cast<unsigned char>(address & 0xFF),
-                                     static_cast<unsigned char>((address >> 8) & 0xFF),
-                                     static_cast<unsigned char>((address >> 16) & 0xFF),
-                                     static_cast<unsigned char>((address >> 24) & 0xFF)};
-    std::memcpy(&local.sin_addr, octets, sizeof octets);  // first octet first, as on the wire
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
-    ::close(fd);
-    return bound;
+    return std::any_of(rows.begin(), rows.end(), [address](const AddressRow& row) {
+        if (row.address == address)
+            return true;
+        // Linux answers for every address of a prefix given to the loopback device.
+        return (row.address & row.mask) == (address & row.mask) && IsLoopbackInterface(row.interfaceIndex);
+    });
 }
 
 }  // namespace vl::hostnet

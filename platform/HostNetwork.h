@@ -62,8 +62,10 @@ bool DeleteNeighbour(const NeighbourRow& row);
 // static and scoped to the link. False when the kernel refuses or the mask is not contiguous.
 bool SetDirectRoute(const DirectRouteRow& row);
 
-// True when the address (first octet in the least significant byte) belongs to this host:
-// a socket can be bound to it. Sends nothing.
+// True when the address (first octet in the least significant byte) is one of this host's own:
+// an address of its address table, or inside the prefix of an address on the loopback device
+// (the host answers for all of it). Decided from the table, never by binding: a bind succeeds
+// for foreign addresses where non-local binding is allowed. Sends nothing.
 bool IsLocalAddress(quint32 address);
 
 // The host name, up to its first 0 byte; empty when it cannot be read.

@@ -9,7 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
+#include <QUdpSocket>
 #include <QSet>
 #include <QSysInfo>
 
@@ -359,12 +361,37 @@ const RouteCase kRouteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lab, HostRouteStep, ::testing::ValuesIn(kRouteCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Whether an address is the PC's own comes from its address table: with non-local binding on,
+// a bind succeeds for any address and would make every device look like the PC.
+TEST_F(HostRouteLab, ThePcsOwnAddressesComeFromItsAddressTable)
+{
+    AddVeths(2);
+    Batch("addr add 10.5.0.1/24 dev v0\n");
+    QFile nonLocalBind("/proc/sys/net/ipv4/ip_nonlocal_bind");
+    ASSERT_TRUE(nonLocalBind.open(QIODevice::WriteOnly)) << "the lab's own setting cannot be changed";
+    ASSERT_EQ(nonLocalBind.write("1\n"), 2);
+    nonLocalBind.close();
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress("10.5.0.20"), 0)) << "non-local binding is not on";
+    const struct {
+        const char* address;
+        bool own;
+    } rows[] = {
+        {"10.77.0.1", true},    // on loopback
+        {"10.77.0.11", true},   // inside loopback's prefix: the lab's devices live there
+        {"10.5.0.1", true},     // on an interface
+        {"10.5.0.20", false},   // on that interface's link, bindable, but not the PC's
+        {"192.0.2.7", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(vl::hostnet::IsLocalAddress(static_cast<quint32>(vl::IPStringToLong(QString::fromLatin1(row.address)))),
+                  row.own)
+            << row.address;
+}
+
 TEST_F(HostRouteLab, NoHostRouteToAnAddressOfThePcItself)
 {
     // In the lab every 10.77.0.x is local: a host route to one would cut the PC off from it.
-    EXPECT_TRUE(vl::hostnet::IsLocalAddress(static_cast<quint32>(vl::IPStringToLong(u"10.77.0.1"))));
-    EXPECT_TRUE(vl::hostnet::IsLocalAddress(static_cast<quint32>(vl::IPStringToLong(u"10.77.0.11"))));
-    EXPECT_FALSE(vl::hostnet::IsLocalAddress(static_cast<quint32>(vl::IPStringToLong(u"10.5.0.20"))));
     strVLIPAddress = "10.77.0.11";
     strVLMACAddress = "00:11:22:33:44:55";
     clsLocalMachine machine;
