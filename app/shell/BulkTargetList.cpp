@@ -14,29 +14,18 @@ BulkTargets Refused(const char* text)
     return result;
 }
 
-QString DottedText(const AddressBytes& bytes)
+quint32 AddressValue(const AddressBytes& bytes)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
+    return (quint32{bytes[0]} << 24) | (quint32{bytes[1]} << 16) | (quint32{bytes[2]} << 8) | quint32{bytes[3]};
 }
 
-// Steps to the next address of a range walk; false when the second byte would overflow.
-bool NextRangeAddress(AddressBytes& bytes)
+QString DottedText(quint32 address)
 {
-    if (bytes[3] == 255) {
-        bytes[3] = 0;
-        if (bytes[2] == 255)
-            return false;
-        ++bytes[2];
-    } else {
-        ++bytes[3];
-    }
-    if (bytes[2] == 255) {
-        bytes[2] = 0;
-        if (bytes[1] == 255)
-            return false;
-        ++bytes[1];
-    }
-    return true;
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
 }
 
 }  // namespace
@@ -55,23 +44,19 @@ BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop)
         return Refused(kInvalidStartText);
     if (!IsValidHostAddress(stop, QString()))
         return Refused(kInvalidStopText);
-    AddressBytes address = IPAddressToBytes(start);
-    if (!(IPAddressToBytes(stop) > address))
+    const quint32 first = AddressValue(IPAddressToBytes(start));
+    const quint32 last = AddressValue(IPAddressToBytes(stop));
+    if (last <= first)
         return Refused(kStopNotGreaterText);
 
+    // The stop lies above the start, so the walk meets it; the target limit ends a long walk early.
     BulkTargets result;
-    for (;;) {
-        const QString text = DottedText(address);
-        AddBulkTarget(result.targets, text, QString());
+    for (quint32 address = first;; ++address) {
+        AddBulkTarget(result.targets, DottedText(address), QString());
         if (result.targets.size() > kMaxRangeTargets)
             return Refused(kRangeTooLargeText);
-        if (text == stop)
+        if (address == last)
             return result;
-        if (!NextRangeAddress(address)) {
-            result.targets.clear();
-            result.refused = true;
-            return result;
-        }
     }
 }
 

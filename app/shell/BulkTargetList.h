@@ -17,21 +17,21 @@ inline constexpr const char* kRangeTooLargeText = "Please specify a range that d
 // A bulk run takes at most this many targets from an address range.
 inline constexpr std::size_t kMaxRangeTargets = 255;
 
-// The targets of a bulk firmware update, or why they could not be built.
+// The targets of a bulk firmware update, or the message that refuses them.
 struct BulkTargets {
     std::vector<clsBFU> targets;
     bool refused = false;
-    QString refusal;  // the message shown for a refusal; empty for one that shows no box
+    QString refusal;
 };
 
 // Appends a target when `ipAddress` is a usable host address (checked without a mask: first
 // byte neither 127 nor above 223, last byte not 0). Returns whether it was appended.
 bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress);
 
-// The targets from `start` up to `stop` (both already trimmed), each address formed as four
-// decimal numbers. Addresses ending in 0 are skipped; the third byte never takes the value 255.
-// The walk ends when the formed text equals `stop`, so a stop address written with leading zeros
-// is never met.
+// The targets from `start` up to `stop` (both already trimmed), in address order, each formed as
+// four decimal numbers without leading zeros. The addresses are walked as 32-bit numbers, so a
+// byte of 255 carries like any other and a stop written with leading zeros is met; addresses
+// ending in .0 are skipped, those ending in .255 kept. More than kMaxRangeTargets is refused.
 BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop);
 
 }  // namespace vl::app

@@ -1,5 +1,6 @@
 #include "shell/BulkTargetList.h"
 #include "shell/DeviceListRules.h"
+#include "shell/modGeneral.h"
 #include "utilities/FirmwareImageList.h"
 
 #include <QDir>
@@ -109,6 +110,24 @@ QStringList Addresses(const BulkTargets& built)
     return list;
 }
 
+quint32 AddressValue(const QString& text)
+{
+    const AddressBytes b = IPAddressToBytes(text);
+    return (quint32{b[0]} << 24) | (quint32{b[1]} << 16) | (quint32{b[2]} << 8) | b[3];
+}
+
+// Each target follows the one before it directly, or with exactly one address ending in .0
+// left out between them.
+void ExpectUnbrokenRun(const QStringList& list)
+{
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        const quint32 before = AddressValue(list[i - 1]);
+        const quint32 step = AddressValue(list[i]) - before;
+        const bool skippedZero = step == 2 && ((before + 1) & 0xFF) == 0;
+        EXPECT_TRUE(step == 1 || skippedZero) << list[i - 1].toStdString() << " -> " << list[i].toStdString();
+    }
+}
+
 TEST(BulkTargetList, AddressRangesGiveTheirTargetsOrTheirRefusal)
 {
     struct Case {
@@ -122,13 +141,22 @@ TEST(BulkTargetList, AddressRangesGiveTheirTargetsOrTheirRefusal)
     };
     const Case cases[] = {
         {"crosses a third byte, .0 skipped, .255 kept", "10.1.10.250", "10.1.11.2", "", 8, "10.1.10.250", "10.1.11.2"},
-        {"third byte never 255", "10.1.254.250", "10.2.0.3", "", 9, "10.1.254.250", "10.2.0.3"},
+        {"third byte 255 inside one block", "10.1.255.1", "10.1.255.5", "", 5, "10.1.255.1", "10.1.255.5"},
+        {"third byte 255 carries into the second byte", "10.1.255.250", "10.2.0.10", "", 16, "10.1.255.250", "10.2.0.10"},
+        {"stop with 255 in the third byte is met", "10.1.254.250", "10.1.255.10", "", 16, "10.1.254.250", "10.1.255.10"},
+        {"second byte 255 carries into the first byte", "10.255.255.250", "11.0.0.3", "", 9, "10.255.255.250", "11.0.0.3"},
+        {"stop written with leading zeros", "10.1.10.1", "10.1.10.010", "", 10, "10.1.10.1", "10.1.10.10"},
+        {"start and stop written with leading zeros", "010.001.010.250", "10.1.011.002", "", 8, "10.1.10.250", "10.1.11.2"},
+        {"stop greater as a number though not as text", "10.1.10.9", "10.1.10.10", "", 2, "10.1.10.9", "10.1.10.10"},
         {"255 usable addresses accepted", "10.1.10.1", "10.1.10.255", "", 255, "10.1.10.1", "10.1.10.255"},
+        {"255 usable addresses with 255 in the third byte", "10.1.255.1", "10.1.255.255", "", 255, "10.1.255.1", "10.1.255.255"},
         {"256 usable addresses refused", "10.1.10.1", "10.1.11.1", kRangeTooLargeText, 0, "", ""},
-        {"stop with 255 in the third byte is never met", "10.1.254.250", "10.1.255.10", kRangeTooLargeText, 0, "", ""},
-        {"stop with leading zeros is never met", "10.1.10.1", "10.1.10.010", kRangeTooLargeText, 0, "", ""},
+        {"256 usable addresses across a third byte of 255", "10.1.255.1", "10.2.0.1", kRangeTooLargeText, 0, "", ""},
+        {"10.1.255.1 to 10.2.0.10 is 265 addresses", "10.1.255.1", "10.2.0.10", kRangeTooLargeText, 0, "", ""},
+        {"10.1.254.250 to 10.2.0.3 walks all of 10.1.255", "10.1.254.250", "10.2.0.3", kRangeTooLargeText, 0, "", ""},
         {"stop below start", "10.2.0.1", "10.1.0.5", kStopNotGreaterText, 0, "", ""},
         {"stop equal to start", "10.1.10.5", "10.1.10.5", kStopNotGreaterText, 0, "", ""},
+        {"stop equal to start written with leading zeros", "10.1.10.5", "10.1.10.005", kStopNotGreaterText, 0, "", ""},
         {"loopback start", "127.0.0.1", "127.0.0.9", kInvalidStartText, 0, "", ""},
         {"multicast start", "224.0.0.1", "224.0.0.9", kInvalidStartText, 0, "", ""},
         {"start ending in .0", "10.1.10.0", "10.1.10.9", kInvalidStartText, 0, "", ""},
@@ -141,27 +169,20 @@ TEST(BulkTargetList, AddressRangesGiveTheirTargetsOrTheirRefusal)
         EXPECT_EQ(built.refusal, c.refusal);
         if (c.refusal.isEmpty()) {
             const QStringList list = Addresses(built);
-            ASSERT_EQ(list.size(), c.count);
-            EXPECT_EQ(list.first(), c.first);
-            EXPECT_EQ(list.last(), c.last);
-            for (const QString& address : list) {
+            EXPECT_EQ(list.size(), c.count);
+            EXPECT_EQ(list.value(0), c.first);
+            EXPECT_EQ(list.value(list.size() - 1), c.last);
+            ExpectUnbrokenRun(list);
+            for (const QString& address : list)
                 EXPECT_FALSE(address.endsWith(".0")) << address.toStdString();
-                EXPECT_NE(address.section('.', 2, 2), "255") << address.toStdString();
-            }
             for (const clsBFU& target : built.targets)
                 EXPECT_TRUE(target.MACAddress().isEmpty());
+        } else {
+            EXPECT_TRUE(built.targets.empty());
         }
     }
-    EXPECT_TRUE(Addresses(BulkTargetsFromRange("10.1.254.250", "10.2.0.3")).contains("10.1.254.255"));
-    EXPECT_FALSE(Addresses(BulkTargetsFromRange("10.1.254.250", "10.2.0.3")).contains("10.2.0.0"));
-}
-
-TEST(BulkTargetList, WalkPastTheLastSecondByteEndsWithoutAMessage)
-{
-    const BulkTargets built = BulkTargetsFromRange("10.255.254.200", "11.0.0.5");
-    EXPECT_TRUE(built.refused);
-    EXPECT_TRUE(built.refusal.isEmpty());
-    EXPECT_TRUE(built.targets.empty());
+    EXPECT_EQ(Addresses(BulkTargetsFromRange("10.1.255.253", "10.2.0.2")),
+              QStringList({"10.1.255.253", "10.1.255.254", "10.1.255.255", "10.2.0.1", "10.2.0.2"}));
 }
 
 TEST(BulkTargetList, OnlyUsableHostAddressesBecomeTargets)
