@@ -31,6 +31,13 @@ DeviceListGrid::DeviceListGrid(int columns, QWidget* parent)
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit GridClicked(row + 1, col); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { emit GridClicked(0, col); });
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int, int) { emit GridDoubleClicked(); });
+
+    // The table view selects the columns in its own handlers of these header signals, connected
+    // before these: the flag is set after the selection change that clears it.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { m_selectionFromHeader = false; });
+    const auto markHeaderSelection = [this](int) { m_selectionFromHeader = m_blockSelection; };
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, markHeaderSelection);
+    connect(horizontalHeader(), &QHeaderView::sectionEntered, this, markHeaderSelection);
 }
 
 int DeviceListGrid::SelectedTop() const
@@ -119,6 +126,7 @@ void DeviceListGrid::set_HighLight(bool on)
 void DeviceListGrid::set_WholeColumnSelection(bool on)
 {
     m_blockSelection = on;
+    m_selectionFromHeader = false;
     setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
 }

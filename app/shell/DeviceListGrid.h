@@ -45,6 +45,10 @@ public:
     bool WholeColumnSelection() const { return m_blockSelection; }
     void set_WholeColumnSelection(bool on);
 
+    // The current selection is whole columns a header click made, not rows the operator chose:
+    // set by a header press or a drag across the header, cleared by any other selection change.
+    bool SelectionFromHeader() const { return m_selectionFromHeader; }
+
     // Reorders the data rows (cells keep their alignment and colour); stable.
     void SortRows(const std::function<bool(const QStringList& a, const QStringList& b)>& less);
 
@@ -67,6 +71,7 @@ private:
     QPalette m_shownPalette;  // the selection colours while the highlight is on
     bool m_highLight = true;
     bool m_blockSelection = false;
+    bool m_selectionFromHeader = false;
 };
 
 }  // namespace vl::app

@@ -712,7 +712,8 @@ bool frmSelectVL::StartBulkRun()
         for (QLineEdit* box : txtIPAddress)
             box->setText(box->text().trimmed());
         built = BulkTargetsFromRange(txtIPAddress[0]->text(), txtIPAddress[1]->text());
-    } else if (flxVL->Row() == 0) {
+    } else if (flxVL->Row() == 0 || flxVL->SelectionFromHeader()) {
+        // A header click selects every listed device at once; it is no choice of targets.
         built.refused = true;
         built.refusal = QString::fromLatin1(kInvalidSelectionText);
     } else {
@@ -720,8 +721,7 @@ bool frmSelectVL::StartBulkRun()
             AddBulkTarget(built.targets, flxVL->TextMatrix(row, kColIPAddress), flxVL->TextMatrix(row, kColMACAddress));
     }
     if (built.refused) {
-        if (!built.refusal.isEmpty())
-            MsgBox(built.refusal, vbOKOnly);
+        MsgBox(built.refusal, vbOKOnly);
         return false;
     }
 

@@ -83,6 +83,7 @@ TEST_F(DeviceListGridTest, RowModeClickSelectsTheRowAndHeaderClickSelectsNothing
     EXPECT_EQ(clicks[1][1].toInt(), 1);
     EXPECT_EQ(grid.Row(), 4);  // the selection stays
     EXPECT_EQ(grid.RowSel(), 4);
+    EXPECT_FALSE(grid.SelectionFromHeader());
 }
 
 TEST_F(DeviceListGridTest, BlockModeGivesTheSameRowsWhicheverWayTheOperatorDrags)
@@ -100,17 +101,39 @@ TEST_F(DeviceListGridTest, BlockModeGivesTheSameRowsWhicheverWayTheOperatorDrags
         QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to);
         EXPECT_EQ(grid.Row(), 3);
         EXPECT_EQ(grid.RowSel(), 5);
+        EXPECT_FALSE(grid.SelectionFromHeader());
     }
 
-    // A header click selects the whole column: every data row.
+    // A header click selects the whole column: every data row, marked as the header's.
     const QHeaderView* header = grid.horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    const auto onHeader = [header](int col) {
+        return QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2);
+    };
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onHeader(0));
     EXPECT_EQ(grid.Row(), 1);
     EXPECT_EQ(grid.RowSel(), 5);
+    EXPECT_TRUE(grid.SelectionFromHeader());
+    grid.SortRows([](const QStringList& a, const QStringList& b) { return a[0] > b[0]; });
+    EXPECT_TRUE(grid.SelectionFromHeader());  // reordering the rows keeps the selection as it was made
+
+    // Rows chosen afterwards are the operator's again.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(2, 1));
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_FALSE(grid.SelectionFromHeader());
+
+    // A drag across the header selects the columns it passes.
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, onHeader(0));
+    QMouseEvent move(QEvent::MouseMove, onHeader(2), header->viewport()->mapToGlobal(onHeader(2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &move);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, onHeader(2));
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.RowSel(), 5);
+    EXPECT_TRUE(grid.SelectionFromHeader());
 
     grid.set_WholeColumnSelection(false);
     EXPECT_EQ(grid.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(grid.SelectionFromHeader());
 }
 
 TEST_F(DeviceListGridTest, SortingMovesWholeRowsWithTheirColours)

@@ -132,6 +132,13 @@ protected:
     }
 
     DeviceListGrid& Grid() { return *window->flxVL; }
+    // A real mouse click on the header of `col`.
+    void ClickHeader(int col)
+    {
+        QHeaderView* header = Grid().horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + 10, header->height() / 2));
+    }
     QStringList Column(int col)
     {
         QStringList texts;
@@ -326,10 +333,7 @@ TEST_F(SelectVLTest, HeaderClicksSortWithoutCriterionAndMoveTheirMark)
     Scan({eleven, hundred, nine});
     Grid().SelectRow(3);
 
-    // A real click on the "VL Name" header.
-    QHeaderView* header = Grid().horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(kColVLName) + 10, header->height() / 2));
+    ClickHeader(kColVLName);
     EXPECT_EQ(Grid().TextMatrix(0, kColVLName), ">VL Name");
     EXPECT_EQ(Column(kColVLName), QStringList({"a", "m", "z"}));
     EXPECT_EQ(Grid().Row(), 1);
@@ -752,15 +756,47 @@ TEST_F(SelectVLTest, UpdateFromGridRowsStartsTheRunWithTheSelectedBlock)
     window->optSelectionMode[3]->setChecked(true);
     window->txtPassword->setText("secret");
 
-    // Nothing selected: refused.
-    Grid().clearSelection();
-    boxes.expect("Invalid Selection!");
-    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
-    EXPECT_EQ(boxes.shown().back().style, vbOKOnly);
-    EXPECT_TRUE(window->cmdUpdate->isEnabled());
-    EXPECT_FALSE(BFUState().gblnBFURunning);
-    EXPECT_FALSE(window->Unloaded());
+    // A header click selects the whole column, but never targets for Update.
+    struct Refusal {
+        const char* name;
+        std::function<void()> select;
+    };
+    const Refusal refusals[] = {
+        {"nothing selected", [&] { Grid().clearSelection(); }},
+        {"header click that sorts",
+         [&] {
+             window->cboSortBy->setCurrentIndex(0);
+             ClickHeader(kColMACAddress);
+             EXPECT_EQ(Grid().TextMatrix(0, kColMACAddress), ">MAC Address");
+             EXPECT_EQ(Grid().Row(), 1);
+             EXPECT_EQ(Grid().RowSel(), 4);
+         }},
+        {"header click under a sort criterion",
+         [&] {
+             window->cboSortBy->setCurrentIndex(kColVLName + 1);
+             ClickHeader(kColIPAddress);
+             EXPECT_EQ(Grid().Row(), 1);
+             EXPECT_EQ(Grid().RowSel(), 4);
+         }},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        r.select();
+        const std::size_t shownBefore = boxes.shown().size();
+        boxes.expect("Invalid Selection!");
+        QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+        ASSERT_EQ(boxes.shown().size(), shownBefore + 1);
+        EXPECT_EQ(boxes.shown().back().prompt, "Invalid Selection!");
+        EXPECT_EQ(boxes.shown().back().style, vbOKOnly);
+        EXPECT_EQ(boxes.shown().back().title, "Vantelo");
+        EXPECT_TRUE(window->cmdUpdate->isEnabled());
+        EXPECT_FALSE(BFUState().gblnBFURunning);
+        EXPECT_TRUE(BFUState().gcolBFUTargets.empty());
+        EXPECT_FALSE(window->Unloaded());
+    }
+    EXPECT_FALSE(QDir(home.filePath("LogFiles")).exists());
 
+    Grid().clearSelection();
     Grid().setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 3), true);  // rows 2 to 4
     QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(window->Unloaded());
@@ -807,24 +843,23 @@ TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)
         window->txtIPAddress[1]->setText(c.stop);
         boxes.expect(c.message);
         window->cmdUpdate_Click();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().style, vbOKOnly);
+        EXPECT_EQ(boxes.shown().back().title, "Vantelo");
         EXPECT_TRUE(window->cmdUpdate->isEnabled());
         EXPECT_FALSE(window->Unloaded());
         EXPECT_FALSE(BFUState().gblnBFURunning);
     }
-    // Beyond the last second byte: no box, the button comes back.
-    window->txtIPAddress[0]->setText("10.255.254.1");
-    window->txtIPAddress[1]->setText("11.0.0.1");
+    // A range through a third byte of 255, typed with blanks around it.
+    window->txtIPAddress[0]->setText("  10.1.255.250 ");
+    window->txtIPAddress[1]->setText("10.2.0.2\t");
     window->cmdUpdate_Click();
-    EXPECT_TRUE(window->cmdUpdate->isEnabled());
-    EXPECT_FALSE(BFUState().gblnBFURunning);
-
-    window->txtIPAddress[0]->setText("  10.1.10.250 ");
-    window->txtIPAddress[1]->setText("10.1.11.2\t");
-    window->cmdUpdate_Click();
-    EXPECT_EQ(window->txtIPAddress[0]->text(), "10.1.10.250");
+    EXPECT_EQ(window->txtIPAddress[0]->text(), "10.1.255.250");
     EXPECT_TRUE(window->Unloaded());
     EXPECT_TRUE(BFUState().gblnBFURunning);
-    EXPECT_EQ(BFUState().gcolBFUTargets.size(), 8u);
+    ASSERT_EQ(BFUState().gcolBFUTargets.size(), 8u);
+    EXPECT_EQ(BFUState().gcolBFUTargets[1].IPAddress(), "10.1.255.251");
+    EXPECT_EQ(BFUState().gcolBFUTargets[6].IPAddress(), "10.2.0.1");
     EXPECT_TRUE(BFUState().gcolBFUTargets[0].MACAddress().isEmpty());
 }
 
