@@ -323,7 +323,7 @@ void ConnectionFlow::OnConnected()
         if (info && info->strWhich_Par() == QLatin1String("real")
             && !ChannelSupported(par->lngChannel_ID(), info->lngChannelList())) {
             if (!bfu.gblnBFURunning)
-                MsgBox(QString::fromLatin1(kUnsupportedChannelText), vbOKOnly);
+                MsgBox(QString::fromLatin1(kUnsupportedChannelText), vbOKOnly + vbInformation);
             par->set_lngChannel_ID(kDefaultChannel);
         }
     }

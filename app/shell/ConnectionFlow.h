@@ -63,7 +63,7 @@ struct ConnectionHost {
     std::function<void()> hideWizardSecondVLPage;  // WZ_frmMain(19)
     std::function<bool()> AskToSaveChanges;        // True: go on
     std::function<bool()> isMinimized;
-    std::function<bool()> isEnabled;
+    std::function<bool()> isEnabled;               // no modal window or box is open over it
     std::function<void()> flashWindow;             // attention signal while minimized
     std::function<void(bool busy)> setBusyCursor;  // hourglass or default pointer
 };

@@ -1,6 +1,7 @@
 #include "shell/MainWindowBody.h"
 
 #include <QFrame>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vl::app {
@@ -8,12 +9,18 @@ namespace vl::app {
 namespace {
 
 constexpr int kPanelFontPointSize = 8;
+// Above and left of the area's top-left corner: clipped away entirely.
+constexpr QRect kFocusButtonRect{-32, -32, 16, 16};
 
 }  // namespace
 
 MainWindowBody::MainWindowBody(NavigationHost host, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWindowBody"));
+    // First in the focus chain, so that it also has the focus when the window is first shown.
+    m_focusButton = new QPushButton(this);
+    m_focusButton->setObjectName(QStringLiteral("cmdFocus"));
+    m_focusButton->setGeometry(kFocusButtonRect);
     QFont panelFont = font();
     panelFont.setPointSize(kPanelFontPointSize);
     for (qint32 index = 0; index < kPanelCount; ++index) {

@@ -11,6 +11,8 @@
 
 #include <array>
 
+class QPushButton;
+
 namespace vl::app {
 
 // The back colour of the panel frames, &HF0FBFF.
@@ -41,10 +43,17 @@ public:
     // Where the frames lie in this area.
     QRect FrameRect() const;
 
+    // The focus button: a button of the window without an action, which takes the keyboard focus
+    // when the General Information panel is filled, so that no text box keeps it. It lies outside
+    // the visible area, where it can hold the focus without being seen, and outside the frames,
+    // so that no panel switch disables or hides it.
+    QPushButton* FocusButton() const { return m_focusButton; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QPushButton* m_focusButton = nullptr;
     NavigationStrip* m_navigation = nullptr;
     std::array<QFrame*, kPanelCount> m_frames{};
 };

@@ -13,6 +13,7 @@
 #include "shell/NavigationStrip.h"
 #include "shell/PanelSwitcher.h"
 #include "shell/RegistrySettings.h"
+#include "shell/WindowEnabled.h"
 #include "shell/WindowPlacement.h"
 #include "shell/frmOptions.h"
 #include "shell/frmSelectVL.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -137,6 +139,7 @@ void frmMain::BuildBody()
         if (m_menus)
             m_menus->GI_txtFirmwareVersion_DblClick();
     };
+    gi.focusButton = m_body->FocusButton();
     m_panel = new GeneralInformationPanel(gi);
     m_body->SetPanelWidget(0, m_panel);
 }
@@ -392,7 +395,7 @@ void frmMain::CreateConnectionFlow()
     host.hideWizardSecondVLPage = [this] { m_wizard->HideSecondVLPage(); };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };
-    host.isEnabled = [this] { return isEnabled(); };
+    host.isEnabled = [this] { return WindowEnabled(*this); };
     // The attention signal of a loss while minimized; it ends when the window is restored.
     host.flashWindow = [this] { QApplication::alert(this); };
     host.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
@@ -465,7 +468,7 @@ void frmMain::Form_Resize()
     }
     // Restored after the connection dropped while the window was minimized.
     m_flow->mblnDisconnectedWhileMinimized = false;
-    if (isEnabled() && ProgramState().options.glngShowDisconnectMessage == 1 && !m_flow->mblnExpectDisconnect)
+    if (WindowEnabled(*this) && ProgramState().options.glngShowDisconnectMessage == 1 && !m_flow->mblnExpectDisconnect)
         MsgBox(QStringLiteral("VL has been disconnected!"), vbOKOnly + vbCritical);
     ShowPanel(mlngCurrentPanel(), false);
     repaint();

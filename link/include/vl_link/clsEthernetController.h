@@ -61,7 +61,8 @@ public:
     void set_Defaults(const std::shared_ptr<clsDefaults>& value);
     // The component's current general information; a fresh object after every image clear.
     std::shared_ptr<clsGeneralInformation> GeneralInformation() const;
-    // Copies every value of `value` into the current general information.
+    // Replaces the current general information with `value`, which GeneralInformation() then
+    // returns; a null `value` is ignored.
     void set_GeneralInformation(const std::shared_ptr<clsGeneralInformation>& value);
     std::shared_ptr<clsParameter_1> Parameter_1() const;
     void set_Parameter_1(const std::shared_ptr<clsParameter_1>& value);

@@ -514,6 +514,8 @@ struct SetUpCase {
     qint32 expectedChannel;   // in the parameter record afterwards
     qint32 expectedNetworkType;
     const char* expectedBox;  // nullptr: none
+    int expectedStyle;        // the box's buttons and icon
+    const char* expectedTitle;
 };
 
 class ConnectionSetUpTest : public ConnectionFlowTest, public ::testing::WithParamInterface<SetUpCase> {};
@@ -552,23 +554,26 @@ TEST_P(ConnectionSetUpTest, RepairsTheChannelAndRaisesTheMemoryFault)
     // The memory fault drops the wizard's second device; otherwise the wizard goes on.
     EXPECT_EQ(wizardSecondVL, fault ? 0 : 1);
     EXPECT_FALSE(flow->mblnConnecting);
-    if (fault) {
+    if (c.expectedBox) {
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown().front().title, "Memory Fault Error");
-        EXPECT_EQ(boxes.shown().front().style, vbOKOnly + vbCritical);
+        EXPECT_EQ(boxes.shown().front().title, c.expectedTitle);
+        EXPECT_EQ(boxes.shown().front().style, c.expectedStyle);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectionSetUpTest,
     ::testing::Values(
-        SetUpCase{"InfrastructureChannelZero", 4, 0, 2047, false, 3, 4, nullptr},
-        SetUpCase{"SupportedChannelKept", 4, 6, 2047, false, 6, 4, nullptr},
-        SetUpCase{"ChannelMissingFromTheCard", 4, 12, 2047, false, 3, 4, vl::app::kUnsupportedChannelText},
-        SetUpCase{"HighestChannelInTheList", 1, 31, static_cast<qint32>(0x40000000), false, 31, 1, nullptr},
+        SetUpCase{"InfrastructureChannelZero", 4, 0, 2047, false, 3, 4, nullptr, 0, nullptr},
+        SetUpCase{"SupportedChannelKept", 4, 6, 2047, false, 6, 4, nullptr, 0, nullptr},
+        SetUpCase{"ChannelMissingFromTheCard", 4, 12, 2047, false, 3, 4, vl::app::kUnsupportedChannelText,
+                  vbOKOnly + vbInformation, kDefaultMsgBoxTitle},
+        SetUpCase{"HighestChannelInTheList", 1, 31, static_cast<qint32>(0x40000000), false, 31, 1, nullptr, 0,
+                  nullptr},
         // The current parameter area is erased: the record reads -1 everywhere and no channel
         // is repaired.
-        SetUpCase{"BackupSetSkipsTheChannelCheck", 4, 12, 2047, true, -1, -1, vl::app::kMemoryFaultText}),
+        SetUpCase{"BackupSetSkipsTheChannelCheck", 4, 12, 2047, true, -1, -1, vl::app::kMemoryFaultText,
+                  vbOKOnly + vbCritical, "Memory Fault Error"}),
     [](const ::testing::TestParamInfo<SetUpCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)

@@ -3,7 +3,9 @@
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
 #include "shell/GeneralInformationPanel.h"
+#include "shell/MainMenus.h"
 #include "shell/MainWindowBody.h"
+#include "shell/WindowEnabled.h"
 #include "editor/ProfileStore.h"
 #include "platform/Tone.h"
 
@@ -23,8 +25,12 @@
 #include <vl_link/FlashImages.h>
 #include <vl_link/clsEthernetController.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QHostAddress>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -272,6 +278,99 @@ TEST_F(ConnectedMainWindowTest, LossWhileMinimizedIsReportedWhenTheWindowIsResto
     // The sequencer was re-armed: the device is found again when it returns.
     ASSERT_TRUE(device->PowerOn());
     ASSERT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
+}
+
+TEST_F(ConnectedMainWindowTest, LossWhileAModalDialogIsOpenShowsNoBoxAndIsHandledAtOnce)
+{
+    Connect();
+    // System Details: a modal window without the dialog guard, so the loss reaches the handler.
+    struct WhileOpen {
+        bool seen = false;
+        bool lossHandled = false;
+        bool showsNotConnected = false;
+        std::size_t boxesShown = 0;
+    } open;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (open.seen || dialog == nullptr || dialog->objectName() != QLatin1String("frmDetailedSystemInformation"))
+            return;
+        open.seen = true;
+        // The device drops the connection after answering a status request.
+        device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("close-after:cmd=%1").arg(protocol::Cmd_Status)));
+        window->gobjVL()->Get_Status();
+        open.lossHandled = WaitUntil([&] { return !window->Flow()->ConnectionEstablished(); }, 5000);
+        open.showsNotConnected = window->StatusText(1) == QLatin1String("Not Connected");
+        open.boxesShown = boxes.shown().size();
+        device->ClearFaults();
+        dialog->close();
+    });
+    poll.start(5);
+    window->Menus()->mnuCommandsGetSystemDetails->trigger();
+    poll.stop();
+
+    ASSERT_TRUE(open.seen);
+    EXPECT_TRUE(open.lossHandled);
+    EXPECT_TRUE(open.showsNotConnected);
+    EXPECT_EQ(open.boxesShown, 0u);
+    // The handler re-armed the connect sequencer, which finds the device again.
+    ASSERT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
+    EXPECT_TRUE(window->Flow()->ConnectionEstablished());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ConnectedMainWindowTest, FillingTheGeneralInformationPanelGivesTheFocusToTheFocusButton)
+{
+    Connect();
+    QPushButton* focusButton = window->Body()->FocusButton();
+    ASSERT_NE(focusButton, nullptr);
+    EXPECT_EQ(window->focusWidget(), focusButton);  // the connection filled the panel
+    EXPECT_EQ(focusButton->window(), window.get());
+    // Outside the panel frames, so that a panel switch never disables or hides it.
+    EXPECT_FALSE(window->Body()->frmConfigure(0)->isAncestorOf(focusButton));
+
+    window->GeneralInformation()->GI_txtSerialNumber->setFocus();
+    ASSERT_EQ(window->focusWidget(), window->GeneralInformation()->GI_txtSerialNumber);
+    focusButton->setFocusPolicy(Qt::NoFocus);
+    window->GeneralInformation()->GI_ShowInformation();
+    EXPECT_EQ(window->focusWidget(), focusButton);
+    EXPECT_EQ(focusButton->focusPolicy(), Qt::StrongFocus);  // a tab stop again
+    EXPECT_TRUE(focusButton->isEnabled());
+}
+
+// A modal window or box over the main window makes it count as disabled, as the original
+// platform disabled a window under a modal one; Qt leaves it enabled.
+TEST(WindowEnabledTest, FollowsTheModalWindowsOverTheWindow)
+{
+    QWidget main;
+    main.show();
+    QWidget other;
+    other.show();
+    struct Row {
+        const char* name;
+        QWidget* parent;
+        Qt::WindowModality modality;
+        bool shown;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"no other window", nullptr, Qt::NonModal, false, true},
+        {"modeless window over it", &main, Qt::NonModal, true, true},
+        {"application-modal window", nullptr, Qt::ApplicationModal, true, false},
+        {"window-modal window over it", &main, Qt::WindowModal, true, false},
+        {"window-modal window over another window", &other, Qt::WindowModal, true, true},
+        {"modal window closed again", &main, Qt::ApplicationModal, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDialog dialog(row.parent);
+        dialog.setWindowModality(row.modality);
+        if (row.shown)
+            dialog.show();
+        EXPECT_EQ(vl::app::WindowEnabled(main), row.expected);
+    }
+    main.setEnabled(false);
+    EXPECT_FALSE(vl::app::WindowEnabled(main));
 }
 
 }  // namespace
