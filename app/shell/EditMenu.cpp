@@ -1,5 +1,7 @@
 #include "shell/EditMenu.h"
 
+#include "shell/MenuKeyRouter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -58,6 +60,7 @@ bool ClipboardHoldsText() {
 }
 
 }  // namespace
+
 
 EditItemStates EditMenuOpeningStates(QWidget* control, EditItemStates current) {
     const ControlKind kind = KindOf(control);
@@ -124,10 +127,13 @@ EditMenu::EditMenu(QWidget* window)
     connect(m_cut, &QAction::triggered, this, &EditMenu::mnuEditCut_Click);
     connect(m_copy, &QAction::triggered, this, &EditMenu::mnuEditCopy_Click);
     connect(m_paste, &QAction::triggered, this, &EditMenu::mnuEditPaste_Click);
-    qApp->installEventFilter(this);
+    auto* keys = new MenuKeyRouter(window, this);
+    keys->Route(m_cut, QKeySequence::Cut);
+    keys->Route(m_copy, QKeySequence::Copy);
+    keys->Route(m_paste, QKeySequence::Paste);
 }
 
-EditMenu::~EditMenu() { qApp->removeEventFilter(this); }
+EditMenu::~EditMenu() = default;
 
 void EditMenu::mnuEdit_Click() {
     const EditItemStates states = EditMenuOpeningStates(FocusedControl(), States());
@@ -139,28 +145,6 @@ void EditMenu::mnuEdit_Click() {
 void EditMenu::mnuEditCut_Click() { EditCut(FocusedControl()); }
 void EditMenu::mnuEditCopy_Click() { EditCopy(FocusedControl()); }
 void EditMenu::mnuEditPaste_Click() { EditPaste(FocusedControl()); }
-
-bool EditMenu::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
-        return false;
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_window)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    QAction* item = key->matches(QKeySequence::Cut)     ? m_cut
-                    : key->matches(QKeySequence::Copy)  ? m_copy
-                    : key->matches(QKeySequence::Paste) ? m_paste
-                                                        : nullptr;
-    if (item == nullptr)
-        return false;
-    // Claiming the override keeps the key away from the window's shortcuts, so it arrives once,
-    // as a key press, and runs the item here instead of in the control.
-    // A disabled Edit menu (the views are locked) takes its items' keys with it.
-    event->accept();
-    if (type == QEvent::KeyPress && item->isEnabled() && m_menu->menuAction()->isEnabled())
-        item->trigger();
-    return true;
-}
 
 QWidget* EditMenu::FocusedControl() const { return m_window->focusWidget(); }
 

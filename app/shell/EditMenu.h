@@ -4,6 +4,7 @@
 
 class QAction;
 class QEvent;
+class QKeyEvent;
 class QMenu;
 class QWidget;
 
@@ -36,10 +37,10 @@ void EditCut(QWidget* control);
 void EditPaste(QWidget* control);
 
 // The Edit menu of a window: "&Edit" with "Cu&t" (Ctrl+X), "&Copy" (Ctrl+C) and "&Paste"
-// (Ctrl+V), acting on the focused control. Opening the menu sets the items' states. While the
-// menu lives, the cut, copy and paste keys pressed anywhere in the window go through the items:
-// an enabled item runs its command and a disabled one does nothing, so a control's own clipboard
-// keys (a read-only line edit still copies by itself) never bypass these rules.
+// (Ctrl+V), acting on the focused control. Opening the menu sets the items' states. The
+// platform's cut, copy and paste keys pressed anywhere in the window go through the items
+// (MenuKeyRouter): an enabled item runs its command and a disabled one does nothing, so a
+// control's own clipboard keys never bypass these rules.
 class EditMenu : public QObject {
 public:
     explicit EditMenu(QWidget* window);
@@ -55,9 +56,6 @@ public:
     void mnuEditCut_Click();
     void mnuEditCopy_Click();
     void mnuEditPaste_Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* FocusedControl() const;

@@ -6,6 +6,7 @@
 #include "reports/frmWriteConfigurationFile.h"
 #include "shell/AppState.h"
 #include "shell/EditMenu.h"
+#include "shell/MenuKeyRouter.h"
 #include "shell/FlashResultMessages.h"
 #include "shell/frmAbout.h"
 #include "utilities/ConstantTransmit.h"
@@ -118,6 +119,10 @@ MainMenus::MainMenus(QMenuBar* menuBar, QWidget* window, MainMenusHost host)
     BuildToolsMenu(menuBar);
     BuildHelpMenu(menuBar);
     ShowEngineeringItems(ProgramState().switches.gblnShowHiddenMenus);
+    // The Edit menu routes its own keys, by the platform's clipboard bindings.
+    auto* keys = new MenuKeyRouter(window, this);
+    for (QMenu* menu : {mnuFile, mnuView, mnuCommands, mnuTools, mnuHelp})
+        keys->RouteMenu(menu);
 }
 
 MainMenus::~MainMenus() = default;

@@ -70,6 +70,7 @@ QString ProgramHelpFile();
 // access key, shortcut, separators and starting state, each QMenu and QAction named after its
 // control. The Edit menu is an EditMenu on `window`. The five engineering items are shown only
 // when the program was started with the engineering switch (read when the menus are built).
+// Every shortcut reaches its item whatever control of `window` has the focus (MenuKeyRouter).
 class MainMenus : public QObject {
     Q_OBJECT
 public:

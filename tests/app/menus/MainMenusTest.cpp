@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLineEdit>
@@ -20,10 +21,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace vl::test {
 namespace {
@@ -372,6 +376,81 @@ TEST_F(MainMenusTest, DisabledTopLevelMenusTakeTheirShortcutKeysAlong)
         menu->menuAction()->setEnabled(true);
     QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(calls, QStringList({"frmDetailedSystemInformation"}));
+}
+
+// A line edit that claims every key for itself before the window's shortcuts see it, as a
+// QLineEdit does under X11 with Ctrl+E (end of line), Ctrl+D, Ctrl+F and other editing keys.
+class KeyClaimingLineEdit : public QLineEdit {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+};
+
+TEST_F(MainMenusTest, EveryShortcutReachesItsItemWhateverControlHasTheFocus)
+{
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    auto* edit = new KeyClaimingLineEdit;
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setLineEdit(new KeyClaimingLineEdit);
+    layout->addWidget(edit);
+    layout->addWidget(combo);
+    window->setCentralWidget(body);
+    Build();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Contents opens the help file (recorded, not shown) rather than the no-help box.
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    menus->set_HelpFile(QStringLiteral("/nonexistent/Kestrin VL Manual.chm"));
+
+    // Every item of the tree that has a shortcut, with the menu it sits in.
+    std::vector<std::pair<QAction*, QMenu*>> rows;
+    std::map<QAction*, int> triggered;
+    for (QMenu* menu : menus->TopLevelMenus()) {
+        for (QAction* item : menu->actions()) {
+            if (item->shortcut().isEmpty())
+                continue;
+            rows.emplace_back(item, menu);
+            QObject::connect(item, &QAction::triggered, [&triggered, item] { ++triggered[item]; });
+        }
+    }
+    ASSERT_EQ(rows.size(), 14u);  // Edit 3, View 7, Commands 3, Help 1
+
+    const std::pair<const char*, QWidget*> focuses[] = {{"line edit", edit}, {"combo box", combo}};
+    // Sends the item's shortcut to the focused control; returns how often the item ran.
+    const auto press = [&](QAction* item, QWidget* control) {
+        control->setFocus();  // an item may have moved the focus (Reset VL gives it to the window)
+        EXPECT_EQ(QApplication::focusWidget(), control);
+        const int before = triggered[item];
+        const QKeyCombination key = item->shortcut()[0];
+        QTest::keyClick(control, key.key(), key.keyboardModifiers());
+        return triggered[item] - before;
+    };
+    for (const auto& [item, menu] : rows) {
+        for (const auto& [focusName, control] : focuses) {
+            SCOPED_TRACE(item->objectName().toStdString() + " in a " + focusName);
+            EXPECT_EQ(press(item, control), 1);
+
+            item->setEnabled(false);
+            EXPECT_EQ(press(item, control), 0);
+            item->setEnabled(true);
+
+            menu->menuAction()->setEnabled(false);  // the view locks
+            EXPECT_EQ(press(item, control), 0);
+            menu->menuAction()->setEnabled(true);
+        }
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(recorder.opened.size(), 2);
 }
 
 TEST_F(MainMenusTest, HelpContentsWithoutAHelpFileShowsTheNoHelpBoxTitledWithTheCaption)
