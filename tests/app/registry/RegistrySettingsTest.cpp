@@ -213,6 +213,28 @@ TEST_F(RegistrySettingsTest, StoredTextConvertsAsTheRunTimeDid)
     }
 }
 
+TEST_F(RegistrySettingsTest, TextThatDoesNotConvertKeepsTheBuiltInDefaultAtProgramStart)
+{
+    // A text each kind of row fails to convert.
+    const auto failingText = [](vl::app::StoredValueKind kind) -> QByteArray {
+        switch (kind) {
+        case vl::app::StoredValueKind::Long: return "abc";
+        case vl::app::StoredValueKind::DoubleValue: return "1E999";
+        case vl::app::StoredValueKind::LongValue: return "3000000000";
+        }
+        return {};
+    };
+    for (auto row = vl::app::RegistrySettingsBegin(); row != vl::app::RegistrySettingsEnd(); ++row) {
+        SCOPED_TRACE(row->keyRead);
+        writeFile(QByteArray("[") + row->section + "]\n" + row->keyRead + "=" + failingText(row->kind) + "\n");
+        vl::app::ProgramState() = {};  // as the program starts
+        vl::app::LoadRegistrySettings();
+        // Not 0: a device option read as 0 would write a real choice into the device (WhichMAC -1).
+        EXPECT_EQ(vl::app::ProgramState().options, ProgramOptions{});
+    }
+    vl::app::ProgramState() = {};
+}
+
 TEST_F(RegistrySettingsTest, WindowEdgesConvertAsSingles)
 {
     const struct {
