@@ -93,7 +93,10 @@ bool Device::PowerOn(QString* error)
 void Device::PowerOff()
 {
     m_rebootTimer.stop();
-    GoSilent();
+    // Nothing listens at all: a connect to the address is reset at once.
+    DropConnections();
+    StopListening();
+    m_udp.close();
     m_state = State::Off;
 }
 
@@ -120,16 +123,14 @@ void Device::Reboot()
 {
     if (m_state == State::Off)
         return;
-    GoSilent();
-    m_state = State::Rebooting;
-    m_rebootTimer.start(std::max(0, m_config.rebootMs));
-}
-
-void Device::GoSilent()
-{
+    // A unit that restarts answers nothing: open connections drop, discovery goes quiet, and a
+    // connect is left unanswered (not refused), so the peer's own retries reach the device once
+    // it is back.
     DropConnections();
-    StopListening();
     m_udp.close();
+    m_state = State::Rebooting;
+    UpdateListening();
+    m_rebootTimer.start(std::max(0, m_config.rebootMs));
 }
 
 bool Device::BindAddress(const QHostAddress& address)
@@ -160,25 +161,16 @@ void Device::StopListening()
 
 void Device::UpdateListening()
 {
-    if (m_state != State::On)
+    if (m_state == State::Off)
         return;
-    // RefuseConnect: nothing listens, so the address answers a connect with a reset.
+    // RefuseConnect: nothing listens, so the address answers a connect with a reset, also while
+    // the device reboots.
     if (m_faults.Has(Fault::RefuseConnect)) {
         StopListening();
         return;
     }
-    // HangConnect: a listen queue of one place, taken by a connection of our own that is never
-    // accepted, so any other connect stays unanswered.
-    if (m_faults.Has(Fault::HangConnect)) {
-        if (m_listening == Listening::Hanging)
-            return;
-        StopListening();
-        m_server.setListenBacklogSize(0);
-        m_server.listen(m_address, p::kCommandPort);
-        m_server.pauseAccepting();
-        m_listenFiller = std::make_unique<QTcpSocket>();
-        m_listenFiller->connectToHost(m_address, p::kCommandPort);
-        m_listening = Listening::Hanging;
+    if (m_state == State::Rebooting || m_faults.Has(Fault::HangConnect)) {
+        HangConnects();
         return;
     }
     if (m_listening == Listening::Normal)
@@ -187,6 +179,21 @@ void Device::UpdateListening()
     m_server.setListenBacklogSize(kNormalListenBacklog);
     m_server.listen(m_address, p::kCommandPort);
     m_listening = Listening::Normal;
+}
+
+// A listen queue of one place, taken by a connection of our own that is never accepted, so any
+// other connect stays unanswered until the device listens normally again.
+void Device::HangConnects()
+{
+    if (m_listening == Listening::Hanging)
+        return;
+    StopListening();
+    m_server.setListenBacklogSize(0);
+    m_server.listen(m_address, p::kCommandPort);
+    m_server.pauseAccepting();
+    m_listenFiller = std::make_unique<QTcpSocket>();
+    m_listenFiller->connectToHost(m_address, p::kCommandPort);
+    m_listening = Listening::Hanging;
 }
 
 void Device::OnNewConnection()

@@ -38,7 +38,8 @@ public:
     void PowerOff();
     bool IsOn() const { return m_state == State::On; }
     bool IsRebooting() const { return m_state == State::Rebooting; }
-    // Goes silent now and boots again after the reboot time, as on the reboot command.
+    // Goes silent now (connections dropped, connects unanswered, discovery quiet) and boots again
+    // after the reboot time, as on the reboot command.
     void Reboot();
     int Boots() const { return m_boots; }
 
@@ -81,9 +82,10 @@ private:
     };
 
     bool Boot();
-    void GoSilent();
     bool BindAddress(const QHostAddress& address);
+    // Listens as the state and the connect faults say: normally, hanging or not at all.
     void UpdateListening();
+    void HangConnects();
     void StopListening();
     void OnNewConnection();
     void DropConnections();

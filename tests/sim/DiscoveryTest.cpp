@@ -1,5 +1,7 @@
 #include "RawClient.h"
 
+#include <functional>
+
 namespace simtest {
 namespace {
 
@@ -88,14 +90,34 @@ TEST_F(Discovery, AnythingButTheExactRequestGoesUnanswered)
     EXPECT_EQ(Discover(request).size(), 1);
 }
 
-TEST_F(Discovery, AStoppedDeviceIsSilentAndAnswersAgainOnceStarted)
+// A device switched off, or rebooting, leaves discovery unanswered; once on again it answers.
+struct SilenceCase {
+    const char* name;
+    std::function<void(vl::sim::Device&)> silence;
+    std::function<bool(vl::sim::Device&)> wake;  // true once the device is on again
+};
+
+class SilentDiscovery : public Discovery, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(SilentDiscovery, ASilentDeviceDoesNotAnswerAndAnswersAgainOnceOn)
 {
-    StartDevices(2);
-    Dev(1).PowerOff();
-    ASSERT_EQ(Discover(DiscoveryRequest()).size(), 1);
-    ASSERT_TRUE(Dev(1).PowerOn());
+    StartDevices(2, 1500);
+    GetParam().silence(Dev(1));
+    const QVector<Answer> whileSilent = Discover(DiscoveryRequest());
+    ASSERT_FALSE(Dev(1).IsOn()) << "the device came back during the discovery";
+    ASSERT_EQ(whileSilent.size(), 1);
+    EXPECT_EQ(whileSilent[0].from, Dev(0).Address());
+    ASSERT_TRUE(GetParam().wake(Dev(1)));
     EXPECT_EQ(Discover(DiscoveryRequest()).size(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SilentDiscovery,
+    ::testing::Values(SilenceCase{"PoweredOff", [](vl::sim::Device& d) { d.PowerOff(); },
+                                  [](vl::sim::Device& d) { return d.PowerOn(); }},
+                      SilenceCase{"Rebooting", [](vl::sim::Device& d) { d.Reboot(); },
+                                  [](vl::sim::Device& d) { return WaitUntil([&] { return d.IsOn(); }, 5000); }}),
+    [](const ::testing::TestParamInfo<SilenceCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace simtest

@@ -180,6 +180,15 @@ TEST_F(Faults, RefusedAndHangingConnects)
     refused.connectToHost(Dev().Address(), p::kCommandPort);
     ASSERT_TRUE(WaitUntil([&] { return refused.state() == QAbstractSocket::UnconnectedState; }, 1000));
     EXPECT_EQ(refused.error(), QAbstractSocket::ConnectionRefusedError);
+    // It bites while the device reboots too, where a connect would otherwise stay unanswered.
+    Dev().SetRebootMs(2000);
+    Dev().Reboot();
+    QTcpSocket refusedWhileRebooting;
+    refusedWhileRebooting.connectToHost(Dev().Address(), p::kCommandPort);
+    ASSERT_TRUE(WaitUntil([&] { return refusedWhileRebooting.state() == QAbstractSocket::UnconnectedState; }, 1000));
+    EXPECT_EQ(refusedWhileRebooting.error(), QAbstractSocket::ConnectionRefusedError);
+    EXPECT_TRUE(Dev().IsRebooting());
+    ASSERT_TRUE(WaitUntil([this] { return Dev().IsOn(); }, 5000));
 
     Dev().ClearFaults();
     Set("hang-connect");

@@ -172,6 +172,35 @@ TEST_F(FlashCommands, RebootAcksGoesSilentAndReturnsWithItsNewFlash)
     EXPECT_LT(ParseReply(timer->payload).Value(QStringLiteral("sys_time")).toInt(), 8);  // up-time restarted
 }
 
+// A rebooting unit answers nothing: a connect made meanwhile is neither accepted nor refused,
+// and the same connect completes once the device is back (the peer's own SYN retry reaches it).
+TEST_F(FlashCommands, ConnectDuringRebootStaysUnansweredAndCompletesOnceTheDeviceIsBack)
+{
+    Dev().SetRebootMs(500);
+    ASSERT_EQ(Ack(p::Cmd_Reboot, QByteArray(1, 0)), p::kAck);
+    ASSERT_TRUE(WaitUntil([this] { return m_client.Socket().state() == QAbstractSocket::UnconnectedState; }, 1000));
+    ASSERT_TRUE(Dev().IsRebooting());
+
+    QTcpSocket during;
+    QList<QAbstractSocket::SocketError> errors;
+    QObject::connect(&during, &QAbstractSocket::errorOccurred, [&](QAbstractSocket::SocketError e) { errors << e; });
+    during.connectToHost(Dev().Address(), p::kCommandPort);
+    ASSERT_TRUE(WaitUntil([this] { return Dev().IsOn(); }, 3000));
+    EXPECT_EQ(during.state(), QAbstractSocket::ConnectingState) << "the connect did not stay pending while rebooting";
+    EXPECT_TRUE(errors.isEmpty()) << "refused while rebooting: " << during.errorString().toStdString();
+
+    ASSERT_TRUE(WaitUntil([&] { return during.state() == QAbstractSocket::ConnectedState; }, 5000))
+        << "the connect did not complete after the reboot: " << during.errorString().toStdString();
+    Dev().ClearLog();
+    during.write(p::BuildPacket(p::Cmd_Ping, p::kDefaultId, {}));
+    ASSERT_TRUE(WaitUntil([&] { return during.bytesAvailable() >= p::kHeaderSize; }, 2000));
+    const auto reply = ParsePacket(during.readAll());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->code, p::kAck);
+    EXPECT_EQ(Dev().Log().TcpCodes(), QVector<int>{p::Cmd_Ping});
+    EXPECT_EQ(Dev().Boots(), 2);
+}
+
 TEST_F(FlashCommands, ErasedPar1MakesTheDeviceRunFromTheBackupAfterReboot)
 {
     ASSERT_EQ(Ack(p::Cmd_ErasePar1), p::kAck);
