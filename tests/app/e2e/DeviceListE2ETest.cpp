@@ -3,6 +3,7 @@
 // device switched on later gets a row and one switched off goes "Offline"; a device that another
 // user is logged in to shows "Busy" and is refused.
 
+#include "tests/app/e2e/DeviceListE2E.h"
 #include "tests/app/e2e/SimProcess.h"
 
 #include "shell/AppState.h"
@@ -26,15 +27,12 @@
 #include <vl_link/FlashImages.h>
 #include <vl_link/clsEthernetController.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMap>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,86 +49,16 @@ static void PrintTo(const QString& text, std::ostream* out)
 namespace vl::test {
 namespace {
 
-using vl::app::DeviceListGrid;
-using vl::app::frmMain;
 using vl::app::frmSelectVL;
 using vl::app::kColIPAddress;
 using vl::app::kColMACAddress;
-using vl::app::kColStatus;
 using vl::app::kColVLName;
 
 // Ceilings only: a passing test returns as soon as the awaited state is there.
 constexpr int kListOpensLimitMs = 20000;
 constexpr int kScanLimitMs = 20000;
-constexpr int kConnectLimitMs = 20000;
 
 const char* const kBusyText = "This device has already been logged in to by another user.";
-
-// The simulator's device n (1-based) listens on 10.77.0.(10 + n) and takes its MAC from that
-// address.
-QString DeviceIP(int n)
-{
-    return QStringLiteral("10.77.0.%1").arg(10 + n);
-}
-QString DeviceMAC(int n)
-{
-    return QStringLiteral("02:56:58:4D:00:%1").arg(10 + n, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-int RowOfMAC(const DeviceListGrid& grid, const QString& mac)
-{
-    for (int row = 1; row < grid.Rows(); ++row)
-        if (grid.TextMatrix(row, kColMACAddress) == mac)
-            return row;
-    return 0;
-}
-
-// Counts the list's scans by its caption, which reads "Scanning......" while a scan runs, and
-// keeps the status of every row as each scan left it (MAC -> status).
-class ScanWatch {
-public:
-    explicit ScanWatch(frmSelectVL& list) : m_list(&list)
-    {
-        m_connection = QObject::connect(&list, &QWidget::windowTitleChanged, &list, [this](const QString& caption) {
-            if (caption == QLatin1String("Scanning......")) {
-                ++m_started;
-                return;
-            }
-            QMap<QString, QString> rows;
-            for (int row = 1; row < m_list->flxVL->Rows(); ++row)
-                rows.insert(m_list->flxVL->TextMatrix(row, kColMACAddress), m_list->flxVL->TextMatrix(row, kColStatus));
-            m_afterScan.append(rows);
-        });
-    }
-    ~ScanWatch() { QObject::disconnect(m_connection); }
-    ScanWatch(const ScanWatch&) = delete;
-    ScanWatch& operator=(const ScanWatch&) = delete;
-
-    // Scans begun so far, and the rows after each finished one (index 0 = the first).
-    int Started() const { return m_started; }
-    int Ended() const { return static_cast<int>(m_afterScan.size()); }
-    const QMap<QString, QString>& RowsAfterScan(int scan) const { return m_afterScan[scan - 1]; }
-
-    // The 1-based number of the first finished scan after which `mac` had `status`, 0 for none.
-    int FirstScanWith(const QString& mac, const QString& status) const
-    {
-        for (int k = 0; k < m_afterScan.size(); ++k)
-            if (m_afterScan[k].value(mac) == status)
-                return k + 1;
-        return 0;
-    }
-
-    bool WaitFor(const QString& mac, const QString& status) const
-    {
-        return WaitUntil([&] { return FirstScanWith(mac, status) != 0; }, kScanLimitMs);
-    }
-
-private:
-    QPointer<frmSelectVL> m_list;
-    QMetaObject::Connection m_connection;
-    int m_started = 0;
-    QVector<QMap<QString, QString>> m_afterScan;
-};
 
 // A private data folder, settings file and instance lock per test; the devices a vexlo-sim
 // process; the program started with no address, so that its connect sequencer opens the list.
@@ -145,42 +73,12 @@ protected:
 
     // Runs `script` on the device list once the program has opened it, then starts the program
     // with no switches but "nss" and returns when the list has closed and the script has run.
-    //
-    // The list is modal inside the connect sequencer's tick, so the script runs from a timer in
-    // the list's own loop; it may wait there, and the list's scans run inside its waits. It starts
-    // between two scans only, so that no scan is left suspended beneath it. A script that ends
-    // with the list still open (a failed assertion) closes it, so that the tick can finish.
     void RunProgramWithDeviceList(const std::function<void(frmSelectVL&)>& script)
     {
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QPointer<frmSelectVL> list = qobject_cast<frmSelectVL*>(QApplication::activeModalWidget());
-            if (!list || !list->isVisible() || list->mblnScanInProgress)
-                return;
-            poll.stop();
-            script(*list);
-            ran = true;
-            if (list && !list->Unloaded())
-                list->cmdCancel_Click();
-        });
-        poll.start();
-
+        DeviceListScript onList(script);
         StartProgram(QStringLiteral("nss"));
-        ASSERT_TRUE(WaitUntil([&] { return ran; }, kListOpensLimitMs)) << "the device list did not open";
+        ASSERT_TRUE(onList.WaitUntilRan(kListOpensLimitMs)) << "the device list did not open";
     }
-
-    // Clicks the row of device n in the grid as the operator would.
-    static void ClickRowOf(frmSelectVL& list, int n)
-    {
-        const int row = RowOfMAC(*list.flxVL, DeviceMAC(n));
-        ASSERT_NE(row, 0) << "no row for device " << n;
-        const QRect cell = list.flxVL->visualItemRect(list.flxVL->item(row - 1, kColVLName));
-        QTest::mouseClick(list.flxVL->viewport(), Qt::LeftButton, {}, cell.center());
-        ASSERT_EQ(list.flxVL->Row(), row);
-    }
-
 };
 
 TEST_F(DeviceListE2ETest, FirstScanListsTheDevicesAndTheChosenOneIsConnected)
@@ -215,8 +113,7 @@ TEST_F(DeviceListE2ETest, FirstScanListsTheDevicesAndTheChosenOneIsConnected)
     const VL_Block& chosen = vl::app::ProgramConnectionGlobals().gudtSelectedVL;
     EXPECT_EQ(chosen.IP, DeviceIP(2));
     EXPECT_EQ(chosen.MAC, DeviceMAC(2));
-    ASSERT_TRUE(WaitUntil([&] { return Initialized(); }, kConnectLimitMs))
-        << window->StatusText(1).toStdString() << " / " << window->StatusText(2).toStdString();
+    ASSERT_TRUE(WaitForInitialized());
     EXPECT_EQ(window->GeneralInformation()->GC_txtInformation[2]->text(), QStringLiteral("VL-2"));
     EXPECT_EQ(window->GeneralInformation()->GC_txtInformation[3]->text(), DeviceIP(2));
     EXPECT_FALSE(sim->TcpCodes(2).isEmpty());

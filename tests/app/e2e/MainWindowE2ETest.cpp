@@ -41,7 +41,6 @@ namespace {
 
 using vl::app::frmMain;
 
-constexpr int kConnectLimitMs = 20000;
 const char* const kDeviceAddress = "10.77.0.11";
 const char* const kDisconnectedText = "VL has been disconnected!";
 
@@ -72,15 +71,6 @@ protected:
     void StartProgram(const QString& commandLine = QStringLiteral("nss sip10.77.0.11"))
     {
         ProgramE2ETest::StartProgram(commandLine);
-    }
-
-    ::testing::AssertionResult WaitForInitialized()
-    {
-        if (WaitUntil([this] { return Initialized(); }, kConnectLimitMs))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "status: " << window->StatusText(0).toStdString() << " / " << window->StatusText(1).toStdString()
-               << " / " << window->StatusText(2).toStdString() << "; simulator: " << sim->Output().toStdString();
     }
 
     vl::app::GeneralInformationPanel& Panel() const { return *window->GeneralInformation(); }

@@ -3,6 +3,7 @@
 #include "tests/app/ProgramTestHome.h"
 #include "tests/app/e2e/SimProcess.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/WaitUntil.h"
 
 #include "shell/CommandLine.h"
 #include "shell/frmMain.h"
@@ -53,6 +54,20 @@ protected:
         return window->StatusText(1) == QLatin1String("Connected") &&
                window->StatusText(2) == QLatin1String("Initialized");
     }
+
+    // Waits until the window shows the device connected and initialised; a failure names the
+    // status bar and what the simulator printed.
+    ::testing::AssertionResult WaitForInitialized(int limitMs = kConnectLimitMs)
+    {
+        if (WaitUntil([this] { return Initialized(); }, limitMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "status: " << window->StatusText(0).toStdString() << " / " << window->StatusText(1).toStdString()
+               << " / " << window->StatusText(2).toStdString() << "; simulator: " << sim->Output().toStdString();
+    }
+
+    // A ceiling only: a passing test goes on as soon as the window is connected.
+    static constexpr int kConnectLimitMs = 20000;
 
     ProgramTestHome home;
     ScriptedMsgBoxes boxes;
