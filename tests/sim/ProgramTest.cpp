@@ -1,6 +1,13 @@
 #include "RawClient.h"
 
+#include "sim/Flash.h"
+#include "sim/FlashRecords.h"
+
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
 
 namespace simtest {
 namespace {
@@ -97,6 +104,73 @@ TEST_F(Program, ControlChannelSetsFaultsReadsTheLogAndPowersDevices)
     // The process may already have ended while the answer was read; waitForFinished is false then.
     ASSERT_TRUE(m_process.state() == QProcess::NotRunning || m_process.waitForFinished(3000));
     EXPECT_EQ(m_process.exitCode(), 0);
+}
+
+TEST_F(Program, TerminationSignalsEndItNormally)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        m_output.clear();
+        ASSERT_TRUE(Start({QStringLiteral("--devices"), QStringLiteral("2")}));
+        ASSERT_EQ(::kill(static_cast<pid_t>(m_process.processId()), signal), 0);
+        ASSERT_TRUE(m_process.waitForFinished(5000));
+        // Killed by the signal, the process would end as a crash.
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
+    }
+}
+
+// What --write-image writes: the record areas of the first device's flash and a full MAIN that
+// carries packet signatures. It opens no socket, so it also runs outside the lab.
+bool WriteImage(QProcess& writer, const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VL_LAB"));
+    writer.setProcessEnvironment(env);
+    writer.start(QStringLiteral(VEXLO_SIM_PROGRAM), arguments);
+    return writer.waitForFinished(5000);
+}
+
+TEST_F(Program, WritesAFirmwareImageThatADeviceBootsFrom)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("VL_316A.mem"));
+    QProcess writer;
+    ASSERT_TRUE(WriteImage(writer, {QStringLiteral("--write-image"), path, QStringLiteral("--name"), QStringLiteral("VL-Image")}));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray image = file.readAll();
+
+    constexpr qsizetype kRecordAreas = p::kMainBase - p::kFlashBase;
+    ASSERT_EQ(image.size(), static_cast<qsizetype>(p::kFlashSize));
+    vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
+    config.vlName = QStringLiteral("VL-Image");
+    vl::sim::Flash made;
+    vl::sim::FlashRecords::WriteDefaults(made, config);
+    EXPECT_EQ(image.left(kRecordAreas), made.Bytes().left(kRecordAreas));
+    EXPECT_TRUE(image.mid(kRecordAreas).startsWith(p::BuildPacket(p::kAck, p::kPageId)));
+    EXPECT_NE(image.right(p::kFlashPageSize), QByteArray(p::kFlashPageSize, '\xFF'));  // MAIN runs to the end
+
+    config.imageFile = path;
+    vl::sim::Device device(config);
+    ASSERT_TRUE(device.PowerOn());
+    EXPECT_EQ(device.GetFlash().Bytes(), image);
+    EXPECT_EQ(device.Record().vlName, QStringLiteral("VL-Image"));
+    EXPECT_FALSE(device.Record().runsFromBackup);
+    EXPECT_TRUE(vl::sim::FlashRecords::ParameterRecordValid(device.GetFlash(), 3));  // the backup in PAR2 too
+}
+
+TEST_F(Program, WriteImageReportsAFileItCannotWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess writer;
+    ASSERT_TRUE(WriteImage(writer, {QStringLiteral("--write-image"), dir.filePath(QStringLiteral("missing/VL_316A.mem"))}));
+    EXPECT_EQ(writer.exitCode(), 1);
+    EXPECT_TRUE(writer.readAllStandardError().contains("cannot write")) << "no reason given";
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/VL_316A.mem"))));
 }
 
 TEST_F(Program, RefusesToRunOutsideTheLabAndExplainsItsSwitches)
