@@ -101,6 +101,10 @@ std::optional<SimulatorOptions> SimulatorOptions::Parse(const QStringList& argum
             addresses << value.split(QLatin1Char(','), Qt::SkipEmptyParts);
         } else if (name == QLatin1String("fault")) {
             faultSpecs << value;
+        } else if (name == QLatin1String("write-image")) {
+            if (value.isEmpty())
+                return fail(QStringLiteral("--write-image needs a file name"));
+            options.writeImage = value;
         } else {
             const auto& all = ListOptions();
             const auto it = std::find_if(all.begin(), all.end(), [&](const ListOption& o) { return name == QLatin1String(o.name); });
@@ -170,6 +174,13 @@ QString SimulatorOptions::HelpText()
                "  --image FILE.mem          load the flash from an image file instead of the default content\n"
                "  --reboot-ms MS            silence after a reboot request (default 3000)\n"
                "  --boot-locked             start with the boot area locked\n"
+               "\n"
+               "Firmware image:\n"
+               "  --write-image FILE        write a firmware image file and end, starting no device (needs\n"
+               "                            no lab): BOOT, PAR1 and PAR2 from the first device's flash as\n"
+               "                            the switches above make it, then a full MAIN area that carries\n"
+               "                            packet signatures as real firmware does. Vantelo lists the files\n"
+               "                            ImageData/??_???*.mem: VL_316A.mem is shown as \"VL 3.16A\"\n"
                "\n"
                "Faults:\n"
                "  --fault [DEV@]NAME[:cmd=C,value=V,times=K,key=KEY]\n"

@@ -21,6 +21,9 @@ struct SimulatorOptions {
     QVector<DeviceFault> faults;
     bool control = true;
     bool help = false;
+    // Where to write a firmware image file made from the first device's flash; the program then
+    // writes it and ends without starting any device.
+    QString writeImage;
 
     // `arguments` without the program name. Nothing on error, with the reason in *error.
     static std::optional<SimulatorOptions> Parse(const QStringList& arguments, QString* error);

@@ -40,11 +40,21 @@ TEST(SimulatorOptions, ExplicitAddressesAndFaultsAimedAtOneDevice)
     EXPECT_EQ(options->faults[1].device, -1);
 }
 
+TEST(SimulatorOptions, WriteImageTakesItsFileAndTheFirstDeviceIsMadeAsUsual)
+{
+    const auto options = Parse(QStringLiteral("--write-image /tmp/images/VL_316A.mem --name North,South --devices 2"));
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->writeImage, QStringLiteral("/tmp/images/VL_316A.mem"));
+    ASSERT_EQ(options->devices.size(), 2);
+    EXPECT_EQ(options->devices[0].vlName, QStringLiteral("North"));
+    EXPECT_TRUE(Parse(QStringLiteral("--devices 1"))->writeImage.isEmpty());
+}
+
 TEST(SimulatorOptions, RefusesWhatItCannotRun)
 {
     for (const char* line : {"--devices 0", "--devices 2 --address 10.77.0.11", "--devices 2 --name A,B,C",
                              "--address 0.0.0.0", "--fault 3@nak", "--fault bogus", "--fault nak:cmd=x",
-                             "--reboot-ms -1", "--what", "stray"}) {
+                             "--reboot-ms -1", "--write-image=", "--write-image", "--what", "stray"}) {
         QString error;
         EXPECT_FALSE(Parse(QString::fromLatin1(line), &error)) << line;
         EXPECT_FALSE(error.isEmpty()) << line;
@@ -55,7 +65,7 @@ TEST(SimulatorOptions, HelpNamesEverySwitchAndFault)
 {
     const QString help = SimulatorOptions::HelpText();
     for (const char* word : {"--devices", "--address", "--name", "--password-status", "--password", "--firmware",
-                             "--image", "--reboot-ms", "--fault", "reboot DEV", "log DEV"})
+                             "--image", "--reboot-ms", "--fault", "--write-image", "reboot DEV", "log DEV"})
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
     for (const QString& fault : vl::sim::FaultNames())
         EXPECT_TRUE(help.contains(fault)) << fault.toStdString();
