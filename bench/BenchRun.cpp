@@ -8,14 +8,12 @@
 #include "controller/Timings.h"
 
 #include "common/MasterLoginPassPhrase.h"
-#include "platform/MsgBox.h"
 
 #include <vl_link/Protocol.h>
 #include <vl_link/VL_Block.h>
 #include <vl_link/clsEthernetController.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vl::bench {
 
@@ -48,21 +46,9 @@ QString ShortMs(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral
 
 }  // namespace
 
-BenchRun::BenchRun(const BenchOptions& options) : m_options(options)
-{
-    SetMsgBoxResponder([this](const MsgBoxCall& call) {
-        m_boxes << call.prompt;
-        std::fprintf(stderr, "vl_bench: unexpected message box \"%s\": %s\n", qPrintable(call.title),
-                     qPrintable(call.prompt));
-        return DefaultMsgBoxResult(call.style);
-    });
-}
+BenchRun::BenchRun(const BenchOptions& options) : m_options(options) {}
 
-BenchRun::~BenchRun()
-{
-    m_controller.reset();
-    SetMsgBoxResponder({});
-}
+BenchRun::~BenchRun() { m_controller.reset(); }
 
 QString BenchRun::Name(Operation operation) const
 {
@@ -145,7 +131,7 @@ void BenchRun::MeasureDiscovery(int round)
 {
     Measurement m;
     m.operation = Name(Operation::Discovery);
-    const qsizetype boxes = m_boxes.size();
+    const qsizetype boxes = m_boxes.Prompts().size();
     QVector<VL_Block> blocks;
     qint32 timeBetweenScans = m_options.timeBetweenScans;
     qint32 numberOfScans = m_options.numberOfScans;
@@ -191,7 +177,7 @@ void BenchRun::MeasureConnect()
     WaitForDeviceOn(kBootLimitMs);
     Measurement m;
     m.operation = Name(Operation::Connect);
-    const qsizetype boxes = m_boxes.size();
+    const qsizetype boxes = m_boxes.Prompts().size();
     const vl::sim::Device& device = Target();
     Target().ClearLog();
 
@@ -268,7 +254,7 @@ void BenchRun::MeasureWrite(Operation operation)
 {
     Measurement m;
     m.operation = Name(operation);
-    const qsizetype boxes = m_boxes.size();
+    const qsizetype boxes = m_boxes.Prompts().size();
     if (m_state != vl::vlConnected) {
         m.notes << QStringLiteral("not measured: no connection");
         m_runs[Index(operation)].push_back(m);
@@ -378,8 +364,8 @@ bool BenchRun::WaitForDeviceOn(int timeoutMs)
 
 void BenchRun::NoteMessageBoxes(Measurement& m, qsizetype before) const
 {
-    for (qsizetype i = before; i < m_boxes.size(); ++i)
-        m.notes << QStringLiteral("message box shown: ") + m_boxes[i];
+    for (qsizetype i = before; i < m_boxes.Prompts().size(); ++i)
+        m.notes << QStringLiteral("message box shown: ") + m_boxes.Prompts()[i];
 }
 
 }  // namespace vl::bench

@@ -2,8 +2,10 @@
 
 #include "bench/BoundedWait.h"
 #include "bench/CpuSampler.h"
+#include "bench/DefaultScanLevel.h"
 #include "bench/Measurement.h"
 #include "bench/Timeline.h"
+#include "bench/UnexpectedBoxes.h"
 
 #include "sim/Simulator.h"
 
@@ -24,8 +26,8 @@ namespace vl::bench {
 struct BenchOptions {
     int rounds = 5;
     int devices = 50;
-    int timeBetweenScans = 500;  // scan level 3 of the device list: 3 scans 500 ms apart
-    int numberOfScans = 3;
+    int timeBetweenScans = DefaultScanLevel().timeBetweenScans;
+    int numberOfScans = DefaultScanLevel().numberOfScans;
     int rebootMs = 200;          // the simulated device's silence after a reboot request
 };
 
@@ -48,7 +50,7 @@ public:
     QString Name(Operation operation) const;
     const std::vector<Measurement>& Runs(Operation operation) const { return m_runs[Index(operation)]; }
     // Every message box the system tried to show (none should appear).
-    const QStringList& MessageBoxes() const { return m_boxes; }
+    const QStringList& MessageBoxes() const { return m_boxes.Prompts(); }
 
 private:
     static std::size_t Index(Operation operation) { return static_cast<std::size_t>(operation); }
@@ -79,7 +81,7 @@ private:
     bool m_connectionWaiting = false;
     std::vector<Span> m_discoveryFloors;
     QStringList m_discoveryFloorNotes;
-    QStringList m_boxes;
+    UnexpectedBoxes m_boxes;
     std::vector<Measurement> m_runs[std::size(kOperations)];
 };
 

@@ -1,6 +1,7 @@
 #include "bench/Report.h"
 
 #include "bench/BenchRun.h"
+#include "bench/FigureTable.h"
 
 #include <QString>
 #include <QRegularExpression>
@@ -16,11 +17,7 @@ namespace {
 constexpr double kRatioTarget = 1.5;
 constexpr double kWaitCpuTarget = 2.0;  // percent
 
-void Line(const QString& text) { std::printf("%s\n", qPrintable(text)); }
-
 QString Num(double value, int decimals, int width) { return QString::number(value, 'f', decimals).rightJustified(width); }
-
-QString Cell(const QString& text, int width) { return text.rightJustified(width); }
 
 QString RatioText(const Measurement& m)
 {

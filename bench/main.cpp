@@ -1,15 +1,18 @@
 // vl_bench: the device link's performance against simulated devices, then the vantelo
-// program's start-up, idle CPU and memory, printed as tables. It measures and prints; it checks
+// program's start-up, idle CPU and memory, and its device list with 250 devices, printed as tables. It measures and prints; it checks
 // nothing. It opens sockets and broadcasts, so it runs only inside the lab (scripts/bench
 // starts it there).
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchRun.h"
+#include "bench/DeviceListFigures.h"
+#include "bench/PlatformNoise.h"
 #include "bench/ProgramFigures.h"
 #include "bench/Report.h"
 
 #include <QCoreApplication>
-
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -57,6 +60,15 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("VANTELO_HOME", home.path().toLocal8Bit());
+    // Qt keeps per-user runtime files in XDG_RUNTIME_DIR, which a session without a login (a
+    // container, ssh without a session manager) lacks; this run then has one of its own.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = home.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+    vl::bench::FilterPlatformNoise();
 
     vl::bench::BenchApplication app(argc, argv);
     {
@@ -73,8 +85,9 @@ int main(int argc, char** argv)
     // which binds the same discovery ports, starts.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("\n");
-    const vl::bench::ProgramFigures figures = vl::bench::MeasureProgram(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/vantelo"), options.rounds, kProgramIdleMs);
-    vl::bench::PrintProgramFigures(figures);
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vantelo");
+    vl::bench::PrintProgramFigures(vl::bench::MeasureProgram(program, options.rounds, kProgramIdleMs));
+    std::printf("\n");
+    vl::bench::PrintDeviceListFigures(vl::bench::MeasureDeviceList(program, options.rounds));
     return 0;
 }
