@@ -2,8 +2,8 @@
 
 #include "bench/BenchApplication.h"
 #include "bench/DiscoveryFloor.h"
-#include "bench/FirmwareFile.h"
 #include "bench/FloorClient.h"
+#include "sim/FirmwareImage.h"
 
 #include "controller/Timings.h"
 
@@ -77,7 +77,7 @@ bool BenchRun::Start(QString* problem)
     for (int i = 0; i < m_sim.Count(); ++i)
         m_timeline.Watch(m_sim.At(i));
     m_firmwareFile = m_dir.filePath(QStringLiteral("bench.mem"));
-    return WriteFirmwareFile(m_firmwareFile, Target().GetFlash().Bytes(), problem);
+    return vl::sim::WriteFirmwareImageFile(m_firmwareFile, Target().GetFlash().Bytes(), QString(), problem);
 }
 
 void BenchRun::Run()

@@ -1,6 +1,7 @@
 #include "sim/Device.h"
 
 #include "sim/Datagrams.h"
+#include "sim/FirmwareImage.h"
 
 #include "platform/Latin1.h"
 
@@ -103,6 +104,7 @@ void Device::PowerOff()
 bool Device::Boot()
 {
     m_record = FlashRecords::Read(m_flash);
+    m_firmwareVersion = FirmwareVersionIn(m_flash.Bytes()).value_or(m_config.firmwareVersion);
     m_pointer.reset();
     m_lockArmed = false;
     m_radio.ResetAtBoot();
@@ -449,7 +451,7 @@ Device::Reply Device::LinkTestPartner(const QByteArray& payload)
 
 ReplyText Device::GeneralInformation() const
 {
-    ReplyText text(QStringLiteral("general information"), {{"number", m_config.firmwareVersion},
+    ReplyText text(QStringLiteral("general information"), {{"number", m_firmwareVersion},
                                                            {"date", m_config.firmwareDate},
                                                            {"time", m_config.firmwareTime}});
     for (int card = 0; card < 3; ++card) {
@@ -562,7 +564,7 @@ ReplyText Device::DiscoveryText()
                                                     {"password_status", m_record.passwordStatus}});
     if (const auto rule = m_faults.Take(Fault::LoggedIn, p::Cmd_Discovery))
         text.Add({{"zn_logged_in", rule->ValueOr(1)}});
-    return text.Add({{"firmware_version", m_config.firmwareVersion},
+    return text.Add({{"firmware_version", m_firmwareVersion},
                      {"serial_number", m_record.serialNumber},
                      {"which_par", WhichPar()}});
 }

@@ -46,7 +46,13 @@ public:
     QHostAddress Address() const { return m_address; }
     const DeviceConfig& Config() const { return m_config; }
     void SetRebootMs(int ms) { m_config.rebootMs = ms; }
-    void SetFirmwareVersion(const QString& version) { m_config.firmwareVersion = version; }
+    // The version it reports: from now on, and after each boot unless its MAIN area marks one.
+    void SetFirmwareVersion(const QString& version)
+    {
+        m_config.firmwareVersion = version;
+        m_firmwareVersion = version;
+    }
+    const QString& FirmwareVersion() const { return m_firmwareVersion; }
 
     Flash& GetFlash() { return m_flash; }
     const Flash& GetFlash() const { return m_flash; }
@@ -120,6 +126,7 @@ private:
     Flash m_flash;
     bool m_flashReady = false;
     DeviceRecord m_record;
+    QString m_firmwareVersion;  // of the firmware it runs: marked in MAIN, else configured
     RadioState m_radio;
     FaultSet m_faults;
     RequestLog m_log;

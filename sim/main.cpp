@@ -7,16 +7,11 @@
 
 #include "platform/TerminationRequest.h"
 
-#include <vl_link/Protocol.h>
-
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 
 namespace {
-
-namespace p = vl::protocol;
 
 void Print(FILE* stream, const QString& text)
 {
@@ -44,11 +39,9 @@ int WriteImage(const vl::sim::SimulatorOptions& options)
         Print(stderr, QStringLiteral("vexlo-sim: %1\n").arg(error));
         return 1;
     }
-    constexpr qint64 kRecordAreas = p::kMainBase - p::kFlashBase;
-    const QByteArray image = vl::sim::FirmwareImageFile(flash.Bytes().left(kRecordAreas), p::kFlashSize - kRecordAreas);
-    QSaveFile file(options.writeImage);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        Print(stderr, QStringLiteral("vexlo-sim: cannot write %1: %2\n").arg(options.writeImage, file.errorString()));
+    if (!vl::sim::WriteFirmwareImageFile(options.writeImage, flash.Bytes(), options.devices.front().firmwareVersion,
+                                         &error)) {
+        Print(stderr, QStringLiteral("vexlo-sim: cannot write %1: %2\n").arg(options.writeImage, error));
         return 1;
     }
     return 0;

@@ -137,7 +137,8 @@ TEST_F(Program, WritesAFirmwareImageThatADeviceBootsFrom)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("VL_316A.mem"));
     QProcess writer;
-    ASSERT_TRUE(WriteImage(writer, {QStringLiteral("--write-image"), path, QStringLiteral("--name"), QStringLiteral("VL-Image")}));
+    ASSERT_TRUE(WriteImage(writer, {QStringLiteral("--write-image"), path, QStringLiteral("--name"), QStringLiteral("VL-Image"),
+                                    QStringLiteral("--firmware"), QStringLiteral("3.16")}));
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -158,6 +159,7 @@ TEST_F(Program, WritesAFirmwareImageThatADeviceBootsFrom)
     ASSERT_TRUE(device.PowerOn());
     EXPECT_EQ(device.GetFlash().Bytes(), image);
     EXPECT_EQ(device.Record().vlName, QStringLiteral("VL-Image"));
+    EXPECT_EQ(device.FirmwareVersion(), QStringLiteral("3.16")) << "the device does not report the firmware it runs";
     EXPECT_FALSE(device.Record().runsFromBackup);
     EXPECT_TRUE(vl::sim::FlashRecords::ParameterRecordValid(device.GetFlash(), 3));  // the backup in PAR2 too
 }
