@@ -1,5 +1,8 @@
 #include "controller/Discovery.h"
 
+#include <array>
+#include <iterator>
+
 #include "platform/Latin1.h"
 #include "platform/VBConvert.h"
 
@@ -45,7 +48,6 @@ constexpr ReplyKey kReplyKeys[] = {
     {u"which_par", false, [](VL_Block& b, const QString& v) { b.Which_Par = v; }},
 };
 
-constexpr int kCountedKeys = 7;
 
 const ReplyKey* FindReplyKey(const QString& key)
 {
@@ -149,17 +151,18 @@ void Discovery::ParseDiscoveryReply(const QByteArray& datagram)
 void Discovery::AddDiscoveredVL(const QString& text)
 {
     VL_Block block;
-    int counted = 0;
+    std::array<int, std::size(kReplyKeys)> seen{};
     for (const ReplyPair& pair : ParseReplyPairs(text)) {
         const ReplyKey* rule = FindReplyKey(pair.Key);
         if (!rule)
             continue;
         rule->fill(block, pair.Value);
-        if (rule->counted)
-            ++counted;
+        ++seen[static_cast<std::size_t>(rule - kReplyKeys)];
     }
-    if (counted != kCountedKeys)
-        return;
+    // Each counted key exactly once: a repeated key never stands in for a missing one.
+    for (std::size_t k = 0; k < std::size(kReplyKeys); ++k)
+        if (kReplyKeys[k].counted && seen[k] != 1)
+            return;
 
     // The first accepted reply of a device stays for the whole run.
     for (const VL_Block& known : m_table) {

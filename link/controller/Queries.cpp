@@ -11,6 +11,7 @@
 #include <vl_link/Protocol.h>
 #include <vl_link/clsGeneralInformation.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -134,26 +135,26 @@ void Store(Record& record, const RecordKey<Record>& key, const QString& value)
     }
 }
 
-// Fills a fresh record pair by pair. Every counted key counts, also one whose number does not
-// convert; the record stands only when the count is exactly the number of counted keys, so a
-// missing, extra or repeated counted key gives the empty record.
+// Fills a fresh record pair by pair. The record stands only when every counted key came exactly
+// once (also one whose number does not convert), so a missing, extra or repeated counted key
+// gives the empty record, and a repeated key never stands in for a missing one.
 template <typename Record, std::size_t N>
 Record FillCountedRecord(const QVector<ReplyPair>& pairs, const RecordKey<Record> (&keys)[N])
 {
-    int expected = 0;
-    for (const RecordKey<Record>& key : keys)
-        expected += key.counted ? 1 : 0;
     Record record;
-    int counted = 0;
+    std::array<int, N> seen{};
     for (const ReplyPair& pair : pairs) {
-        for (const RecordKey<Record>& key : keys) {
-            if (pair.Key != QLatin1String(key.key))
+        for (std::size_t k = 0; k < N; ++k) {
+            if (pair.Key != QLatin1String(keys[k].key))
                 continue;
-            Store(record, key, pair.Value);
-            counted += key.counted ? 1 : 0;
+            Store(record, keys[k], pair.Value);
+            ++seen[k];
         }
     }
-    return counted == expected ? record : Record{};
+    for (std::size_t k = 0; k < N; ++k)
+        if (keys[k].counted && seen[k] != 1)
+            return Record{};
+    return record;
 }
 
 // ---- lists -------------------------------------------------------------------------------------

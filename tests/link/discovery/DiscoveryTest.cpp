@@ -396,6 +396,8 @@ std::vector<ReplyCase> ReplyCases()
          }},
         {"SixCountedKeysAddNothing", Reply(Without(full, {"password_status"})), false, {}},
         {"CountedKeyTwiceAddsNothing", Reply(Appended(full, "network_name", "Office")), false, {}},
+        {"RepeatedKeyDoesNotStandInForAMissingOne",
+         Reply(Appended(Without(full, {"direction"}), "vl_name", "VL-1")), false, {}},
         {"MacInLowerCaseAddsNothing", Reply(Renamed(full, "MAC", "mac")), false, {}},
         {"DirectionInOtherLetterCaseIsLocal", Reply(With(full, "direction", "Wireless")), true,
          [](const VL_Block& b) { EXPECT_EQ(b.Direction, "Local"); }},

@@ -117,6 +117,8 @@ TEST_F(QueriesReplyTest, StatusRecordCountsItsFourKeys)
          Lines({"network_name: [N]", "ap_name: [A]", "rssi: [12.5]", "channel_id: [13.5]"}), "N|A|12|14|0|0", -1},
         {"an extra counted key", Lines({"network_name: [N]", "ap_name: [A]", "rssi: [1]", "channel_id: [2]", "ap_name: [B]"}),
          empty, -1},
+        {"a repeated key does not stand in for a missing one",
+         Lines({"network_name: [N]", "network_name: [M]", "rssi: [1]", "channel_id: [2]"}), empty, -1},
         {"keys compare case-sensitively",
          Lines({"network_name: [N]", "ap_name: [A]", "RSSI: [1]", "channel_id: [2]"}), empty, -1},
         {"unknown keys are ignored",
