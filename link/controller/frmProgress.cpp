@@ -36,7 +36,6 @@ struct Column {
 };
 constexpr std::array<Column, 4> kColumns{{{"", 300}, {"Task", 2400}, {"Status", 810}, {"Time", 800}}};
 constexpr int kMarkerColumn = 0;
-constexpr int kTaskColumn = 1;
 constexpr int kStatusColumn = 2;
 constexpr int kTimeColumn = 3;
 
