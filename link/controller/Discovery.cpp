@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 
 #include "platform/Latin1.h"
 #include "platform/VBConvert.h"
@@ -140,19 +141,13 @@ void Discovery::udpPeerB_DataArrival()
     }
 }
 
-// The header's result code and id are not looked at: any reply with the signature counts.
-void Discovery::ParseDiscoveryReply(const QByteArray& datagram)
+std::optional<VL_Block> ParseDiscoveryDatagram(const QByteArray& datagram)
 {
     if (!proto::HasSignature(datagram))
-        return;
-    AddDiscoveredVL(FromLatin1Bytes(datagram.mid(proto::kHeaderSize)));
-}
-
-void Discovery::AddDiscoveredVL(const QString& text)
-{
+        return std::nullopt;
     VL_Block block;
     std::array<int, std::size(kReplyKeys)> seen{};
-    for (const ReplyPair& pair : ParseReplyPairs(text)) {
+    for (const ReplyPair& pair : ParseReplyPairs(FromLatin1Bytes(datagram.mid(proto::kHeaderSize)))) {
         const ReplyKey* rule = FindReplyKey(pair.Key);
         if (!rule)
             continue;
@@ -162,16 +157,26 @@ void Discovery::AddDiscoveredVL(const QString& text)
     // Each counted key exactly once: a repeated key never stands in for a missing one.
     for (std::size_t k = 0; k < std::size(kReplyKeys); ++k)
         if (kReplyKeys[k].counted && seen[k] != 1)
-            return;
+            return std::nullopt;
+    return block;
+}
 
+void AddDiscoveredVL(QVector<VL_Block>& table, const VL_Block& block)
+{
     // The first accepted reply of a device stays for the whole run.
-    for (const VL_Block& known : m_table) {
+    for (const VL_Block& known : table) {
         if (known.MAC == block.MAC)
             return;
     }
-    if (m_table.size() >= kMaxDevices)
+    if (table.size() >= kMaxDiscoveredDevices)
         return;
-    m_table.push_back(block);
+    table.push_back(block);
+}
+
+void Discovery::ParseDiscoveryReply(const QByteArray& datagram)
+{
+    if (const std::optional<VL_Block> block = ParseDiscoveryDatagram(datagram))
+        AddDiscoveredVL(m_table, *block);
 }
 
 }  // namespace vl::link

@@ -6,7 +6,21 @@
 #include <QUdpSocket>
 #include <QVector>
 
+#include <optional>
+
 namespace vl::link {
+
+// A discovery run keeps at most this many devices.
+inline constexpr qsizetype kMaxDiscoveredDevices = 1024;
+
+// The device a discovery reply describes: the keys of its text after the header (its result code
+// and id are not looked at). Nothing without the signature, or when a counted key is missing or
+// repeated.
+std::optional<VL_Block> ParseDiscoveryDatagram(const QByteArray& datagram);
+
+// Adds `block` to a run's table unless a device with its MAC is there already or the table holds
+// kMaxDiscoveredDevices.
+void AddDiscoveredVL(QVector<VL_Block>& table, const VL_Block& block);
 
 // Device discovery: the two UDP sockets of the communication object and the discovery table.
 // Sends the discovery broadcast from local port 15701 and collects replies on port 15741.
@@ -25,13 +39,9 @@ public:
     bool SendDiscoveryRequest();
 
 private:
-    // A discovery run keeps at most this many devices.
-    static constexpr qsizetype kMaxDevices = 1024;
-
     bool SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id);
     void udpPeerB_DataArrival();
     void ParseDiscoveryReply(const QByteArray& datagram);
-    void AddDiscoveredVL(const QString& text);
 
     QUdpSocket udpPeerA;
     QUdpSocket udpPeerB;

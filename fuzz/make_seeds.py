@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets (corpus/<target>/ beside this script), in each target's input
+format (see the comment at the top of fuzz/<target>.cpp). The replies are the shapes a device
+sends; run again after changing a format, and commit what it writes."""
+import os
+import struct
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+SIGNATURE = b"VEXLO-VL-LINK-PKT-01"
+ACK, NAK = 17, 18
+DEFAULT_ID, PAGE_ID = 0xFFFE, 0
+
+
+def packet(code, packet_id, payload=b""):
+    return SIGNATURE + bytes([code]) + struct.pack(">H", packet_id) + payload
+
+
+def reply_text(header, pairs):
+    return (header + "\n" + "".join(f"{k}: [{v}]\n" for k, v in pairs)).encode("latin-1")
+
+
+def items(prefix_count, keys):
+    pairs = [("number", len(prefix_count))]
+    for n, values in enumerate(prefix_count, start=1):
+        pairs += [(f"{n}.{k}", v) for k, v in zip(keys, values)]
+    return pairs
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+STATUS = reply_text("status", [("network_name", "Office"), ("ap_name", "AP-1"), ("rssi", 48),
+                               ("channel_id", 6), ("vendor", 5), ("network_type", 4)])
+NETWORKS = reply_text("network scan", items(
+    [("Office", 6, 1, 100, 48, 12), ("Lab ad hoc", 11, 18, 200, 30, 15)],
+    ["network_name", "channel", "capability", "beacon_interval", "signal", "noise"]))
+PEERS = reply_text("peer scan", items(
+    [("VL-North", 40, 10, 1, "00:50:C2:00:00:11"), ("VL-South", 35, 12, 1, "00:50:C2:00:00:12")],
+    ["peer_name", "peer_signal", "peer_noise", "vendor", "mac_address"]))
+LINK_TEST = reply_text("link test", [
+    ("station_name", "VL-North"), ("station_signal", 52), ("station_noise", 10), ("station_rate", 110),
+    ("station_mac_address", "00:50:C2:00:00:11"), ("partner_name", "VL-South"), ("partner_signal", 47),
+    ("partner_noise", 11), ("partner_rate", 55), ("partner_mac_address", "00:50:C2:00:00:12"), ("vendor", 1)])
+IP = reply_text("ip settings", [("ip", "10.77.0.11"), ("mask", "255.255.255.0"), ("gate", "10.77.0.1"),
+                                ("MAC", "00:50:C2:00:00:11")])
+TIMER = reply_text("system timer", [("sys_time", "3 days 04:05:06")])
+
+# query_replies: the query's letter, then the reply text.
+write("query_replies", "status", b"S" + STATUS)
+write("query_replies", "system_timer", b"T" + TIMER)
+write("query_replies", "ip_settings", b"I" + IP)
+write("query_replies", "network_scan", b"N" + NETWORKS)
+write("query_replies", "peer_scan", b"P" + PEERS)
+write("query_replies", "link_test", b"L" + LINK_TEST)
+write("query_replies", "network_scan_more_items_than_announced",
+      b"N" + NETWORKS.replace(b"number: [2]", b"number: [1]"))
+
+# discovery_reply: datagrams one after the other.
+def discovery(name, ip_hex, mac, password=0, extra=()):
+    pairs = [("network_name", "Office"), ("vl_name", name), ("network_type", 4), ("ip", ip_hex),
+             ("MAC", mac), ("direction", "local"), ("password_status", password), *extra,
+             ("firmware_version", "2.14"), ("serial_number", "VX-0001"), ("which_par", "real")]
+    return packet(ACK, DEFAULT_ID, reply_text("vexlo device", pairs))
+
+NORTH = discovery("VL-North", "0A4D000B", "00:50:C2:00:00:11")
+SOUTH = discovery("VL-South", "0A4D000C", "00:50:C2:00:00:12", password=1)
+EAST = discovery("VL-East", "0A4D000D", "00:50:C2:00:00:13", extra=[("zn_logged_in", 1)])
+write("discovery_reply", "one_device", NORTH)
+write("discovery_reply", "three_devices", NORTH + SOUTH + EAST)
+write("discovery_reply", "same_device_twice", NORTH + NORTH)
+write("discovery_reply", "missing_key", NORTH.replace(b"direction: [local]\n", b""))
+
+# reply_stream: a script of steps.
+def send(slot, command, id_operand):
+    return b"s" + bytes([slot, command, id_operand])
+
+def deliver(data):
+    out = b""
+    while data:
+        out += b"d" + bytes([min(len(data), 255)]) + data[:255]
+        data = data[255:]
+    return out
+
+PAGE = bytes(range(256))
+write("reply_stream", "page_read", send(0, 33, 0) + deliver(packet(ACK, PAGE_ID, PAGE)))
+write("reply_stream", "page_read_with_signature_inside",
+      send(0, 33, 0) + deliver(packet(ACK, PAGE_ID, SIGNATURE + PAGE[20:])) + b"w\x00")
+write("reply_stream", "page_read_refused", send(0, 33, 0) + deliver(packet(NAK, PAGE_ID)))
+write("reply_stream", "ping_then_status",
+      send(0, 19, 1) + deliver(packet(ACK, DEFAULT_ID)) + send(1, 85, 1) + deliver(packet(ACK, DEFAULT_ID, STATUS[:100]))
+      + deliver(STATUS[100:]) + b"q")
+write("reply_stream", "text_reply_cut_by_close",
+      send(0, 82, 1) + deliver(packet(ACK, DEFAULT_ID, IP)) + b"c" + b"o" + send(1, 19, 1))
+write("reply_stream", "stale_bytes_then_abandoned",
+      send(0, 33, 0) + deliver(b"garbage" + packet(ACK, PAGE_ID, PAGE[:100])) + b"a" + b"x\x00"
+      + send(1, 33, 0) + deliver(packet(ACK, PAGE_ID, PAGE)))
+write("reply_stream", "exchange_ends_while_outstanding",
+      send(0, 85, 1) + b"x\x00" + deliver(packet(ACK, DEFAULT_ID, STATUS)) + b"q")
+
+# image_file: 'R' and the file, or a length and a fill pattern.
+def sized(length, pattern=b""):
+    return b"L" + struct.pack(">I", length)[1:] + pattern
+
+MAIN = 128 * 256
+write("image_file", "raw_short_file", b"R" + b"\x00" * 64)
+write("image_file", "main_one_byte", sized(MAIN + 1, b"\x12\x34"))
+write("image_file", "main_partial_page", sized(MAIN + 3 * 256 + 17, b"VEXLO"))
+write("image_file", "main_full", sized(MAIN + 1024 * 256, b"\xa5"))
+write("image_file", "main_one_byte_too_long", sized(MAIN + 1024 * 256 + 1, b"\x5a"))
+write("image_file", "no_main", sized(MAIN))
+
+# request_framer: the arrival pattern, then the client's stream.
+REQUESTS = (packet(19, DEFAULT_ID) + packet(85, DEFAULT_ID) + packet(32, DEFAULT_ID, b"\x01\x00\x80\x00")
+            + packet(34, PAGE_ID, PAGE) + packet(97, DEFAULT_ID, b"test_partner_name: [VL-South]")
+            + packet(95, DEFAULT_ID, b"\x35"))
+write("request_framer", "one_piece", b"\x3f" + REQUESTS)
+write("request_framer", "small_pieces_quiet_often", b"\x47" + REQUESTS)
+write("request_framer", "page_with_signature_inside", b"\x20" + packet(34, PAGE_ID, SIGNATURE + PAGE[20:]) + packet(19, DEFAULT_ID))
+write("request_framer", "wrong_length_then_garbage",
+      b"\xc9" + packet(32, DEFAULT_ID, b"\x01\x00") + b"junk" + packet(19, DEFAULT_ID) + SIGNATURE[:10])

@@ -1,0 +1,117 @@
+// The query replies: the reply-pair parser and the record and list parsers behind the public
+// queries, reached the way a device's reply reaches them. Every request the query sends is
+// answered on a fake command connection with an acknowledgement carrying the input as its text.
+//
+// Input: one byte choosing the query (by its value modulo the number of queries; the seeds use
+// 'S' status, 'T' system timer, 'I' IP settings, 'N' network scan, 'P' peer scan, 'L' link
+// test), then the reply text.
+#include "fuzz/FakeCommandSocket.h"
+#include "fuzz/FuzzSupport.h"
+
+#include "controller/Packets.h"
+#include "controller/Queries.h"
+#include "controller/Timings.h"
+#include "platform/Latin1.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+using namespace vl::link;
+namespace proto = vl::protocol;
+using vl::fuzz::Check;
+
+// A list reply announcing more than this many items is malformed (and gives the empty list).
+constexpr qsizetype kMaxListItems = 1024;
+
+QByteArray gReplyText;
+
+vl::fuzz::FakeCommandSocket& Connection()
+{
+    static auto* socket = [] {
+        auto* s = new vl::fuzz::FakeCommandSocket;
+        // The acknowledgement goes out after the write returns, as a device's would.
+        s->onRequest = [s](const QByteArray& request) {
+            if (!proto::HasSignature(request))
+                return;
+            const QByteArray reply = proto::BuildPacket(proto::kAck, proto::PacketId(request), gReplyText);
+            QTimer::singleShot(0, s, [s, reply] { s->Deliver(reply); });
+        };
+        return s;
+    }();
+    return *socket;
+}
+
+void SetUp()
+{
+    vl::fuzz::EnsureApplication();
+    LinkTimings timings;
+    timings.refusedSendPause = 0;
+    timings.replyQuiet = 0;
+    SetTimings(timings);
+    blnDiagnostics = false;
+    AttachCommandSocket(&Connection());
+}
+
+void CheckPairs(const QString& text)
+{
+    const QVector<ReplyPair> pairs = ParseReplyPairs(text);
+    Check(pairs.size() <= text.count(u'\n'), "more pairs than lines");
+    for (const ReplyPair& pair : pairs)
+        Check(!pair.Value.contains(u']'), "a value holds its closing bracket");
+}
+
+void RunQuery(std::uint8_t choice)
+{
+    switch (choice % 6) {
+    case 0: ReadStatus(); break;
+    case 1: ReadSystemTimer(); break;
+    case 2: ReadIPSettings(); break;
+    case 3: Check(ReadScannedNetworks().size() <= kMaxListItems, "network list over its limit"); break;
+    case 4: Check(ReadScannedPeerNetworks().size() <= kMaxListItems, "peer list over its limit"); break;
+    case 5: ReadLinkTest(1000); break;
+    }
+}
+
+// The seeds' letters map onto the queries in the order above.
+std::uint8_t QueryOf(std::uint8_t selector)
+{
+    switch (selector) {
+    case 'S': return 0;
+    case 'T': return 1;
+    case 'I': return 2;
+    case 'N': return 3;
+    case 'P': return 4;
+    case 'L': return 5;
+    default: return selector;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vl::fuzz::InputReader input(data, size);
+    const std::uint8_t selector = input.Byte();
+    gReplyText = input.Rest();
+
+    CheckPairs(vl::FromLatin1Bytes(gReplyText));
+
+    ResetCommunicationState();
+    RunQuery(QueryOf(selector));
+    Check(!blnPacketPending, "a request is still on the wire after its query returned");
+    // A text reply is cut by silence, never by what it holds: the payload arrives whole.
+    Check(strReply == gReplyText, "the reply text arrived changed");
+    return 0;
+}
