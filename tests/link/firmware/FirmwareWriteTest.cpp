@@ -1,38 +1,16 @@
 #include "ImageFiles.h"
 
-#include "tests/support/ScriptedMsgBoxes.h"
-#include "tests/support/WaitUntil.h"
+#include "tests/support/ControllerOnSim.h"
 
-#include "controller/FirmwareFileImages.h"
-#include "controller/Packets.h"
-#include "controller/Timings.h"
-#include "controller/frmMain.h"
-#include "controller/frmProgress.h"
-#include "sim/Device.h"
-
-#include "common/MasterLoginPassPhrase.h"
 #include "platform/SteadyClock.h"
 
-#include <vl_link/FlashImages.h>
-#include <vl_link/Protocol.h>
 #include <vl_link/clsBoot_Block.h>
-#include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
-#include <QApplication>
 #include <QMap>
 #include <QTableWidget>
-#include <QFile>
-#include <QPointer>
-#include <QTemporaryDir>
-
-#include "tests/support/ShortLinkTimings.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <set>
 
 namespace vl::test {
 namespace {
@@ -42,102 +20,45 @@ using namespace vl::link;
 using vl::sim::Fault;
 using vl::sim::FaultRule;
 
-const std::set<int> kEditableBootPages{0, 1, 2, 3, 4, 5, 6, 16, 17, 18};
 constexpr qint64 kMainBytes = 3 * 256 + 100;  // four MAIN pages, the last one partial
 constexpr int kMainPages = 4;
 
-// The controller against one simulated device at 10.77.0.11, with short waits and a private
-// data folder for the communication log.
-class FirmwareWriteTest : public ::testing::Test {
+// The controller against the simulated device, with the communication log in the data folder.
+class FirmwareWriteTest : public ControllerOnSim {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("VANTELO_HOME", QFile::encodeName(m_home.path()));
-        LinkTimings t = vl::test::ShortLinkTimings();
-        t.requestWait = 500;
-        t.eraseWait = 1000;
-        t.firmwarePingWait = 500;
-        SetTimings(t);
-        blnDiagnostics = false;
-        ClearFirmwareFileImages();
-        m_config = vl::sim::DeviceConfig::ForIndex(0);
-        m_config.rebootMs = 50;
-    }
-
-    void TearDown() override
-    {
-        m_controller.reset();
-        WaitUntil([this] { return m_form.isNull(); }, 3000);
-        m_device.reset();
-        ResetTimings();
-        ClearVLImages();
-        ClearFirmwareFileImages();
-        blnDiagnostics = false;
+        timings.requestWait = 500;
+        timings.eraseWait = 1000;
+        timings.firmwarePingWait = 500;
+        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
     }
 
     // Powers the device on and gives each BOOT page outside the records bytes of its own.
     void StartDevice(bool bootLocked = false)
     {
-        m_device = std::make_unique<vl::sim::Device>(m_config);
-        QString error;
-        ASSERT_TRUE(m_device->PowerOn(&error)) << error.toStdString();
-        for (int p = 0; p < kBootImagePages; ++p) {
-            if (kEditableBootPages.count(p))
-                continue;
-            QByteArray marks(256, '\0');
-            for (int i = 0; i < 256; ++i)
-                marks[i] = static_cast<char>(p * 5 + i * 3 + 1);
-            ASSERT_TRUE(m_device->GetFlash().Program(BootAddress(p), marks));
-        }
-        m_device->GetFlash().SetBootLocked(bootLocked);
+        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::StartDevice());
+        ASSERT_NO_FATAL_FAILURE(MarkBootPagesOutsideRecords());
+        device->GetFlash().SetBootLocked(bootLocked);
     }
 
     // Connects, unlocks the component and empties the device's request log.
     void Connect(bool diagnostics = false)
     {
-        if (!m_controller) {
-            m_controller = std::make_unique<clsEthernetController>();
-            m_form = CommunicationForm();
-            QObject::connect(m_controller.get(), &clsEthernetController::ConnectionChanged,
-                             [this](ConnectionState s) { m_states.push_back(s); });
-        }
-        m_states.clear();
-        m_device->ClearLog();
-        ASSERT_TRUE(m_controller->Connect(QStringLiteral("10.77.0.11"), QString(), QString()));
-        ASSERT_TRUE(WaitUntil([this] {
-            return !m_states.isEmpty() && (m_states.back() == vlConnected || m_states.back() == vlConnectionAttemptFailed);
-        }, 10000));
-        ASSERT_EQ(m_controller->ConnectionState(), vlConnected);
-        ASSERT_TRUE(m_controller->LogIn(MasterLoginPassPhrase(), diagnostics));
-        m_downloadRequests = static_cast<int>(m_device->Log().TcpCodes().size());
-        m_device->ClearLog();
-    }
-
-    QString ImageFile(const QByteArray& bytes)
-    {
-        const QString path = m_home.filePath(QStringLiteral("image.mem"));
-        EXPECT_TRUE(WriteFile(path, bytes));
-        return path;
+        device->ClearLog();
+        ASSERT_TRUE(ConnectAndWait(10000));
+        ASSERT_EQ(controller->ConnectionState(), vlConnected);
+        ASSERT_TRUE(LogIn(diagnostics));
+        downloadRequests = static_cast<int>(device->Log().TcpCodes().size());
+        device->ClearLog();
     }
 
     // Write_Flash; also notes the last state the client had seen when the call returned.
     FlashResults WriteFlash(const QString& path, bool useFactoryDefaults = false, bool lockBootBlock = false)
     {
-        const FlashResults result = m_controller->Write_Flash(useFactoryDefaults, path, lockBootBlock);
-        m_stateAtReturn = m_states.isEmpty() ? vlConnecting : m_states.back();
+        const FlashResults result = controller->Write_Flash(useFactoryDefaults, path, lockBootBlock);
+        stateAtReturn = states.isEmpty() ? vlConnecting : states.back();
         return result;
-    }
-
-    static quint32 BootAddress(int page) { return proto::kBootBase + static_cast<quint32>(page) * 256; }
-
-    ImagePage DevicePage(quint32 address) const
-    {
-        ImagePage page{};
-        const auto bytes = m_device->GetFlash().Read(address, 256);
-        if (bytes)
-            std::copy(bytes->begin(), bytes->end(), page.begin());
-        return page;
     }
 
     BootImage DeviceBoot() const
@@ -148,11 +69,11 @@ protected:
         return boot;
     }
 
-    int Count(int code) const { return static_cast<int>(m_device->Log().TcpCodes().count(code)); }
+    int Count(int code) const { return static_cast<int>(device->Log().TcpCodes().count(code)); }
 
     int LogLines(const QString& text) const
     {
-        QFile file(m_home.filePath(QStringLiteral("log.txt")));
+        QFile file(HomeFile(QStringLiteral("log.txt")));
         if (!file.open(QIODevice::ReadOnly))
             return 0;
         int count = 0;
@@ -164,31 +85,20 @@ protected:
     // The progress window's task rows as "task|status|time", and whether it shows the hourglass.
     static QStringList ProgressRows(bool* waitCursor)
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            const auto* window = qobject_cast<frmProgress*>(widget);
-            if (!window)
-                continue;
-            *waitCursor = window->isVisible() && window->cursor().shape() == Qt::WaitCursor;
-            QStringList rows;
-            for (int r = 0; r < window->RowCount(); ++r) {
-                QStringList cells;
-                for (int c = 1; c <= 3; ++c) {
-                    const QTableWidgetItem* item = window->flxVL()->item(r, c);
-                    cells << (item ? item->text() : QString());
-                }
-                rows << cells.join(u'|');
+        const frmProgress* window = ProgressWindow();
+        if (!window)
+            return {};
+        *waitCursor = window->isVisible() && window->cursor().shape() == Qt::WaitCursor;
+        QStringList rows;
+        for (int r = 0; r < window->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 3; ++c) {
+                const QTableWidgetItem* item = window->flxVL()->item(r, c);
+                cells << (item ? item->text() : QString());
             }
-            return rows;
+            rows << cells.join(u'|');
         }
-        return {};
-    }
-
-    static bool ProgressWindowOpen()
-    {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (qobject_cast<frmProgress*>(widget))
-                return true;
-        return false;
+        return rows;
     }
 
     // The device's MAIN area holds the file's MAIN pages (padded with zeros) and nothing after.
@@ -205,15 +115,8 @@ protected:
         }
     }
 
-    ScriptedMsgBoxes m_boxes;
-    QTemporaryDir m_home;
-    vl::sim::DeviceConfig m_config;
-    std::unique_ptr<vl::sim::Device> m_device;
-    std::unique_ptr<clsEthernetController> m_controller;
-    QPointer<frmMain> m_form;
-    QVector<ConnectionState> m_states;
-    ConnectionState m_stateAtReturn = vlConnecting;
-    int m_downloadRequests = 0;
+    ConnectionState stateAtReturn = vlConnecting;
+    int downloadRequests = 0;
 };
 
 TEST_F(FirmwareWriteTest, WritesTheFileWhileKeepingTheDevicesBootAreaAndParameters)
@@ -226,13 +129,13 @@ TEST_F(FirmwareWriteTest, WritesTheFileWhileKeepingTheDevicesBootAreaAndParamete
         SCOPED_TRACE(factoryDefaults ? "factory defaults" : "current parameters");
         ASSERT_NO_FATAL_FAILURE(Connect());
         // Edits not yet saved: they go into the device with the firmware.
-        m_controller->Boot_Block()->set_strCustomer_Name(factoryDefaults ? "Customer B" : "Customer A");
-        m_controller->Parameter_1()->set_strVL_Name(factoryDefaults ? "Renamed B" : "Renamed A");
+        controller->Boot_Block()->set_strCustomer_Name(factoryDefaults ? "Customer B" : "Customer A");
+        controller->Parameter_1()->set_strVL_Name(factoryDefaults ? "Renamed B" : "Renamed A");
         const BootImage bootImage = bytBootImage;
         const ParImage par1Image = bytPar1Image;
         const ParImage par2Image = bytPar2Image;
         const BootImage deviceBootBefore = DeviceBoot();
-        ASSERT_TRUE(std::any_of(kEditableBootPages.begin(), kEditableBootPages.end(), [&](int p) {
+        ASSERT_TRUE(std::any_of(kRecordBootPages.begin(), kRecordBootPages.end(), [&](int p) {
             return bootImage[static_cast<std::size_t>(p)] != deviceBootBefore[static_cast<std::size_t>(p)];
         })) << "the edit shows in the BOOT image";
         ASSERT_NE(par1Image[0], par2Image[0]) << "the edit shows only in the PAR1 image";
@@ -240,7 +143,7 @@ TEST_F(FirmwareWriteTest, WritesTheFileWhileKeepingTheDevicesBootAreaAndParamete
         // What the operator sees when the erase and the first page write go out.
         QMap<int, QStringList> rowsAt;
         bool waitCursor = false;
-        const auto watch = QObject::connect(m_device.get(), &vl::sim::Device::RequestReceived,
+        const auto watch = QObject::connect(device.get(), &vl::sim::Device::RequestReceived,
                                             [&](const vl::sim::RequestRecord& request) {
             if (!rowsAt.contains(request.code))
                 rowsAt[request.code] = ProgressRows(&waitCursor);
@@ -254,15 +157,15 @@ TEST_F(FirmwareWriteTest, WritesTheFileWhileKeepingTheDevicesBootAreaAndParamete
         EXPECT_EQ(rowsAt[proto::Cmd_WritePage],
                   QStringList({"Checking for connection|Complete|1000", "Erasing Flash|Complete|7000",
                                "Programming Flash|Active|18000", "Requesting reboot||2000"}));
-        EXPECT_EQ(m_stateAtReturn, vlNotConnected) << "the client hears of the restart before the result";
-        EXPECT_EQ(m_controller->ConnectionState(), vlNotConnected);
-        EXPECT_FALSE(ProgressWindowOpen());
+        EXPECT_EQ(stateAtReturn, vlNotConnected) << "the client hears of the restart before the result";
+        EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+        EXPECT_EQ(ProgressWindow(), nullptr);
         EXPECT_FALSE(blnCommandBusy);
-        EXPECT_FALSE(m_device->GetFlash().BootLocked());
+        EXPECT_FALSE(device->GetFlash().BootLocked());
 
         for (int p = 0; p < kBootImagePages; ++p) {
             const auto page = static_cast<std::size_t>(p);
-            const ImagePage& expected = kEditableBootPages.count(p) ? bootImage[page] : deviceBootBefore[page];
+            const ImagePage& expected = IsRecordBootPage(p) ? bootImage[page] : deviceBootBefore[page];
             ASSERT_EQ(DevicePage(BootAddress(p)), expected) << "BOOT page " << p;
         }
         ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, kMainPages));
@@ -293,9 +196,9 @@ TEST_F(FirmwareWriteTest, BootAreaLockedWhenAskedAndLeftAloneWhenProtected)
         const BootImage deviceBootBefore = DeviceBoot();
 
         ASSERT_EQ(WriteFlash(ImageFile(file), false, true), No_Errors);
-        EXPECT_TRUE(m_device->GetFlash().BootLocked());
+        EXPECT_TRUE(device->GetFlash().BootLocked());
         ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, kMainPages));
-        const QVector<int> codes = m_device->Log().TcpCodes();
+        const QVector<int> codes = device->Log().TcpCodes();
         const int pagesWritten = Count(proto::Cmd_WritePage);
         if (protectedBefore) {
             EXPECT_EQ(Count(proto::Cmd_LockBootBlock), 0);
@@ -307,7 +210,7 @@ TEST_F(FirmwareWriteTest, BootAreaLockedWhenAskedAndLeftAloneWhenProtected)
             EXPECT_GE(Count(proto::Cmd_LockBootBlock), 1);
             EXPECT_EQ(pagesWritten, kBootImagePages + kMainPages + 2 * kParImagePages);
         }
-        m_device.reset();  // the next row starts a device of its own on the same address
+        device.reset();  // the next row starts a device of its own on the same address
     }
 }
 
@@ -326,26 +229,26 @@ TEST_F(FirmwareWriteTest, RefusedErasesRepeatThePassAtMostSixTimes)
     const QByteArray file = ImageFileBytes(kMainBytes);
     for (const auto& row : rows) {
         ASSERT_NO_FATAL_FAILURE(Connect(true));
-        QFile::remove(m_home.filePath(QStringLiteral("log.txt")));
+        QFile::remove(HomeFile(QStringLiteral("log.txt")));
         const BootImage deviceBootBefore = DeviceBoot();
         FaultRule refuse;
         refuse.fault = Fault::RefuseErase;
         refuse.times = row.refusals;
-        m_device->SetFault(refuse);
+        device->SetFault(refuse);
 
         EXPECT_EQ(WriteFlash(ImageFile(file)), row.result) << row.name;
         EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), row.repeatLines) << row.name;
         EXPECT_EQ(Count(proto::Cmd_EraseAll), row.repeatLines + (row.result == No_Errors ? 1 : 0)) << row.name;
-        EXPECT_FALSE(ProgressWindowOpen()) << row.name;
+        EXPECT_EQ(ProgressWindow(), nullptr) << row.name;
         EXPECT_FALSE(blnCommandBusy) << row.name;
         if (row.result == Flash_Error) {
-            EXPECT_EQ(m_controller->ConnectionState(), vlConnected) << "a failed write keeps the connection";
+            EXPECT_EQ(controller->ConnectionState(), vlConnected) << "a failed write keeps the connection";
             EXPECT_EQ(Count(proto::Cmd_WritePage), 0) << row.name;
             EXPECT_EQ(DeviceBoot(), deviceBootBefore) << row.name;
         } else {
             ASSERT_NO_FATAL_FAILURE(ExpectMainHolds(file, kMainPages));
         }
-        m_device->ClearFaults();
+        device->ClearFaults();
     }
 }
 
@@ -368,10 +271,10 @@ TEST_F(FirmwareWriteTest, AParameterPageThatNeverVerifiesFailsEveryPass)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(Connect(true));
-        QFile::remove(m_home.filePath(QStringLiteral("log.txt")));
+        QFile::remove(HomeFile(QStringLiteral("log.txt")));
         int passes = 0;
         int writesInPass = 0;
-        const auto watch = QObject::connect(m_device.get(), &vl::sim::Device::RequestReceived,
+        const auto watch = QObject::connect(device.get(), &vl::sim::Device::RequestReceived,
                                             [&](const vl::sim::RequestRecord& request) {
             if (request.code == proto::Cmd_EraseAll) {
                 ++passes;
@@ -383,7 +286,7 @@ TEST_F(FirmwareWriteTest, AParameterPageThatNeverVerifiesFailsEveryPass)
                 FaultRule corrupt;
                 corrupt.fault = Fault::CorruptReadBack;
                 corrupt.times = 5;
-                m_device->SetFault(corrupt);
+                device->SetFault(corrupt);
             }
         });
         EXPECT_EQ(WriteFlash(ImageFile(file)), row.result);
@@ -391,7 +294,7 @@ TEST_F(FirmwareWriteTest, AParameterPageThatNeverVerifiesFailsEveryPass)
         EXPECT_EQ(passes, row.repeatLines + (row.result == No_Errors ? 1 : 0));
         EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), row.repeatLines);
         EXPECT_EQ(LogLines(QStringLiteral("% SKIP BLOCK ZN WRITING PAR1 BLOCK")), row.repeatLines);
-        m_device->ClearFaults();
+        device->ClearFaults();
     }
 }
 
@@ -404,12 +307,12 @@ TEST_F(FirmwareWriteTest, AFailedReadOfTheBootAreaFailsTheWriteWithNothingErased
     shortPage.command = proto::Cmd_ReadPage;
     shortPage.value = 255;
     shortPage.times = 1;
-    m_device->SetFault(shortPage);
+    device->SetFault(shortPage);
     EXPECT_EQ(WriteFlash(ImageFile(ImageFileBytes(kMainBytes))), Flash_Error);
     EXPECT_EQ(Count(proto::Cmd_EraseAll), 0);
     EXPECT_EQ(Count(proto::Cmd_WritePage), 0);
-    EXPECT_EQ(m_controller->ConnectionState(), vlConnected);
-    EXPECT_FALSE(ProgressWindowOpen());
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
 TEST_F(FirmwareWriteTest, FilesWithoutFirmwareAreRefusedBeforeAnythingIsSent)
@@ -420,15 +323,15 @@ TEST_F(FirmwareWriteTest, FilesWithoutFirmwareAreRefusedBeforeAnythingIsSent)
         const char* name;
         QString path;
     } rows[] = {
-        {"missing", m_home.filePath(QStringLiteral("missing.mem"))},
+        {"missing", HomeFile(QStringLiteral("missing.mem"))},
         {"empty", ImageFile({})},
         {"parameter areas only", ImageFile(ImageFileBytes(0))},
         {"longer than the flash", ImageFile(ImageFileBytes(kFileMainMax + 1))},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(WriteFlash(row.path), Cannot_Open_File) << row.name;
-        EXPECT_TRUE(m_device->Log().TcpCodes().isEmpty()) << row.name;
-        EXPECT_EQ(m_controller->ConnectionState(), vlConnected) << row.name;
+        EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << row.name;
+        EXPECT_EQ(controller->ConnectionState(), vlConnected) << row.name;
     }
     // A good file afterwards is written.
     const QByteArray file = ImageFileBytes(256);
@@ -462,25 +365,25 @@ TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);
         ASSERT_NO_FATAL_FAILURE(Connect(true));
-        QFile::remove(m_home.filePath(QStringLiteral("log.txt")));
+        QFile::remove(HomeFile(QStringLiteral("log.txt")));
         FaultRule drop;
         drop.fault = Fault::CloseAfter;
-        drop.value = m_downloadRequests + row.answered;
-        m_device->SetFault(drop);
+        drop.value = downloadRequests + row.answered;
+        device->SetFault(drop);
 
         const std::uint32_t start = TickCount();
         EXPECT_EQ(WriteFlash(path, false, row.lock), Flash_Error);
         // One wait for the reply that never comes at most, and no further pass.
         EXPECT_LT(TicksSince(start), 2500u);
         EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), 0);
-        EXPECT_GE(m_device->Log().TcpCodes().size(), row.answered) << "the line dropped at this step";
+        EXPECT_GE(device->Log().TcpCodes().size(), row.answered) << "the line dropped at this step";
         if (row.answered <= kPassStart) {
             EXPECT_EQ(Count(proto::Cmd_EraseAll), 0) << "nothing erased";
         }
-        EXPECT_EQ(m_controller->ConnectionState(), vlNotConnected);
-        EXPECT_FALSE(ProgressWindowOpen());
-        EXPECT_FALSE(m_device->GetFlash().BootLocked());
-        m_device->ClearFaults();
+        EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        EXPECT_FALSE(device->GetFlash().BootLocked());
+        device->ClearFaults();
 
         ASSERT_NO_FATAL_FAILURE(Connect());
         ASSERT_EQ(WriteFlash(path), No_Errors);

@@ -3,34 +3,14 @@
 // write defines it, or reports a failure; and once the fault is gone, the same write succeeds.
 
 #include "tests/link/firmware/ImageFiles.h"
-#include "tests/support/ScriptedMsgBoxes.h"
-#include "tests/support/ShortLinkTimings.h"
-#include "tests/support/SimDevices.h"
-#include "tests/support/WaitUntil.h"
+#include "tests/support/ControllerOnSim.h"
 
 #include "controller/ComponentState.h"
-#include "controller/FirmwareFileImages.h"
-#include "controller/Packets.h"
-#include "controller/Timings.h"
-#include "controller/frmMain.h"
-#include "controller/frmProgress.h"
 
-#include "common/MasterLoginPassPhrase.h"
-
-#include <vl_link/FlashImages.h>
-#include <vl_link/Protocol.h>
 #include <vl_link/clsBoot_Block.h>
-#include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
-#include <QApplication>
-#include <QPointer>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,10 +22,6 @@ namespace proto = vl::protocol;
 using vl::sim::Fault;
 using vl::sim::FaultRule;
 
-const QString kDeviceAddress = QStringLiteral("10.77.0.11");
-// The BOOT pages the component edits through its records; the firmware write keeps every other
-// BOOT page as the device held it.
-constexpr int kEditableBootPages[] = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18};
 constexpr qint64 kMainBytes = 4 * 256 + 100;  // five MAIN pages, the last one partial
 constexpr std::size_t kRecordBytesOnPage2 = 104;
 constexpr int kSettingsPagesWritten = 3;
@@ -201,71 +177,36 @@ QByteArray PageBytes(const ImagePage& page)
     return QByteArray(reinterpret_cast<const char*>(page.data()), static_cast<qsizetype>(page.size()));
 }
 
-// The controller, logged in, against one simulated device; the row's write runs with its fault,
+// The controller, logged in, against the simulated device; the row's write runs with its fault,
 // then again without it.
-class FaultMatrixTest : public ::testing::TestWithParam<MatrixRow> {
+class FaultMatrixTest : public ControllerOnSim, public ::testing::WithParamInterface<MatrixRow> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("VANTELO_HOME", QFile::encodeName(m_home.path()));
-        vl::link::LinkTimings timings = ShortLinkTimings();
         timings.requestWait = 300;
         timings.eraseWait = 500;
         timings.settingsPingWait = 300;
         timings.firmwarePingWait = 300;
         timings.rebootPingWait = 200;
         timings.rebootWait = 500;  // the device acknowledges at once; a loaded machine may be slow
-        vl::link::SetTimings(timings);
-        vl::link::blnDiagnostics = false;
-        vl::link::ClearFirmwareFileImages();
-
-        m_device = StartSimDevice(kDeviceAddress, 0, [](vl::sim::DeviceConfig& config) { config.rebootMs = 50; });
-        ASSERT_TRUE(m_device->IsOn());
-        // BOOT pages outside the records get bytes of their own, so a page written in the
-        // wrong place shows.
-        for (int p = 0; p < kBootImagePages; ++p) {
-            if (std::find(std::begin(kEditableBootPages), std::end(kEditableBootPages), p) != std::end(kEditableBootPages))
-                continue;
-            QByteArray marks(256, '\0');
-            for (int i = 0; i < 256; ++i)
-                marks[i] = static_cast<char>(p * 5 + i * 3 + 1);
-            ASSERT_TRUE(m_device->GetFlash().Program(proto::kBootBase + static_cast<quint32>(p) * 256, marks));
-        }
-        m_file = ImageFileBytes(kMainBytes);
-        m_imagePath = m_home.filePath(QStringLiteral("image.mem"));
-        ASSERT_TRUE(WriteFile(m_imagePath, m_file));
-
-        m_controller = std::make_unique<clsEthernetController>();
-        m_form = vl::link::CommunicationForm();
-        QObject::connect(m_controller.get(), &clsEthernetController::ConnectionChanged,
-                         [this](ConnectionState s) { m_states.push_back(s); });
-        ASSERT_TRUE(m_controller->LogIn(MasterLoginPassPhrase(), false));
+        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartDevice());
+        ASSERT_NO_FATAL_FAILURE(MarkBootPagesOutsideRecords());
+        imageBytes = ImageFileBytes(kMainBytes);
+        imagePath = HomeFile(QStringLiteral("image.mem"));
+        ASSERT_TRUE(WriteFile(imagePath, imageBytes));
+        ASSERT_TRUE(LogIn());
         ASSERT_NO_FATAL_FAILURE(Connect());
-    }
-
-    void TearDown() override
-    {
-        m_controller.reset();
-        WaitUntil([this] { return m_form.isNull(); }, 3000);
-        m_device.reset();
-        vl::link::ResetTimings();
-        vl::link::ClearFirmwareFileImages();
-        ClearVLImages();
     }
 
     void Connect()
     {
-        ASSERT_TRUE(WaitUntil([this] { return m_device->IsOn(); })) << "the device did not come back";
-        m_states.clear();
-        ASSERT_TRUE(m_controller->Connect(kDeviceAddress, QString(), QString()));
-        ASSERT_TRUE(WaitUntil([this] {
-            return !m_states.isEmpty() && (m_states.back() == vlConnected || m_states.back() == vlConnectionAttemptFailed);
-        }, 15000));
-        ASSERT_EQ(m_controller->ConnectionState(), vlConnected);
+        ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); })) << "the device did not come back";
+        ASSERT_TRUE(ConnectAndWait(15000));
+        ASSERT_EQ(controller->ConnectionState(), vlConnected);
     }
 
-    QByteArray DeviceFlash() const { return *m_device->GetFlash().Read(proto::kFlashBase, proto::kFlashSize); }
+    QByteArray DeviceFlash() const { return *device->GetFlash().Read(proto::kFlashBase, proto::kFlashSize); }
 
     static void Put(QByteArray& flash, quint32 address, const QByteArray& bytes)
     {
@@ -298,7 +239,7 @@ protected:
         const QString suffix = QString::number(round + 1);
         switch (write) {
         case Write::Settings: {
-            m_controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
+            controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
             const ParImage noFile{};
             Erase(flash, proto::kPar1Base, proto::kParPages);
             Erase(flash, proto::kPar2Base, proto::kParPages);
@@ -307,19 +248,19 @@ protected:
             break;
         }
         case Write::Firmware: {
-            m_controller->Boot_Block()->set_strCustomer_Name(QStringLiteral("Customer ") + suffix);
-            m_controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
-            for (const int p : kEditableBootPages)
-                Put(flash, proto::kBootBase + static_cast<quint32>(p) * 256, PageBytes(bytBootImage[static_cast<std::size_t>(p)]));
+            controller->Boot_Block()->set_strCustomer_Name(QStringLiteral("Customer ") + suffix);
+            controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
+            for (const int p : kRecordBootPages)
+                Put(flash, BootAddress(p), PageBytes(bytBootImage[static_cast<std::size_t>(p)]));
             ParImage filePar1{};
             for (int p = 0; p < kParImagePages; ++p)
-                filePar1[static_cast<std::size_t>(p)] = FilePage(m_file, kFilePar1Offset + p * 256);
+                filePar1[static_cast<std::size_t>(p)] = FilePage(imageBytes, kFilePar1Offset + p * 256);
             PutParameterPages(flash, proto::kPar1Base, bytPar1Image, filePar1, kParImagePages);
             PutParameterPages(flash, proto::kPar2Base, bytPar2Image, filePar1, kParImagePages);
             Erase(flash, proto::kMainBase, proto::kMainMaxPages);
             const qint64 mainPages = (kMainBytes + 255) / 256;
             for (qint64 p = 0; p < mainPages; ++p)
-                Put(flash, proto::kMainBase + static_cast<quint32>(p) * 256, PageBytes(FilePage(m_file, kFileMainOffset + p * 256)));
+                Put(flash, proto::kMainBase + static_cast<quint32>(p) * 256, PageBytes(FilePage(imageBytes, kFileMainOffset + p * 256)));
             break;
         }
         case Write::Reset: break;  // the flash stays as it is
@@ -330,9 +271,9 @@ protected:
     FlashResults RunWrite(Write write)
     {
         switch (write) {
-        case Write::Settings: return m_controller->Write_Settings();
-        case Write::Firmware: return m_controller->Write_Flash(false, m_imagePath, false);
-        case Write::Reset: return m_controller->Write_ResetVL(false);
+        case Write::Settings: return controller->Write_Settings();
+        case Write::Firmware: return controller->Write_Flash(false, imagePath, false);
+        case Write::Reset: return controller->Write_ResetVL(false);
         }
         return Flash_Error;
     }
@@ -343,7 +284,7 @@ protected:
         QStringList wrong;
         for (quint32 offset = 0; offset < proto::kFlashSize; offset += proto::kFlashPageSize) {
             const quint32 address = proto::kFlashBase + offset;
-            if (m_device->GetFlash().Read(address, proto::kFlashPageSize) != expected.mid(offset, proto::kFlashPageSize))
+            if (device->GetFlash().Read(address, proto::kFlashPageSize) != expected.mid(offset, proto::kFlashPageSize))
                 wrong << AreaPageName(address);
         }
         EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " pages differ: " << wrong.mid(0, 8).join(", ").toStdString();
@@ -354,10 +295,10 @@ protected:
     {
         SCOPED_TRACE(round == 0 ? "the write with the fault" : "the write repeated without the fault");
         const QByteArray expected = PrepareWrite(write, round);
-        const int boots = m_device->Boots();
+        const int boots = device->Boots();
         const FlashResults result = RunWrite(write);
         EXPECT_TRUE(result == No_Errors || result == Flash_Error) << "result " << result;
-        EXPECT_FALSE(ProgressWindowOpen()) << "progress window left on screen";
+        EXPECT_EQ(ProgressWindow(), nullptr) << "progress window left on screen";
         EXPECT_FALSE(vl::link::blnCommandBusy);
         EXPECT_FALSE(vl::link::blnWriteFlowRunning);
         if (result == No_Errors || write == Write::Reset) {
@@ -365,29 +306,16 @@ protected:
             ExpectFlash(expected);
         }
         if (result == No_Errors) {
-            EXPECT_NE(m_controller->ConnectionState(), vlConnected) << "a finished write ends the connection";
+            EXPECT_NE(controller->ConnectionState(), vlConnected) << "a finished write ends the connection";
             if (write == Write::Reset) {
-                EXPECT_TRUE(WaitUntil([&] { return m_device->Boots() > boots; }, 2000)) << "the device did not restart";
+                EXPECT_TRUE(WaitUntil([&] { return device->Boots() > boots; }, 2000)) << "the device did not restart";
             }
         }
         return result;
     }
 
-    static bool ProgressWindowOpen()
-    {
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        return std::any_of(widgets.begin(), widgets.end(),
-                           [](QWidget* w) { return qobject_cast<vl::link::frmProgress*>(w) != nullptr; });
-    }
-
-    ScriptedMsgBoxes m_boxes;
-    QTemporaryDir m_home;
-    std::unique_ptr<vl::sim::Device> m_device;
-    std::unique_ptr<clsEthernetController> m_controller;
-    QPointer<vl::link::frmMain> m_form;
-    QVector<ConnectionState> m_states;
-    QByteArray m_file;
-    QString m_imagePath;
+    QByteArray imageBytes;
+    QString imagePath;
 };
 
 TEST_P(FaultMatrixTest, WriteSucceedsExactlyOrFailsAndSucceedsOnceTheFaultIsGone)
@@ -396,18 +324,18 @@ TEST_P(FaultMatrixTest, WriteSucceedsExactlyOrFailsAndSucceedsOnceTheFaultIsGone
     bool set = false;
     QMetaObject::Connection arming;
     if (row.arm) {
-        arming = QObject::connect(m_device.get(), &vl::sim::Device::RequestReceived, m_device.get(),
+        arming = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
                                   [this, &row, &set, seen = 0](const vl::sim::RequestRecord& request) mutable {
             if (!set && request.code == row.arm->command && ++seen == row.arm->count) {
-                m_device->SetFault(row.rule);
+                device->SetFault(row.rule);
                 set = true;
             }
         });
     } else {
-        m_device->SetFault(row.rule);
+        device->SetFault(row.rule);
         set = true;
     }
-    m_device->ClearLog();
+    device->ClearLog();
     const FlashResults first = WriteAndCheck(row.write, 0);
     QObject::disconnect(arming);
     RecordProperty("first_result", first == No_Errors ? "No_Errors" : std::to_string(first));
@@ -418,13 +346,13 @@ TEST_P(FaultMatrixTest, WriteSucceedsExactlyOrFailsAndSucceedsOnceTheFaultIsGone
     // its command.
     EXPECT_TRUE(set) << "the write never reached the point where the fault is set";
     if (row.rule.times) {
-        EXPECT_TRUE(m_device->Faults().Rules().isEmpty()) << "the fault never bit";
+        EXPECT_TRUE(device->Faults().Rules().isEmpty()) << "the fault never bit";
     } else {
-        EXPECT_TRUE(m_device->Log().TcpCodes().contains(*row.rule.command)) << "the command was never sent";
+        EXPECT_TRUE(device->Log().TcpCodes().contains(*row.rule.command)) << "the command was never sent";
     }
 
-    m_device->ClearFaults();
-    if (m_controller->ConnectionState() != vlConnected) {
+    device->ClearFaults();
+    if (controller->ConnectionState() != vlConnected) {
         ASSERT_NO_FATAL_FAILURE(Connect());
     }
     EXPECT_EQ(WriteAndCheck(row.write, 1), No_Errors) << "the write repeated without the fault";

@@ -1,34 +1,16 @@
 #include "tests/link/firmware/ImageFiles.h"
-#include "tests/support/ScriptedMsgBoxes.h"
-#include "tests/support/ShortLinkTimings.h"
-#include "tests/support/SimDevices.h"
-#include "tests/support/WaitUntil.h"
+#include "tests/support/ControllerOnSim.h"
 
 #include "controller/ComponentState.h"
-#include "controller/FirmwareFileImages.h"
 #include "controller/Flash.h"
-#include "controller/Packets.h"
-#include "controller/Timings.h"
-#include "controller/frmMain.h"
 
-#include "common/MasterLoginPassPhrase.h"
 #include "platform/SteadyClock.h"
-#include "sim/Device.h"
 
-#include <vl_link/FlashImages.h>
-#include <vl_link/Protocol.h>
-#include <vl_link/clsBoot_Block.h>
-#include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
-#include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace vl::test {
@@ -36,95 +18,40 @@ namespace {
 
 namespace proto = vl::protocol;
 
-const QString kDeviceAddress = QStringLiteral("10.77.0.11");
 const QString kSignature = QString::fromLatin1(proto::kSignature, proto::kSignatureSize);
 
 bool IsEmpty(const Status& s) { return s.Network_Name.isEmpty() && s.Ap_Name.isEmpty() && s.RSSI == 0; }
 bool IsEmpty(const IP_Settings& s) { return s.IP_Address.isEmpty() && s.MAC_Address.isEmpty(); }
 bool IsEmpty(const Link_Test& s) { return s.Station_Name.isEmpty() && s.Partner_Name.isEmpty(); }
 
-// The controller, logged in, against one simulated device at 10.77.0.11 with short timings.
-class RequestLayerSimTest : public ::testing::Test {
+// The controller, logged in, against the simulated device; each test starts the device.
+class RequestLayerSimTest : public ControllerOnSim {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("VANTELO_HOME", QFile::encodeName(m_home.path()));
-        timings = ShortLinkTimings();
         timings.requestWait = 500;
         timings.eraseWait = 1000;
         timings.settingsPingWait = 300;
         timings.firmwarePingWait = 300;
         timings.rebootPingWait = 200;
         timings.rebootWait = 500;  // the device acknowledges at once; a loaded machine may be slow
-        vl::link::SetTimings(timings);
-        vl::link::ClearFirmwareFileImages();
+        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
     }
 
-    void TearDown() override
-    {
-        controller.reset();
-        WaitUntil([this] { return form.isNull(); }, 3000);
-        device.reset();
-        vl::link::ResetTimings();
-        vl::link::ClearFirmwareFileImages();
-        ClearVLImages();
-    }
-
-    void StartDevice(const std::function<void(vl::sim::DeviceConfig&)>& adjust = {})
-    {
-        device = StartSimDevice(kDeviceAddress, 0, [&adjust](vl::sim::DeviceConfig& c) {
-            c.rebootMs = 50;
-            if (adjust)
-                adjust(c);
-        });
-    }
-
+    // Logs in on the first connection; empties the device's request log once connected.
     bool Connect(const QString& password = {})
     {
-        if (!controller) {
-            controller = std::make_unique<clsEthernetController>();
-            form = vl::link::CommunicationForm();
-            QObject::connect(controller.get(), &clsEthernetController::ConnectionChanged, [this](ConnectionState s) {
-                states.push_back(s);
-                if (onState)
-                    onState(s);
-            });
-            if (!controller->LogIn(MasterLoginPassPhrase(), false))
-                return false;
-        }
-        states.clear();
-        if (!controller->Connect(kDeviceAddress, QString(), password))
+        if (!controller && !LogIn())
             return false;
-        const bool ended = WaitUntil([this] {
-            return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
-        }, 10000);
+        const bool connected = ConnectAndWait(10000, password);
         device->ClearLog();
-        return ended && states.back() == vlConnected;
+        return connected;
     }
 
     QByteArray FlashBytes(quint32 address) const
     {
         return device->GetFlash().Read(address, proto::kFlashPageSize).value_or(QByteArray());
     }
-
-    QString WriteImage(const QByteArray& bytes)
-    {
-        const QString path = m_home.filePath(QStringLiteral("image.mem"));
-        EXPECT_TRUE(WriteFile(path, bytes));
-        return path;
-    }
-
-    ScriptedMsgBoxes boxes;
-    vl::link::LinkTimings timings;
-    std::unique_ptr<vl::sim::Device> device;
-    std::unique_ptr<clsEthernetController> controller;
-    QPointer<vl::link::frmMain> form;
-    QVector<ConnectionState> states;
-    std::function<void(ConnectionState)> onState;
-
-private:
-    QTemporaryDir m_home;
 };
 
 // ---- writes started inside another request's wait ----------------------------------------------
@@ -154,7 +81,7 @@ TEST_P(NestedWriteTest, WriteInsideAStatusWaitGoesOutAfterItsReplyAndTheStatusKe
     StartDevice();
     ASSERT_TRUE(Connect());
     const QByteArray image = ImageFileBytes(3 * 256 + 40);
-    const QString imagePath = WriteImage(image);
+    const QString imagePath = ImageFile(image);
     const QByteArray mainBefore = FlashBytes(proto::kMainBase);
     controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay 7"));
     const int bootsBefore = device->Boots();

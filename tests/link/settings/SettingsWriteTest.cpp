@@ -1,35 +1,17 @@
-#include "tests/support/ScriptedMsgBoxes.h"
-#include "tests/support/WaitUntil.h"
+#include "tests/support/ControllerOnSim.h"
 
 #include "controller/ComponentState.h"
-#include "controller/FirmwareFileImages.h"
-#include "controller/Packets.h"
 #include "controller/SettingsWrite.h"
-#include "controller/Timings.h"
-#include "controller/frmMain.h"
-#include "controller/frmProgress.h"
 
-#include "common/MasterLoginPassPhrase.h"
 #include "platform/SteadyClock.h"
-#include "sim/Device.h"
 
-#include <vl_link/FlashImages.h>
-#include <vl_link/Protocol.h>
-#include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
 
-#include "tests/support/ShortLinkTimings.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 namespace vl::test {
@@ -39,8 +21,6 @@ namespace proto = vl::protocol;
 using vl::link::frmProgress;
 using vl::sim::Fault;
 using vl::sim::FaultRule;
-
-const QString kDeviceAddress = QStringLiteral("10.77.0.11");
 
 FaultRule Rule(Fault fault, std::optional<int> command, std::optional<int> value = {}, std::optional<int> times = {})
 {
@@ -65,14 +45,6 @@ struct WindowView {
     bool waitCursor = false;
     bool operator==(const WindowView&) const = default;
 };
-
-frmProgress* ProgressWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<frmProgress*>(widget))
-            return window;
-    return nullptr;
-}
 
 QString Cell(const frmProgress& window, int row, int column)
 {
@@ -162,66 +134,29 @@ int PassesIn(const QVector<int>& codes)
     return static_cast<int>(std::count(codes.begin(), reboot, int{proto::Cmd_Ping}));
 }
 
-ImagePage FlashPage(const vl::sim::Device& device, quint32 address)
-{
-    ImagePage page{};
-    if (const auto bytes = device.GetFlash().Read(address, proto::kFlashPageSize))
-        std::copy(bytes->begin(), bytes->end(), page.begin());
-    return page;
-}
-
-// A controller connected to one simulated device at 10.77.0.11, with shortened timings. Every
-// state the controller raises is recorded, and so is whether a write was running then.
-class SettingsWriteTest : public ::testing::Test {
+// The controller connected to the simulated device. The states raised while a write runs are
+// also kept apart, with the progress window as it was at the last of them.
+class SettingsWriteTest : public ControllerOnSim {
 protected:
     void SetUp() override
     {
-        timings = vl::test::ShortLinkTimings();
         timings.eraseWait = 1000;
         timings.settingsPingWait = 300;
         timings.rebootPingWait = 200;
         timings.rebootWait = 1000;  // the device acknowledges at once; a loaded machine may be slow
-        vl::link::SetTimings(timings);
-        vl::link::ClearFirmwareFileImages();
-
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
-        config.rebootMs = 50;
-        device = std::make_unique<vl::sim::Device>(config);
-        QString error;
-        ASSERT_TRUE(device->PowerOn(&error)) << error.toStdString();
-
-        controller = std::make_unique<clsEthernetController>();
-        form = vl::link::CommunicationForm();
-        QObject::connect(controller.get(), &clsEthernetController::ConnectionChanged, [this](ConnectionState s) {
-            states.push_back(s);
+        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartDevice());
+        onState = [this](ConnectionState s) {
             if (writing) {
                 statesDuringWrite.push_back(s);
                 windowAtLastEvent = ViewOfProgressWindow();
             }
-        });
-        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+        };
+        ASSERT_TRUE(LogIn());
         ASSERT_TRUE(Connect());
     }
 
-    void TearDown() override
-    {
-        controller.reset();
-        WaitUntil([this] { return form.isNull(); }, 3000);
-        vl::link::ResetTimings();
-        vl::link::ClearFirmwareFileImages();
-        ClearVLImages();
-    }
-
-    bool Connect()
-    {
-        states.clear();
-        if (!controller->Connect(kDeviceAddress, QString(), QString()))
-            return false;
-        const bool ended = WaitUntil([this] {
-            return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
-        }, 15000);
-        return ended && states.back() == vlConnected;
-    }
+    bool Connect() { return ConnectAndWait(15000); }
 
     // Runs a write with the device's log cleared first; the time it took is kept.
     FlashResults Run(const std::function<FlashResults()>& write)
@@ -263,12 +198,6 @@ protected:
         EXPECT_FALSE(vl::link::blnWriteFlowRunning);
     }
 
-    ScriptedMsgBoxes boxes;
-    vl::link::LinkTimings timings;
-    std::unique_ptr<vl::sim::Device> device;
-    std::unique_ptr<clsEthernetController> controller;
-    QPointer<vl::link::frmMain> form;
-    QVector<ConnectionState> states;
     QVector<ConnectionState> statesDuringWrite;
     std::optional<WindowView> windowAtLastEvent;
     bool writing = false;
@@ -314,15 +243,15 @@ TEST_P(SettingsWriteContentTest, WritesNewRecordToPar1AndDownloadedOneToPar2Then
         const ParImage& image;
     } areas[] = {{proto::kPar1Base, newRecord}, {proto::kPar2Base, downloaded}};
     for (const auto& area : areas) {
-        EXPECT_EQ(FlashPage(*device, area.base), area.image[0]);
-        EXPECT_EQ(FlashPage(*device, area.base + 256), area.image[1]);
-        const ImagePage page2 = FlashPage(*device, area.base + 512);
+        EXPECT_EQ(DevicePage(area.base), area.image[0]);
+        EXPECT_EQ(DevicePage(area.base + 256), area.image[1]);
+        const ImagePage page2 = DevicePage(area.base + 512);
         EXPECT_TRUE(std::equal(page2.begin(), page2.begin() + 104, area.image[2].begin()));
         EXPECT_TRUE(std::equal(page2.begin() + 104, page2.end(), filePage2.begin() + 104)) << "page 2 bytes 104-255";
         ImagePage erased{};
         erased.fill(0xFF);
         for (quint32 p = 3; p < 32; ++p)
-            EXPECT_EQ(FlashPage(*device, area.base + p * 256), erased) << "page " << p << " stays erased";
+            EXPECT_EQ(DevicePage(area.base + p * 256), erased) << "page " << p << " stays erased";
     }
 
     // The rows as the operator saw them, each task Complete when the connection ended.
@@ -471,7 +400,7 @@ TEST_P(SettingsWriteDropTest, LostConnectionEndsTheWriteAtOnceAndAFreshConnectWr
     controller->Parameter_1()->set_strVL_Name("After the loss");
     const ImagePage written = bytPar1Image[0];
     EXPECT_EQ(WriteSettings(), No_Errors);
-    EXPECT_EQ(FlashPage(*device, proto::kPar1Base), written);
+    EXPECT_EQ(DevicePage(proto::kPar1Base), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SettingsWriteDropTest, ::testing::ValuesIn(kDropCases),
