@@ -1,10 +1,27 @@
 #include "editor/ProfileStore.h"
 
+#include "security/clsBlowfish.h"
 #include "shell/ConnectionFlow.h"
 
+#include "platform/SettingsStore.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 
 namespace vl::app {
+
+namespace {
+
+constexpr qsizetype kProfileStoreKeyLength = 8;
+constexpr int kMaxAsideNames = 1000;
+
+bool IsStoredProfileName(const QString& name)
+{
+    return name != QLatin1String(kDefaultISProfileName) && name != QLatin1String(kDefaultWLProfileName);
+}
+
+}  // namespace
 
 bool gblnProfileEditOpen = false;
 
@@ -18,24 +35,105 @@ clsWirelessProfile DefaultISProfile()
     return profile;
 }
 
+clsBlowfish& gobjBlowfish()
+{
+    static clsBlowfish cipher;
+    return cipher;
+}
+
+QString ProfileStoreKey()
+{
+    const QString key = GetSetting(QStringLiteral("Options"), QStringLiteral("ProfileStoreKey"),
+                                   QString::fromLatin1(kDefaultProfileStoreKey));
+    if (key.size() == kProfileStoreKeyLength)
+        return key;
+    qWarning("Options/ProfileStoreKey does not hold 8 characters; the profile store uses the default key");
+    return QString::fromLatin1(kDefaultProfileStoreKey);
+}
+
+bool ParseProfileStore(QString& text, ProfileCollection& profiles)
+{
+    qsizetype position = 0;
+    const auto consumed = [&text, &position](bool result) {
+        text.remove(0, position);
+        return result;
+    };
+    while (position < text.size()) {
+        // A record runs from the last "[" before the first "]" through that "]".
+        qsizetype start = -1;
+        qsizetype end = -1;
+        for (qsizetype k = position; k < text.size() && end < 0; ++k) {
+            if (text[k] == QLatin1Char('['))
+                start = k;
+            else if (text[k] == QLatin1Char(']'))
+                end = k;
+        }
+        if (end < 0 || start < 0)
+            return consumed(false);
+        QString record = text.mid(start, end - start + 1);
+        clsWirelessProfile profile;
+        if (!profile.ParseProfile(record))
+            return consumed(false);
+        const QString name = profile.strProfile_Name();
+        // A second profile of a name already read is dropped; the first stays.
+        if (!name.isEmpty() && name.front() != QChar(0xFF))
+            profiles.Add(profile);
+        position = end + 1;
+    }
+    return consumed(true);
+}
+
+bool LoadProfileStore(const QString& path, QString& text, ProfileCollection& profiles, clsBlowfish& cipher,
+                      const QString& key)
+{
+    profiles.clear();
+    profiles.Add(DefaultISProfile());
+    if (!cipher.DecryptFile(text, path, key))
+        return false;
+    return ParseProfileStore(text, profiles);
+}
+
 bool LoadProfileStore(const QString& path, QString& text)
 {
-    std::vector<clsWirelessProfile>& profiles = ProgramConnectionGlobals().gcolProfiles;
-    profiles.clear();
-    profiles.push_back(DefaultISProfile());
-    text.clear();
-    // This build has no reader for the store's cipher and records yet. A store that exists is
-    // reported as read, so that the caller never removes a file it could not judge; no file at
-    // all is the ordinary first run.
-    const QFileInfo store(path);
-    return store.exists() || store.isSymLink();
+    return LoadProfileStore(path, text, ProgramConnectionGlobals().gcolProfiles, gobjBlowfish(), ProfileStoreKey());
+}
+
+QString ProfileStoreText(const ProfileCollection& profiles)
+{
+    QString store;
+    for (const clsWirelessProfile& profile : profiles) {
+        if (!IsStoredProfileName(profile.strProfile_Name()))
+            continue;
+        QString record;
+        if (profile.GetProfilesForFile(record))
+            store += record;
+    }
+    return store;
+}
+
+bool SaveProfileStore(const QString& path, const ProfileCollection& profiles, clsBlowfish& cipher,
+                      const QString& key)
+{
+    return cipher.EncryptFile(ProfileStoreText(profiles), path, true, key);
 }
 
 bool SaveProfileStore(const QString& path)
 {
-    // Without the store's writer nothing is written, and an existing store stays as it is.
-    Q_UNUSED(path);
-    return false;
+    return SaveProfileStore(path, ProgramConnectionGlobals().gcolProfiles, gobjBlowfish(), ProfileStoreKey());
+}
+
+QString SetProfileStoreAside(const QString& path, const QDateTime& now)
+{
+    if (path.isEmpty() || !QFileInfo(path).exists())
+        return QString();
+    const QString stem = path + QStringLiteral(".bad-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int count = 0; count < kMaxAsideNames; ++count) {
+        const QString aside = count == 0 ? stem : stem + QLatin1Char('-') + QString::number(count);
+        // QFile::rename never replaces an existing file, so a store put aside earlier stays.
+        if (!QFileInfo(aside).exists() && QFile::rename(path, aside))
+            return aside;
+    }
+    return QString();
 }
 
 }  // namespace vl::app

@@ -1,23 +1,36 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <utility>
 
 namespace vl::app {
 
 // One wireless profile: the network a device joins and how. The WEP key fields are indexed by
 // key number 0 to 3; an index outside that range reads as 0 or "" and is ignored on write.
+//
+// Its text form, one record of the profile store, is "[" then pairs "(" key ")" value, then "]":
+// [(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3...]. A value
+// holding "(", "[" or "]" would cut the record there; such a value is written as
+// "(" key "_Hex)" followed by the upper-case hexadecimal digits of its bytes, as is the value of
+// a key that itself ends in "_Hex". Pairs whose keys this program does not know are kept and
+// written back after the known ones.
 class clsWirelessProfile {
 public:
     static constexpr int kKeyCount = 4;
+    // The names longer than this are refused: the old value stays.
+    static constexpr qsizetype kMaxNameLength = 32;
 
+    QString strVL_Name() const { return m_vlName; }
+    void set_strVL_Name(const QString& value) { SetName(m_vlName, value); }
     QString strProfile_Name() const { return m_profileName; }
-    void set_strProfile_Name(const QString& value) { m_profileName = value; }
+    void set_strProfile_Name(const QString& value) { SetName(m_profileName, value); }
     QString strNetwork_Name() const { return m_networkName; }
-    void set_strNetwork_Name(const QString& value) { m_networkName = value; }
+    void set_strNetwork_Name(const QString& value) { SetName(m_networkName, value); }
     QString strPartner_Name() const { return m_partnerName; }
-    void set_strPartner_Name(const QString& value) { m_partnerName = value; }
+    void set_strPartner_Name(const QString& value) { SetName(m_partnerName, value); }
 
     qint32 lngNetwork_Type() const { return m_networkType; }
     void set_lngNetwork_Type(qint32 value) { m_networkType = value; }
@@ -34,6 +47,7 @@ public:
 
     qint32 lngWEP_Length(int key) const;
     void set_lngWEP_Length(int key, qint32 value);
+    // The key's bytes, one character each (never hexadecimal text); no length limit.
     QString strWEP_Key(int key) const;
     void set_strWEP_Key(int key, const QString& value);
     qint32 lngWEP_Encryption_Type(int key) const;
@@ -41,12 +55,31 @@ public:
 
     static constexpr bool IsValidKey(int key) { return key >= 0 && key < kKeyCount; }
 
+    // The pairs of a record whose keys this program does not know, in the order they were read.
+    using ExtraPair = std::pair<QString, QString>;
+    const QList<ExtraPair>& ExtraPairs() const { return m_extraPairs; }
+
+    // Reads the record at the start of `text` into this profile and leaves in `text` what follows
+    // the last pair read. True when the record's "]" is reached; False when a pair has no key or
+    // a number does not read as a signed 32-bit decimal.
+    bool ParseProfile(QString& text);
+    // Sets `text` to this profile's record. The WEP pairs are written only while WEP is on.
+    bool GetProfilesForFile(QString& text) const;
+
 private:
     struct WepKey {
         qint32 length = 0;
         QString key;
         qint32 encryptionType = 0;
     };
+    // The record's pairs, each a key and the member it reads and writes.
+    struct RecordPairs;
+
+    static void SetName(QString& name, const QString& value)
+    {
+        if (value.size() <= kMaxNameLength)
+            name = value;
+    }
     // One field of key `key`, or its empty value when the key number is out of range.
     template <typename T>
     T read(int key, T WepKey::*field) const
@@ -59,7 +92,10 @@ private:
         if (IsValidKey(key))
             m_keys[static_cast<std::size_t>(key)].*field = value;
     }
+    // Stores one pair read from a record; False when its value must be a number and is not.
+    bool SetPair(const QString& key, const QString& value);
 
+    QString m_vlName;
     QString m_profileName;
     QString m_networkName;
     QString m_partnerName;
@@ -70,6 +106,7 @@ private:
     qint32 m_powerManagement = 0;
     qint32 m_ackTimer = 0;
     std::array<WepKey, kKeyCount> m_keys{};
+    QList<ExtraPair> m_extraPairs;
 };
 
 }  // namespace vl::app

@@ -37,24 +37,6 @@ bool ChannelSupported(qint32 channel, qint32 channelList)
 
 }  // namespace
 
-void ConnectionGlobals::AddProfile(const clsWirelessProfile& profile)
-{
-    const QString key = profile.strProfile_Name();
-    std::erase_if(gcolProfiles, [&key](const clsWirelessProfile& p) {
-        return p.strProfile_Name().compare(key, Qt::CaseInsensitive) == 0;
-    });
-    gcolProfiles.push_back(profile);
-}
-
-const clsWirelessProfile* ConnectionGlobals::FindProfile(const QString& name) const
-{
-    for (const clsWirelessProfile& p : gcolProfiles) {
-        if (p.strProfile_Name().compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    }
-    return nullptr;
-}
-
 ConnectionGlobals& ProgramConnectionGlobals()
 {
     static ConnectionGlobals globals;
@@ -392,7 +374,7 @@ void ConnectionFlow::CaptureProfile() const
     profile.set_strPartner_Name(par->strPartner_Name());
     profile.set_strProfile_Name(par->strProfile_Name());
     profile.set_lngACKTimer(par->lngACKTimer());
-    ProgramConnectionGlobals().AddProfile(profile);
+    ProgramConnectionGlobals().gcolProfiles.Replace(profile);
 }
 
 void ConnectionFlow::OnAttemptFailed()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/clsWirelessProfile.h"
+#include "editor/ProfileCollection.h"
 
 #include "platform/VBTimer.h"
 
@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 namespace vl {
 class clsEthernetController;
@@ -26,11 +25,7 @@ struct ConnectionGlobals {
     qint32 glngFirmwareBuildLevel = 0;
     qint32 glngCurrentNetworkType = 0;
     // The wireless profiles, keyed by profile name without regard to case.
-    std::vector<clsWirelessProfile> gcolProfiles;
-
-    // Adds `profile` under its name; an entry with the same key is removed first.
-    void AddProfile(const clsWirelessProfile& profile);
-    const clsWirelessProfile* FindProfile(const QString& name) const;
+    ProfileCollection gcolProfiles;
 };
 
 // The program's one set of these globals.

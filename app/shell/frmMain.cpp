@@ -341,13 +341,12 @@ bool frmMain::BindSelfTestPort()
 void frmMain::LoadProfileStore()
 {
     QString text;
-    if (vl::app::LoadProfileStore(m_profileStorePath, text) || m_profileStorePath.isEmpty())
+    if (vl::app::LoadProfileStore(m_profileStorePath, text))
         return;
     // A store that cannot be read is put aside, not deleted: the operator's profiles may still be
-    // recovered from it. A missing store is no error.
-    if (QFile::exists(m_profileStorePath))
-        QFile::rename(m_profileStorePath, m_profileStorePath + QStringLiteral(".bad-")
-                                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    // recovered from it. A missing store is no error. The profiles read before a fault stay and
+    // are written to a new store at the close.
+    SetProfileStoreAside(m_profileStorePath, QDateTime::currentDateTime());
 }
 
 bool frmMain::CreateControllerAndLogIn()

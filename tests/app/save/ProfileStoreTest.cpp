@@ -1,56 +1,103 @@
 #include "editor/ProfileStore.h"
 
+#include "security/clsBlowfish.h"
 #include "shell/ConnectionFlow.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <filesystem>
+#include <vector>
 
 namespace vl::test {
 namespace {
 
+using vl::app::clsBlowfish;
 using vl::app::clsWirelessProfile;
+using vl::app::ProfileCollection;
 using vl::app::ProgramConnectionGlobals;
+
+const QString kDefaultKey = QStringLiteral("40261375");
+
+clsWirelessProfile Named(const QString& name, qint32 channel = 3)
+{
+    clsWirelessProfile p;
+    p.set_strProfile_Name(name);
+    p.set_lngNetwork_Type(4);
+    p.set_lngChannel_ID(channel);
+    p.set_lngACKTimer(324);
+    return p;
+}
+
+std::vector<QString> Names(const ProfileCollection& profiles)
+{
+    std::vector<QString> names;
+    for (const clsWirelessProfile& p : profiles)
+        names.push_back(p.strProfile_Name());
+    return names;
+}
+
+QString RecordOf(const clsWirelessProfile& p)
+{
+    QString record;
+    EXPECT_TRUE(p.GetProfilesForFile(record));
+    return record;
+}
 
 class ProfileStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        previousSettings = SetSettingsFile(dir.filePath(QStringLiteral("settings.ini")));
         ProgramConnectionGlobals() = {};
         // A profile left from earlier in the run.
-        clsWirelessProfile office;
-        office.set_strProfile_Name(QStringLiteral("Office"));
-        ProgramConnectionGlobals().gcolProfiles.push_back(office);
+        ProgramConnectionGlobals().gcolProfiles.Add(Named(QStringLiteral("Office")));
     }
-    void TearDown() override { ProgramConnectionGlobals() = {}; }
+    void TearDown() override
+    {
+        ProgramConnectionGlobals() = {};
+        SetSettingsFile(previousSettings);
+    }
 
     QString StorePath() const { return dir.filePath(QStringLiteral("DProfiles.vpf")); }
 
     void WriteStore(const QByteArray& bytes) const
     {
         QFile file(StorePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
-    QByteArray ReadStore() const
+    QByteArray ReadStore(const QString& path) const
     {
-        QFile file(StorePath());
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The store's plain text as `key` decrypts it.
+    QString StoreText(const QString& key = kDefaultKey)
+    {
+        QString text;
+        EXPECT_TRUE(cipher.DecryptFile(text, StorePath(), key));
+        return text;
+    }
+
     QTemporaryDir dir;
+    QString previousSettings;
+    clsBlowfish cipher;
 };
 
 void ExpectOnlyTheBuiltInProfile()
 {
-    const std::vector<clsWirelessProfile>& profiles = ProgramConnectionGlobals().gcolProfiles;
+    const ProfileCollection& profiles = ProgramConnectionGlobals().gcolProfiles;
     ASSERT_EQ(profiles.size(), 1U);
     const clsWirelessProfile& p = profiles.front();
     EXPECT_EQ(p.strProfile_Name(), "Default IS Profile");
@@ -77,57 +124,202 @@ TEST_F(ProfileStoreTest, FirstRunWithoutAStoreHasTheBuiltInProfileAloneAndReport
     EXPECT_FALSE(vl::app::LoadProfileStore(StorePath(), text));
 
     ExpectOnlyTheBuiltInProfile();
-    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(StorePath()));
+    // Closing without a profile of the operator's leaves no store behind.
+    EXPECT_FALSE(vl::app::SaveProfileStore(StorePath()));
     EXPECT_FALSE(QFileInfo::exists(StorePath()));
 }
 
-struct ExistingStore {
-    const char* name;
-    std::function<void(const QString& path)> make;
-};
-
-// A store this build cannot read yet is reported as read, so the main window never removes it.
-TEST_F(ProfileStoreTest, ExistingStoreIsReportedReadAndLeftUntouched)
-{
-    const QByteArray bytes("\x13\x37 an encrypted store \xff", 23);
-    const ExistingStore cases[] = {
-        {"a store file", [this, &bytes](const QString&) { WriteStore(bytes); }},
-        {"a link to nowhere",
-         [this](const QString& path) { ASSERT_TRUE(QFile::link(dir.filePath("missing"), path)); }},
-    };
-    for (const ExistingStore& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(StorePath());
-        c.make(StorePath());
-        const QFileInfo before(StorePath());
-        QString text;
-
-        EXPECT_TRUE(vl::app::LoadProfileStore(StorePath(), text));
-        EXPECT_FALSE(vl::app::SaveProfileStore(StorePath()));
-
-        ExpectOnlyTheBuiltInProfile();
-        const QFileInfo after(StorePath());
-        EXPECT_EQ(after.isSymLink(), before.isSymLink());
-        EXPECT_EQ(after.size(), before.size());
-        EXPECT_EQ(after.lastModified(), before.lastModified());
-        if (!before.isSymLink()) {
-            EXPECT_EQ(ReadStore(), bytes);
-        }
-    }
-}
-
-TEST_F(ProfileStoreTest, SaveCreatesNoStore)
+TEST_F(ProfileStoreTest, ProfilesAreSavedInCollectionOrderWithoutTheReservedOnesAndReadBack)
 {
     QString text;
     vl::app::LoadProfileStore(StorePath(), text);
-    clsWirelessProfile home;
-    home.set_strProfile_Name(QStringLiteral("Home"));
-    ProgramConnectionGlobals().AddProfile(home);
+    ProfileCollection& profiles = ProgramConnectionGlobals().gcolProfiles;
+    clsWirelessProfile c = Named(QStringLiteral("C"), 11);
+    c.set_lngWEP_Status(1);
+    c.set_lngWEP_Index(3);
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
+        c.set_lngWEP_Length(key, key % 2 == 0 ? 5 : 13);
+        c.set_strWEP_Key(key, QString(key % 2 == 0 ? 5 : 13, QChar('a' + key)));
+        c.set_lngWEP_Encryption_Type(key, key % 2);
+    }
+    profiles.Add(c);
+    profiles.Add(Named(QStringLiteral("A")));
+    profiles.Add(Named(QStringLiteral("Default WL Profile")));
+    profiles.Add(Named(QStringLiteral("B")));
 
-    EXPECT_FALSE(vl::app::SaveProfileStore(StorePath()));
+    ASSERT_TRUE(vl::app::SaveProfileStore(StorePath()));
+    EXPECT_EQ(StoreText(), RecordOf(c) + RecordOf(Named(QStringLiteral("A"))) + RecordOf(Named(QStringLiteral("B"))));
+    EXPECT_EQ(std::filesystem::status(StorePath().toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
+    ProgramConnectionGlobals() = {};
+    EXPECT_TRUE(vl::app::LoadProfileStore(StorePath(), text));
+    EXPECT_EQ(Names(profiles), (std::vector<QString>{"Default IS Profile", "C", "A", "B"}));
+    EXPECT_EQ(RecordOf(profiles[1]), RecordOf(c));
+}
+
+// Store texts and what reading them adds, in order, and whether the whole text was read.
+struct StoreCase {
+    const char* name;
+    const char* text;
+    bool read;
+    std::vector<QString> names;
+};
+
+class ParseProfileStoreTest : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(ParseProfileStoreTest, AddsTheProfilesItCanRead)
+{
+    const StoreCase& c = GetParam();
+    ProfileCollection profiles;
+    QString text = QString::fromLatin1(c.text);
+    EXPECT_EQ(vl::app::ParseProfileStore(text, profiles), c.read);
+    EXPECT_EQ(Names(profiles), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ParseProfileStoreTest,
+    ::testing::Values(
+        StoreCase{"Empty", "", true, {}},
+        StoreCase{"DuplicateNamesInAnyCaseKeepTheFirst",
+                  "[(Profile_Name)Home][(Profile_Name)HOME][(Profile_Name)home][(Profile_Name)Work]", true,
+                  {"Home", "Work"}},
+        StoreCase{"NameOver32CharactersIsSkipped",
+                  "[(Profile_Name)123456789012345678901234567890123][(Profile_Name)Next]", true, {"Next"}},
+        StoreCase{"EmptyOrMissingNameIsSkipped", "[(Profile_Name)][(Channel_ID)3][(Profile_Name)Next]", true, {"Next"}},
+        StoreCase{"NameStartingWithByte255IsSkipped", "[(Profile_Name)\xFFHidden][(Profile_Name)Next]", true, {"Next"}},
+        StoreCase{"TextBeforeARecordIsPassedOver", "junk[(Profile_Name)A]x[y[(Profile_Name)B]", true, {"A", "B"}},
+        StoreCase{"LeftoverTextFailsWithEarlierProfilesKept", "[(Profile_Name)A][(Profile_Name)B]junk", false,
+                  {"A", "B"}},
+        StoreCase{"AStrayClosingBracketFails", "[(Profile_Name)A]]", false, {"A"}},
+        StoreCase{"ARecordThatDoesNotReadFailsWithEarlierProfilesKept",
+                  "[(Profile_Name)A][(Profile_Name)B(Network_Type)x][(Profile_Name)C]", false, {"A"}}),
+    [](const ::testing::TestParamInfo<StoreCase>& row) { return std::string(row.param.name); });
+
+// The store of the cipher's check values: one record, written under the default key.
+const char kCheckStoreHex[] =
+    "1F6E6BC3CEFF36C8D77BACEE6C387A92761C387E47FCCE04B43D56623185833BF4D95D89A21E63DDE75805B438797F0A"
+    "E3856A1D7C5588D513C9C49E985E26C1FEA3D1D7E830B2E621BF1416C576591A95E516AD659DBBE27883492625D73C6D"
+    "6E3D228D7857219EEC9C21A31E868D3D127DF69B37B53A4AFDECC7093560BD9364A38CF2D1FA05D13D86EC974EA9BF2B"
+    "28C3C9F9A1030EE5";
+
+TEST_F(ProfileStoreTest, TheCheckStoreReadsAsItsOneRecord)
+{
+    WriteStore(QByteArray::fromHex(kCheckStoreHex));
+    QString text;
+    ASSERT_TRUE(vl::app::LoadProfileStore(StorePath(), text));
+    const ProfileCollection& profiles = ProgramConnectionGlobals().gcolProfiles;
+    ASSERT_EQ(Names(profiles), (std::vector<QString>{"Default IS Profile", "Office"}));
+    const clsWirelessProfile& office = profiles[1];
+    EXPECT_EQ(office.strNetwork_Name(), QString());
+    EXPECT_EQ(office.strPartner_Name(), QString());
+    EXPECT_EQ(office.lngNetwork_Type(), 4);
+    EXPECT_EQ(office.lngChannel_ID(), 3);
+    EXPECT_EQ(office.lngWEP_Status(), 0);
+    EXPECT_EQ(office.lngACKTimer(), 324);
+    // Written again, a store without record characters in its values is the same text.
+    EXPECT_EQ(vl::app::ProfileStoreText(profiles),
+              QStringLiteral("[(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3"
+                             "(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)324]"));
+}
+
+TEST(ProfileCollection, NamesAreUniqueInAnyCaseAndAReplacedProfileStandsLast)
+{
+    ProfileCollection profiles;
+    EXPECT_TRUE(profiles.Add(Named(QStringLiteral("Home"), 1)));
+    EXPECT_TRUE(profiles.Add(Named(QStringLiteral("Work"), 2)));
+    EXPECT_FALSE(profiles.Add(Named(QStringLiteral("HOME"), 3)));
+    EXPECT_EQ(Names(profiles), (std::vector<QString>{"Home", "Work"}));
+    EXPECT_EQ(profiles.Find(QStringLiteral("hOmE"))->lngChannel_ID(), 1);
+
+    profiles.Replace(Named(QStringLiteral("home"), 4));
+    EXPECT_EQ(Names(profiles), (std::vector<QString>{"Work", "home"}));
+    EXPECT_EQ(profiles.Find(QStringLiteral("HOME"))->lngChannel_ID(), 4);
+
+    EXPECT_TRUE(profiles.Remove(QStringLiteral("WORK")));
+    EXPECT_FALSE(profiles.Remove(QStringLiteral("Work")));
+    EXPECT_EQ(profiles.Find(QStringLiteral("Work")), nullptr);
+}
+
+// A store whose profiles hold record characters in every text, written and read by the program.
+TEST_F(ProfileStoreTest, EscapedValuesSurviveTheStore)
+{
+    clsWirelessProfile p = Named(QStringLiteral("Lab [2]"));
+    p.set_strNetwork_Name(QStringLiteral("(net)"));
+    p.set_lngWEP_Status(1);
+    p.set_lngWEP_Length(0, 5);
+    p.set_lngWEP_Encryption_Type(0, 1);
+    p.set_strWEP_Key(0, QString::fromLatin1(QByteArray::fromHex("285B5D0028")));
+    ProfileCollection saved;
+    saved.Add(p);
+    saved.Add(Named(QStringLiteral("After")));
+    ASSERT_TRUE(vl::app::SaveProfileStore(StorePath(), saved, cipher, kDefaultKey));
+
+    ProfileCollection read;
+    QString text;
+    ASSERT_TRUE(vl::app::LoadProfileStore(StorePath(), text, read, cipher, kDefaultKey));
+    ASSERT_EQ(Names(read), (std::vector<QString>{"Default IS Profile", "Lab [2]", "After"}));
+    EXPECT_EQ(read[1].strWEP_Key(0), p.strWEP_Key(0));
+    EXPECT_EQ(RecordOf(read[1]), RecordOf(p));
+}
+
+struct StoredKey {
+    const char* name;
+    const char* stored;  // nullptr: no value
+    const char* used;
+};
+
+class ProfileStoreKeyTest : public ProfileStoreTest, public ::testing::WithParamInterface<StoredKey> {};
+
+TEST_P(ProfileStoreKeyTest, ComesFromTheOptionsOrIsTheDefault)
+{
+    if (GetParam().stored) {
+        ASSERT_TRUE(SaveSetting(QStringLiteral("Options"), QStringLiteral("ProfileStoreKey"),
+                                QString::fromLatin1(GetParam().stored)));
+    }
+    EXPECT_EQ(vl::app::ProfileStoreKey(), QString::fromLatin1(GetParam().used));
+
+    // The store is written and read under that key.
+    ASSERT_TRUE(vl::app::SaveProfileStore(StorePath()));
+    EXPECT_EQ(StoreText(QString::fromLatin1(GetParam().used)), RecordOf(Named(QStringLiteral("Office"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, ProfileStoreKeyTest,
+                         ::testing::Values(StoredKey{"None", nullptr, "40261375"},
+                                           StoredKey{"EightCharacters", "13572468", "13572468"},
+                                           StoredKey{"Empty", "", "40261375"},
+                                           StoredKey{"TooShort", "1234567", "40261375"},
+                                           StoredKey{"TooLong", "123456789", "40261375"}),
+                         [](const ::testing::TestParamInfo<StoredKey>& row) { return std::string(row.param.name); });
+
+TEST_F(ProfileStoreTest, AStoreUnderTheDefaultKeyDoesNotOpenUnderAnotherWithOnlyTheBuiltInProfileLoaded)
+{
+    WriteStore(QByteArray::fromHex(kCheckStoreHex));
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Options"), QStringLiteral("ProfileStoreKey"), QStringLiteral("13572468")));
+    QString text;
+    EXPECT_FALSE(vl::app::LoadProfileStore(StorePath(), text));
+    ExpectOnlyTheBuiltInProfile();
+    EXPECT_EQ(ReadStore(StorePath()), QByteArray::fromHex(kCheckStoreHex));
+}
+
+TEST_F(ProfileStoreTest, AStoreThatFailedIsPutAsideUnderItsTimeWithoutReplacingOneAsideBefore)
+{
+    const QDateTime now(QDate(2024, 3, 5), QTime(7, 8, 9));
+    WriteStore("first bad store");
+    const QString first = vl::app::SetProfileStoreAside(StorePath(), now);
+    EXPECT_EQ(first, StorePath() + QStringLiteral(".bad-20240305-070809"));
     EXPECT_FALSE(QFileInfo::exists(StorePath()));
-    EXPECT_EQ(ProgramConnectionGlobals().gcolProfiles.size(), 2U);
+
+    WriteStore("second bad store");
+    const QString second = vl::app::SetProfileStoreAside(StorePath(), now);
+    EXPECT_EQ(second, StorePath() + QStringLiteral(".bad-20240305-070809-1"));
+    EXPECT_EQ(ReadStore(first), "first bad store");
+    EXPECT_EQ(ReadStore(second), "second bad store");
+
+    // Nothing to put aside.
+    EXPECT_EQ(vl::app::SetProfileStoreAside(StorePath(), now), QString());
+    EXPECT_EQ(vl::app::SetProfileStoreAside(QString(), now), QString());
 }
 
 }  // namespace

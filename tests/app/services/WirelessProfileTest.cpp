@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 namespace vl::app {
 namespace {
 
@@ -67,6 +70,234 @@ TEST(clsWirelessProfile, KeyNumbersOutsideZeroToThreeReadEmptyAndWriteNothing)
         EXPECT_EQ(p.strWEP_Key(key), QStringLiteral("kept"));
         EXPECT_EQ(p.lngWEP_Encryption_Type(key), 8);
     }
+}
+
+TEST(clsWirelessProfile, NamesLongerThan32CharactersAreRefusedAndWepKeysAreNotLimited)
+{
+    clsWirelessProfile p;
+    const QString name32(32, QLatin1Char('n'));
+    const QString name33(33, QLatin1Char('x'));
+    p.set_strVL_Name(name32);
+    p.set_strProfile_Name(name32);
+    p.set_strNetwork_Name(name32);
+    p.set_strPartner_Name(name32);
+    p.set_strVL_Name(name33);
+    p.set_strProfile_Name(name33);
+    p.set_strNetwork_Name(name33);
+    p.set_strPartner_Name(name33);
+    EXPECT_EQ(p.strVL_Name(), name32);
+    EXPECT_EQ(p.strProfile_Name(), name32);
+    EXPECT_EQ(p.strNetwork_Name(), name32);
+    EXPECT_EQ(p.strPartner_Name(), name32);
+
+    p.set_strWEP_Key(0, QString(200, QLatin1Char('k')));
+    EXPECT_EQ(p.strWEP_Key(0).size(), 200);
+}
+
+// The profile of the record in the file format's own example.
+clsWirelessProfile Office()
+{
+    clsWirelessProfile p;
+    p.set_strProfile_Name(QStringLiteral("Office"));
+    p.set_lngNetwork_Type(4);
+    p.set_lngChannel_ID(3);
+    p.set_lngACKTimer(324);
+    return p;
+}
+
+const char kOfficeRecord[] =
+    "[(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3(Power_Management)0"
+    "(WEP_Status)0(WEP_Index)0(ACKTimer)324]";
+
+QString RecordOf(const clsWirelessProfile& p)
+{
+    QString record;
+    EXPECT_TRUE(p.GetProfilesForFile(record));
+    return record;
+}
+
+// Reads `record` into a new profile, expecting it to read to its "]".
+clsWirelessProfile Parsed(const QString& record)
+{
+    clsWirelessProfile p;
+    QString text = record;
+    EXPECT_TRUE(p.ParseProfile(text)) << record.toStdString();
+    return p;
+}
+
+::testing::AssertionResult SameProfile(const clsWirelessProfile& a, const clsWirelessProfile& b)
+{
+    const QString left = RecordOf(a);
+    const QString right = RecordOf(b);
+    if (left == right && a.lngPower_Management() == b.lngPower_Management())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << left.toStdString() << " vs " << right.toStdString();
+}
+
+TEST(ProfileRecord, IsWrittenInTheStoreFormat)
+{
+    EXPECT_EQ(RecordOf(Office()), QLatin1String(kOfficeRecord));
+    const clsWirelessProfile read = Parsed(QLatin1String(kOfficeRecord));
+    EXPECT_EQ(read.strProfile_Name(), QStringLiteral("Office"));
+    EXPECT_EQ(read.lngNetwork_Type(), 4);
+    EXPECT_EQ(read.lngChannel_ID(), 3);
+    EXPECT_EQ(read.lngACKTimer(), 324);
+    EXPECT_EQ(RecordOf(read), QLatin1String(kOfficeRecord));
+}
+
+TEST(ProfileRecord, WepPairsAreWrittenForAllFourKeysOnlyWhileWepIsOn)
+{
+    clsWirelessProfile p = Office();
+    p.set_lngWEP_Status(1);
+    p.set_lngWEP_Index(2);
+    p.set_lngWEP_Length(0, 5);
+    p.set_strWEP_Key(0, QStringLiteral("abcde"));
+    p.set_lngWEP_Length(2, 13);
+    p.set_strWEP_Key(2, QString::fromLatin1("\x00\x01\xFE\xFF\x7F\x80 )z0123", 13));
+    p.set_lngWEP_Encryption_Type(2, 1);
+    p.set_lngWEP_Length(3, 5);
+    p.set_strWEP_Key(3, QStringLiteral("vwxyz"));
+    const QString record = RecordOf(p);
+    EXPECT_TRUE(record.contains(QLatin1String("(ACKTimer)324(WEP_Length_0)5(WEP_Key_0)abcde(WEP_Encryption_Type_0)0"
+                                              "(WEP_Length_1)0(WEP_Key_1)(WEP_Encryption_Type_1)0(WEP_Length_2)13")))
+        << record.toStdString();
+    EXPECT_TRUE(SameProfile(Parsed(record), p));
+    const clsWirelessProfile read = Parsed(record);
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
+        EXPECT_EQ(read.strWEP_Key(key), p.strWEP_Key(key)) << key;
+        EXPECT_EQ(read.lngWEP_Length(key), p.lngWEP_Length(key)) << key;
+    }
+
+    // Switched off, the keys stay in the profile but not in its record.
+    p.set_lngWEP_Status(0);
+    EXPECT_FALSE(RecordOf(p).contains(QLatin1String("WEP_Length_")));
+    const clsWirelessProfile off = Parsed(RecordOf(p));
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
+        EXPECT_EQ(off.lngWEP_Length(key), 0);
+        EXPECT_EQ(off.strWEP_Key(key), QString());
+        EXPECT_EQ(off.lngWEP_Encryption_Type(key), 0);
+    }
+}
+
+// Records as another writer may have left them, and the record this program writes back.
+struct RecordCase {
+    const char* name;
+    const char* read;
+    const char* written;
+};
+
+class ProfileRecordCase : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ProfileRecordCase, ReadsAndIsWrittenBack)
+{
+    EXPECT_EQ(RecordOf(Parsed(QString::fromLatin1(GetParam().read))), QString::fromLatin1(GetParam().written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ProfileRecordCase,
+    ::testing::Values(
+        RecordCase{"PowerManagementIsAlwaysZero",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3(Power_Management)7(WEP_Status)0(WEP_Index)0(ACKTimer)324]",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)324]"},
+        RecordCase{"UnknownPairsAreKeptInOrderAfterTheKnownOnes",
+                   "[(Antenna)1(Profile_Name)P(Future)a)b()(Network_Type)4(Antenna)2]",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)0(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0(Antenna)1(Future)a)b()(Antenna)2]"},
+        RecordCase{"PairsInAnyOrderAreWrittenInWritingOrder",
+                   "[(ACKTimer)2500(Channel_ID)11(Network_Type)6(Partner_Name)Far(Network_Name)Net(Profile_Name)Bridge]",
+                   "[(Profile_Name)Bridge(Network_Name)Net(Partner_Name)Far(Network_Type)6(Channel_ID)11(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)2500]"},
+        RecordCase{"AClosingParenthesisStaysInTheName",
+                   "[(Profile_Name)Lab 2)) x(Network_Type)4]",
+                   "[(Profile_Name)Lab 2)) x(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)0(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0]"},
+        RecordCase{"ALaterPairOfAKnownKeyWins",
+                   "[(Profile_Name)First(Channel_ID)1(Profile_Name)Second(Channel_ID)2]",
+                   "[(Profile_Name)Second(Network_Name)(Partner_Name)(Network_Type)0(Channel_ID)2(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0]"},
+        RecordCase{"ANameOver32CharactersIsNotTaken",
+                   "[(Profile_Name)Short(Profile_Name)123456789012345678901234567890123]",
+                   "[(Profile_Name)Short(Network_Name)(Partner_Name)(Network_Type)0(Channel_ID)0(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0]"},
+        RecordCase{"KeyNumbersOutsideZeroToThreeAreUnknownPairs",
+                   "[(Profile_Name)P(WEP_Status)1(WEP_Key_4)x(WEP_Key_01)y(WEP_Length_3)5]",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)0(Channel_ID)0(Power_Management)0(WEP_Status)1(WEP_Index)0(ACKTimer)0"
+                   "(WEP_Length_0)0(WEP_Key_0)(WEP_Encryption_Type_0)0(WEP_Length_1)0(WEP_Key_1)(WEP_Encryption_Type_1)0"
+                   "(WEP_Length_2)0(WEP_Key_2)(WEP_Encryption_Type_2)0(WEP_Length_3)5(WEP_Key_3)(WEP_Encryption_Type_3)0(WEP_Key_4)x(WEP_Key_01)y]"},
+        RecordCase{"NegativeNumbersAndASign",
+                   "[(Profile_Name)P(Channel_ID)-1(ACKTimer)+324(Network_Type)-2147483648]",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)-2147483648(Channel_ID)-1(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)324]"}),
+    [](const ::testing::TestParamInfo<RecordCase>& row) { return std::string(row.param.name); });
+
+// Texts that do not read as a record.
+struct BadRecord {
+    const char* name;
+    const char* text;
+};
+
+class ProfileRecordRefused : public ::testing::TestWithParam<BadRecord> {};
+
+TEST_P(ProfileRecordRefused, ReadsFalse)
+{
+    clsWirelessProfile p;
+    QString text = QString::fromLatin1(GetParam().text);
+    EXPECT_FALSE(p.ParseProfile(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ProfileRecordRefused,
+    ::testing::Values(BadRecord{"NetworkTypeNotANumber", "[(Profile_Name)P(Network_Type)four]"},
+                      BadRecord{"NetworkTypeEmpty", "[(Profile_Name)P(Network_Type)]"},
+                      BadRecord{"NumberWithBlanks", "[(Channel_ID) 3]"},
+                      BadRecord{"NumberWithAFraction", "[(Channel_ID)3.0]"},
+                      BadRecord{"HexadecimalNumber", "[(Channel_ID)&H3]"},
+                      BadRecord{"NumberBeyond32Bits", "[(ACKTimer)2147483648]"},
+                      BadRecord{"SignAlone", "[(ACKTimer)-]"},
+                      BadRecord{"KeyLengthNotANumber", "[(WEP_Length_2)x]"},
+                      BadRecord{"NoClosingBracket", "[(Profile_Name)P"},
+                      BadRecord{"AKeyWithoutItsOpeningParenthesis", "[Profile_Name)P]"}),
+    [](const ::testing::TestParamInfo<BadRecord>& row) { return std::string(row.param.name); });
+
+TEST(ProfileRecord, ReadingStopsAtTheClosingBracketAndLeavesWhatFollows)
+{
+    clsWirelessProfile p;
+    QString text = QStringLiteral("[(Profile_Name)A][(Profile_Name)B]");
+    EXPECT_TRUE(p.ParseProfile(text));
+    EXPECT_EQ(p.strProfile_Name(), QStringLiteral("A"));
+    EXPECT_EQ(text, QStringLiteral("][(Profile_Name)B]"));
+}
+
+// Values holding "(", "[" or "]" would cut the record; they are written as hexadecimal digits
+// under the key with "_Hex" added, and read back as they were.
+TEST(ProfileRecord, ValuesHoldingRecordCharactersRoundTripInTheirEscapedForm)
+{
+    clsWirelessProfile p = Office();
+    p.set_strProfile_Name(QStringLiteral("Lab [2] (east)"));
+    p.set_strNetwork_Name(QStringLiteral("net("));
+    p.set_strPartner_Name(QStringLiteral("]"));
+    p.set_lngWEP_Status(1);
+    p.set_lngWEP_Length(1, 13);
+    p.set_lngWEP_Encryption_Type(1, 1);
+    // A key typed in hexadecimal: its bytes include "(" 0x28, "[" 0x5B and "]" 0x5D.
+    const QString key = QString::fromLatin1(QByteArray::fromHex("28005B5D29FF2801020304055D"));
+    p.set_strWEP_Key(1, key);
+    const QString record = RecordOf(p);
+    EXPECT_TRUE(record.startsWith(QLatin1String("[(Profile_Name_Hex)4C6162205B325D20286561737429"
+                                                "(Network_Name_Hex)6E657428(Partner_Name_Hex)5D(Network_Type)4")))
+        << record.toStdString();
+    EXPECT_TRUE(record.contains(QLatin1String("(WEP_Key_1_Hex)28005B5D29FF2801020304055D(WEP_Encryption_Type_1)1")))
+        << record.toStdString();
+
+    const clsWirelessProfile read = Parsed(record);
+    EXPECT_EQ(read.strProfile_Name(), p.strProfile_Name());
+    EXPECT_EQ(read.strNetwork_Name(), p.strNetwork_Name());
+    EXPECT_EQ(read.strPartner_Name(), p.strPartner_Name());
+    EXPECT_EQ(read.strWEP_Key(1), key);
+    EXPECT_EQ(RecordOf(read), record);
+}
+
+TEST(ProfileRecord, AnEscapedKeyWhoseValueIsNotHexadecimalIsAnUnknownPair)
+{
+    const clsWirelessProfile read = Parsed(QStringLiteral("[(Profile_Name)P(Network_Name_Hex)4G(Other_Hex)414]"));
+    EXPECT_EQ(read.strNetwork_Name(), QString());
+    ASSERT_EQ(read.ExtraPairs().size(), 2);
+    EXPECT_EQ(read.ExtraPairs()[0], (clsWirelessProfile::ExtraPair{QStringLiteral("Network_Name_Hex"), QStringLiteral("4G")}));
+    EXPECT_EQ(read.ExtraPairs()[1], (clsWirelessProfile::ExtraPair{QStringLiteral("Other_Hex"), QStringLiteral("414")}));
 }
 
 }  // namespace
