@@ -1,10 +1,528 @@
 #include "security/frmSetPassword.h"
 
+#include "shell/ConnectionFlow.h"
+#include "shell/DeviceFlags.h"
+#include "shell/MainWindowBackground.h"
+
+#include "platform/MsgBox.h"
+
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
 namespace vl::app {
 
-frmSetPassword::frmSetPassword(QWidget* owner)
-    : PendingDialog(owner, QStringLiteral("frmSetPassword"), QStringLiteral("Security Features"), Buttons::OKCancel, false)
+namespace {
+
+constexpr int kEnterKey = 13;
+
+// GeneralInformation.lngDirection: the side of the device the PC talks through.
+constexpr qint32 kWirelessSide = 1;
+constexpr qint32 kLocalSide = 2;
+
+// lngLogin_Dialog_Control: a set bit disables logging in over that side.
+constexpr qint32 kLocalLoginDisabled = 1;
+constexpr qint32 kWirelessLoginDisabled = 2;
+
+// lngPassword_Status and the check box's three states.
+constexpr qint32 kProtectionOff = 0;
+constexpr qint32 kProtectionOn = 1;
+constexpr qint32 kProtectionGreyed = 2;
+
+// The system colours the controls take (indices of the system colour table).
+constexpr qint64 kWindowBackground = 0x80000005LL;
+constexpr qint64 kButtonFace = 0x8000000FLL;
+constexpr qint64 kGreyText = 0x80000011LL;
+constexpr qint64 kButtonText = 0x80000012LL;
+
+const QString kSetNewPasswordTitle = QStringLiteral("Set New Password");
+const QString kMismatchText = QStringLiteral("New Password and Confirm Password do not match, try again!");
+const QString kLockOutText = QStringLiteral(
+    "Changing this configuration will configure the VL so that you will no longer\r\n"
+    "be able to communicate by way of the Vantelo!");
+
+const std::array<QString, 2> kInvalidOldPasswordText{QStringLiteral("Invalid Read/Write Password, try again!"),
+                                                     QStringLiteral("Invalid Read-Only Password, try again!")};
+const std::array<QString, 2> kBlankPasswordQuestion{
+    QStringLiteral("You have chosen a blank password for Read/Write access.\r\nAre you sure you want to continue?"),
+    QStringLiteral("You have chosen a blank password for Read-Only access.\r\nAre you sure you want to continue?")};
+
+// A masked box shows "*" for every character, whatever the platform's own mask character is.
+const QString kAsteriskMask = QStringLiteral("QLineEdit { lineedit-password-character: 42; }");
+
+template <typename W>
+W* named(W* widget, const QString& name)
 {
+    widget->setObjectName(name);
+    return widget;
 }
+
+QColor SystemColour(qint64 value, const QPalette& palette)
+{
+    return ColorFromValue(value, palette).value_or(QColor());
+}
+
+// Gives `widget` the colour `value` for `role` in every state, so that a disabled frame does not
+// grey it by itself: usable and unusable look the way the dialog decides.
+void SetColour(QWidget* widget, QPalette::ColorRole role, qint64 value)
+{
+    QPalette palette = widget->palette();
+    const QColor colour = SystemColour(value, QApplication::palette());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, role, colour);
+    widget->setPalette(palette);
+}
+
+// Empties a box without leaving the old text in its undo history; an empty box stays untouched,
+// so emptying it is no change.
+void EmptyBox(QLineEdit* box)
+{
+    if (!box->text().isEmpty())
+        box->setText(QString());
+}
+
+bool IsEnterKey(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+frmSetPassword::frmSetPassword(vl::clsEthernetController* controller, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_controller(controller)
+{
+    setObjectName(QStringLiteral("frmSetPassword"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Security Features"));
+    BuildControls();
+    SetTabOrder();
+    ConnectHandlers();
+    Form_Load();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+frmSetPassword::~frmSetPassword() = default;
+
+// ---- Controls --------------------------------------------------------------------------------
+
+void frmSetPassword::BuildControls()
+{
+    chkEnablePassword = named(new QCheckBox(QStringLiteral("Enable Password Protection"), this),
+                              QStringLiteral("chkEnablePassword"));
+    chkEnablePassword->setToolTip(QStringLiteral("Enables/disables password protection."));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chkEnablePassword);
+    layout->addWidget(BuildPasswordFrame(kReadWrite, QStringLiteral("Read/Write Password")));
+    layout->addWidget(BuildPasswordFrame(kReadOnly, QStringLiteral("Read-Only Password")));
+    layout->addWidget(BuildLoginDialogControlFrame());
+
+    cmdOK = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
+    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
+    for (QPushButton* button : {cmdOK, cmdCancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+
+    for (auto* boxes : {&txtOldPassword, &txtNewPassword, &txtConfirmPassword})
+        for (QLineEdit* box : *boxes) {
+            box->setStyleSheet(kAsteriskMask);
+            box->installEventFilter(this);
+        }
+}
+
+QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
+{
+    const auto k = static_cast<std::size_t>(index);
+    auto* frame = named(new QGroupBox(caption, this), QStringLiteral("frmPassword_%1").arg(index));
+    frmPassword[k] = frame;
+
+    // Latin-1 only: the record stores one byte per character, and a password the device cannot
+    // hold would lock the operator out.
+    auto* latin1 = new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*")), frame);
+    const int newLength = index == kReadWrite ? kPasswordLength : kReadOnlyPasswordLength;
+
+    const auto box = [&](const char* name, int maxLength) {
+        auto* edit = named(new QLineEdit(frame), QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(index));
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setMaxLength(maxLength);
+        edit->setValidator(latin1);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('*')) * 24 + 12);
+        return edit;
+    };
+    txtOldPassword[k] = box("txtOldPassword", kPasswordLength);
+    txtNewPassword[k] = box("txtNewPassword", newLength);
+    txtConfirmPassword[k] = box("txtConfirmPassword", newLength);
+    lblOldPassword[k] = named(new QLabel(QStringLiteral("Old Password:"), frame), QStringLiteral("lblOldPassword_%1").arg(index));
+    lblNewPassword[k] = named(new QLabel(QStringLiteral("New Password:"), frame), QStringLiteral("lblNewPassword_%1").arg(index));
+    lblConfirmPassword[k] = named(new QLabel(QStringLiteral("Confirm Password:"), frame),
+                                  QStringLiteral("lblConfirmPassword_%1").arg(index));
+
+    auto* grid = new QGridLayout(frame);
+    const std::array<std::pair<QLabel*, QLineEdit*>, 3> rows{
+        {{lblOldPassword[k], txtOldPassword[k]}, {lblNewPassword[k], txtNewPassword[k]}, {lblConfirmPassword[k], txtConfirmPassword[k]}}};
+    for (int row = 0; row < 3; ++row) {
+        const auto& [label, edit] = rows[static_cast<std::size_t>(row)];
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    return frame;
+}
+
+QGroupBox* frmSetPassword::BuildLoginDialogControlFrame()
+{
+    frmLoginDialogControl = named(new QGroupBox(QStringLiteral("Login Dialog Control"), this), QStringLiteral("frmLoginDialogControl"));
+    chkLocalConfiguration = named(new QCheckBox(QStringLiteral("Local Configuration"), frmLoginDialogControl),
+                                  QStringLiteral("chkLocalConfiguration"));
+    chkLocalConfiguration->setToolTip(
+        QStringLiteral("Enables/disables logging in to the VL through a local (wired) connection."));
+    chkLocalConfiguration->setChecked(true);
+    chkWirelessConfiguration = named(new QCheckBox(QStringLiteral("Wireless Configuration"), frmLoginDialogControl),
+                                     QStringLiteral("chkWirelessConfiguration"));
+    chkWirelessConfiguration->setToolTip(
+        QStringLiteral("Enables/disables logging in to the VL through a wireless connection."));
+    chkWirelessConfiguration->setChecked(true);
+    chkFlow = named(new QCheckBox(QStringLiteral("Disable Data Flow Through"), frmLoginDialogControl), QStringLiteral("chkFlow"));
+
+    auto* column = new QVBoxLayout(frmLoginDialogControl);
+    for (QCheckBox* box : {chkLocalConfiguration, chkWirelessConfiguration, chkFlow})
+        column->addWidget(box);
+    return frmLoginDialogControl;
+}
+
+void frmSetPassword::SetTabOrder()
+{
+    const std::array<QWidget*, 12> order{chkEnablePassword,
+                                         txtOldPassword[0], txtNewPassword[0], txtConfirmPassword[0],
+                                         txtOldPassword[1], txtNewPassword[1], txtConfirmPassword[1],
+                                         chkLocalConfiguration, chkWirelessConfiguration,
+                                         cmdOK, cmdCancel, chkFlow};
+    for (std::size_t k = 1; k < order.size(); ++k)
+        setTabOrder(order[k - 1], order[k]);
+}
+
+void frmSetPassword::ConnectHandlers()
+{
+    connect(chkEnablePassword, &QCheckBox::stateChanged, this, [this] { chkEnablePassword_Click(); });
+    connect(chkLocalConfiguration, &QCheckBox::toggled, this, [this] { chkLocalConfiguration_Click(); });
+    connect(chkWirelessConfiguration, &QCheckBox::toggled, this, [this] { chkWirelessConfiguration_Click(); });
+    connect(chkFlow, &QCheckBox::toggled, this, [this] { chkFlow_Click(); });
+    for (const int index : {kReadWrite, kReadOnly}) {
+        const auto k = static_cast<std::size_t>(index);
+        connect(txtOldPassword[k], &QLineEdit::textChanged, this, [this, index] { txtOldPassword_Change(index); });
+        connect(txtNewPassword[k], &QLineEdit::textChanged, this, [this, index] { txtNewPassword_Change(index); });
+        connect(txtConfirmPassword[k], &QLineEdit::textChanged, this, [this, index] { txtConfirmPassword_Change(index); });
+    }
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+void frmSetPassword::Form_Load()
+{
+    if (parentWidget())
+        setWindowIcon(parentWidget()->window()->windowIcon());
+    mblnTextChanged = false;
+
+    const std::shared_ptr<clsParameter_1> parameters = Parameters();
+    if (parameters) {
+        switch (parameters->lngPassword_Status()) {
+        case kProtectionOff: chkEnablePassword->setCheckState(Qt::Unchecked); break;
+        case kProtectionOn: chkEnablePassword->setCheckState(Qt::Checked); break;
+        case kProtectionGreyed: chkEnablePassword->setCheckState(Qt::PartiallyChecked); break;
+        default: break;
+        }
+    }
+    UpdatePasswordControls();
+
+    const qint32 loginControl = parameters ? parameters->lngLogin_Dialog_Control() : 0;
+    if (loginControl & kLocalLoginDisabled)
+        chkLocalConfiguration->setChecked(false);
+    if (loginControl & kWirelessLoginDisabled)
+        chkWirelessConfiguration->setChecked(false);
+
+    chkFlow->setEnabled(FirmwareBuildLevel() >= kDataFlowLevel);
+    if (parameters && PowerManagementFlags::IsOn(parameters->lngPower_Management(), PowerManagementFlags::DataFlowDisabled))
+        chkFlow->setChecked(true);
+}
+
+// Which frames and boxes can be used: nothing while protection is off or greyed; otherwise the
+// read/write frame, the read-only frame from its build level, and an old-password box only when
+// the device has that password.
+void frmSetPassword::UpdatePasswordControls()
+{
+    if (chkEnablePassword->checkState() != Qt::Checked) {
+        SetFrameUsable(kReadWrite, false);
+        SetFrameUsable(kReadOnly, false);
+        return;
+    }
+    const std::shared_ptr<clsParameter_1> parameters = Parameters();
+    const bool readOnlyLevel = FirmwareBuildLevel() >= kReadOnlyPasswordLevel;
+    SetOldPasswordUsable(kReadWrite, parameters && !parameters->strPassword().isEmpty());
+    SetOldPasswordUsable(kReadOnly, readOnlyLevel && parameters && !parameters->strPassword_Read_Only().isEmpty());
+    SetFrameUsable(kReadWrite, true);
+    SetFrameUsable(kReadOnly, readOnlyLevel);
+}
+
+void frmSetPassword::SetOldPasswordUsable(int index, bool usable)
+{
+    QLineEdit* box = txtOldPassword[static_cast<std::size_t>(index)];
+    box->setReadOnly(!usable);
+    box->setFocusPolicy(usable ? Qt::StrongFocus : Qt::NoFocus);
+    SetColour(box, QPalette::Base, usable ? kWindowBackground : kButtonFace);
+    EmptyBox(box);
+}
+
+// A usable frame: enabled, button-text labels, window-coloured new and confirm boxes (the old box
+// keeps the colour its usability gave it). An unusable one: disabled, grey labels, every box in
+// the button-face colour. The boxes keep their text either way.
+void frmSetPassword::SetFrameUsable(int index, bool usable)
+{
+    const auto k = static_cast<std::size_t>(index);
+    for (QLabel* label : {lblOldPassword[k], lblNewPassword[k], lblConfirmPassword[k]})
+        SetColour(label, QPalette::WindowText, usable ? kButtonText : kGreyText);
+    for (QLineEdit* box : {txtNewPassword[k], txtConfirmPassword[k]})
+        SetColour(box, QPalette::Base, usable ? kWindowBackground : kButtonFace);
+    if (!usable)
+        SetColour(txtOldPassword[k], QPalette::Base, kButtonFace);
+    frmPassword[k]->setEnabled(usable);
+}
+
+// ---- Handlers --------------------------------------------------------------------------------
+
+void frmSetPassword::chkEnablePassword_Click()
+{
+    // Greyed comes only from the record: once left, a click cannot bring it back.
+    if (chkEnablePassword->checkState() != Qt::PartiallyChecked)
+        chkEnablePassword->setTristate(false);
+    UpdatePasswordControls();
+}
+
+void frmSetPassword::chkLocalConfiguration_Click() { WarnOfLockOut(chkLocalConfiguration, kLocalSide); }
+
+void frmSetPassword::chkWirelessConfiguration_Click() { WarnOfLockOut(chkWirelessConfiguration, kWirelessSide); }
+
+void frmSetPassword::WarnOfLockOut(const QCheckBox* box, qint32 direction)
+{
+    if (box->isChecked())
+        return;
+    const std::shared_ptr<clsGeneralInformation> information = Information();
+    if (information && information->lngDirection() == direction)
+        MsgBox(kLockOutText, vbOKOnly + vbCritical, QStringLiteral("Warning!"));
+}
+
+void frmSetPassword::chkFlow_Click()
+{
+    const std::shared_ptr<clsParameter_1> parameters = Parameters();
+    if (!parameters)
+        return;
+    const qint32 value = parameters->lngPower_Management();
+    parameters->set_lngPower_Management(chkFlow->isChecked()
+                                            ? PowerManagementFlags::Set(value, PowerManagementFlags::DataFlowDisabled)
+                                            : PowerManagementFlags::Clear(value, PowerManagementFlags::DataFlowDisabled));
+}
+
+// Any change of any password box counts, the dialog's own emptying of an old box included.
+void frmSetPassword::txtOldPassword_Change(int /*Index*/) { mblnTextChanged = true; }
+void frmSetPassword::txtNewPassword_Change(int /*Index*/) { mblnTextChanged = true; }
+void frmSetPassword::txtConfirmPassword_Change(int /*Index*/) { mblnTextChanged = true; }
+
+void frmSetPassword::txtOldPassword_KeyPress(int Index, int KeyAscii)
+{
+    if (KeyAscii == kEnterKey)
+        txtNewPassword[static_cast<std::size_t>(Index)]->setFocus();
+}
+
+void frmSetPassword::txtNewPassword_KeyPress(int Index, int KeyAscii)
+{
+    if (KeyAscii == kEnterKey)
+        txtConfirmPassword[static_cast<std::size_t>(Index)]->setFocus();
+}
+
+void frmSetPassword::cmdOK_Click()
+{
+    if (!chkLocalConfiguration->isChecked() && !chkWirelessConfiguration->isChecked()) {
+        MsgBox(QStringLiteral("You must enable one kind of Login Dialog Control!"), vbOKOnly + vbCritical,
+               QStringLiteral("Login Dialog Control"));
+        return;
+    }
+    if (chkEnablePassword->checkState() == Qt::Checked && mblnTextChanged && !ChangePasswords())
+        return;
+    WriteLoginDialogControl();
+    WritePasswordStatus();
+    ClearPasswordsWhenUnprotected();
+    accept();
+}
+
+void frmSetPassword::cmdCancel_Click() { reject(); }
+
+// ---- OK's steps ------------------------------------------------------------------------------
+
+// Checks the read/write frame and, from its build level, the read-only frame; writes the
+// read-only password, then the read/write password, only when every check passed.
+bool frmSetPassword::ChangePasswords()
+{
+    const std::shared_ptr<clsParameter_1> parameters = Parameters();
+    const QString readWrite = parameters ? parameters->strPassword() : QString();
+    if (!OldPasswordAccepted(kReadWrite, readWrite) || !NewPasswordsMatch(kReadWrite) || !BlankPasswordAccepted(kReadWrite))
+        return false;
+    if (FirmwareBuildLevel() >= kReadOnlyPasswordLevel) {
+        const QString readOnly = parameters ? parameters->strPassword_Read_Only() : QString();
+        if (!OldPasswordAccepted(kReadOnly, readOnly) || !NewPasswordsMatch(kReadOnly) || !BlankPasswordAccepted(kReadOnly))
+            return false;
+        if (parameters)
+            parameters->set_strPassword_Read_Only(txtNewPassword[kReadOnly]->text());
+    }
+    if (parameters)
+        parameters->set_strPassword(txtNewPassword[kReadWrite]->text());
+    return true;
+}
+
+// The old box must hold the stored password (empty when the device has none) or the device's
+// master password. An empty master password is no password: it accepts nothing.
+bool frmSetPassword::OldPasswordAccepted(int index, const QString& stored)
+{
+    QLineEdit* box = txtOldPassword[static_cast<std::size_t>(index)];
+    const QString typed = box->text();
+    if (typed == stored)
+        return true;
+    const std::shared_ptr<clsBoot_Block> boot = BootBlock();
+    const QString master = boot ? boot->strMaster_Password() : QString();
+    if (!master.isEmpty() && typed == master)
+        return true;
+    MsgBox(kInvalidOldPasswordText[static_cast<std::size_t>(index)], vbOKOnly, kSetNewPasswordTitle);
+    FocusAndSelect(box);
+    return false;
+}
+
+bool frmSetPassword::NewPasswordsMatch(int index)
+{
+    const auto k = static_cast<std::size_t>(index);
+    if (txtNewPassword[k]->text() == txtConfirmPassword[k]->text())
+        return true;
+    MsgBox(kMismatchText, vbOKOnly, kSetNewPasswordTitle);
+    FocusAndSelect(txtNewPassword[k]);
+    return false;
+}
+
+bool frmSetPassword::BlankPasswordAccepted(int index)
+{
+    const auto k = static_cast<std::size_t>(index);
+    if (!txtNewPassword[k]->text().isEmpty() || MsgBox(kBlankPasswordQuestion[k], vbYesNo) == vbYes)
+        return true;
+    FocusAndSelect(txtNewPassword[k]);
+    return false;
+}
+
+// The whole value is replaced: bits above the two login bits are dropped.
+void frmSetPassword::WriteLoginDialogControl()
+{
+    const qint32 value = (chkLocalConfiguration->isChecked() ? 0 : kLocalLoginDisabled)
+                       | (chkWirelessConfiguration->isChecked() ? 0 : kWirelessLoginDisabled);
+    if (const std::shared_ptr<clsParameter_1> parameters = Parameters())
+        parameters->set_lngLogin_Dialog_Control(value);
+}
+
+void frmSetPassword::WritePasswordStatus()
+{
+    qint32 status = kProtectionOff;
+    if (chkEnablePassword->checkState() == Qt::Checked)
+        status = kProtectionOn;
+    else if (chkEnablePassword->checkState() == Qt::PartiallyChecked)
+        status = kProtectionGreyed;
+    if (const std::shared_ptr<clsParameter_1> parameters = Parameters())
+        parameters->set_lngPassword_Status(status);
+}
+
+void frmSetPassword::ClearPasswordsWhenUnprotected()
+{
+    const std::shared_ptr<clsParameter_1> parameters = Parameters();
+    if (!parameters || parameters->lngPassword_Status() != kProtectionOff)
+        return;
+    parameters->set_strPassword(QString());
+    parameters->set_strPassword_Read_Only(QString());
+}
+
+void frmSetPassword::FocusAndSelect(QLineEdit* box)
+{
+    box->setFocus();
+    box->selectAll();
+}
+
+// ---- Keys and closing ------------------------------------------------------------------------
+
+bool frmSetPassword::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !IsEnterKey(static_cast<QKeyEvent*>(event)))
+        return QDialog::eventFilter(watched, event);
+    for (int index : {kReadWrite, kReadOnly}) {
+        const auto k = static_cast<std::size_t>(index);
+        if (watched == txtOldPassword[k])
+            txtOldPassword_KeyPress(index, kEnterKey);
+        else if (watched == txtNewPassword[k])
+            txtNewPassword_KeyPress(index, kEnterKey);
+    }
+    return true;
+}
+
+void frmSetPassword::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || IsEnterKey(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmSetPassword::done(int result)
+{
+    for (auto* boxes : {&txtOldPassword, &txtNewPassword, &txtConfirmPassword})
+        for (QLineEdit* box : *boxes) {
+            const QSignalBlocker quiet(box);
+            box->setText(QString());
+        }
+    QDialog::done(result);
+}
+
+// ---- The records -----------------------------------------------------------------------------
+
+std::shared_ptr<clsParameter_1> frmSetPassword::Parameters() const
+{
+    return m_controller ? m_controller->Parameter_1() : nullptr;
+}
+
+std::shared_ptr<clsBoot_Block> frmSetPassword::BootBlock() const
+{
+    return m_controller ? m_controller->Boot_Block() : nullptr;
+}
+
+std::shared_ptr<clsGeneralInformation> frmSetPassword::Information() const
+{
+    return m_controller ? m_controller->GeneralInformation() : nullptr;
+}
+
+qint32 frmSetPassword::FirmwareBuildLevel() { return ProgramConnectionGlobals().glngFirmwareBuildLevel; }
 
 }  // namespace vl::app

@@ -1,17 +1,123 @@
 #pragma once
 
-#include "shell/PendingDialog.h"
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vl {
+class clsBoot_Block;
+class clsEthernetController;
+class clsGeneralInformation;
+class clsParameter_1;
+}
 
 namespace vl::app {
 
-// The modal "Security Features" window, where the operator changes the connected device's
-// passwords and login control in the controller's parameter record (they reach the device with
-// the next save). Its content is not built yet: the window opens with its OK and Cancel buttons,
-// and both close it without changing anything.
-class frmSetPassword : public PendingDialog {
+// The modal "Security Features" window over the connected device's read/write and read-only
+// passwords, its password protection, the login-dialog control bits and the data-flow flag. It
+// edits only the controller's Parameter_1 record, which reaches the device with the next save:
+// OK writes the passwords, the login control and the status; the data-flow box writes its bit at
+// once, and Cancel or the close box keep that bit but discard everything else.
+//
+// Each opening is a fresh window: construct it (it reads the record and may already show a
+// lock-out warning), then exec(). The records are fetched from the controller at every use; with
+// no controller a read gives nothing and a write is skipped. Passwords are masked, never logged,
+// and the boxes are emptied when the window closes.
+class frmSetPassword : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSetPassword(QWidget* owner);
+    // `controller` is gobjVL (may be null); `owner` is the main window, whose icon the window
+    // takes and over which it is centred.
+    frmSetPassword(vl::clsEthernetController* controller, QWidget* owner);
+    ~frmSetPassword() override;
+
+    // Index 0: the read/write password; index 1: the read-only password.
+    static constexpr int kReadWrite = 0;
+    static constexpr int kReadOnly = 1;
+    // Build levels from which the read-only password and the data-flow box exist.
+    static constexpr qint32 kReadOnlyPasswordLevel = 3;
+    static constexpr qint32 kDataFlowLevel = 7;
+    // The longest text each box takes: the record holds 63 characters; the firmware takes 31 for
+    // a new read-only password; an old password may be the master password, up to 63.
+    static constexpr int kPasswordLength = 63;
+    static constexpr int kReadOnlyPasswordLength = 31;
+
+    QCheckBox* chkEnablePassword = nullptr;
+    std::array<QGroupBox*, 2> frmPassword{};
+    std::array<QLabel*, 2> lblOldPassword{};
+    std::array<QLabel*, 2> lblNewPassword{};
+    std::array<QLabel*, 2> lblConfirmPassword{};
+    std::array<QLineEdit*, 2> txtOldPassword{};
+    std::array<QLineEdit*, 2> txtNewPassword{};
+    std::array<QLineEdit*, 2> txtConfirmPassword{};
+    QGroupBox* frmLoginDialogControl = nullptr;
+    QCheckBox* chkLocalConfiguration = nullptr;
+    QCheckBox* chkWirelessConfiguration = nullptr;
+    QCheckBox* chkFlow = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter and Escape press no button.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    QGroupBox* BuildPasswordFrame(int index, const QString& caption);
+    QGroupBox* BuildLoginDialogControlFrame();
+    void SetTabOrder();
+    void ConnectHandlers();
+
+    void Form_Load();
+    void UpdatePasswordControls();
+    void chkEnablePassword_Click();
+    void chkLocalConfiguration_Click();
+    void chkWirelessConfiguration_Click();
+    void chkFlow_Click();
+    void txtOldPassword_Change(int Index);
+    void txtNewPassword_Change(int Index);
+    void txtConfirmPassword_Change(int Index);
+    void txtOldPassword_KeyPress(int Index, int KeyAscii);
+    void txtNewPassword_KeyPress(int Index, int KeyAscii);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // UpdatePasswordControls' pieces.
+    void SetOldPasswordUsable(int index, bool usable);
+    void SetFrameUsable(int index, bool usable);
+    // The lock-out warning when the box of the side the PC talks through is now unchecked.
+    void WarnOfLockOut(const QCheckBox* box, qint32 direction);
+
+    // cmdOK_Click's pieces; each check shows its own box and returns False when OK must stop.
+    bool ChangePasswords();
+    bool OldPasswordAccepted(int index, const QString& stored);
+    bool NewPasswordsMatch(int index);
+    bool BlankPasswordAccepted(int index);
+    void WriteLoginDialogControl();
+    void WritePasswordStatus();
+    void ClearPasswordsWhenUnprotected();
+    void FocusAndSelect(QLineEdit* box);
+
+    std::shared_ptr<clsParameter_1> Parameters() const;
+    std::shared_ptr<clsBoot_Block> BootBlock() const;
+    std::shared_ptr<clsGeneralInformation> Information() const;
+    static qint32 FirmwareBuildLevel();
+
+    QPointer<vl::clsEthernetController> m_controller;
+    bool mblnTextChanged = false;
 };
 
 }  // namespace vl::app

@@ -95,7 +95,7 @@ void UseStandardMenuWindows(MainMenusHost& host, const StandardMenuWindows& wind
     host.showWriteConfigurationFile = [owner] { ShowModal(new frmWriteConfigurationFile(owner)); };
     host.showDetailedSystemInformation = [owner] { ShowModal(new frmDetailedSystemInformation(owner)); };
     host.showSendCommand = [owner] { ShowModal(new frmSendCommand(owner)); };
-    host.showSetPassword = [owner] { ShowModal(new frmSetPassword(owner)); };
+    host.showSetPassword = [owner, controller] { ShowModal(new frmSetPassword(controller(), owner)); };
     host.showAbout = [owner, controller] { ShowModal(new frmAbout(owner, DllVersionOf(controller()))); };
     host.showParameterList = [owner, controller, setSuspendPolling = windows.setSuspendPolling] {
         auto* list = new frmParameterList(ParameterListHost{owner, setSuspendPolling}, controller());

@@ -1,0 +1,199 @@
+// Tools > Security Features in the program's main window, against a vexlo-sim device: the
+// passwords set there reach the device with Save Settings and decide the next login; the master
+// password stands in for either old password; the lock-out warning and the login-control refusal
+// come where the operator would meet them.
+
+#include "tests/app/e2e/ProgramE2ETest.h"
+#include "tests/app/e2e/SimProcess.h"
+#include "tests/app/security/SecurityFeaturesScript.h"
+
+#include "security/frmSetPassword.h"
+#include "shell/ConnectionFlow.h"
+#include "shell/frmMain.h"
+
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vl::test {
+namespace {
+
+using vl::app::frmSetPassword;
+
+// Types `password` into each login dialog that opens, from a timer inside the dialog's own loop.
+class LoginTyper {
+public:
+    explicit LoginTyper(QString password) : m_password(std::move(password))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* login = QApplication::activeModalWidget();
+            auto* box = login && login->objectName() == QLatin1String("frmLogin") ? login->findChild<QLineEdit*>() : nullptr;
+            if (!box)
+                return;
+            ++m_logins;
+            QTest::keyClicks(box, m_password);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        m_timer.start();
+    }
+    int Logins() const { return m_logins; }
+
+private:
+    QString m_password;
+    QTimer m_timer;
+    int m_logins = 0;
+};
+
+// Short timings, but a connection attempt waits 2.5 s while nothing answers, so the device is
+// found again once it is back from the reboot that follows Save Settings.
+vl::link::LinkTimings RebootTimings()
+{
+    vl::link::LinkTimings t = ShortLinkTimings();
+    t.tcpWhileClosed = 2500;
+    t.rebootPingWait = 1000;
+    return t;
+}
+
+class SecurityFeaturesE2ETest : public ProgramE2ETest {
+protected:
+    QAction* Item(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    clsParameter_1& Par() const { return *window->gobjVL()->Parameter_1(); }
+
+    // Tools > Security Features; `script` runs on the window once it is open, from a timer inside
+    // its modal loop. A window the script leaves open is closed. False when it never opened.
+    bool ChooseSecurityFeatures(const std::function<void(frmSetPassword&)>& script)
+    {
+        QAction* item = Item("mnuToolsSetPassword");
+        if (!item || !item->isEnabled())
+            return false;
+        bool opened = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<frmSetPassword*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            opened = true;
+            deferredWhileOpen = window->Flow()->mblnDeferDisconnect;
+            script(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the Security Features window was left open";
+                dialog->reject();
+            }
+        });
+        poll.start();
+        item->trigger();
+        return opened;
+    }
+
+    bool deferredWhileOpen = false;
+};
+
+TEST_F(SecurityFeaturesE2ETest, PasswordsSavedToTheDeviceDecideTheNextLogin)
+{
+    vl::link::SetTimings(RebootTimings());
+    StartSim({QStringLiteral("--reboot-ms"), QStringLiteral("500")});
+    StartProgram(QStringLiteral("nss sip10.77.0.11"));
+    ASSERT_TRUE(WaitForInitialized());
+    ASSERT_EQ(window->gobjVL()->Get_LogInMode(), Read_Write);
+
+    ASSERT_TRUE(ChooseSecurityFeatures([](frmSetPassword& d) {
+        EXPECT_EQ(d.chkEnablePassword->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(d.chkFlow->isEnabled()) << "firmware 3.15 has the data-flow box";
+        d.chkEnablePassword->click();
+        TypePair(d, RW, QStringLiteral("Writer-1"));
+        TypePair(d, RO, QStringLiteral("Reader-1"));
+        d.cmdOK->click();
+    }));
+    EXPECT_TRUE(deferredWhileOpen) << "the window was not opened with the dialog guard";
+    EXPECT_FALSE(window->Flow()->mblnDeferDisconnect);
+    EXPECT_EQ(Par().strPassword(), QStringLiteral("Writer-1"));
+    EXPECT_EQ(Par().strPassword_Read_Only(), QStringLiteral("Reader-1"));
+    EXPECT_EQ(Par().lngPassword_Status(), 1);
+    EXPECT_TRUE(window->gobjVL()->ParameterChanged());
+
+    // Save Settings writes the record and the device restarts; the program connects again and,
+    // the device now protected, asks for a password: the read-only one gives read-only access.
+    LoginTyper typer(QStringLiteral("Reader-1"));
+    Item("mnuCommandsSaveSettings")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return typer.Logins() > 0 && Initialized(); }, kConnectLimitMs))
+        << "no login after the save; simulator: " << sim->Output().toStdString();
+    EXPECT_EQ(sim->Boots(1), 2);
+    EXPECT_EQ(typer.Logins(), 1);
+    EXPECT_EQ(window->gobjVL()->Get_LogInMode(), Read_Only);
+    EXPECT_FALSE(Item("mnuToolsSetPassword")->isEnabled());
+    // What the program downloaded is what the device now holds.
+    EXPECT_EQ(Par().strPassword(), QStringLiteral("Writer-1"));
+    EXPECT_EQ(Par().strPassword_Read_Only(), QStringLiteral("Reader-1"));
+    EXPECT_EQ(Par().lngPassword_Status(), 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SecurityFeaturesE2ETest, MasterPasswordReplacesBothPasswordsAndTheWiredSideIsGuarded)
+{
+    StartSim({QStringLiteral("--password-status"), QStringLiteral("1"), QStringLiteral("--password"), QStringLiteral("secret"),
+              QStringLiteral("--read-only-password"), QStringLiteral("viewer"), QStringLiteral("--master-password"),
+              QStringLiteral("Master-Key")});
+    // The device as chosen from the device list, which found it on the PC's wired side.
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.Direction = QStringLiteral("Local");
+    LoginTyper typer(QStringLiteral("secret"));
+    StartProgram(QStringLiteral("nss sip10.77.0.11"));
+    ASSERT_TRUE(WaitForInitialized());
+    ASSERT_EQ(window->gobjVL()->Get_LogInMode(), Read_Write);
+    ASSERT_EQ(window->gobjVL()->GeneralInformation()->lngDirection(), 2);
+
+    // Disabling the wired login over the wire warns; the box stays unchecked and OK keeps it.
+    boxes.expect(LockOut().text);
+    ASSERT_TRUE(ChooseSecurityFeatures([](frmSetPassword& d) {
+        d.chkLocalConfiguration->click();
+        EXPECT_FALSE(d.chkLocalConfiguration->isChecked());
+        d.cmdOK->click();
+    }));
+    EXPECT_EQ(Par().lngLogin_Dialog_Control(), 1);
+
+    // The next opening warns before the window shows; with both sides disabled OK is refused.
+    // Then the master password opens both frames.
+    boxes.expect(LockOut().text);
+    boxes.expect(NeedLoginControl().text);
+    ASSERT_TRUE(ChooseSecurityFeatures([&](frmSetPassword& d) {
+        EXPECT_EQ(boxes.shown().size(), 2u) << "no warning while the window opened";
+        EXPECT_FALSE(d.chkLocalConfiguration->isChecked());
+        d.chkWirelessConfiguration->click();
+        d.cmdOK->click();
+        ASSERT_TRUE(d.isVisible());
+        d.chkLocalConfiguration->click();
+        Type(d.txtOldPassword[RW], QStringLiteral("Master-Key"));
+        TypePair(d, RW, QStringLiteral("fresh-rw"));
+        Type(d.txtOldPassword[RO], QStringLiteral("Master-Key"));
+        TypePair(d, RO, QStringLiteral("fresh-ro"));
+        d.cmdOK->click();
+    }));
+    ExpectShown(boxes.shown(), {LockOut(), LockOut(), NeedLoginControl()});
+    EXPECT_EQ(Par().strPassword(), QStringLiteral("fresh-rw"));
+    EXPECT_EQ(Par().strPassword_Read_Only(), QStringLiteral("fresh-ro"));
+    EXPECT_EQ(Par().lngPassword_Status(), 1);
+    EXPECT_EQ(Par().lngLogin_Dialog_Control(), 2);
+    EXPECT_EQ(typer.Logins(), 1);
+}
+
+}  // namespace
+}  // namespace vl::test

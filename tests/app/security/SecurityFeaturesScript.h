@@ -1,0 +1,93 @@
+#pragma once
+
+#include "security/frmSetPassword.h"
+
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vl::test {
+
+// What the tests of the Security Features window share: its two frames, the boxes it shows and
+// typing as the operator does it.
+
+inline constexpr int RW = vl::app::frmSetPassword::kReadWrite;
+inline constexpr int RO = vl::app::frmSetPassword::kReadOnly;
+
+// A box the window must show: its whole text, buttons and icon, title, and the answer given.
+struct Box {
+    QString text;
+    int style;
+    QString title;
+    MsgBoxResult answer = vbOK;
+};
+
+inline Box InvalidOld(int index)
+{
+    return {index == RW ? QStringLiteral("Invalid Read/Write Password, try again!")
+                        : QStringLiteral("Invalid Read-Only Password, try again!"),
+            vbOKOnly, QStringLiteral("Set New Password")};
+}
+inline Box Mismatch()
+{
+    return {QStringLiteral("New Password and Confirm Password do not match, try again!"), vbOKOnly,
+            QStringLiteral("Set New Password")};
+}
+inline Box BlankQuestion(int index, MsgBoxResult answer)
+{
+    const QString access = index == RW ? QStringLiteral("Read/Write") : QStringLiteral("Read-Only");
+    return {QStringLiteral("You have chosen a blank password for %1 access.\r\nAre you sure you want to continue?").arg(access),
+            vbYesNo, QStringLiteral("Vantelo"), answer};
+}
+inline Box NeedLoginControl()
+{
+    return {QStringLiteral("You must enable one kind of Login Dialog Control!"), vbOKOnly + vbCritical,
+            QStringLiteral("Login Dialog Control")};
+}
+inline Box LockOut()
+{
+    return {QStringLiteral("Changing this configuration will configure the VL so that you will no longer\r\n"
+                           "be able to communicate by way of the Vantelo!"),
+            vbOKOnly + vbCritical, QStringLiteral("Warning!")};
+}
+
+// The boxes shown are exactly `expected`, in order, each with its text, buttons, icon and title.
+inline void ExpectShown(const std::vector<MsgBoxCall>& shown, const std::vector<Box>& expected)
+{
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(shown[k].prompt, expected[k].text);
+        EXPECT_EQ(shown[k].style, expected[k].style);
+        EXPECT_EQ(shown[k].title, expected[k].title);
+    }
+}
+
+// One key press per character, any character (the test library's own typing takes ASCII only).
+inline void Type(QLineEdit* box, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+inline void TypeOld(vl::app::frmSetPassword& d, int index, const QString& password)
+{
+    Type(d.txtOldPassword[static_cast<std::size_t>(index)], password);
+}
+
+inline void TypePair(vl::app::frmSetPassword& d, int index, const QString& password)
+{
+    Type(d.txtNewPassword[static_cast<std::size_t>(index)], password);
+    Type(d.txtConfirmPassword[static_cast<std::size_t>(index)], password);
+}
+
+}  // namespace vl::test
