@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/link/firmware/ImageFiles.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/SimDevices.h"

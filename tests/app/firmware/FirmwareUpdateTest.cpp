@@ -8,7 +8,7 @@
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
 #include "sim/FlashRecords.h"
-#include "tests/link/firmware/ImageFiles.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"

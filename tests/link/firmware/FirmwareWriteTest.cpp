@@ -1,4 +1,4 @@
-#include "ImageFiles.h"
+#include "tests/support/ImageFiles.h"
 
 #include "tests/support/ControllerOnSim.h"
 

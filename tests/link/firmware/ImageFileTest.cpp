@@ -1,4 +1,4 @@
-#include "ImageFiles.h"
+#include "tests/support/ImageFiles.h"
 
 #include "controller/FirmwareFileImages.h"
 #include "controller/FirmwareWrite.h"

@@ -2,7 +2,7 @@
 // Whatever the fault, a write either reports No_Errors with the device's flash exactly as the
 // write defines it, or reports a failure; and once the fault is gone, the same write succeeds.
 
-#include "tests/link/firmware/ImageFiles.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/ControllerOnSim.h"
 
 #include "controller/ComponentState.h"

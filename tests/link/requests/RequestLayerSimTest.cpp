@@ -1,4 +1,4 @@
-#include "tests/link/firmware/ImageFiles.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/ControllerOnSim.h"
 
 #include "controller/ComponentState.h"
