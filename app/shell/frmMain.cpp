@@ -1,6 +1,8 @@
 #include "shell/frmMain.h"
 
 #include "editor/ConfigurationPanels.h"
+#include "editor/EthernetPanel.h"
+#include "editor/SerialPanel.h"
 #include "editor/ProfileStore.h"
 #include "editor/SaveSettings.h"
 #include "shell/AppState.h"
@@ -79,6 +81,8 @@ frmMain::~frmMain()
     m_body = nullptr;
     m_panel = nullptr;
     m_firmware = nullptr;
+    m_ethernet = nullptr;
+    m_serial = nullptr;
     m_panels.reset();
     m_gobjVL.reset();
 }
@@ -192,10 +196,32 @@ void frmMain::BuildPanelSwitcher()
 {
     PanelSwitcherHost host;
     host.panels[0] = {[this] { m_panel->GI_ShowInformation(); }, [this] { m_panel->GI_ClearInformation(); }, {}};
-    host.panels[1] = {[this] { m_editor->VL_LoadSettings(); }, [this] { m_editor->VL_LeavePanel(); },
-                      [this](bool& ok) { m_editor->VL_ApplySettings(ok); }};
-    host.panels[2] = {[this] { m_editor->SC_LoadSettings(); }, [this] { m_editor->SC_LeavePanel(); },
-                      [this](bool& ok) { m_editor->SC_ApplySettings(ok); }};
+    host.panels[1] = {[this] {
+                          if (m_ethernet)
+                              m_ethernet->VL_LoadSettings();
+                      },
+                      [this] {
+                          if (m_ethernet)
+                              m_ethernet->VL_LeavePanel();
+                      },
+                      [this](bool& ok) {
+                          ok = true;
+                          if (m_ethernet)
+                              m_ethernet->VL_ApplySettings(ok);
+                      }};
+    host.panels[2] = {[this] {
+                          if (m_serial)
+                              m_serial->SC_LoadSettings();
+                      },
+                      [this] {
+                          if (m_serial)
+                              m_serial->SC_LeavePanel();
+                      },
+                      [this](bool& ok) {
+                          ok = true;
+                          if (m_serial)
+                              m_serial->SC_ApplySettings(ok);
+                      }};
     host.panels[3] = {[this] { m_editor->WC_LoadSettings(); }, [this] { m_editor->WC_LeavePanel(); },
                       [this](bool& ok) { m_editor->WC_ApplySettings(ok); }};
     host.panels[4] = {[this] { m_utilities->DU_EnterPanel(); }, [this] { m_utilities->DU_LeavePanel(); }, {}};
@@ -321,6 +347,8 @@ void frmMain::Form_Activate()
     CreateConnectionFlow();
     CreateSettingsActions();
     CreateFirmwarePanel();
+    CreateEthernetPanel();
+    CreateSerialPanel();
     SetStatusText(0, QString::fromLatin1(kScanningText));
     ShowPanel(0, false);
     m_flow->ArmSequencer();
@@ -443,6 +471,22 @@ void frmMain::CreateFirmwarePanel()
     host.blnIPSettingsChanged = &m_flow->blnIPSettingsChanged;
     m_firmware = new FirmwarePanel(host);
     m_body->SetPanelWidget(5, m_firmware);
+}
+
+void frmMain::CreateEthernetPanel()
+{
+    EthernetPanelHost host;
+    host.controller = [this] { return m_gobjVL.get(); };
+    m_ethernet = new EthernetPanel(host);
+    m_body->SetPanelWidget(1, m_ethernet);
+}
+
+void frmMain::CreateSerialPanel()
+{
+    SerialPanelHost host;
+    host.controller = [this] { return m_gobjVL.get(); };
+    m_serial = new SerialPanel(host);
+    m_body->SetPanelWidget(2, m_serial);
 }
 
 void frmMain::SetBusyCursor(bool busy)

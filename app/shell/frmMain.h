@@ -22,7 +22,9 @@ namespace vl::app {
 
 class ConfigurationPanels;
 class EditMenu;
+class EthernetPanel;
 class FirmwarePanel;
+class SerialPanel;
 class GeneralInformationPanel;
 class MainMenus;
 class MainWindowBody;
@@ -68,6 +70,8 @@ public:
     SettingsActions* Settings() const { return m_settings.get(); }
     UtilityPanels* Utilities() const { return m_utilities.get(); }
     FirmwarePanel* Firmware() const { return m_firmware; }
+    EthernetPanel* Ethernet() const { return m_ethernet; }
+    SerialPanel* Serial() const { return m_serial; }
     VBTimer& trmExit() { return m_trmExit; }
     int RefusedCloses() const { return m_refusedCloses; }
     const QString& mstrProfileStorePath() const { return m_profileStorePath; }
@@ -101,6 +105,8 @@ private:
     void CreateConnectionFlow();
     void CreateSettingsActions();
     void CreateFirmwarePanel();
+    void CreateEthernetPanel();
+    void CreateSerialPanel();
     // The hourglass or the default pointer over the whole window.
     void SetBusyCursor(bool busy);
     void Form_MouseMove();
@@ -120,6 +126,8 @@ private:
     MainWindowBody* m_body = nullptr;
     GeneralInformationPanel* m_panel = nullptr;
     FirmwarePanel* m_firmware = nullptr;
+    EthernetPanel* m_ethernet = nullptr;
+    SerialPanel* m_serial = nullptr;
     MainMenus* m_menus = nullptr;
     QTcpServer* m_tcpClient = nullptr;
     std::array<QLabel*, 3> m_statusPanels{};
