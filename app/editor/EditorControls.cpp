@@ -119,4 +119,12 @@ void ShowDataEntryError(const QString& text)
     MsgBox(text, vbCritical | vbOKOnly, QString::fromLatin1(kDataEntryErrorTitle));
 }
 
+void SelectWholeText(QLineEdit* box)
+{
+    if (!box)
+        return;
+    box->setFocus();
+    box->selectAll();
+}
+
 }  // namespace vl::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QValidator>
 
 class QLabel;
@@ -45,5 +46,16 @@ void SelectAllOnEntry(QLineEdit* box);
 
 // The critical "Data Entry Error" box with `text`.
 void ShowDataEntryError(const QString& text);
+
+// Gives the box the focus and selects its whole text, as a double click into an editor box does.
+void SelectWholeText(QLineEdit* box);
+
+// Gives a control the name tests and scripts find it by, and returns it.
+template <typename W>
+W* Named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
 
 }  // namespace vl::app

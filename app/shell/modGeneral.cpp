@@ -130,13 +130,26 @@ int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable)
             break;
         }
     }
-    QPalette palette = Combo->palette();
+    SetComboEditable(Combo, Editable);
+    return 0;
+}
+
+void SetComboBackColor(QComboBox* Combo, bool Editable)
+{
+    if (Combo == nullptr)
+        return;
     const QColor back = Editable ? EditableBackColor() : kLockedBackColor;
+    QPalette palette = Combo->palette();
+    // A drop-down list paints its face with the button colour, its open list with the base colour.
     palette.setColor(QPalette::Base, back);
     palette.setColor(QPalette::Button, back);
     Combo->setPalette(palette);
+}
+
+void SetComboEditable(QComboBox* Combo, bool Editable)
+{
+    SetComboBackColor(Combo, Editable);
     SetComboLocked(Combo, !Editable);
-    return 0;
 }
 
 void SetComboLocked(QComboBox* Combo, bool Locked)

@@ -45,6 +45,13 @@ bool IsHexDigit(const QString& Character);
 // and colours and locks the box as editable or not. Always returns 0.
 int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable);
 
+// The background of an editable list (the system window colour) or of a locked one (&HF0FBFF);
+// the selection and the lock stay as they are.
+void SetComboBackColor(QComboBox* Combo, bool Editable);
+// An editable list takes input on the editable background; a locked one refuses it on the
+// locked background. The selection stays as it is.
+void SetComboEditable(QComboBox* Combo, bool Editable);
+
 // A locked combo box keeps its look but takes neither mouse, wheel nor keyboard input.
 void SetComboLocked(QComboBox* Combo, bool Locked);
 bool ComboLocked(const QComboBox* Combo);
