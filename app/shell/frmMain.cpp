@@ -477,14 +477,24 @@ void frmMain::CreateEthernetPanel()
 {
     EthernetPanelHost host;
     host.controller = [this] { return m_gobjVL.get(); };
+    host.blnIPSettingsChanged = &m_flow->blnIPSettingsChanged;
     m_ethernet = new EthernetPanel(host);
     m_body->SetPanelWidget(1, m_ethernet);
+    // The firmware panel's DHCP offer opens the IP configuration window through this panel,
+    // which keeps the address and mask it loaded.
+    if (m_firmware)
+        m_firmware->SetIPConfigurationWindow([this] {
+            if (m_ethernet)
+                m_ethernet->ShowIPConfiguration();
+        });
 }
 
 void frmMain::CreateSerialPanel()
 {
     SerialPanelHost host;
-    host.controller = [this] { return m_gobjVL.get(); };
+    host.controller = [this]() -> clsEthernetController* { return Connected() ? m_gobjVL.get() : nullptr; };
+    host.glngFirmwareBuildLevel = [] { return ProgramConnectionGlobals().glngFirmwareBuildLevel; };
+    host.selectedVLIP = [] { return ProgramConnectionGlobals().gudtSelectedVL.IP; };
     m_serial = new SerialPanel(host);
     m_body->SetPanelWidget(2, m_serial);
 }

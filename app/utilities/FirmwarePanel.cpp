@@ -286,8 +286,14 @@ void FirmwarePanel::OfferDhcpConfiguration(const QString& displayText)
         return;
     if (MsgBox(QString::fromLatin1(kDhcpOfferText), vbYesNo) != vbYes)
         return;
-    frmIPConfiguration dialog(window());
-    dialog.exec();
+    if (m_showIPConfiguration) {
+        m_showIPConfiguration();
+        return;
+    }
+    IPConfigurationHost host;
+    host.controller = m_host.controller;
+    host.blnIPSettingsChanged = m_host.blnIPSettingsChanged;
+    ShowIPConfiguration(std::move(host), window());
 }
 
 void FirmwarePanel::QuietMainWindow()

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -93,6 +94,10 @@ public:
     void SetFirmwareImageText(const QString& text);
     // Ticks the restore box from code; its click handler runs as for a tick by hand.
     void TickRestoreFactoryDefaults();
+    // How the DHCP offer shows the IP configuration window: the main window has the Ethernet
+    // panel open it, so that it compares with the address that panel loaded. Unset, the window
+    // opens over this panel's controller with no address loaded.
+    void SetIPConfigurationWindow(std::function<void()> show) { m_showIPConfiguration = std::move(show); }
     // True while an update runs; the main window keeps the hourglass meanwhile.
     bool UpdateRunning() const { return m_updateRunning; }
 
@@ -121,6 +126,7 @@ private:
     static bool Flag(const bool* flag);
 
     FirmwarePanelHost m_host;
+    std::function<void()> m_showIPConfiguration;
     ProgramBuild m_program;
     bool m_entered = false;  // between FU_EnterPanel and FU_LeavePanel
     bool m_updateRunning = false;

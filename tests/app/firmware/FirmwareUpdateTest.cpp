@@ -402,7 +402,7 @@ TEST_P(DhcpOfferTest, AsksBeforeTheUpdateOutsideABulkUpdate)
     QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialogs << dialog->objectName() + "|" + dialog->windowTitle();
-            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("WC_cmdCancel"))->click();
         }
     });
     closer.start(5);
