@@ -1,36 +1,120 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 
 namespace vl {
+class clsBoot_Block;
 class clsEthernetController;
+class clsParameter_1;
 }
 
 namespace vl::app {
 
 // What the serial configuration panel needs of the main window. An empty callback is skipped, as a
-// statement with nothing to act on.
+// statement with nothing to act on (an absent level counts as 0, an absent address as empty).
 struct SerialPanelHost {
-    std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
+    // gobjVL while its ConnectionState is vlConnected; null otherwise.
+    std::function<clsEthernetController*()> controller;
+    std::function<qint32()> glngFirmwareBuildLevel;
+    std::function<QString()> selectedVLIP;  // gudtSelectedVL.IP, the address the program connected to
 };
 
-// Panel 2, "Serial Configuration", in its frame of the main window, with the enter, leave and
-// validate-and-write-back procedures the panel switch calls.
+// The serial port counts as fitted when either jack is populated, or, from build level 5, when
+// the board's part number contains "502".
+bool SerialPortFitted(const clsBoot_Block& boot, qint32 buildLevel);
+
+// Panel 2, "Serial Configuration", in its frame of the main window: serial port 1 of the connected
+// device, its enable, line settings and how the device carries its data over the network. It
+// edits Parameter_1 only; the save carries the record to the device.
 //
-// Its controls are not built yet: entering and leaving change nothing, and the check reports the
-// panel valid and writes nothing into Parameter_1.
+// A setting is editable only where the apply step writes it: a device that fails the apply
+// condition (connected, port 1 of serial type 1 with its jack populated) shows its values with
+// every control locked, and below build level 1 the transport settings stay locked and the enable
+// box only shows the record's value, which the panel then never writes.
 class SerialPanel : public QWidget {
     Q_OBJECT
 public:
     explicit SerialPanel(SerialPanelHost host, QWidget* parent = nullptr);
 
+    // The panel switch's enter, leave and validate-and-write-back procedures. The last leaves
+    // `ok` False when a field was refused (its label red) or a list has no selection; the panel
+    // switch then shows the "Data Entry Error" box.
     void SC_LoadSettings();
     void SC_LeavePanel();
     void SC_ApplySettings(bool& ok);
 
+    // Locks and unlocks the address and port boxes by transport type and role.
+    void SC_UpdateTransportFields();
+    // The handlers of the check box and of the two transport lists; a change from code runs them
+    // as the operator's does.
+    void SC_chkPortEnabled_Click();
+    void SC_cboTransportType_Click();
+    void SC_cboTransportRole_Click();
+
+    // The controls, under the names the main window and tests use; SC_lbl[7] does not exist.
+    QCheckBox* SC_chkPortEnabled = nullptr;
+    QComboBox* SC_cboTransportType = nullptr;
+    QComboBox* SC_cboTransportRole = nullptr;
+    QComboBox* SC_cboPacketType = nullptr;
+    QLineEdit* SC_txtSourceIPAddress = nullptr;
+    QLineEdit* SC_txtSourcePortNumber = nullptr;
+    QLineEdit* SC_txtDestinationIPAddress = nullptr;
+    QLineEdit* SC_txtDestinationPortNumber = nullptr;
+    QComboBox* SC_cboBaudRate = nullptr;
+    QComboBox* SC_cboDataBits = nullptr;
+    QComboBox* SC_cboStopBits = nullptr;
+    QComboBox* SC_cboParityBit = nullptr;
+    std::array<QLabel*, 12> SC_lbl{};
+    std::array<QGroupBox*, 4> SC_frmSerialSettings{};
+
 private:
+    void BuildControls();
+    // The frame SC_frmSerialSettings(index), and one labelled row of it; a list's row also gives
+    // the list its design state.
+    QGroupBox* AddFrame(std::size_t index, const QString& caption);
+    void AddRow(QGroupBox* frame, std::size_t label, const QString& caption, QWidget* control);
+    QGroupBox* BuildTransportFrame();
+    QGroupBox* BuildAddressFrame(std::size_t index, std::size_t addressLabel, std::size_t portLabel, QLineEdit*& address,
+                                 QLineEdit*& port);
+    QGroupBox* BuildLineFrame();
+
+    clsEthernetController* Controller() const;
+    qint32 BuildLevel() const;
+    // Whether the apply step writes the line settings, and the transport settings as well.
+    bool ApplyConditionHolds() const;
+    bool TransportSettingsApply() const;
+
+    void LoadTransportSettings(clsParameter_1& par);
+    void LoadLineSettings(clsParameter_1& par);
+    void SelectFirstEntriesWhereNone();
+    void LockWhatTheApplyStepWouldNotWrite();
+    // The address the record holds for the destination address box.
+    QString RecordDestinationAddress() const;
+
+    // False: a list had no selection.
+    bool WriteLineSettings(clsParameter_1& par);
+    // The checks of the transport fields; the port number to write, or nothing when one failed.
+    std::optional<qint32> CheckTransportFields();
+    void WriteTransportSettings(clsParameter_1& par, qint32 port);
+    // The port rule on one box, with the reserved-port question; the number, or nothing.
+    std::optional<qint32> CheckPortBox(const QLineEdit* box) const;
+
+    void SetTransportControlsEditable(bool editable);
+    void SetLineListsEditable(bool editable);
+    void MarkFieldsAccepted();
+    bool TcpServerSelected() const;
+
     SerialPanelHost m_host;
 };
 

@@ -1,0 +1,535 @@
+// The serial panel over the records of a controller connected to a simulated device, the records
+// shaped by each case and the connection as the main window gives it: which controls a device
+// and build level make usable, the four transport cases, the port and address checks with the
+// reserved-port question, what the apply step writes, and that a visit that edits nothing changes
+// nothing.
+
+#include "editor/SerialPanel.h"
+
+#include "editor/EditorControls.h"
+#include "shell/modGeneral.h"
+
+#include "tests/app/editor/EditorOnSimDevice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vl::test {
+namespace {
+
+using vl::app::ComboLocked;
+using vl::app::FieldMarkedRefused;
+using vl::app::SerialPanel;
+using vl::app::TextBoxLocked;
+
+const QString kReservedPort = QStringLiteral("Port numbers between 0 and 1024 are reserved for various protocols.");
+
+enum Transport : qint32 { Tcp = 0, Udp = 1, Broadcast = 2 };
+enum Role : qint32 { Server = 0, Client = 1 };
+
+// The device as its download leaves the records: its board, its firmware's build level and port
+// 1's settings; and whether the main window counts it as connected.
+struct DeviceRecords {
+    bool connected = true;
+    qint32 level = 8;
+    qint32 jack1 = 1;
+    qint32 jack2 = 0;
+    QString partNumber = QStringLiteral("VL-PCB-400");
+    qint32 serialType = 1;
+    qint32 enabled = 1;
+    qint32 baud = 9600;
+    qint32 dataBits = 8;
+    qint32 stopBits = 1;
+    qint32 parity = 0;
+    qint32 type = Tcp;
+    qint32 role = Server;
+    qint32 packet = 0;
+    qint32 sourcePort = 5000;
+    qint32 destinationPort = 5000;
+    QString address = QStringLiteral("10.0.0.5");
+};
+
+DeviceRecords With(const std::function<void(DeviceRecords&)>& change)
+{
+    DeviceRecords records;
+    change(records);
+    return records;
+}
+
+// What the operator can use on the panel.
+struct Usable {
+    bool checkBox;
+    bool lineLists;
+    bool transportLists;
+    friend bool operator==(const Usable&, const Usable&) = default;
+};
+
+void PrintTo(const Usable& u, std::ostream* out)
+{
+    *out << "{checkBox " << u.checkBox << ", lineLists " << u.lineLists << ", transportLists " << u.transportLists << "}";
+}
+
+class SerialPanelTest : public EditorOnSimDevice {
+protected:
+    void SetUp() override
+    {
+        EditorOnSimDevice::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        vl::app::SerialPanelHost host;
+        host.controller = [this]() -> clsEthernetController* {
+            return records.connected && Connected() ? controller.get() : nullptr;
+        };
+        host.glngFirmwareBuildLevel = [this] { return records.level; };
+        host.selectedVLIP = [] { return kDeviceIP; };
+        panel = std::make_unique<SerialPanel>(host);
+        panel->show();
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        EditorOnSimDevice::TearDown();
+    }
+
+    // The records as the download left them, then shaped by `d`; nothing counts as changed yet.
+    void Load(const DeviceRecords& d)
+    {
+        records = d;
+        LoadRecords([&d](clsParameter_1& par, clsBoot_Block& boot) {
+            boot.set_lngPop_Serial_Jack_1(d.jack1);
+            boot.set_lngPop_Serial_Jack_2(d.jack2);
+            boot.set_strPart_Number_PCB(d.partNumber);
+            boot.set_lngSerial_Type_1(d.serialType);
+            par.set_lngPort_Enabled_1(d.enabled);
+            par.set_lngBaud_Rate_1(d.baud);
+            par.set_lngData_Bits_1(d.dataBits);
+            par.set_lngStop_Bits_1(d.stopBits);
+            par.set_lngParity_Bit_1(d.parity);
+            par.set_lngSerial_Transport_Type_1(d.type);
+            par.set_lngSerial_Transport_Role_1(d.role);
+            par.set_lngSerial_Packet_Type_In_1(d.packet);
+            par.set_lngSerial_Packet_Type_Out_1(d.packet);
+            par.set_lngSerial_Source_Port_1(d.sourcePort);
+            par.set_lngSerial_Destination_Port_1(d.destinationPort);
+            par.set_strSerial_IP_1(d.address);
+        });
+    }
+
+    // The panel switch entering the panel.
+    void Enter(const DeviceRecords& d)
+    {
+        Load(d);
+        panel->SC_LoadSettings();
+    }
+
+    bool Apply()
+    {
+        bool ok = false;
+        panel->SC_ApplySettings(ok);
+        return ok;
+    }
+
+    // The destination address the record holds. Its reading gives 0.0.0.0 for the broadcast
+    // address (all four bytes 255) and stores that: this one looks at the bytes first.
+    QString StoredDestinationAddress() const
+    {
+        const FieldDescriptor* field = Par().FindField("strSerial_IP_1");
+        if (Par1Bytes().mid(field->offset, 4) == QByteArray(4, '\xFF'))
+            return QStringLiteral("255.255.255.255");
+        return Par().strSerial_IP_1();
+    }
+
+    Usable WhatIsUsable() const
+    {
+        const SerialPanel& p = *panel;
+        const bool lines = !ComboLocked(p.SC_cboBaudRate) && !ComboLocked(p.SC_cboDataBits) &&
+                           !ComboLocked(p.SC_cboStopBits) && !ComboLocked(p.SC_cboParityBit);
+        const bool transport = !ComboLocked(p.SC_cboTransportType) && !ComboLocked(p.SC_cboTransportRole) &&
+                               !ComboLocked(p.SC_cboPacketType);
+        return {p.SC_chkPortEnabled->isEnabled(), lines, transport};
+    }
+
+    // Every box that takes typing, by name.
+    QStringList UnlockedBoxes() const
+    {
+        QStringList names;
+        for (const QLineEdit* box : {panel->SC_txtSourceIPAddress, panel->SC_txtSourcePortNumber,
+                                     panel->SC_txtDestinationIPAddress, panel->SC_txtDestinationPortNumber})
+            if (!TextBoxLocked(box))
+                names << box->objectName();
+        return names;
+    }
+
+    // The operator's typing replaces the box's text.
+    static void Type(QLineEdit* box, const QString& text)
+    {
+        ASSERT_FALSE(TextBoxLocked(box)) << box->objectName().toStdString() << " is locked";
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        ASSERT_EQ(box->text(), text);
+    }
+
+    // The operator's choice of an entry.
+    static void Pick(QComboBox* list, const QString& entry)
+    {
+        ASSERT_FALSE(ComboLocked(list)) << list->objectName().toStdString() << " is locked";
+        const int index = list->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        list->setCurrentIndex(index);
+    }
+
+    QString RedLabels() const
+    {
+        QStringList red;
+        for (const std::size_t index : {1U, 2U, 3U})
+            if (FieldMarkedRefused(panel->SC_lbl[index]))
+                red << QStringLiteral("SC_lbl(%1)").arg(index);
+        return red.join(u' ');
+    }
+
+    std::unique_ptr<SerialPanel> panel;
+    DeviceRecords records;
+};
+
+TEST_F(SerialPanelTest, TheDeviceAndItsBuildLevelDecideWhatCanBeEdited)
+{
+    const struct {
+        const char* name;
+        DeviceRecords device;
+        Usable usable;
+        bool checked;
+        qint32 enableAfterLoad;
+        QStringList writtenByApply = {};
+    } rows[] = {
+        {"not connected: nothing", With([](DeviceRecords& d) { d.connected = false; }), {false, false, false}, false, 1},
+        {"no port fitted: switched off in the record",
+         With([](DeviceRecords& d) { d.jack1 = 0; }), {false, false, false}, false, 0},
+        {"erased jack fields count as not fitted", With([](DeviceRecords& d) { d.jack1 = d.jack2 = -1; }), {false, false, false}, false, 0},
+        {"a 502 board below level 5 has no port",
+         With([](DeviceRecords& d) { d.jack1 = 0; d.partNumber = QStringLiteral("PCB-502-A"); d.level = 4; }),
+         {false, false, false}, false, 0},
+        {"a 502 board at level 5 has one, but jack 1 is not fitted: shown, all locked",
+         With([](DeviceRecords& d) { d.jack1 = 0; d.partNumber = QStringLiteral("PCB-502-A"); d.level = 5; }),
+         {false, false, false}, true, 1},
+        {"only jack 2 fitted: shown, all locked", With([](DeviceRecords& d) { d.jack1 = 0; d.jack2 = 1; }),
+         {false, false, false}, true, 1},
+        {"port 1 of another serial type: shown, all locked", With([](DeviceRecords& d) { d.serialType = 2; }),
+         {false, false, false}, true, 1},
+        {"level 0, port enabled: line settings only", With([](DeviceRecords& d) { d.level = 0; }), {false, true, false}, true, 1},
+        {"level 0, port disabled: nothing", With([](DeviceRecords& d) { d.level = 0; d.enabled = 0; }), {false, false, false}, false, 0},
+        {"level 1, port enabled: everything", With([](DeviceRecords& d) { d.level = 1; }), {true, true, true}, true, 1},
+        {"level 8, port disabled: only the check box", With([](DeviceRecords& d) { d.enabled = 0; }), {true, false, false}, false, 0},
+        {"firmware outside the table passes every level", With([](DeviceRecords& d) { d.level = 65535; }), {true, true, true}, true, 1},
+        {"an erased enable shows the port disabled, as the apply step writes it", With([](DeviceRecords& d) { d.enabled = -1; }),
+         {true, false, false}, false, -1, {"lngPort_Enabled_1"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->SC_LeavePanel();
+        Enter(row.device);
+        EXPECT_EQ(WhatIsUsable(), row.usable);
+        EXPECT_EQ(panel->SC_chkPortEnabled->isChecked(), row.checked);
+        EXPECT_EQ(Par().lngPort_Enabled_1(), row.enableAfterLoad);
+        if (!row.usable.transportLists) {
+            EXPECT_EQ(UnlockedBoxes(), QStringList());
+        }
+        // What is shown is what the record holds, wherever the panel shows it.
+        if (row.device.connected && row.enableAfterLoad != 0 && row.device.level >= 1) {
+            EXPECT_EQ(panel->SC_cboBaudRate->currentText(), QStringLiteral("9600"));
+        }
+
+        // Whatever cannot be edited is not written either.
+        before = Par1Bytes();
+        EXPECT_TRUE(Apply());
+        EXPECT_EQ(ChangedFields(), row.writtenByApply);
+    }
+}
+
+TEST_F(SerialPanelTest, BelowLevelOneTheLineSettingsAreWrittenAndTheEnableNever)
+{
+    Enter(With([](DeviceRecords& d) { d.level = 0; }));
+    Pick(panel->SC_cboBaudRate, QStringLiteral("19200"));
+    Pick(panel->SC_cboParityBit, QStringLiteral("Even"));
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(ChangedFields(), (QStringList{QStringLiteral("lngBaud_Rate_1"), QStringLiteral("lngParity_Bit_1")}));
+    EXPECT_EQ(Par().lngBaud_Rate_1(), 19200);
+    EXPECT_EQ(Par().lngParity_Bit_1(), 2);
+
+    // A value other than 0 or 1 stays as the device has it.
+    panel->SC_LeavePanel();
+    Enter(With([](DeviceRecords& d) { d.level = 0; d.enabled = 2; }));
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(Par().lngPort_Enabled_1(), 2);
+    EXPECT_FALSE(controller->ParameterChanged());
+}
+
+TEST_F(SerialPanelTest, EachTransportCaseOffersItsFieldsAndWritesThem)
+{
+    const struct {
+        const char* name;
+        qint32 type;
+        qint32 role;
+        QStringList roles;
+        QString selectedRole;
+        QStringList unlocked;
+        QString shownAddress;
+        // The operator's entries; an empty text leaves the box as loaded.
+        QString sourcePort;
+        QString destinationAddress;
+        QString destinationPort;
+        // What the apply step writes.
+        qint32 writtenPort;
+        QString writtenAddress;
+        qint32 writtenRole;
+    } rows[] = {
+        {"TCP server listens on the source port", Tcp, Server, {"Server", "Client"}, "Server",
+         {"SC_txtSourcePortNumber"}, "10.0.0.5", "6000", "", "", 6000, "10.0.0.5", Server},
+        {"TCP client connects to the destination", Tcp, Client, {"Server", "Client"}, "Client",
+         {"SC_txtDestinationIPAddress", "SC_txtDestinationPortNumber"}, "10.0.0.5", "", "10.0.0.9", "7000", 7000,
+         "10.0.0.9", Client},
+        {"UDP sends to the destination, always as client", Udp, Server, {"Client"}, "Client",
+         {"SC_txtDestinationIPAddress", "SC_txtDestinationPortNumber"}, "10.0.0.5", "", "10.0.0.7", "7001", 7001,
+         "10.0.0.7", Client},
+        {"broadcast sends to everyone on the destination port", Broadcast, Server, {"Client"}, "Client",
+         {"SC_txtDestinationPortNumber"}, "255.255.255.255", "", "", "7002", 7002, "255.255.255.255", Client},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->SC_LeavePanel();
+        Enter(With([&](DeviceRecords& d) {
+            d.type = row.type;
+            d.role = row.role;
+        }));
+        QStringList roles;
+        for (int i = 0; i < panel->SC_cboTransportRole->count(); ++i)
+            roles << panel->SC_cboTransportRole->itemText(i);
+        EXPECT_EQ(roles, row.roles);
+        EXPECT_EQ(panel->SC_cboTransportRole->currentText(), row.selectedRole);
+        EXPECT_EQ(UnlockedBoxes(), row.unlocked);
+        EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), row.shownAddress);
+        EXPECT_EQ(panel->SC_txtSourceIPAddress->text(), kDeviceIP);
+        EXPECT_TRUE(TextBoxLocked(panel->SC_txtSourceIPAddress));
+
+        if (!row.sourcePort.isEmpty())
+            Type(panel->SC_txtSourcePortNumber, row.sourcePort);
+        if (!row.destinationAddress.isEmpty())
+            Type(panel->SC_txtDestinationIPAddress, row.destinationAddress);
+        if (!row.destinationPort.isEmpty())
+            Type(panel->SC_txtDestinationPortNumber, row.destinationPort);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(Apply());
+        EXPECT_EQ(RedLabels(), QString());
+        EXPECT_EQ(Par().lngSerial_Source_Port_1(), row.writtenPort);
+        EXPECT_EQ(Par().lngSerial_Destination_Port_1(), row.writtenPort);
+        EXPECT_EQ(StoredDestinationAddress(), row.writtenAddress);
+        EXPECT_EQ(Par().lngSerial_Transport_Role_1(), row.writtenRole);
+        EXPECT_EQ(Par().lngSerial_Transport_Type_1(), row.type);
+        EXPECT_EQ(Par().lngPort_Enabled_1(), 1);
+    }
+}
+
+TEST_F(SerialPanelTest, APortIsAWholeNumberUpTo10000AndAReservedOneIsAskedFor)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<MsgBoxResult> question;  // the answer to the reserved-port question, when asked
+        std::optional<qint32> written;         // nothing: the box is refused
+    } rows[] = {
+        {"0 is reserved: Yes", "0", vbYes, 0},
+        {"1023 is reserved: Yes", "1023", vbYes, 1023},
+        {"a reserved port answered No is refused", "80", vbNo, std::nullopt},
+        {"1024 is the first free port", "1024", std::nullopt, 1024},
+        {"10000 is the last port", "10000", std::nullopt, 10000},
+        {"10001 is too large", "10001", std::nullopt, std::nullopt},
+        {"-1 is too small", "-1", std::nullopt, std::nullopt},
+        {"letters are no number", "abc", std::nullopt, std::nullopt},
+        {"an empty box is no number", "", std::nullopt, std::nullopt},
+        {"a fraction is rounded, a half to even", "1500.5", std::nullopt, 1500},
+        {"a half rounds up to the even neighbour", "1501.5", std::nullopt, 1502},
+        {"blanks around the number are allowed", " 2000 ", std::nullopt, 2000},
+        {"an exponent below 1024 asks", "1e3", vbYes, 1000},
+        {"a value below 1024 asks even when it rounds to 1024", "1023.6", vbYes, 1024},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->SC_LeavePanel();
+        Enter(DeviceRecords{});
+        Pick(panel->SC_cboBaudRate, QStringLiteral("38400"));
+        Type(panel->SC_txtSourcePortNumber, row.text);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::size_t shownBefore = boxes.shown().size();
+        if (row.question)
+            boxes.expect(kReservedPort, *row.question);
+        EXPECT_EQ(Apply(), row.written.has_value());
+        ASSERT_EQ(boxes.shown().size(), shownBefore + (row.question ? 1 : 0));
+        if (row.question) {
+            const MsgBoxCall& asked = boxes.shown().back();
+            EXPECT_EQ(asked.prompt, kReservedPort + QStringLiteral("\r\nAre you sure you want to continue?"));
+            EXPECT_EQ(asked.style, vbYesNo | vbDefaultButton1);  // no icon, Yes the default
+            EXPECT_EQ(asked.title, QStringLiteral("Vantelo"));
+        }
+        // The line settings are written before the checks; the transport fields only after them.
+        EXPECT_EQ(Par().lngBaud_Rate_1(), 38400);
+        EXPECT_EQ(RedLabels(), row.written ? QString() : QStringLiteral("SC_lbl(1)"));
+        EXPECT_EQ(Par().lngSerial_Source_Port_1(), row.written.value_or(5000));
+        EXPECT_EQ(Par().lngSerial_Destination_Port_1(), row.written.value_or(5000));
+    }
+}
+
+TEST_F(SerialPanelTest, AClientsDestinationMustBeAUsableHostAndItsPortIsCheckedAnyway)
+{
+    const struct {
+        const char* name;
+        QString address;
+        QString port;
+        bool portAsked;
+        QString red;
+        QString written;  // empty: nothing written
+    } rows[] = {
+        {"a host address passes", "10.0.0.5", "6000", false, "", "10.0.0.5"},
+        {"loopback is refused", "127.0.0.1", "6000", false, "SC_lbl(2)", ""},
+        {"multicast is refused", "224.0.0.1", "6000", false, "SC_lbl(2)", ""},
+        {"a last number of 0 is refused", "10.0.0.0", "6000", false, "SC_lbl(2)", ""},
+        {"three numbers are refused", "10.0.0", "6000", false, "SC_lbl(2)", ""},
+        {"a bad port is marked as well", "127.0.0.1", "abc", false, "SC_lbl(2) SC_lbl(3)", ""},
+        {"a reserved port is still asked for", "127.0.0.1", "23", true, "SC_lbl(2)", ""},
+        {"the address is stored as the checks read it", "10.0.0.5.5", "6000", false, "", "10.0.0.6"},
+        {"blanks around a number are read as the checks read them", "10.0.0. 9", "6000", false, "", "10.0.0.9"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->SC_LeavePanel();
+        Enter(With([](DeviceRecords& d) {
+            d.role = Client;
+            d.address = QStringLiteral("10.1.1.1");
+        }));
+        Type(panel->SC_txtDestinationIPAddress, row.address);
+        Type(panel->SC_txtDestinationPortNumber, row.port);
+        ASSERT_FALSE(HasFatalFailure());
+        if (row.portAsked)
+            boxes.expect(kReservedPort, vbYes);
+        EXPECT_EQ(Apply(), row.red.isEmpty());
+        EXPECT_EQ(RedLabels(), row.red);
+        EXPECT_EQ(Par().strSerial_IP_1(), row.written.isEmpty() ? QStringLiteral("10.1.1.1") : row.written);
+    }
+}
+
+TEST_F(SerialPanelTest, AVisitThatEditsNothingChangesNothing)
+{
+    const struct {
+        const char* name;
+        DeviceRecords device;
+    } rows[] = {
+        {"TCP server", DeviceRecords{}},
+        {"TCP client", With([](DeviceRecords& d) { d.role = Client; })},
+        {"UDP", With([](DeviceRecords& d) { d.type = Udp; d.role = Client; })},
+        // The record holds the broadcast address, which a read would replace by 0.0.0.0.
+        {"broadcast", With([](DeviceRecords& d) { d.type = Broadcast; d.role = Client; d.address = QStringLiteral("255.255.255.255"); })},
+        {"port disabled", With([](DeviceRecords& d) { d.enabled = 0; })},
+        {"level 0", With([](DeviceRecords& d) { d.level = 0; })},
+        {"every control locked", With([](DeviceRecords& d) { d.serialType = 0; })},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->SC_LeavePanel();
+        Enter(row.device);
+        // Leaving, and the save's apply-leave-load of the panel shown.
+        for (int visit = 0; visit < 2; ++visit) {
+            EXPECT_TRUE(Apply());
+            panel->SC_LeavePanel();
+            panel->SC_LoadSettings();
+        }
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_FALSE(controller->ParameterChanged());
+    }
+}
+
+TEST_F(SerialPanelTest, UncheckingTheBoxWritesOnlyTheEnable)
+{
+    Enter(DeviceRecords{});
+    Pick(panel->SC_cboBaudRate, QStringLiteral("57600"));
+    Type(panel->SC_txtSourcePortNumber, QStringLiteral("80"));
+    panel->SC_chkPortEnabled->setFocus();
+    QTest::keyClick(panel->SC_chkPortEnabled, Qt::Key_Space);
+    ASSERT_FALSE(panel->SC_chkPortEnabled->isChecked());
+    EXPECT_EQ(WhatIsUsable(), (Usable{true, false, false}));
+    EXPECT_EQ(UnlockedBoxes(), QStringList());
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(ChangedFields(), QStringList{QStringLiteral("lngPort_Enabled_1")});
+    EXPECT_EQ(Par().lngPort_Enabled_1(), 0);
+}
+
+TEST_F(SerialPanelTest, ChangingTheTypeOrRoleBringsBackTheRecordsAddress)
+{
+    Enter(With([](DeviceRecords& d) { d.role = Client; }));
+    Type(panel->SC_txtDestinationIPAddress, QStringLiteral("10.9.9.9"));
+    Pick(panel->SC_cboTransportType, QStringLiteral("UDP"));
+    EXPECT_EQ(panel->SC_cboTransportRole->count(), 1);
+    EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("10.0.0.5"));
+
+    // Back to TCP: the roles are rebuilt and the first, Server, is chosen.
+    Pick(panel->SC_cboTransportType, QStringLiteral("TCP"));
+    EXPECT_EQ(panel->SC_cboTransportRole->currentText(), QStringLiteral("Server"));
+    EXPECT_EQ(UnlockedBoxes(), QStringList{QStringLiteral("SC_txtSourcePortNumber")});
+    Pick(panel->SC_cboTransportRole, QStringLiteral("Client"));
+    Type(panel->SC_txtDestinationIPAddress, QStringLiteral("10.9.9.9"));
+    Pick(panel->SC_cboTransportRole, QStringLiteral("Server"));
+    EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("10.0.0.5"));
+
+    // From broadcast, the record's address does not count: a read would have replaced it.
+    panel->SC_LeavePanel();
+    Enter(With([](DeviceRecords& d) { d.type = Broadcast; d.address = QStringLiteral("255.255.255.255"); }));
+    Pick(panel->SC_cboTransportType, QStringLiteral("UDP"));
+    EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_FALSE(controller->ParameterChanged());
+}
+
+TEST_F(SerialPanelTest, ALineValueWithoutAnEntryStopsTheApplyWithoutARedLabel)
+{
+    Enter(With([](DeviceRecords& d) { d.baud = 14400; }));
+    EXPECT_EQ(panel->SC_cboBaudRate->currentIndex(), -1);
+    EXPECT_FALSE(Apply());
+    EXPECT_EQ(RedLabels(), QString());
+    EXPECT_EQ(ChangedFields(), QStringList());
+
+    Pick(panel->SC_cboBaudRate, QStringLiteral("115200"));
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(Par().lngBaud_Rate_1(), 115200);
+}
+
+TEST_F(SerialPanelTest, LeavingEmptiesAndLocksThePanelAndKeepsTheRedLabels)
+{
+    Enter(DeviceRecords{});
+    Type(panel->SC_txtSourcePortNumber, QStringLiteral("20000"));
+    EXPECT_FALSE(Apply());
+    panel->SC_LeavePanel();
+    EXPECT_EQ(RedLabels(), QStringLiteral("SC_lbl(1)"));
+    EXPECT_FALSE(panel->SC_chkPortEnabled->isChecked());
+    EXPECT_EQ(WhatIsUsable().lineLists, false);
+    EXPECT_EQ(WhatIsUsable().transportLists, false);
+    EXPECT_EQ(UnlockedBoxes(), QStringList());
+    for (const QLineEdit* box : {panel->SC_txtSourceIPAddress, panel->SC_txtSourcePortNumber,
+                                 panel->SC_txtDestinationIPAddress, panel->SC_txtDestinationPortNumber})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    EXPECT_EQ(panel->SC_cboTransportType->currentText(), QStringLiteral("TCP"));
+    EXPECT_EQ(panel->SC_cboParityBit->currentText(), QStringLiteral("None"));
+    // The next check draws them black again.
+    panel->SC_LoadSettings();
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(RedLabels(), QString());
+}
+
+}  // namespace
+}  // namespace vl::test
