@@ -89,6 +89,10 @@ void WriteBootBlock(clsBoot_Block& boot, const DeviceConfig& config)
     boot.set_lngFlash_Base_Address(static_cast<qint32>(p::kFlashBase));
     boot.set_lngFlash_Size(static_cast<qint32>(p::kFlashSize));
     boot.set_strManufacturing_Serial_Number(config.serialNumber);
+    // A wired Ethernet port and serial port 1 fitted (jack 1), as on the units the editor serves.
+    boot.set_strEthernet_Options(QStringLiteral("10BASE-T"));
+    boot.set_lngSerial_Type_1(1);
+    boot.set_lngPop_Serial_Jack_1(1);
     boot.set_strMaster_Password(config.masterPassword);
     boot.set_lngEnd_Of_Record_Tag(FlashRecords::kBootRecordTag);
 }
