@@ -5,6 +5,7 @@
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
+#include "tests/support/ParameterRecordChanges.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/SimDevices.h"
@@ -80,40 +81,15 @@ protected:
         if (adjust)
             adjust(*controller->Parameter_1(), *controller->Boot_Block());
         blnParameterChanged = false;
-        before = Par1Bytes();
+        before = Par1RecordBytes();
     }
 
     clsParameter_1& Par() const { return *controller->Parameter_1(); }
 
-    // The parameter record's bytes (pages 0-2 of PAR1).
-    static QByteArray Par1Bytes()
-    {
-        QByteArray bytes;
-        for (int page = 0; page < 3; ++page)
-            bytes.append(reinterpret_cast<const char*>(bytPar1Image[static_cast<std::size_t>(page)].data()),
-                         kImagePageSize);
-        return bytes;
-    }
-
     // The parameter fields whose bytes differ from the record as LoadRecords left it.
     QStringList ChangedFields() const
     {
-        const QByteArray now = Par1Bytes();
-        QStringList names;
-        qint32 end = 0;
-        for (const FieldDescriptor& field : clsParameter_1::Fields()) {
-            const int entries = field.shape == PropertyShape::Indexed ? kIndexedEntries : 1;
-            for (int entry = 0; entry < entries; ++entry) {
-                const qint32 at = field.offset + entry * kIndexedEntryStride;
-                end = std::max(end, at + field.size);
-                const QString name = QString::fromLatin1(field.name);
-                if (before.mid(at, field.size) != now.mid(at, field.size) && !names.contains(name))
-                    names << name;
-            }
-        }
-        if (before.mid(end) != now.mid(end))
-            names << QStringLiteral("bytes after the record");
-        return names;
+        return ChangedParameterFields(before, Par1RecordBytes());
     }
 
     ScriptedMsgBoxes boxes;

@@ -143,7 +143,7 @@ protected:
     QString StoredDestinationAddress() const
     {
         const FieldDescriptor* field = Par().FindField("strSerial_IP_1");
-        if (Par1Bytes().mid(field->offset, 4) == QByteArray(4, '\xFF'))
+        if (Par1RecordBytes().mid(field->offset, 4) == QByteArray(4, '\xFF'))
             return QStringLiteral("255.255.255.255");
         return Par().strSerial_IP_1();
     }
@@ -250,7 +250,7 @@ TEST_F(SerialPanelTest, TheDeviceAndItsBuildLevelDecideWhatCanBeEdited)
         }
 
         // Whatever cannot be edited is not written either.
-        before = Par1Bytes();
+        before = Par1RecordBytes();
         EXPECT_TRUE(Apply());
         EXPECT_EQ(ChangedFields(), row.writtenByApply);
     }

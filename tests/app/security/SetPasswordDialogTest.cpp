@@ -10,6 +10,7 @@
 
 #include "common/MasterLoginPassPhrase.h"
 #include "tests/app/security/SecurityFeaturesScript.h"
+#include "tests/support/ParameterRecordChanges.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 
 #include <vl_link/FlashImages.h>
@@ -95,7 +96,7 @@ protected:
         controller->Boot_Block()->set_strMaster_Password(device.master);
         controller->GeneralInformation()->set_lngDirection(device.direction);
         blnParameterChanged = false;
-        before = Par1Bytes();
+        before = Par1RecordBytes();
     }
 
     frmSetPassword& Open()
@@ -108,33 +109,10 @@ protected:
 
     clsParameter_1& Par() { return *controller->Parameter_1(); }
 
-    // The parameter record's bytes (pages 0-2 of PAR1).
-    static QByteArray Par1Bytes()
-    {
-        QByteArray bytes;
-        for (int page = 0; page < 3; ++page)
-            bytes.append(reinterpret_cast<const char*>(bytPar1Image[static_cast<std::size_t>(page)].data()), kImagePageSize);
-        return bytes;
-    }
-
     // The fields whose bytes differ from the record as loaded, by the record's own table.
     QStringList ChangedFields() const
     {
-        const QByteArray now = Par1Bytes();
-        QStringList names;
-        qint32 end = 0;
-        for (const FieldDescriptor& field : clsParameter_1::Fields()) {
-            const int entries = field.shape == PropertyShape::Indexed ? kIndexedEntries : 1;
-            for (int entry = 0; entry < entries; ++entry) {
-                const qint32 at = field.offset + entry * kIndexedEntryStride;
-                end = std::max(end, at + field.size);
-                if (before.mid(at, field.size) != now.mid(at, field.size) && !names.contains(QString::fromLatin1(field.name)))
-                    names << QString::fromLatin1(field.name);
-            }
-        }
-        if (before.mid(end) != now.mid(end))
-            names << QStringLiteral("bytes after the record");
-        return names;
+        return ChangedParameterFields(before, Par1RecordBytes());
     }
 
     // Announces the boxes in order; after the act, each must have come exactly as given.
