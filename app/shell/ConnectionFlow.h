@@ -5,6 +5,7 @@
 #include "platform/VBTimer.h"
 
 #include <vl_link/Enums.h>
+#include <vl_link/QueryRecords.h>
 #include <vl_link/VL_Block.h>
 
 #include <QObject>
@@ -21,6 +22,7 @@ namespace vl::app {
 // Program-wide state read and written by the connect sequencer and the connection-state handler.
 struct ConnectionGlobals {
     VL_Block gudtSelectedVL;                 // the device to connect to (IP, MAC, Direction used)
+    Network gudtSelectedNetwork;             // the network last chosen in the network list
     bool gblnWizardSecondVLPending = false;  // the wizard waits for its second device
     qint32 glngFirmwareBuildLevel = 0;
     qint32 glngCurrentNetworkType = 0;

@@ -1,8 +1,8 @@
 #include "shell/frmMain.h"
 
-#include "editor/ConfigurationPanels.h"
 #include "editor/EthernetPanel.h"
 #include "editor/SerialPanel.h"
+#include "editor/WirelessPanel.h"
 #include "editor/ProfileStore.h"
 #include "editor/SaveSettings.h"
 #include "shell/AppState.h"
@@ -83,6 +83,7 @@ frmMain::~frmMain()
     m_firmware = nullptr;
     m_ethernet = nullptr;
     m_serial = nullptr;
+    m_wireless = nullptr;
     m_panels.reset();
     m_gobjVL.reset();
 }
@@ -96,7 +97,6 @@ void frmMain::Form_Load()
     // The program's data folder stands in for the program's own folder, which a user cannot
     // write to here.
     m_profileStorePath = DataFilePath(QString::fromLatin1(kProfileStoreFile));
-    m_editor = std::make_unique<ConfigurationPanels>();
     m_utilities = std::make_unique<UtilityPanels>();
     m_wizard = std::make_unique<WizardPanel>();
     BuildBody();
@@ -222,8 +222,19 @@ void frmMain::BuildPanelSwitcher()
                           if (m_serial)
                               m_serial->SC_ApplySettings(ok);
                       }};
-    host.panels[3] = {[this] { m_editor->WC_LoadSettings(); }, [this] { m_editor->WC_LeavePanel(); },
-                      [this](bool& ok) { m_editor->WC_ApplySettings(ok); }};
+    host.panels[3] = {[this] {
+                          if (m_wireless)
+                              m_wireless->WC_LoadSettings();
+                      },
+                      [this] {
+                          if (m_wireless)
+                              m_wireless->WC_LeavePanel();
+                      },
+                      [this](bool& ok) {
+                          ok = true;
+                          if (m_wireless)
+                              m_wireless->WC_ApplySettings(ok);
+                      }};
     host.panels[4] = {[this] { m_utilities->DU_EnterPanel(); }, [this] { m_utilities->DU_LeavePanel(); }, {}};
     host.panels[5] = {[this] {
                           if (m_firmware)
@@ -349,6 +360,7 @@ void frmMain::Form_Activate()
     CreateFirmwarePanel();
     CreateEthernetPanel();
     CreateSerialPanel();
+    CreateWirelessPanel();
     SetStatusText(0, QString::fromLatin1(kScanningText));
     ShowPanel(0, false);
     m_flow->ArmSequencer();
@@ -497,6 +509,14 @@ void frmMain::CreateSerialPanel()
     host.selectedVLIP = [] { return ProgramConnectionGlobals().gudtSelectedVL.IP; };
     m_serial = new SerialPanel(host);
     m_body->SetPanelWidget(2, m_serial);
+}
+
+void frmMain::CreateWirelessPanel()
+{
+    WirelessPanelHost host;
+    host.controller = [this] { return m_gobjVL.get(); };
+    m_wireless = new WirelessPanel(host);
+    m_body->SetPanelWidget(3, m_wireless);
 }
 
 void frmMain::SetBusyCursor(bool busy)

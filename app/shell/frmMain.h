@@ -20,11 +20,11 @@ class clsEthernetController;
 
 namespace vl::app {
 
-class ConfigurationPanels;
 class EditMenu;
 class EthernetPanel;
 class FirmwarePanel;
 class SerialPanel;
+class WirelessPanel;
 class GeneralInformationPanel;
 class MainMenus;
 class MainWindowBody;
@@ -72,6 +72,7 @@ public:
     FirmwarePanel* Firmware() const { return m_firmware; }
     EthernetPanel* Ethernet() const { return m_ethernet; }
     SerialPanel* Serial() const { return m_serial; }
+    WirelessPanel* Wireless() const { return m_wireless; }
     VBTimer& trmExit() { return m_trmExit; }
     int RefusedCloses() const { return m_refusedCloses; }
     const QString& mstrProfileStorePath() const { return m_profileStorePath; }
@@ -107,6 +108,7 @@ private:
     void CreateFirmwarePanel();
     void CreateEthernetPanel();
     void CreateSerialPanel();
+    void CreateWirelessPanel();
     // The hourglass or the default pointer over the whole window.
     void SetBusyCursor(bool busy);
     void Form_MouseMove();
@@ -120,7 +122,6 @@ private:
     std::unique_ptr<ConnectionFlow> m_flow;
     std::unique_ptr<SettingsActions> m_settings;
     std::unique_ptr<PanelSwitcher> m_panels;
-    std::unique_ptr<ConfigurationPanels> m_editor;
     std::unique_ptr<UtilityPanels> m_utilities;
     std::unique_ptr<WizardPanel> m_wizard;
     MainWindowBody* m_body = nullptr;
@@ -128,6 +129,7 @@ private:
     FirmwarePanel* m_firmware = nullptr;
     EthernetPanel* m_ethernet = nullptr;
     SerialPanel* m_serial = nullptr;
+    WirelessPanel* m_wireless = nullptr;
     MainMenus* m_menus = nullptr;
     QTcpServer* m_tcpClient = nullptr;
     std::array<QLabel*, 3> m_statusPanels{};
