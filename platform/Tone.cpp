@@ -173,6 +173,17 @@ void Beep(int frequency, int ms)
         systemBeep();
 }
 
+void PlainBeep()
+{
+    if (const auto& recorder = recorderSlot()) {
+        recorder(0, 0);
+        return;
+    }
+    if (!QCoreApplication::instance() || platformIsSilent())
+        return;
+    systemBeep();
+}
+
 std::int64_t ToneSampleCount(int sampleRate, int ms)
 {
     if (sampleRate <= 0 || ms <= 0)

@@ -12,6 +12,10 @@ namespace vl {
 // nothing sounds.
 void Beep(int frequency, int ms);
 
+// The system's plain short beep, without frequency or duration (a refused key press). Recorded
+// as a tone of frequency 0 and 0 ms. Under the offscreen or minimal platform nothing sounds.
+void PlainBeep();
+
 // Tests record tones instead of hearing them. Installing an empty recorder restores real
 // tones. Returns the recorder that was installed before.
 using BeepRecorder = std::function<void(int frequency, int ms)>;
