@@ -20,6 +20,12 @@ inline constexpr const char* kDefaultProfileStoreKey = "40261375";
 
 // True while a wireless profile is being added or edited; the main window refuses to close then.
 extern bool gblnProfileEditOpen;
+// A new profile is being added, or the profile on show is being edited.
+inline bool gblnProfileAddMode = false;
+inline bool gblnProfileEditMode = false;
+// The profile on show on the wireless panel, or being entered there: a copy of the stored one, so
+// that an edit reaches gcolProfiles only when OK stores it and Cancel simply drops it.
+inline clsWirelessProfile gobjCurrentProfile;
 
 // "Default IS Profile": any infrastructure network on channel 3, normal range, WEP off.
 clsWirelessProfile DefaultISProfile();

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace vl {
 class clsEthernetController;
@@ -10,28 +21,179 @@ class clsEthernetController;
 
 namespace vl::app {
 
-// What the wireless configuration panel needs of the main window. An empty callback is skipped,
-// as a statement with nothing to act on.
+class ChannelEntry;
+class clsWirelessProfile;
+
+// What the wireless configuration panel needs of the main window. An empty callback or a null
+// flag pointer is skipped, as a statement with nothing to act on.
 struct WirelessPanelHost {
     std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
+    // The view locks of the panel switch: entry 3 is this panel's own.
+    std::function<bool(int index)> mablnViewLocked;
+    std::function<void(qint32 Panel)> LockAllViews;
+    std::function<void()> UnlockAllViews;
+    std::function<bool(bool NoReconnect, bool NoWait)> RestartVL;
+    // Main-window flags kept by the connection flow.
+    bool* mblnDeferDisconnect = nullptr;
+    bool* mblnResetOnLeave = nullptr;
+    // The main window's two-digit channel entry, which the wizard's channel list shares; the
+    // panel keeps one of its own when none is given.
+    ChannelEntry* channelEntry = nullptr;
 };
 
-// Panel 3, "Wireless Configuration", in its frame of the main window, with the enter, leave and
-// validate-and-write-back procedures the panel switch calls.
+// Panel 3, "Wireless Configuration", in its frame of the main window. It shows the device's
+// wireless settings as one named profile chosen from gcolProfiles, lets the operator add, edit
+// and delete profiles (edit mode keeps the operator on this panel until OK or Cancel), and
+// writes the chosen profile into Parameter_1 when the panel is left or the settings are saved.
 //
-// Its controls are not built yet: entering and leaving change nothing, and the check reports the
-// panel valid and writes nothing into Parameter_1.
+// A profile is shown in one of three arrangements by network type (infrastructure, peer to peer,
+// wireless bridge), each for reading or for entry. A stored WEP key is never put into a control:
+// a key row shows only as many masked characters as the key has bytes.
 class WirelessPanel : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kNameLength = 31;
+    static constexpr int kKeyCount = 4;
+
     explicit WirelessPanel(WirelessPanelHost host, QWidget* parent = nullptr);
 
+    // The panel switch's enter, leave and validate-and-write-back procedures. The last writes the
+    // chosen profile (after its questions) and leaves `ok` False while a profile is being added or
+    // edited, when none is chosen or when a question is answered No; nothing is written then.
     void WC_LoadSettings();
     void WC_LeavePanel();
     void WC_ApplySettings(bool& ok);
 
+    // The profile selector and the network-name list, rebuilt from gcolProfiles.
+    void WC_FillProfileLists();
+    void WC_cboCurrentProfile_Click();
+    void WC_txtProfileName_DblClick();
+    void WC_txtPartnerName_DblClick();
+
+    // The three arrangements, for reading (`Editable` False) or for entry.
+    void WC_ShowInfrastructureLayout(bool Editable);
+    void WC_ShowPeerToPeerLayout(bool Editable);
+    void WC_ShowBridgeLayout(bool Editable);
+
+    // Puts the profile of that name (an empty new one when there is none) into the controls.
+    void WC_ShowProfile(const QString& Name);
+    void WC_UpdateEncryptionControls(bool Editable);
+    void WC_chkEncryptionEnabled_Click();
+    void WC_cboNetworkType_Click();
+    // Opens the WEP key dialog for key `Index` (0-3) of the profile on show.
+    void WC_cmdConfigure_Click(int Index);
+
+    // Profile editing.
+    void WC_cmdAdd_Click();
+    void WC_cmdEdit_Click();
+    void WC_cmdOK_Click();
+    void WC_cmdCancel_Click();
+    void WC_cmdDelete_Click();
+    void WC_SaveNewProfile(bool& Ok);
+    void WC_SaveEditedProfile(bool& Ok);
+    void WC_StoreProfile(qint32 NetworkType, bool& Ok);
+    void WC_DeleteProfile(const QString& ProfileName);
+    void WC_AddNetworkName(const QString& NetworkName);
+    // Opens the network list and copies the network picked there into the controls.
+    void WC_cmdScanNetworks_Click();
+
+    // The two-digit channel entry of the channel list; the wizard's channel list shares it.
+    ChannelEntry& Channels() { return *m_channelEntry; }
+
+    // The controls, under the names the main window and tests use.
+    QLabel* WC_lblCurrentProfile = nullptr;
+    QComboBox* WC_cboCurrentProfile = nullptr;
+    QPushButton* WC_cmdAdd = nullptr;
+    QPushButton* WC_cmdEdit = nullptr;
+    QPushButton* WC_cmdDelete = nullptr;
+    QGroupBox* frmSubWireless = nullptr;
+    QLabel* WC_lblProfileName = nullptr;
+    QLineEdit* WC_txtProfileName = nullptr;
+    QLabel* WC_lblNetworkType = nullptr;
+    QLineEdit* WC_txtNetworkType = nullptr;
+    QComboBox* WC_cboNetworkType = nullptr;
+    QLabel* WC_lblNetworkName = nullptr;
+    QLineEdit* WC_txtNetworkName = nullptr;
+    QComboBox* WC_cboNetworkName = nullptr;
+    QLabel* WC_lblChannelID = nullptr;
+    QLineEdit* WC_txtChannelID = nullptr;
+    QComboBox* WC_cboChannelID = nullptr;
+    QLabel* WC_lblPartnerName = nullptr;
+    QLineEdit* WC_txtPartnerName = nullptr;
+    QLabel* WC_lblDistance = nullptr;
+    QLineEdit* WC_txtDistance = nullptr;
+    QComboBox* WC_cboDistance = nullptr;
+    QCheckBox* WC_chkEncryptionEnabled = nullptr;
+    QGroupBox* frmEncryption = nullptr;
+    std::array<QLabel*, kKeyCount> WC_lblKey{};
+    std::array<QLineEdit*, kKeyCount> WC_txtKey{};
+    std::array<QPushButton*, kKeyCount> WC_cmdConfigure{};
+    QLabel* WC_lblWEPIndex = nullptr;
+    QComboBox* WC_cboUseWEPKey = nullptr;
+    QPushButton* WC_cmdScanNetworks = nullptr;
+    QPushButton* WC_cmdCancel = nullptr;
+    QPushButton* WC_cmdOK = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Building the controls.
+    void BuildControls();
+    QGroupBox* BuildProfileFrame();
+    QGroupBox* BuildEncryptionFrame();
+    void ConnectHandlers();
+
+    clsEthernetController* Controller() const;
+    bool Connected() const;
+
+    // The loader's and the leave step's share.
+    void SetPanelTabStops(bool tabStop);
+    void FillNetworkTypes();
+    // Selects the selector's entry `index` (-1: none) and runs its Click handler, as a selection
+    // made in code does.
+    void SelectProfileEntry(int index);
+    void SetEditAndDeleteForSelection();
+    // The apply step's writes.
+    static qint32 LargestKeyLength(const clsWirelessProfile& profile);
+    void WriteProfile(const clsWirelessProfile& profile) const;
+
+    // The display's share.
+    void ShowKeyRow(int index);
+    void FillKeySelector();
+    void SelectChannelOfProfile();
+    // The arrangements' shares.
+    void HidePartnerRow();
+    void ShowCommonRows(bool Editable);
+    // View mode: the selector and its buttons lead the tab order; edit mode: `entryOrder` does,
+    // Scan Networks is shown unless the device runs as a bridge, and the profile name gets the focus.
+    void FinishLayout(bool Editable, std::initializer_list<QWidget*> entryOrder);
+    void ShowOneOf(QWidget* display, QWidget* list, bool Editable);
+
+    // The tab order as on the original form: every control has a position, and giving one a
+    // position moves the others behind it.
+    void SetTabIndex(QWidget* control, int position);
+    // Positions 0, 1, 2... in the order given.
+    void SetTabIndexes(std::initializer_list<QWidget*> controls);
+    void ApplyTabOrder();
+
+    // The editing's share.
+    void EnterEditMode();
+    void LeaveEditMode();
+    void SetSelectorEditable(bool editable);
+    void RestartWhenTheLinkDropped();
+    void MarkNameLabelsAccepted();
+    bool IsTakenProfileName(const QString& name) const;
+    void RemoveNetworkNameEntries(const QString& name);
+    qint32 SelectedTypeData() const;
+    void PrefillSelectedNetwork() const;
+    void CopyBackSelectedNetwork();
+
     WirelessPanelHost m_host;
+    ChannelEntry* m_channelEntry = nullptr;
+    std::vector<QWidget*> m_tabIndex;
+    bool m_showingProfile = false;
+    bool mblnProfileEditWasConnected = false;
 };
 
 }  // namespace vl::app

@@ -1,6 +1,15 @@
 #pragma once
 
-#include "shell/PendingDialog.h"
+#include "platform/VBTimer.h"
+
+#include <vl_link/QueryRecords.h>
+
+#include <QDialog>
+#include <QVector>
+
+#include <cstdint>
+
+class QPushButton;
 
 namespace vl {
 class clsEthernetController;
@@ -8,19 +17,82 @@ class clsEthernetController;
 
 namespace vl::app {
 
-// The network list: the wireless networks the connected device's radio hears, refreshed while the
-// dialog is open; the operator picks one. Shown modally without arguments; the caller reads
-// ProgramConnectionGlobals().gudtSelectedNetwork after it has closed.
+class DeviceListGrid;
+
+// The dialog's timings; tests shorten them.
+struct SelectNetworkTimings {
+    int firstRefresh = 100;    // the first refresh after the dialog opens
+    int refreshPeriod = 2000;  // from the start of one refresh to the start of the next
+    int exitRetry = 100;       // trmExiting: a close put off by a running refresh is asked again
+};
+
+// The network list: the wireless networks the connected device's radio has found, fetched from
+// the device on a timer while the dialog is open, one row per network in the device's order.
+// The operator picks one with Select, a double-click or Enter; the pick is left in
+// ProgramConnectionGlobals().gudtSelectedNetwork, which keeps what it held when nothing is
+// picked. Clear List asks the device to forget its list. Shown modally without arguments; the
+// modal dialog blocks the main window as a whole while it is open.
 //
-// Its content is not built yet: the window opens with OK and Cancel, and both close it without
-// choosing a network.
-class frmSelectNetwork : public PendingDialog {
+// A refresh waits for the device inside the event loop, so the operator can act meanwhile: a
+// close asked for then is put off until the refresh has finished with the grid.
+class frmSelectNetwork : public QDialog {
     Q_OBJECT
 public:
-    frmSelectNetwork(clsEthernetController* controller, QWidget* owner);
+    frmSelectNetwork(clsEthernetController* controller, QWidget* owner, SelectNetworkTimings timings = {});
+    ~frmSelectNetwork() override;
+
+    // Handlers, public so that tests drive them as the operator would.
+    void trmSendUDP_Timer();
+    void trmExiting_Timer();
+    void flxVL_Click(int mouseRow, int mouseCol);
+    void flxVL_DblClick();
+    void flxVL_KeyPress(int KeyAscii);
+    void cmdSelect_Click();
+    void cmdRescan_Click();
+    void cmdCancel_Click();
+
+    // Every close (buttons, Enter, double-click, close box, code) goes through here; false when
+    // the close was put off until the running refresh has ended.
+    bool RequestClose();
+    bool Unloaded() const { return m_unloaded; }
+
+    VBTimer& trmSendUDP() { return m_trmSendUDP; }
+    VBTimer& trmExiting() { return m_trmExiting; }
+
+    // Controls, by the names the program uses for them.
+    DeviceListGrid* flxVL = nullptr;
+    QPushButton* cmdRescan = nullptr;
+    QPushButton* cmdSelect = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    // Form-level state.
+    QVector<Network> mudtNetworks;  // the list of the latest refresh
+    bool mblnRefreshing = false;    // a refresh is running, from its start to its end
+    bool mblnExiting = false;       // a close has begun; refreshes that start now do nothing
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
+    void BuildControls();
+    void Form_Load();
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void InitializeNetworkGrid();
+    void ShowNetworks();
+    void RewriteRow(int row, Network& Net);
+    void AddNetworkToList(Network& Net);
+    bool SelectNetwork();
+    void ArmNextRefresh(std::uint32_t tickStarted);
+
     clsEthernetController* m_controller;
+    SelectNetworkTimings m_timings;
+    VBTimer m_trmSendUDP;
+    VBTimer m_trmExiting;
+    bool m_loaded = false;
+    bool m_unloaded = false;
 };
 
 }  // namespace vl::app

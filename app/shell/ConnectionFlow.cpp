@@ -187,6 +187,9 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
         m_vl.Disconnect();
         mblnDeferDisconnect = false;
     }
+    // The connection is over here, also when its loss was put off (a profile was being edited):
+    // a state change of the next attempt is not the loss of this one.
+    m_connectionEstablished = false;
 
     Call(m_host.GC_ShowHostInfo);
     ShowPanel(kPanelGeneralInformation, true);

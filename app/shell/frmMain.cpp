@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "editor/ChannelEntry.h"
 #include "editor/EthernetPanel.h"
 #include "editor/SerialPanel.h"
 #include "editor/WirelessPanel.h"
@@ -515,6 +516,14 @@ void frmMain::CreateWirelessPanel()
 {
     WirelessPanelHost host;
     host.controller = [this] { return m_gobjVL.get(); };
+    host.mablnViewLocked = [this](int index) { return m_panels && m_panels->mablnViewLocked(index); };
+    host.LockAllViews = [this](qint32 panel) { m_panels->LockAllViews(panel); };
+    host.UnlockAllViews = [this] { m_panels->UnlockAllViews(); };
+    host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
+    host.mblnDeferDisconnect = &m_flow->mblnDeferDisconnect;
+    host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
+    // The two-digit channel entry belongs to the main window; the wizard's channel list shares it.
+    host.channelEntry = new ChannelEntry(this);
     m_wireless = new WirelessPanel(host);
     m_body->SetPanelWidget(3, m_wireless);
 }
@@ -572,12 +581,14 @@ bool frmMain::Form_QueryUnload()
         m_unloading = true;
         return true;
     }
-    if (m_settings && !m_settings->AskToSaveChanges())
-        return false;
+    // Refused before the save question, which would apply the wireless panel and so end the add
+    // or edit under way.
     if (gblnProfileEditOpen) {
         Beep(880, 250);
         return false;
     }
+    if (m_settings && !m_settings->AskToSaveChanges())
+        return false;
     m_flow->blnSuspendPolling = true;
     if (m_gobjVL->ConnectionState() == vlConnected && !ProgramState().switches.gblnNoReset && !m_unloading &&
         m_flow->mblnResetOnLeave) {
