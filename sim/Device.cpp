@@ -515,27 +515,38 @@ ReplyText Device::Status() const
                                                 {"network_type", m_record.networkType}});
 }
 
-ReplyText Device::LinkTest() const
+ReplyText Device::LinkTest()
 {
+    LinkTestAnswer answer{m_radio.stationSignal, m_radio.stationNoise, m_radio.stationRate,
+                          m_radio.partnerSignal, m_radio.partnerNoise, m_radio.partnerRate, false};
+    if (!m_radio.linkTestScript.isEmpty())
+        answer = m_radio.linkTestScript.takeFirst();
+    if (answer.stationLost) {
+        answer.stationSignal = 0;
+        answer.stationNoise = 0;
+        answer.stationRate = 0;
+    }
     const QString partner = m_radio.partnerName.isEmpty() ? m_record.partnerName : m_radio.partnerName;
-    return ReplyText(QStringLiteral("link test"), {{"station_name", m_record.vlName},
-                                                   {"station_signal", m_radio.stationSignal},
-                                                   {"station_noise", m_radio.stationNoise},
-                                                   {"station_rate", m_radio.stationRate},
-                                                   {"station_mac_address", m_record.macAddress},
-                                                   {"partner_name", partner},
-                                                   {"partner_signal", m_radio.partnerSignal},
-                                                   {"partner_noise", m_radio.partnerNoise},
-                                                   {"partner_rate", m_radio.partnerRate},
-                                                   {"partner_mac_address", m_radio.partnerMacAddress},
-                                                   {"vendor", m_radio.vendor}});
+    return ReplyText(QStringLiteral("link test"),
+                     {{"station_name", answer.stationLost ? QString() : m_record.vlName},
+                      {"station_signal", answer.stationSignal},
+                      {"station_noise", answer.stationNoise},
+                      {"station_rate", answer.stationRate},
+                      {"station_mac_address", m_record.macAddress},
+                      {"partner_name", partner},
+                      {"partner_signal", answer.partnerSignal},
+                      {"partner_noise", answer.partnerNoise},
+                      {"partner_rate", answer.partnerRate},
+                      {"partner_mac_address", m_radio.partnerMacAddress},
+                      {"vendor", m_radio.vendor}});
 }
 
-ReplyText Device::PeerScan() const
+ReplyText Device::PeerScan()
 {
-    ReplyText text(QStringLiteral("peer scan"), {{"number", m_radio.peers.size()}});
-    for (int k = 0; k < m_radio.peers.size(); ++k) {
-        const ScannedPeer& peer = m_radio.peers[k];
+    const QVector<ScannedPeer> peers = m_radio.peerScanScript.isEmpty() ? m_radio.peers : m_radio.peerScanScript.takeFirst();
+    ReplyText text(QStringLiteral("peer scan"), {{"number", peers.size()}});
+    for (int k = 0; k < peers.size(); ++k) {
+        const ScannedPeer& peer = peers[k];
         text.AddItem(k + 1, {{"peer_name", peer.name},
                              {"peer_signal", peer.signal},
                              {"peer_noise", peer.noise},

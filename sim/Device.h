@@ -117,8 +117,8 @@ private:
     ReplyText IPSettings() const;
     ReplyText NetworkScan();
     ReplyText Status() const;
-    ReplyText LinkTest() const;
-    ReplyText PeerScan() const;
+    ReplyText LinkTest();
+    ReplyText PeerScan();
     ReplyText DiscoveryText();
     QString WhichPar() const;
 

@@ -24,6 +24,18 @@ struct ScannedPeer {
     QString macAddress;
 };
 
+// One scripted link-test answer: the station's and the partner's figures (rates in 100 kbit/s).
+// A lost station answers with an empty station name and zero signal, noise and rate.
+struct LinkTestAnswer {
+    int stationSignal = 0;
+    int stationNoise = 0;
+    int stationRate = 110;
+    int partnerSignal = 0;
+    int partnerNoise = 0;
+    int partnerRate = 110;
+    bool stationLost = false;
+};
+
 // The radio's state: what scans find, the link-test and status figures, and the test modes the
 // component switches. The partner name and the test modes go back to their start values at boot.
 struct RadioState {
@@ -43,6 +55,10 @@ struct RadioState {
     int partnerRate = 55;
     QString partnerMacAddress = QStringLiteral("02:56:58:00:01:01");
     int vendor = 1;
+    // Scripts a test sets: each link test takes the next answer, each peer scan the next list;
+    // once a script is used up, the fixed figures and peers above answer again.
+    QVector<LinkTestAnswer> linkTestScript;
+    QVector<QVector<ScannedPeer>> peerScanScript;
     // Status.
     QString apName = QStringLiteral("AP-1");
     int rssi = 48;

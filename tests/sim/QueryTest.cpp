@@ -97,6 +97,27 @@ TEST_F(Queries, ListsCountTheirItemsAndCloseEachWithItsLastKey)
     EXPECT_EQ(peers.Count(QStringLiteral("1.vendor")), 1);
 }
 
+// Tests script the radio: each link test and each peer scan takes the next scripted answer; once
+// the script is used up the fixed figures answer again.
+TEST_F(Queries, ScriptedLinkTestsAndPeerScansAnswerInTurn)
+{
+    vl::sim::RadioState& radio = Dev().Radio();
+    radio.linkTestScript = {{-60, -90, 110, -62, -91, 20, false}, {0, 0, 0, -70, -92, 10, true}};
+    radio.peerScanScript = {{{QStringLiteral("P1"), 40, 10, 1, QStringLiteral("02:00:00:00:00:01")}}, {}};
+    const ReplyLines first = Query(p::Cmd_LinkTest);
+    EXPECT_EQ(first.Value(QStringLiteral("station_signal")), QStringLiteral("-60"));
+    EXPECT_EQ(first.Value(QStringLiteral("partner_rate")), QStringLiteral("20"));
+    const ReplyLines lost = Query(p::Cmd_LinkTest);
+    EXPECT_EQ(lost.Value(QStringLiteral("station_name")), QString());
+    EXPECT_EQ(lost.Value(QStringLiteral("station_rate")), QStringLiteral("0"));
+    EXPECT_EQ(lost.Value(QStringLiteral("partner_signal")), QStringLiteral("-70"));
+    EXPECT_EQ(Query(p::Cmd_LinkTest).Value(QStringLiteral("station_rate")), QStringLiteral("110"));
+
+    EXPECT_EQ(Query(p::Cmd_PeerScan).Value(QStringLiteral("1.peer_name")), QStringLiteral("P1"));
+    EXPECT_EQ(Query(p::Cmd_PeerScan).Value(QStringLiteral("number")), QStringLiteral("0"));
+    EXPECT_EQ(Query(p::Cmd_PeerScan).Value(QStringLiteral("1.peer_name")), QStringLiteral("VL-Peer"));
+}
+
 TEST_F(Queries, TestSubCommandsAndThePartnerNameChangeTheRadio)
 {
     struct Row {
