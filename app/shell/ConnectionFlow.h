@@ -23,6 +23,7 @@ namespace vl::app {
 struct ConnectionGlobals {
     VL_Block gudtSelectedVL;                 // the device to connect to (IP, MAC, Direction used)
     Network gudtSelectedNetwork;             // the network last chosen in the network list
+    Peer_Network gudtSelectedPeer;           // the peer last chosen in the peer list
     bool gblnWizardSecondVLPending = false;  // the wizard waits for its second device
     qint32 glngFirmwareBuildLevel = 0;
     qint32 glngCurrentNetworkType = 0;
