@@ -6,20 +6,13 @@
 #include "shell/DeviceListRules.h"
 
 #include "platform/SteadyClock.h"
-#include "platform/Twips.h"
 
 #include <vl_link/clsEthernetController.h>
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyle>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -43,8 +36,6 @@ constexpr std::array<DeviceListColumnSpec, kColumns> kColumnSpecs{{
 // The client area as designed; a font that needs more room widens or heightens it.
 constexpr int kClientWidthTwips = 7665;
 constexpr int kClientHeightTwips = 3330;
-constexpr int kButtonWidthTwips = 1215;
-constexpr int kButtonHeightTwips = 345;
 
 const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");
@@ -102,36 +93,16 @@ QStringList RowTexts(const Network& net)
     };
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* tip)
-{
-    auto* button = Named(new QPushButton(QString::fromLatin1(caption), parent), QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(tip));
-    // No button answers Enter or Escape.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setMinimumSize(std::max(TwipsToPixels(kButtonWidthTwips), button->sizeHint().width()),
-                           std::max(TwipsToPixels(kButtonHeightTwips), button->sizeHint().height()));
-    return button;
-}
-
 }  // namespace
 
 frmSelectNetwork::frmSelectNetwork(clsEthernetController* controller, QWidget* owner, SelectNetworkTimings timings)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : RefreshedListDialog(owner, QStringLiteral("frmSelectNetwork"), timings.exitRetry),
       m_controller(controller),
       m_timings(timings)
 {
-    setObjectName(QStringLiteral("frmSelectNetwork"));
-    setModal(true);
     setWindowTitle(QStringLiteral("Select Network"));
-    m_trmSendUDP.setObjectName(QStringLiteral("trmSendUDP"));
-    m_trmSendUDP.set_Enabled(false);
     m_trmSendUDP.set_Interval(m_timings.firstRefresh);
-    m_trmExiting.setObjectName(QStringLiteral("trmExiting"));
-    m_trmExiting.set_Enabled(false);
-    m_trmExiting.set_Interval(m_timings.exitRetry);
     connect(&m_trmSendUDP, &VBTimer::Timer, this, &frmSelectNetwork::trmSendUDP_Timer);
-    connect(&m_trmExiting, &VBTimer::Timer, this, &frmSelectNetwork::trmExiting_Timer);
     BuildControls();
 }
 
@@ -144,42 +115,22 @@ void frmSelectNetwork::BuildControls()
     connect(flxVL, &DeviceListGrid::GridDoubleClicked, this, &frmSelectNetwork::flxVL_DblClick);
     connect(flxVL, &DeviceListGrid::GridKeyPress, this, &frmSelectNetwork::flxVL_KeyPress);
 
-    cmdRescan = Button(this, "cmdRescan", "Clear List", "Clears the list of networks to choose from.");
-    cmdSelect = Button(this, "cmdSelect", "Select", "Selects the highlighted network.");
-    cmdCancel = Button(this, "cmdCancel", "Cancel", "Cancels the selection process.");
+    cmdRescan = ListButton("cmdRescan", "Clear List", "Clears the list of networks to choose from.");
+    cmdSelect = ListButton("cmdSelect", "Select", "Selects the highlighted network.");
+    cmdCancel = ListButton("cmdCancel", "Cancel", "Cancels the selection process.");
     connect(cmdRescan, &QPushButton::clicked, this, &frmSelectNetwork::cmdRescan_Click);
     connect(cmdSelect, &QPushButton::clicked, this, &frmSelectNetwork::cmdSelect_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSelectNetwork::cmdCancel_Click);
-    setTabOrder(flxVL, cmdRescan);
-    setTabOrder(cmdRescan, cmdSelect);
-    setTabOrder(cmdSelect, cmdCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(TwipsToPixels(45), TwipsToPixels(60), TwipsToPixels(45), TwipsToPixels(90));
-    layout->addWidget(flxVL, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(TwipsToPixels(75), 0, TwipsToPixels(75), 0);
-    buttons->addWidget(cmdRescan);
-    buttons->addStretch();
-    buttons->addWidget(cmdSelect);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
 
     // The columns as the grid starts; the window is the designed size unless the font needs more.
     InitializeNetworkGrid();
-    int columns = 2 * flxVL->frameWidth();
-    for (int col = 0; col < kColumns; ++col)
-        columns += flxVL->columnWidth(col);
-    flxVL->setMinimumWidth(columns);
-    const QSize needed = layout->minimumSize();
-    setFixedSize(std::max(TwipsToPixels(kClientWidthTwips), needed.width()),
-                 std::max(TwipsToPixels(kClientHeightTwips), needed.height()));
+    LayOutList(flxVL, cmdRescan, {cmdSelect, cmdCancel}, kClientWidthTwips, kClientHeightTwips);
 }
 
 void frmSelectNetwork::Form_Load()
 {
     m_loaded = true;
-    m_unloaded = false;
+    BeginLoad();
     if (parentWidget())
         setWindowIcon(parentWidget()->window()->windowIcon());
     InitializeNetworkGrid();
@@ -189,19 +140,7 @@ void frmSelectNetwork::Form_Load()
 
 void frmSelectNetwork::InitializeNetworkGrid()
 {
-    flxVL->ClearRows();
-    flxVL->set_HighLight(false);
-    flxVL->SelectRow(0);
-    const QFontMetrics cellMetrics(flxVL->font());
-    const int cellMargin = 2 * (flxVL->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, flxVL) + 1) + 2;
-    for (int col = 0; col < kColumns; ++col) {
-        const DeviceListColumnSpec& spec = kColumnSpecs[static_cast<std::size_t>(col)];
-        flxVL->set_TextMatrix(0, col, QString::fromLatin1(spec.header));
-        int width = std::max(TwipsToPixels(spec.widthTwips), flxVL->horizontalHeader()->sectionSizeHint(col));
-        for (const QString& text : FixedTexts(col))
-            width = std::max(width, cellMetrics.horizontalAdvance(text) + cellMargin);
-        flxVL->setColumnWidth(col, width);
-    }
+    InitializeGridColumns(*flxVL, kColumnSpecs, FixedTexts);
 }
 
 void frmSelectNetwork::trmSendUDP_Timer()
@@ -223,16 +162,7 @@ void frmSelectNetwork::trmSendUDP_Timer()
 
     mblnRefreshing = false;
     if (!mblnExiting)
-        ArmNextRefresh(started);
-}
-
-// The next refresh falls due a period after this one began, or at once when this one took longer.
-void frmSelectNetwork::ArmNextRefresh(std::uint32_t tickStarted)
-{
-    const std::uint32_t elapsed = TicksSince(tickStarted);
-    const auto period = static_cast<std::uint32_t>(std::max(m_timings.refreshPeriod, 1));
-    m_trmSendUDP.set_Interval(elapsed < period ? static_cast<int>(period - elapsed) : 1);
-    m_trmSendUDP.set_Enabled(true);
+        ArmNextRefresh(started, m_timings.refreshPeriod);
 }
 
 // A row belongs to a network by its place in the device's list: the device keeps its networks in
@@ -329,40 +259,9 @@ void frmSelectNetwork::cmdCancel_Click()
     RequestClose();
 }
 
-bool frmSelectNetwork::RequestClose()
-{
-    if (m_unloaded)
-        return true;
-    if (!Form_QueryUnload())
-        return false;
-    Form_Unload();
-    m_unloaded = true;
-    QDialog::done(QDialog::Rejected);
-    return true;
-}
-
-bool frmSelectNetwork::Form_QueryUnload()
-{
-    mblnExiting = true;
-    m_trmSendUDP.set_Enabled(false);
-    if (mblnRefreshing) {
-        m_trmExiting.set_Interval(m_timings.exitRetry);
-        m_trmExiting.set_Enabled(true);
-        return false;
-    }
-    m_trmExiting.set_Enabled(false);
-    return true;
-}
-
 void frmSelectNetwork::Form_Unload()
 {
-    mblnExiting = false;
     m_loaded = false;
-}
-
-void frmSelectNetwork::trmExiting_Timer()
-{
-    RequestClose();
 }
 
 void frmSelectNetwork::showEvent(QShowEvent* event)
@@ -370,16 +269,6 @@ void frmSelectNetwork::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous() && !m_loaded)
         Form_Load();
-}
-
-void frmSelectNetwork::closeEvent(QCloseEvent* event)
-{
-    if (m_unloaded) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    RequestClose();
 }
 
 // Without a Cancel button, Escape closes nothing.

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "platform/VBTimer.h"
+#include "shell/RefreshedListDialog.h"
 
 #include <vl_link/QueryRecords.h>
 
-#include <QDialog>
 #include <QVector>
-
-#include <cstdint>
 
 class QPushButton;
 
@@ -20,11 +17,7 @@ namespace vl::app {
 class DeviceListGrid;
 
 // The dialog's timings; tests shorten them.
-struct SelectNetworkTimings {
-    int firstRefresh = 100;    // the first refresh after the dialog opens
-    int refreshPeriod = 2000;  // from the start of one refresh to the start of the next
-    int exitRetry = 100;       // trmExiting: a close put off by a running refresh is asked again
-};
+using SelectNetworkTimings = ListRefreshTimings;
 
 // The network list: the wireless networks the connected device's radio has found, fetched from
 // the device on a timer while the dialog is open, one row per network in the device's order.
@@ -35,7 +28,7 @@ struct SelectNetworkTimings {
 //
 // A refresh waits for the device inside the event loop, so the operator can act meanwhile: a
 // close asked for then is put off until the refresh has finished with the grid.
-class frmSelectNetwork : public QDialog {
+class frmSelectNetwork : public RefreshedListDialog {
     Q_OBJECT
 public:
     frmSelectNetwork(clsEthernetController* controller, QWidget* owner, SelectNetworkTimings timings = {});
@@ -43,21 +36,12 @@ public:
 
     // Handlers, public so that tests drive them as the operator would.
     void trmSendUDP_Timer();
-    void trmExiting_Timer();
     void flxVL_Click(int mouseRow, int mouseCol);
     void flxVL_DblClick();
     void flxVL_KeyPress(int KeyAscii);
     void cmdSelect_Click();
     void cmdRescan_Click();
     void cmdCancel_Click();
-
-    // Every close (buttons, Enter, double-click, close box, code) goes through here; false when
-    // the close was put off until the running refresh has ended.
-    bool RequestClose();
-    bool Unloaded() const { return m_unloaded; }
-
-    VBTimer& trmSendUDP() { return m_trmSendUDP; }
-    VBTimer& trmExiting() { return m_trmExiting; }
 
     // Controls, by the names the program uses for them.
     DeviceListGrid* flxVL = nullptr;
@@ -68,31 +52,25 @@ public:
     // Form-level state.
     QVector<Network> mudtNetworks;  // the list of the latest refresh
     bool mblnRefreshing = false;    // a refresh is running, from its start to its end
-    bool mblnExiting = false;       // a close has begun; refreshes that start now do nothing
 
 protected:
+    bool RefreshRunning() const override { return mblnRefreshing; }
+    void Form_Unload() override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
     void BuildControls();
     void Form_Load();
-    bool Form_QueryUnload();
-    void Form_Unload();
     void InitializeNetworkGrid();
     void ShowNetworks();
     void RewriteRow(int row, Network& Net);
     void AddNetworkToList(Network& Net);
     bool SelectNetwork();
-    void ArmNextRefresh(std::uint32_t tickStarted);
 
     clsEthernetController* m_controller;
     SelectNetworkTimings m_timings;
-    VBTimer m_trmSendUDP;
-    VBTimer m_trmExiting;
     bool m_loaded = false;
-    bool m_unloaded = false;
 };
 
 }  // namespace vl::app

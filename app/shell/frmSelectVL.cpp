@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFile>
 #include <QDir>
 #include <QComboBox>
@@ -96,19 +95,11 @@ bool IsBackup(const VL_Block& block)
 }  // namespace
 
 frmSelectVL::frmSelectVL(QWidget* owner, SelectVLHost host, SelectVLTimings timings)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : RefreshedListDialog(owner, QStringLiteral("frmSelectVL"), timings.exitRetry),
       m_host(std::move(host)),
       m_timings(timings)
 {
-    setObjectName(QStringLiteral("frmSelectVL"));
-    setModal(true);
-    m_trmSendUDP.setObjectName(QStringLiteral("trmSendUDP"));
-    m_trmSendUDP.set_Enabled(false);
-    m_trmExiting.setObjectName(QStringLiteral("trmExiting"));
-    m_trmExiting.set_Enabled(false);
-    m_trmExiting.set_Interval(m_timings.exitRetry);
     connect(&m_trmSendUDP, &VBTimer::Timer, this, &frmSelectVL::trmSendUDP_Timer);
-    connect(&m_trmExiting, &VBTimer::Timer, this, &frmSelectVL::trmExiting_Timer);
 
     BuildControls();
     Form_Load(owner);
@@ -756,51 +747,6 @@ void frmSelectVL::FillFirmwareImageList()
 
 void frmSelectVL::cmdCancel_Click()
 {
-    RequestClose();
-}
-
-bool frmSelectVL::RequestClose()
-{
-    if (m_unloaded)
-        return true;
-    if (!Form_QueryUnload())
-        return false;
-    Form_Unload();
-    m_unloaded = true;
-    QDialog::done(QDialog::Rejected);
-    return true;
-}
-
-bool frmSelectVL::Form_QueryUnload()
-{
-    mblnExiting = true;
-    m_trmSendUDP.set_Enabled(false);
-    if (mblnScanInProgress) {
-        m_trmExiting.set_Interval(m_timings.exitRetry);
-        m_trmExiting.set_Enabled(true);
-        return false;
-    }
-    m_trmExiting.set_Enabled(false);
-    return true;
-}
-
-void frmSelectVL::Form_Unload()
-{
-    mblnExiting = false;
-}
-
-void frmSelectVL::trmExiting_Timer()
-{
-    RequestClose();
-}
-
-void frmSelectVL::closeEvent(QCloseEvent* event)
-{
-    if (m_unloaded) {
-        event->accept();
-        return;
-    }
-    event->ignore();
     RequestClose();
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "shell/DeviceListRules.h"
-
-#include "platform/VBTimer.h"
+#include "shell/RefreshedListDialog.h"
 
 #include <vl_link/VL_Block.h>
 
-#include <QDialog>
 #include <QVector>
 
 #include <array>
@@ -49,7 +47,7 @@ struct SelectVLTimings {
 // "Online", "Busy" or "Offline", sorts the rows, and lets the operator choose a device (left in
 // ProgramConnectionGlobals().gudtSelectedVL), type an address, or start a bulk firmware update
 // (BFUState()). Modal; a close asked for while a scan runs waits for the scan.
-class frmSelectVL : public QDialog {
+class frmSelectVL : public RefreshedListDialog {
     Q_OBJECT
 public:
     frmSelectVL(QWidget* owner, SelectVLHost host, SelectVLTimings timings = {});
@@ -57,7 +55,6 @@ public:
 
     // Handlers and procedures, public so that tests drive them as the operator would.
     void trmSendUDP_Timer();
-    void trmExiting_Timer();
     void cboSortBy_Click();
     void flxVL_Click(int mouseRow, int mouseCol);
     void flxVL_DblClick();
@@ -78,14 +75,6 @@ public:
     bool SelectVL();
     void SetScanRate(qint32 level);
     void FillFirmwareImageList();
-
-    // Every close request (buttons, close box, Escape, code) goes through here; false when the
-    // close was put off until the running scan has ended.
-    bool RequestClose();
-    bool Unloaded() const { return m_unloaded; }
-
-    VBTimer& trmSendUDP() { return m_trmSendUDP; }
-    VBTimer& trmExiting() { return m_trmExiting; }
 
     // Controls, by the names the program uses for them.
     DeviceListGrid* flxVL = nullptr;
@@ -117,7 +106,6 @@ public:
 
     // Form-level state.
     bool mblnScanInProgress = false;
-    bool mblnExiting = false;
     bool mblnFirstRowSelected = false;
     qint32 mlngSelectionMode = 0;
     qint32 mlngBFUSelectionKind = 0;
@@ -128,7 +116,7 @@ public:
     qint32 mlngSortAscending = -1;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool RefreshRunning() const override { return mblnScanInProgress; }
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -137,8 +125,6 @@ private:
     void BuildOptionFrames();
     void ApplyGeometry(bool extended, int heightTwips);
     void Form_Load(QWidget* owner);
-    bool Form_QueryUnload();
-    void Form_Unload();
     void SetCaption();
     void RefreshRows(const QVector<VL_Block>& table, qint32 count);
     void SortByHeader(int column);
@@ -154,10 +140,7 @@ private:
 
     SelectVLHost m_host;
     SelectVLTimings m_timings;
-    VBTimer m_trmSendUDP;
-    VBTimer m_trmExiting;
     bool m_updateAvailable = false;  // an image was listed when the window opened
-    bool m_unloaded = false;
 };
 
 // Shows the device list modally over `owner`, scanning through `controller`, and returns when it

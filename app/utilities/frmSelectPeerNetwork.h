@@ -1,6 +1,15 @@
 #pragma once
 
-#include "shell/PendingDialog.h"
+#include "shell/RefreshedListDialog.h"
+
+#include <vl_link/QueryRecords.h>
+
+#include <QVector>
+
+#include <functional>
+
+class QPushButton;
+class QShowEvent;
 
 namespace vl {
 class clsEthernetController;
@@ -8,20 +17,66 @@ class clsEthernetController;
 
 namespace vl::app {
 
-// "Select Peer Network": the peer units the connected device hears, refreshed while the window is
-// open; the operator picks the one a peer-to-peer device should link with. Shown modally by the
-// diagnostic panel's Scan button; the caller reads ProgramConnectionGlobals().gudtSelectedPeer
-// after it has closed (a cancelled window leaves it as it was).
+class DeviceListGrid;
+
+// Where the window's refreshes get the peers the device hears: gobjVL.Get_ScannedPeerNetworks.
+using PeerScan = std::function<QVector<Peer_Network>()>;
+
+// "Select Peer Network": the peer units the connected device hears, asked for on a timer while
+// the window is open; one row per peer name with its signal figures, marked "Offline" once four
+// refreshes in a row have not listed it. The operator picks the peer a peer-to-peer device should
+// link with by Select, a double-click or Enter; the pick is copied into
+// ProgramConnectionGlobals().gudtSelectedPeer (name, signal, noise, MAC; never Vendor), which a
+// cancelled window leaves exactly as it was. Shown modally by the diagnostic panel's Scan button,
+// so the main window is blocked while it is open.
 //
-// Its content is not built yet: the window opens with OK and Cancel, and both close it without
-// choosing a peer.
-class frmSelectPeerNetwork : public PendingDialog {
+// A refresh waits for the device inside the event loop: a close asked for meanwhile is put off
+// until the refresh has finished with the grid.
+class frmSelectPeerNetwork : public RefreshedListDialog {
     Q_OBJECT
 public:
-    frmSelectPeerNetwork(clsEthernetController* controller, QWidget* owner);
+    frmSelectPeerNetwork(clsEthernetController* controller, QWidget* owner, ListRefreshTimings timings = {});
+    frmSelectPeerNetwork(PeerScan Get_ScannedPeerNetworks, QWidget* owner, ListRefreshTimings timings = {});
+    ~frmSelectPeerNetwork() override;
+
+    // Handlers and procedures, public so that tests drive them as the operator would.
+    void trmSendUDP_Timer();
+    void flxVL_Click(int mouseRow, int mouseCol);
+    void flxVL_DblClick();
+    void flxVL_KeyPress(int KeyAscii);
+    void cmdSelect_Click();
+    void cmdCancel_Click();
+    void cmdRescan_Click();
+
+    void InitializePeerGrid();
+    void AddPeerToList(const Peer_Network& peer);
+    bool SelectPeerNetwork();
+
+    // Controls, by the names the program uses for them.
+    DeviceListGrid* flxVL = nullptr;
+    QPushButton* cmdRescan = nullptr;
+    QPushButton* cmdSelect = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    // Form-level state.
+    QVector<Peer_Network> mudtPeers;  // the list of the latest refresh
+    bool mblnRefreshBusy = false;     // a refresh is running, from its start to its end
+
+protected:
+    bool RefreshRunning() const override { return mblnRefreshBusy; }
+    void Form_Unload() override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
 
 private:
-    clsEthernetController* m_controller;
+    void BuildControls();
+    void Form_Load();
+    void MarkRowsAgainst(const QVector<Peer_Network>& peers);
+    void CountMiss(int row);
+
+    PeerScan m_scan;
+    ListRefreshTimings m_timings;
+    bool m_loaded = false;
 };
 
 }  // namespace vl::app
