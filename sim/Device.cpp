@@ -116,6 +116,7 @@ bool Device::Boot()
     m_state = State::On;
     ++m_boots;
     m_upTime.start();
+    m_heldUpTime.reset();
     UpdateListening();
     emit Booted();
     return true;
@@ -253,7 +254,9 @@ void Device::LogRequest(RequestRecord::Transport transport, const Request& reque
 
 quint32 Device::UpTimeQuarterSeconds() const
 {
-    return m_state == State::On ? static_cast<quint32>(m_upTime.elapsed() / 250) : 0;
+    if (m_state != State::On)
+        return 0;
+    return m_heldUpTime ? *m_heldUpTime : static_cast<quint32>(m_upTime.elapsed() / 250);
 }
 
 // ---- requests ----------------------------------------------------------------------------------

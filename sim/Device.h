@@ -16,6 +16,7 @@
 #include <QUdpSocket>
 
 #include <memory>
+#include <optional>
 
 namespace vl::sim {
 
@@ -69,6 +70,9 @@ public:
     void ClearLog() { m_log.Clear(); }
 
     quint32 UpTimeQuarterSeconds() const;
+    // The up-time counter reads `quarterSeconds` from now until the next boot; nullopt lets it
+    // count the time since the boot again.
+    void HoldUpTime(std::optional<quint32> quarterSeconds) { m_heldUpTime = quarterSeconds; }
     int OpenConnections() const { return static_cast<int>(m_connections.size()); }
 
     // A datagram that reached the discovery port; the exact discovery request is answered from
@@ -135,6 +139,7 @@ private:
     int m_boots = 0;
     QHostAddress m_address;
     QElapsedTimer m_upTime;
+    std::optional<quint32> m_heldUpTime;
     QTimer m_rebootTimer;
     std::optional<quint32> m_pointer;  // the flash pointer; none until a load address
     bool m_lockArmed = false;

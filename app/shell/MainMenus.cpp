@@ -5,6 +5,7 @@
 #include "reports/frmParameterList.h"
 #include "reports/frmWriteConfigurationFile.h"
 #include "shell/AppState.h"
+#include "shell/ConnectionFlow.h"
 #include "shell/EditMenu.h"
 #include "shell/MenuKeyRouter.h"
 #include "shell/FlashResultMessages.h"
@@ -93,8 +94,10 @@ void UseStandardMenuWindows(MainMenusHost& host, const StandardMenuWindows& wind
     const QPointer<QWidget> owner(windows.owner);
     const auto controller = [get = windows.controller]() -> clsEthernetController* { return get ? get() : nullptr; };
     host.showWriteConfigurationFile = [owner] { ShowModal(new frmWriteConfigurationFile(owner)); };
-    host.showDetailedSystemInformation = [owner] { ShowModal(new frmDetailedSystemInformation(owner)); };
-    host.showSendCommand = [owner] { ShowModal(new frmSendCommand(owner)); };
+    host.showDetailedSystemInformation = [owner, controller] {
+        ShowModal(new frmDetailedSystemInformation(controller(), ProgramConnectionGlobals().glngFirmwareBuildLevel, owner));
+    };
+    host.showSendCommand = [owner, controller] { ShowModal(new frmSendCommand(controller(), owner)); };
     host.showSetPassword = [owner, controller] { ShowModal(new frmSetPassword(controller(), owner)); };
     host.showAbout = [owner, controller] { ShowModal(new frmAbout(owner, DllVersionOf(controller()))); };
     host.showParameterList = [owner, controller, setSuspendPolling = windows.setSuspendPolling] {

@@ -1,14 +1,86 @@
 #include "utilities/frmSendCommand.h"
 
+#include "editor/EditorControls.h"
+#include "utilities/RawCommandText.h"
+
+#include "platform/MsgBox.h"
+
+#include <vl_link/clsEthernetController.h>
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 namespace vl::app {
 
-frmSendCommand::frmSendCommand(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+namespace {
+
+const char* const kInvalidParameterText = "Invalid Parameter";
+
+}  // namespace
+
+frmSendCommand::frmSendCommand(clsEthernetController* gobjVL, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_gobjVL(gobjVL)
 {
     setObjectName(QStringLiteral("frmSendCommand"));
     setModal(true);
-    setMinimumSize(320, 120);
+    BuildControls();
     Form_Load(owner);
+}
+
+void frmSendCommand::BuildControls()
+{
+    Label1 = Named(new QLabel(QStringLiteral("Command (hex):"), this), QStringLiteral("Label1"));
+    txtCommand = Named(new QLineEdit(this), QStringLiteral("txtCommand"));
+    Label3 = Named(new QLabel(QStringLiteral("Data (text):"), this), QStringLiteral("Label3"));
+    txtData = Named(new QLineEdit(this), QStringLiteral("txtData"));
+    Label2 = Named(new QLabel(QStringLiteral("Response:"), this), QStringLiteral("Label2"));
+    txtResponse = Named(new QPlainTextEdit(this), QStringLiteral("txtResponse"));
+    cmdSend = Named(new QPushButton(QStringLiteral("Send"), this), QStringLiteral("cmdSend"));
+    cmdDataClear = Named(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("cmdDataClear"));
+    cmdResponseClear = Named(new QPushButton(QStringLiteral("Clear"), this), QStringLiteral("cmdResponseClear"));
+
+    // The payload goes out one byte per character.
+    AcceptLatin1Only(txtData);
+    txtResponse->setReadOnly(true);
+    txtResponse->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Label1->setBuddy(txtCommand);
+    Label3->setBuddy(txtData);
+    Label2->setBuddy(txtResponse);
+    // Enter sends only from the code box; no button answers it elsewhere.
+    for (QPushButton* button : {cmdSend, cmdDataClear, cmdResponseClear}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(txtCommand, 0, 1);
+    grid->addWidget(cmdSend, 0, 2);
+    grid->addWidget(Label3, 1, 0);
+    grid->addWidget(txtData, 1, 1);
+    grid->addWidget(cmdDataClear, 1, 2);
+    grid->addWidget(Label2, 2, 0, Qt::AlignTop);
+    grid->addWidget(txtResponse, 2, 1);
+    grid->addWidget(cmdResponseClear, 2, 2, Qt::AlignTop);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    setMinimumSize(520, 380);
+
+    setTabOrder(txtCommand, txtData);
+    setTabOrder(txtData, cmdSend);
+    setTabOrder(cmdSend, cmdDataClear);
+    setTabOrder(cmdDataClear, txtResponse);
+    setTabOrder(txtResponse, cmdResponseClear);
+
+    connect(txtCommand, &QLineEdit::returnPressed, this, [this] { cmdSend_Click(); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
+    connect(cmdDataClear, &QPushButton::clicked, this, [this] { cmdDataClear_Click(); });
+    connect(cmdResponseClear, &QPushButton::clicked, this, [this] { cmdResponseClear_Click(); });
 }
 
 void frmSendCommand::Form_Load(QWidget* owner)
@@ -16,6 +88,35 @@ void frmSendCommand::Form_Load(QWidget* owner)
     setWindowTitle(QStringLiteral("Form1"));
     if (owner)
         setWindowIcon(owner->window()->windowIcon());
+    txtCommand->setFocus();
+}
+
+void frmSendCommand::cmdSend_Click()
+{
+    const std::optional<qint32> code = ParseCommandCode(txtCommand->text());
+    if (!code || !m_gobjVL) {
+        MsgBox(QString::fromLatin1(kInvalidParameterText), vbOKOnly);
+        return;
+    }
+    const QPointer<frmSendCommand> self(this);
+    const QString reply = m_gobjVL->Get_SpecificCommand(*code, txtData->text());
+    if (!self)
+        return;
+    txtResponse->setPlainText(ResponseDisplayText(reply));
+}
+
+void frmSendCommand::cmdDataClear_Click() { txtData->clear(); }
+
+void frmSendCommand::cmdResponseClear_Click() { txtResponse->clear(); }
+
+void frmSendCommand::keyPressEvent(QKeyEvent* event)
+{
+    // There is no cancel button: Escape leaves the window open.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace vl::app

@@ -1,19 +1,52 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vl {
+class clsEthernetController;
+}
 
 namespace vl::app {
 
-// The modal engineering window that sends one raw command to the connected device and shows its
-// reply. Its controls are not built yet: the window opens with its caption and is closed with
-// its close box.
+// "Form1", the modal engineering window that sends one raw command to the connected device: a
+// code of one or two hexadecimal digits and the data box's text as its payload. The device's
+// reply text replaces the response box (empty when the device did not acknowledge). A code that
+// is not one or two hexadecimal digits sends nothing and shows "Invalid Parameter".
 class frmSendCommand : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSendCommand(QWidget* owner);
+    // `gobjVL` is the program's controller; without one every send shows "Invalid Parameter".
+    frmSendCommand(clsEthernetController* gobjVL, QWidget* owner);
+
+    void cmdSend_Click();
+    void cmdDataClear_Click();
+    void cmdResponseClear_Click();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtCommand = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* txtData = nullptr;
+    QLabel* Label2 = nullptr;
+    QPlainTextEdit* txtResponse = nullptr;
+    QPushButton* cmdSend = nullptr;
+    QPushButton* cmdDataClear = nullptr;
+    QPushButton* cmdResponseClear = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void BuildControls();
     void Form_Load(QWidget* owner);
+
+    QPointer<clsEthernetController> m_gobjVL;
 };
 
 }  // namespace vl::app
