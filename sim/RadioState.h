@@ -46,12 +46,12 @@ struct RadioState {
     QVector<ScannedPeer> peers{
         {QStringLiteral("VL-Peer"), 55, 10, 1, QStringLiteral("02:56:58:00:01:01")},
     };
-    // Link test (rates in 100 kbit/s).
-    int stationSignal = 60;
-    int stationNoise = 10;
+    // Link test: levels in dBm, rates in 100 kbit/s.
+    int stationSignal = -62;
+    int stationNoise = -95;
     int stationRate = 110;
-    int partnerSignal = 58;
-    int partnerNoise = 11;
+    int partnerSignal = -66;
+    int partnerNoise = -94;
     int partnerRate = 55;
     QString partnerMacAddress = QStringLiteral("02:56:58:00:01:01");
     int vendor = 1;
@@ -61,7 +61,7 @@ struct RadioState {
     QVector<QVector<ScannedPeer>> peerScanScript;
     // Status.
     QString apName = QStringLiteral("AP-1");
-    int rssi = 48;
+    int rssi = -58;
 
     // Set by the component: the link-test partner (empty: the parameter record's partner) and the
     // test sub-commands.

@@ -1,7 +1,7 @@
 #include "shell/GeneralInformationPanel.h"
 
 #include "shell/MainWindowBody.h"
-#include "utilities/SignalLevel.h"
+#include "utilities/LinkQualityDisplay.h"
 
 #include <vl_link/Enums.h>
 #include <vl_link/FlashImages.h>
@@ -434,7 +434,7 @@ void GeneralInformationPanel::GI_ShowBridgeStatus()
         ApplyMissRule(m_bridgeMiss);
         return;
     }
-    ShowSignal(linkTest.Station_Signal, SignalLevel::kNoMark, SignalLevel::kNoMark);
+    ShowSignal(linkTest.Station_Signal, LinkQuality::kNoMark, LinkQuality::kNoMark);
     ShowAssociation(linkTest.Partner_Name, parameters->strNetwork_Name(), QStringLiteral("Wireless Bridge"),
                     status.Channel_ID, *parameters, m_bridgeMiss);
 }

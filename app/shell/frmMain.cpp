@@ -22,7 +22,7 @@
 #include "shell/frmSelectVL.h"
 #include "shell/frmSplash.h"
 #include "utilities/FirmwarePanel.h"
-#include "utilities/UtilityPanels.h"
+#include "utilities/DiagnosticPanel.h"
 #include "wizards/WizardPanel.h"
 
 #include "common/MasterLoginPassPhrase.h"
@@ -81,6 +81,7 @@ frmMain::~frmMain()
     delete m_body;
     m_body = nullptr;
     m_panel = nullptr;
+    m_diagnostic = nullptr;
     m_firmware = nullptr;
     m_ethernet = nullptr;
     m_serial = nullptr;
@@ -98,7 +99,6 @@ void frmMain::Form_Load()
     // The program's data folder stands in for the program's own folder, which a user cannot
     // write to here.
     m_profileStorePath = DataFilePath(QString::fromLatin1(kProfileStoreFile));
-    m_utilities = std::make_unique<UtilityPanels>();
     m_wizard = std::make_unique<WizardPanel>();
     BuildBody();
     BuildMenus();
@@ -147,6 +147,38 @@ void frmMain::BuildBody()
     gi.focusButton = m_body->FocusButton();
     m_panel = new GeneralInformationPanel(gi);
     m_body->SetPanelWidget(0, m_panel);
+    CreateDiagnosticPanel();
+}
+
+void frmMain::CreateDiagnosticPanel()
+{
+    DiagnosticPanelHost host;
+    host.controller = [this] { return m_gobjVL.get(); };
+    host.currentPanel = [this] { return mlngCurrentPanel(); };
+    host.statusNetworkType = [this] { return m_panel ? m_panel->mlngStatusNetworkType() : 0; };
+    host.suspendPolling = [this] { return !m_flow || m_flow->blnSuspendPolling; };
+    host.setResetOnLeave = [this] {
+        if (m_flow)
+            m_flow->mblnResetOnLeave = true;
+    };
+    host.setDeferDisconnect = [this](bool deferred) { SetDeferDisconnect(deferred); };
+    host.RestartVL = [this](bool noReconnect, bool noWait) { RestartConnection(noReconnect, noWait); };
+    host.repaint = [this] { repaint(); };
+    host.focusButton = m_body->FocusButton();
+    m_diagnostic = new DiagnosticPanel(host);
+    m_body->SetPanelWidget(4, m_diagnostic);
+}
+
+void frmMain::SetDeferDisconnect(bool deferred)
+{
+    if (m_flow)
+        m_flow->mblnDeferDisconnect = deferred;
+}
+
+void frmMain::RestartConnection(bool noReconnect, bool noWait)
+{
+    if (m_flow)
+        m_flow->RestartVL(noReconnect, noWait);
 }
 
 void frmMain::BuildMenus()
@@ -154,18 +186,12 @@ void frmMain::BuildMenus()
     MainMenusHost host;
     host.controller = [this] { return m_gobjVL.get(); };
     host.connectionState = [this] { return m_gobjVL ? m_gobjVL->ConnectionState() : vlNotConnected; };
-    host.setDeferDisconnect = [this](bool deferred) {
-        if (m_flow)
-            m_flow->mblnDeferDisconnect = deferred;
-    };
-    host.RestartVL = [this](bool noReconnect, bool noWait) {
-        if (m_flow)
-            m_flow->RestartVL(noReconnect, noWait);
-    };
+    host.setDeferDisconnect = [this](bool deferred) { SetDeferDisconnect(deferred); };
+    host.RestartVL = [this](bool noReconnect, bool noWait) { RestartConnection(noReconnect, noWait); };
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
     host.currentPanel = [this] { return mlngCurrentPanel(); };
     host.repaint = [this] { repaint(); };
-    host.disableTrmDiagnostic = [this] { m_utilities->trmDiagnostic().set_Enabled(false); };
+    host.disableTrmDiagnostic = [this] { m_diagnostic->trmDiagnostic().set_Enabled(false); };
     host.disableTrmStatus = [this] {
         if (m_panel)
             m_panel->trmStatus().set_Enabled(false);
@@ -236,7 +262,7 @@ void frmMain::BuildPanelSwitcher()
                           if (m_wireless)
                               m_wireless->WC_ApplySettings(ok);
                       }};
-    host.panels[4] = {[this] { m_utilities->DU_EnterPanel(); }, [this] { m_utilities->DU_LeavePanel(); }, {}};
+    host.panels[4] = {[this] { m_diagnostic->DU_EnterPanel(); }, [this] { m_diagnostic->DU_LeavePanel(); }, {}};
     host.panels[5] = {[this] {
                           if (m_firmware)
                               m_firmware->FU_EnterPanel();
@@ -418,7 +444,8 @@ void frmMain::CreateConnectionFlow()
             m_panel->GC_txtInformation[3]->setText(text);
     };
     host.clearSignalStatistics = [this] { m_panel->mobjSignalDiagnostic().ClearALL(); };
-    host.DU_ClearStatistics = [this] { m_utilities->DU_ClearStatistics(); };
+    host.clearPartnerName = [this] { m_diagnostic->DU_lblPartnerName->clear(); };
+    host.DU_ClearStatistics = [this] { m_diagnostic->DU_ClearStatistics(); };
     host.setFirmwareImageText = [this](const QString& text) {
         if (m_firmware)
             m_firmware->SetFirmwareImageText(text);
@@ -457,9 +484,10 @@ void frmMain::CreateSettingsActions()
     };
     host.repaint = [this] { repaint(); };
     host.stop_trmStatus = [this] { m_panel->trmStatus().set_Enabled(false); };
-    host.stop_trmDiagnostic = [this] { m_utilities->trmDiagnostic().set_Enabled(false); };
+    host.stop_trmDiagnostic = [this] { m_diagnostic->trmDiagnostic().set_Enabled(false); };
+    host.stop_trmScanning = [this] { m_diagnostic->trmScanning().set_Enabled(false); };
     host.mblnStatusPollBusy = [this] { return m_panel->mblnStatusPollBusy(); };
-    host.mblnLinkTestBusy = [this] { return m_utilities->mblnLinkTestBusy(); };
+    host.mblnLinkTestBusy = [this] { return m_diagnostic->mblnLinkTestBusy(); };
     host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
     host.blnSuspendPolling = &m_flow->blnSuspendPolling;
     host.mblnExpectDisconnect = &m_flow->mblnExpectDisconnect;
@@ -602,7 +630,7 @@ bool frmMain::Form_QueryUnload()
     m_flow->mblnUnloading = true;
     StopTimersForClose();
 
-    const bool busy = (m_panel && m_panel->mblnStatusPollBusy()) || m_utilities->mblnLinkTestBusy();
+    const bool busy = (m_panel && m_panel->mblnStatusPollBusy()) || m_diagnostic->mblnLinkTestBusy();
     if (!busy) {
         SaveProfileStore(m_profileStorePath);
         return true;
@@ -620,7 +648,9 @@ void frmMain::StopTimersForClose()
 {
     if (m_panel)
         m_panel->trmStatus().set_Enabled(false);
-    m_utilities->trmDiagnostic().set_Enabled(false);
+    m_diagnostic->trmDiagnostic().set_Enabled(false);
+    m_diagnostic->trmScanning().set_Enabled(false);
+    m_diagnostic->trmSound().set_Enabled(false);
     m_flow->trmVLInitialize().set_Enabled(false);
 }
 

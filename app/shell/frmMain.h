@@ -20,6 +20,7 @@ class clsEthernetController;
 
 namespace vl::app {
 
+class DiagnosticPanel;
 class EditMenu;
 class EthernetPanel;
 class FirmwarePanel;
@@ -31,7 +32,6 @@ class MainWindowBody;
 class NavigationStrip;
 class PanelSwitcher;
 class SettingsActions;
-class UtilityPanels;
 class WizardPanel;
 
 // The local port the start-up self-test binds and holds for the whole run.
@@ -68,7 +68,7 @@ public:
     NavigationStrip* Navigation() const;
     MainWindowBody* Body() const { return m_body; }
     SettingsActions* Settings() const { return m_settings.get(); }
-    UtilityPanels* Utilities() const { return m_utilities.get(); }
+    DiagnosticPanel* Diagnostic() const { return m_diagnostic; }
     FirmwarePanel* Firmware() const { return m_firmware; }
     EthernetPanel* Ethernet() const { return m_ethernet; }
     SerialPanel* Serial() const { return m_serial; }
@@ -95,6 +95,11 @@ protected:
 private:
     void Form_Load();
     void BuildBody();
+    void CreateDiagnosticPanel();
+    // The connection flow's deferred-disconnect flag and RestartVL, for the pieces built before
+    // the flow exists (skipped until then).
+    void SetDeferDisconnect(bool deferred);
+    void RestartConnection(bool noReconnect, bool noWait);
     void BuildMenus();
     void BuildPanelSwitcher();
     void BuildStatusBar();
@@ -122,10 +127,10 @@ private:
     std::unique_ptr<ConnectionFlow> m_flow;
     std::unique_ptr<SettingsActions> m_settings;
     std::unique_ptr<PanelSwitcher> m_panels;
-    std::unique_ptr<UtilityPanels> m_utilities;
     std::unique_ptr<WizardPanel> m_wizard;
     MainWindowBody* m_body = nullptr;
     GeneralInformationPanel* m_panel = nullptr;
+    DiagnosticPanel* m_diagnostic = nullptr;
     FirmwarePanel* m_firmware = nullptr;
     EthernetPanel* m_ethernet = nullptr;
     SerialPanel* m_serial = nullptr;

@@ -287,7 +287,7 @@ TEST_F(GeneralInformationPanelTest, BridgeDeviceIsPolledWithTheLinkTest)
     EXPECT_EQ(panel->GI_txtNetworkName->text(), "Office");
     EXPECT_EQ(panel->GI_lblSignalStrengthIndicator->text(), "-102");
     EXPECT_GE(Requests(proto::Cmd_LinkTest), 1);
-    EXPECT_EQ(panel->mobjSignalDiagnostic().Count_11(), 0);  // the bridge feeds no statistics
+    EXPECT_EQ(panel->mobjSignalDiagnostic().Samples_11_Mbps(), 0);  // the bridge feeds no statistics
     EXPECT_EQ(panel->mlngStatusNetworkType(), 0);
 }
 

@@ -1,137 +1,192 @@
-#include "utilities/SignalLevel.h"
+#include "utilities/LinkQualityDisplay.h"
 
 #include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+
 namespace vl::app {
 namespace {
 
-// A box 184 pixels wide: two pixels per step of the 0 .. 92 scale.
+using namespace LinkQuality;
+
+// A box 184 by 20 pixels: two pixels per unit of the scale across, two per unit up.
 constexpr int kWidth = 184;
-constexpr int kHeight = 10;
+constexpr int kHeight = 20;
+constexpr int kMiddleRow = kHeight / 2;
+constexpr int kHighMarkRow = 5;  // scale y 7.5, in the upper half
+constexpr int kLowMarkRow = 14;  // scale y 3, in the lower half
+const QColor kBackground(250, 250, 250);
 
-const QColor kGreen(0, 255, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
+using BarProcedure = std::function<bool(QLabel*, qint32&, qint32, qint32)>;
+const BarProcedure kSignal = DU_AdjustSignalLevel;
+const BarProcedure kNoise = DU_AdjustNoiseLevel;
+const BarProcedure kSNR = DU_AdjustSNRLevel;
 
-class SignalLevelTest : public ::testing::Test {
+class LinkQualityBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         box.setFixedSize(kWidth, kHeight);
-        background = box.palette().color(box.backgroundRole());
+        SetPictureBackColor(&box, kBackground);
     }
 
-    QImage picture() const { return box.pixmap().toImage(); }
+    // What the operator sees: the picture over the box's background.
+    QImage Shown() { return box.grab().toImage(); }
 
-    // Pixels from the left in the middle row that are not the background.
-    static int painted(const QImage& img, const QColor& background)
+    // The columns of `row` painted black, inside the frame.
+    static std::set<int> BlackColumns(const QImage& image, int row)
     {
-        int n = 0;
-        while (n < img.width() && img.pixelColor(n, kHeight / 2) != background)
-            ++n;
-        return n;
+        std::set<int> columns;
+        for (int x = 2; x < kWidth - 2; ++x)
+            if (image.pixelColor(x, row) == kBlack)
+                columns.insert(x);
+        return columns;
     }
 
     QLabel box;
-    QColor background;
 };
 
 struct BarRow {
     const char* name;
+    BarProcedure draw;
     qint32 value;
     qint32 limited;
-    int length;  // pixels
+    int x;  // where the bar ends on the 0 .. 92 scale
     QColor colour;
 };
 
-TEST_F(SignalLevelTest, BarLengthAndColourFollowTheLimitedValue)
+TEST_F(LinkQualityBarTest, TheBarRunsToTheLimitedValueInItsColour)
 {
     const BarRow rows[] = {
-        {"top of the scale", -10, -10, 184, kGreen},
-        {"above the scale is limited", -3, -10, 184, kGreen},
-        {"far above", INT32_MAX, -10, 184, kGreen},
-        {"green down to -86", -86, -86, 32, kGreen},
-        {"yellow from -87", -87, -87, 30, kYellow},
-        {"yellow down to -92", -92, -92, 20, kYellow},
-        {"red below -92", -93, -93, 18, kRed},
-        {"bottom of the scale draws nothing", -102, -102, 0, kRed},
-        {"below the scale is limited", -150, -102, 0, kRed},
-        {"far below", INT32_MIN, -102, 0, kRed},
+        {"signal -60", kSignal, -60, -60, 42, kGreen},
+        {"signal -86 still green", kSignal, -86, -86, 16, kGreen},
+        {"signal -87 yellow", kSignal, -87, -87, 15, kYellow},
+        {"signal -92 still yellow", kSignal, -92, -92, 10, kYellow},
+        {"signal -93 red", kSignal, -93, -93, 9, kRed},
+        {"signal -5 limited to -10", kSignal, -5, -10, 92, kGreen},
+        {"signal -110 limited to -102", kSignal, -110, -102, 0, kRed},
+        {"signal far above", kSignal, INT32_MAX, -10, 92, kGreen},
+        {"noise -95 blue", kNoise, -95, -95, 7, kNoiseBlue},
+        {"noise -40 still blue", kNoise, -40, -40, 62, kNoiseBlue},
+        {"noise -200 limited", kNoise, -200, -102, 0, kNoiseBlue},
+        {"SNR 14 green", kSNR, 14, 14, 14, kGreen},
+        {"SNR 13 yellow", kSNR, 13, 13, 13, kYellow},
+        {"SNR 5 still yellow", kSNR, 5, 5, 5, kYellow},
+        {"SNR 4 red", kSNR, 4, 4, 4, kRed},
+        {"SNR -3 limited to 0", kSNR, -3, 0, 0, kRed},
+        {"SNR 120 limited to 92", kSNR, 120, 92, 92, kGreen},
     };
     for (const BarRow& row : rows) {
         SCOPED_TRACE(row.name);
         qint32 value = row.value;
-        EXPECT_TRUE(DU_AdjustSignalLevel(&box, value, 999, 999));
+        EXPECT_TRUE(row.draw(&box, value, kNoMark, kNoMark));
         EXPECT_EQ(value, row.limited);
-        const QImage img = picture();
-        ASSERT_EQ(img.size(), QSize(kWidth, kHeight));
-        EXPECT_EQ(painted(img, background), row.length);
-        if (row.length > 0) {
-            EXPECT_EQ(img.pixelColor(0, 0), row.colour);
-            EXPECT_EQ(img.pixelColor(row.length - 1, kHeight - 1), row.colour);
+        const QImage image = Shown();
+        // Inside the frame of two pixels a side: the bar's last column and the first past it.
+        const int end = row.x * 2;
+        if (end > 2) {
+            EXPECT_EQ(image.pixelColor(std::min(end - 1, kWidth - 3), kMiddleRow), row.colour);
         }
-        if (row.length < kWidth) {
-            EXPECT_EQ(img.pixelColor(kWidth - 1, 0), background);
-        }
+        EXPECT_EQ(image.pixelColor(std::clamp(end, 2, kWidth - 1), kMiddleRow), end < kWidth - 2 ? kBackground : kBlack);
+        // The frame, black all round.
+        EXPECT_EQ(image.pixelColor(0, kMiddleRow), kBlack);
+        EXPECT_EQ(image.pixelColor(kWidth - 1, kMiddleRow), kBlack);
+        EXPECT_EQ(image.pixelColor(kWidth / 2, 0), kBlack);
+        EXPECT_EQ(image.pixelColor(kWidth / 2, kHeight - 1), kBlack);
+        EXPECT_TRUE(BlackColumns(image, kMiddleRow).empty());  // no mark in the middle
     }
 }
 
-TEST_F(SignalLevelTest, ANewBarErasesTheOldOne)
-{
-    qint32 value = -10;
-    DU_AdjustSignalLevel(&box, value, 999, 999);
-    value = -80;
-    DU_AdjustSignalLevel(&box, value, 999, 999);
-    EXPECT_EQ(painted(picture(), background), 44);
-}
+struct MarkRow {
+    const char* name;
+    BarProcedure draw;
+    qint32 high, low;
+    std::set<int> highAt, lowAt;  // scale x of the visible marks
+};
 
-TEST_F(SignalLevelTest, MarksStandAtHighAndLowUnless999)
+TEST_F(LinkQualityBarTest, MarksStandAtHighAboveAndLowBelowUnless999)
 {
-    qint32 value = -102;  // no bar, so only the marks are painted
-    DU_AdjustSignalLevel(&box, value, -40, -80);
-    const QImage img = picture();
-    auto isMark = [&](int x) {
-        return img.pixelColor(x, 0) != background && img.pixelColor(x, kHeight - 1) != background;
-    };
-    std::vector<int> marks;
-    for (int x = 0; x < kWidth; ++x)
-        if (isMark(x))
-            marks.push_back(x);
-    EXPECT_EQ(marks, (std::vector<int>{(-80 + 102) * 2, (-40 + 102) * 2}));
-
-    struct MarkRow {
-        const char* name;
-        qint32 high, low;
-        std::vector<int> at;
-    };
     const MarkRow rows[] = {
-        {"no high mark", 999, -80, {44}},
-        {"no low mark", -40, 999, {124}},
-        {"neither", 999, 999, {}},
-        {"top of the scale stays inside the box", -10, 999, {kWidth - 1}},
-        {"off the scale draws nothing", 0, -500, {}},
+        {"signal high -50 and low -80", kSignal, -50, -80, {52}, {22}},
+        {"noise high -50", kNoise, -50, kNoMark, {52}, {}},
+        {"SNR high 60 and low 20", kSNR, 60, 20, {60}, {20}},
+        {"a fresh record draws none", kSignal, -999, 999, {}, {}},
+        {"999 draws none", kSNR, kNoMark, kNoMark, {}, {}},
+        {"off the scale draws none", kSNR, 150, -5, {}, {}},
     };
     for (const MarkRow& row : rows) {
         SCOPED_TRACE(row.name);
-        value = -102;
-        DU_AdjustSignalLevel(&box, value, row.high, row.low);
-        const QImage shot = picture();
-        std::vector<int> at;
-        for (int x = 0; x < kWidth; ++x)
-            if (shot.pixelColor(x, 0) != background)
-                at.push_back(x);
-        EXPECT_EQ(at, row.at);
+        qint32 value = -200;  // the smallest bar: nothing but the frame and the marks
+        row.draw(&box, value, row.high, row.low);
+        const QImage image = Shown();
+        std::set<int> highAt, lowAt;
+        for (int x : row.highAt)
+            highAt.insert(x * 2);
+        for (int x : row.lowAt)
+            lowAt.insert(x * 2);
+        EXPECT_EQ(BlackColumns(image, kHighMarkRow), highAt);
+        EXPECT_EQ(BlackColumns(image, kLowMarkRow), lowAt);
     }
 }
 
-TEST(SignalLevel, NoBoxStillLimitsTheValue)
+TEST_F(LinkQualityBarTest, ANewBarErasesTheOldOneAndClearingLeavesTheBackground)
+{
+    qint32 value = -10;
+    DU_AdjustSignalLevel(&box, value, -20, -30);
+    value = -80;
+    DU_AdjustSignalLevel(&box, value, kNoMark, kNoMark);
+    QImage image = Shown();
+    EXPECT_EQ(image.pixelColor(43, kMiddleRow), kGreen);
+    EXPECT_EQ(image.pixelColor(44, kMiddleRow), kBackground);
+    EXPECT_TRUE(BlackColumns(image, kHighMarkRow).empty());
+
+    ClearPicture(&box);
+    image = Shown();
+    EXPECT_EQ(image.pixelColor(0, kMiddleRow), kBackground);
+    EXPECT_EQ(image.pixelColor(20, kMiddleRow), kBackground);
+
+    DrawBarFrame(&box);
+    image = Shown();
+    EXPECT_EQ(image.pixelColor(0, kMiddleRow), kBlack);
+    EXPECT_EQ(image.pixelColor(20, kMiddleRow), kBackground);
+}
+
+TEST(LinkQuality, NoBoxStillLimitsTheValue)
 {
     qint32 value = 5;
     EXPECT_TRUE(DU_AdjustSignalLevel(nullptr, value, 999, 999));
     EXPECT_EQ(value, -10);
+    value = -1;
+    EXPECT_TRUE(DU_AdjustSNRLevel(nullptr, value, 999, 999));
+    EXPECT_EQ(value, 0);
+}
+
+TEST(LinkQuality, ThePitchRisesWithTheSNR)
+{
+    const struct {
+        qint32 snr;
+        int hz;
+    } rows[] = {{INT32_MIN, 40}, {-4, 40}, {0, 40}, {5, 40},      {6, 110},   {10, 110}, {11, 220},
+                {15, 220},       {16, 440}, {20, 440}, {21, 880}, {25, 880}, {26, 1760}, {30, 1760},
+                {31, 3520},      {92, 3520}};
+    for (const auto& row : rows)
+        EXPECT_EQ(ToneFrequency(row.snr), row.hz) << row.snr;
+}
+
+TEST(LinkQuality, TheScanningAnimationHasFourDifferentPictures)
+{
+    QImage previous;
+    for (int frame = 1; frame <= kScanningFrames; ++frame) {
+        const QImage picture = ScanningPicture(frame).toImage();
+        EXPECT_EQ(picture.size(), QSize(25, 32)) << frame;
+        EXPECT_NE(picture, previous) << frame;
+        previous = picture;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// The Diagnostic Utility panel of the main window in this process against a vexlo-sim process:
+// reached through the navigation, sampling the connected device with the program's own times,
+// cleared when the device connects again, and holding the close while a link test waits.
+
+#include "shell/NavigationStrip.h"
+#include "shell/frmMain.h"
+#include "utilities/DiagnosticPanel.h"
+
+#include "tests/app/e2e/ProgramE2ETest.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vl::test {
+namespace {
+
+// Short timings, except that a connection attempt lasts 2.5 s while nothing answers: a device
+// that restarts is found again by the same attempts.
+vl::link::LinkTimings ReconnectTimings()
+{
+    vl::link::LinkTimings t = ShortLinkTimings();
+    t.tcpWhileClosed = 2500;
+    t.rebootPingWait = 1000;
+    return t;
+}
+
+class DiagnosticPanelE2ETest : public ProgramE2ETest {
+protected:
+    void StartConnected(const QStringList& simArguments)
+    {
+        StartSim(simArguments);
+        StartProgram(QStringLiteral("nss sip10.77.0.11"));
+        ASSERT_TRUE(WaitForInitialized());
+    }
+
+    // The operator's way to the panel: the Utilities tab, whose first panel it is.
+    void ShowTheDiagnosticPanel()
+    {
+        QTest::mouseClick(window->Navigation()->picUtilities(), Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_EQ(window->mlngCurrentPanel(), vl::app::kDiagnosticUtilityPanel);
+        ASSERT_EQ(window->StatusText(0), QStringLiteral("Diagnostic Utility"));
+    }
+
+    vl::app::DiagnosticPanel& Panel() const { return *window->Diagnostic(); }
+};
+
+TEST_F(DiagnosticPanelE2ETest, ThePanelSamplesTheDeviceAndStartsAfreshWhenItConnectsAgain)
+{
+    vl::link::SetTimings(ReconnectTimings());
+    StartConnected({QStringLiteral("--name"), QStringLiteral("VL-Lab"), QStringLiteral("--reboot-ms"),
+                    QStringLiteral("500")});
+    ShowTheDiagnosticPanel();
+    EXPECT_EQ(Panel().DU_cmbSampleTime->currentText(), QStringLiteral("1.0 sec."));
+
+    // A tick a second; the first sample is dropped.
+    ASSERT_TRUE(WaitUntil([this] { return Panel().DU_lblSentPackets->text() == QLatin1String("2"); }, 10000))
+        << Panel().DU_lblSentPackets->text().toStdString();
+    EXPECT_GE(sim->TcpCodes(1).count(protocol::Cmd_LinkTest), 3);
+    EXPECT_EQ(Panel().DU_lblReceivedPackets->text(), QStringLiteral("2"));
+    EXPECT_EQ(Panel().DU_lblStationName->text(), QStringLiteral("VL-Lab"));
+    EXPECT_EQ(Panel().DU_lblStationSignalNumber->text(), QStringLiteral("-62"));
+    EXPECT_EQ(Panel().DU_lblStationNoiseNumber->text(), QStringLiteral("-95"));
+    EXPECT_EQ(Panel().DU_lblStationSNRNumber->text(), QStringLiteral("33"));
+    EXPECT_EQ(Panel().DU_lblPartnerSNRNumber->text(), QStringLiteral("28"));
+    EXPECT_EQ(Panel().DU_lblStationRatePercentage[0]->text(), QStringLiteral("100%"));
+    EXPECT_EQ(Panel().DU_lblPartnerRatePercentage[1]->text(), QStringLiteral("100%"));
+    EXPECT_FALSE(Panel().DU_frmScanningForConnection->isVisible());
+
+    // Every caption whole.
+    for (QLabel* label : Panel().findChildren<QLabel*>()) {
+        if (label->isVisible() && label->pixmap().isNull()) {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        }
+    }
+
+    // Commands > Reset VL: the device restarts and connects again; the statistics start afresh.
+    auto* reset = window->findChild<QAction*>(QStringLiteral("mnuCommandsResetVL"));
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return sim->Boots(1) == 2; }, 10000)) << "the device did not reboot";
+    ASSERT_TRUE(WaitForInitialized());
+    EXPECT_EQ(Panel().DU_lblSentPackets->text(), QStringLiteral("0"));
+    EXPECT_EQ(Panel().DU_lblStationRatePercentage[0]->text(), QStringLiteral("0%"));
+    EXPECT_TRUE(Panel().DU_lblStationName->text().isEmpty());
+    EXPECT_TRUE(Panel().DU_lblPartnerName->text().isEmpty());
+    EXPECT_EQ(Panel().Sampler().mobjStationDiagnostic.High_Signal(), -999);
+}
+
+TEST_F(DiagnosticPanelE2ETest, ACloseWhileALinkTestWaitsIsRetriedUntilTheTickHasEnded)
+{
+    StartConnected({});
+    bool ok = false;
+    sim->Command(QStringLiteral("fault 1 delay:cmd=%1,value=800").arg(protocol::Cmd_LinkTest), &ok);
+    ASSERT_TRUE(ok);
+    ShowTheDiagnosticPanel();
+
+    // The close comes while the tick waits for the device (in the wait's event loop, as the
+    // operator's click would).
+    struct {
+        bool tried = false;
+        bool visibleAfter = false;
+        int refused = -1;
+        bool retryArmed = false;
+        bool timersStopped = false;
+    } attempt;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (attempt.tried || !Panel().mblnLinkTestBusy())
+            return;
+        attempt.tried = true;
+        window->close();
+        attempt.visibleAfter = window->isVisible();
+        attempt.refused = window->RefusedCloses();
+        attempt.retryArmed = window->trmExit().Enabled();
+        attempt.timersStopped = !Panel().trmDiagnostic().Enabled() && !Panel().trmScanning().Enabled() &&
+                                !Panel().trmSound().Enabled();
+    });
+    probe.start(5);
+    ASSERT_TRUE(WaitUntil([&] { return attempt.tried; }, 5000));
+    probe.stop();
+    EXPECT_TRUE(attempt.visibleAfter) << "closed while the link test still waited";
+    EXPECT_EQ(attempt.refused, 1);
+    EXPECT_TRUE(attempt.retryArmed);
+    EXPECT_TRUE(attempt.timersStopped);
+
+    ASSERT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 5000));
+    EXPECT_FALSE(Panel().mblnLinkTestBusy());
+}
+
+}  // namespace
+}  // namespace vl::test
