@@ -93,7 +93,7 @@ void UseStandardMenuWindows(MainMenusHost& host, const StandardMenuWindows& wind
 {
     const QPointer<QWidget> owner(windows.owner);
     const auto controller = [get = windows.controller]() -> clsEthernetController* { return get ? get() : nullptr; };
-    host.showWriteConfigurationFile = [owner] { ShowModal(new frmWriteConfigurationFile(owner)); };
+    host.showWriteConfigurationFile = [owner, controller] { ShowModal(new frmWriteConfigurationFile(controller(), owner)); };
     host.showDetailedSystemInformation = [owner, controller] {
         ShowModal(new frmDetailedSystemInformation(controller(), ProgramConnectionGlobals().glngFirmwareBuildLevel, owner));
     };
