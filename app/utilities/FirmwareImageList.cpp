@@ -1,7 +1,5 @@
 #include "utilities/FirmwareImageList.h"
 
-#include "shell/modGeneral.h"
-
 #include "platform/DataFolder.h"
 
 #include <QDir>
@@ -23,7 +21,7 @@ QString FirmwareImageFolder()
     return data.isEmpty() ? QString() : data + QStringLiteral("/ImageData");
 }
 
-QStringList FirmwareImageBaseNames(const QString& folder)
+QList<FirmwareImageFile> FirmwareImageFiles(const QString& folder)
 {
     if (folder.isEmpty())
         return {};
@@ -32,15 +30,26 @@ QStringList FirmwareImageBaseNames(const QString& folder)
     dir.setFilter(QDir::Files | QDir::Hidden);  // no QDir::CaseSensitive: the match ignores case
     dir.setSorting(QDir::Unsorted);
 
-    QStringList names;
+    QList<FirmwareImageFile> files;
     for (const QString& file : dir.entryList()) {
         const QString base = file.section(QLatin1Char('.'), 0, 0);
         if (base.size() >= kMinBaseNameLength)
-            names << base;
+            files.append({base, dir.filePath(file)});
     }
-    QStringList sorted = SortStrings(names);
-    std::reverse(sorted.begin(), sorted.end());
-    return sorted;
+    // SortStrings' order (ascending by character code, equal names kept in order), reversed.
+    std::stable_sort(files.begin(), files.end(), [](const FirmwareImageFile& a, const FirmwareImageFile& b) {
+        return QString::compare(a.baseName, b.baseName, Qt::CaseSensitive) < 0;
+    });
+    std::reverse(files.begin(), files.end());
+    return files;
+}
+
+QStringList FirmwareImageBaseNames(const QString& folder)
+{
+    QStringList names;
+    for (const FirmwareImageFile& file : FirmwareImageFiles(folder))
+        names << file.baseName;
+    return names;
 }
 
 QString FirmwareImageDisplayText(const QString& baseName)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <optional>
+#include <span>
+
+namespace vl::app {
+
+// How a field's value is shown in its box and read back from it.
+enum class ParameterFormat : quint8 {
+    Text,     // the record's text as it is
+    Decimal,  // the signed 32-bit value in decimal
+    Hex,      // the 32-bit pattern in upper-case hexadecimal, no leading zeros
+};
+
+// The record a row of the parameter list reads and writes.
+enum class ParameterSource : quint8 {
+    GeneralInformation,  // shown only
+    BootBlock,
+    Parameters,  // Parameter_1 on tab "Parameter 1", Defaults on tab "Defaults in Boot Block"
+};
+
+// What a box must hold before anything is stored.
+enum class ParameterCheck : quint8 {
+    None,
+    IPAddress,          // dotted IPv4 text
+    MACAddress,         // six hex pairs with ':'; empty is refused
+    MACAddressOrEmpty,  // the same, or nothing
+};
+
+// One box of the parameter list: where its caption and box go, which record property it shows
+// and how. Boxes sharing a caption stand in one row, at their `slot` from the left.
+struct ParameterListField {
+    const char* caption;
+    const char* box;       // the box's name; parameter boxes add "_0" or "_1" for their tab
+    const char* property;  // the record property, by name
+    ParameterFormat format = ParameterFormat::Text;
+    ParameterSource source = ParameterSource::BootBlock;
+    qint32 minimumLevel = 0;  // shown and stored only from this firmware build level on
+    bool stored = true;       // false: shown only, never written back
+    bool masked = false;      // passwords and keys: the text is not shown
+    bool locked = false;      // read-only box
+    ParameterCheck check = ParameterCheck::None;
+    int slot = 0;
+};
+
+// The rows of tab "Boot Block" in the order they are filled and stored, the two general-
+// information rows first.
+std::span<const ParameterListField> BootBlockFields();
+
+// The rows of tabs "Parameter 1" and "Defaults in Boot Block", in the order they are filled and
+// stored. The network type stands before the network name, so that a stored name takes or drops
+// its wireless-bridge marker by the type being stored with it.
+std::span<const ParameterListField> ParameterFields();
+
+// The three columns of the WEP key tables, for entries 0 to 3 of each record: their captions
+// carry "%1" for the entry number, their boxes are numbered 0-3 for Parameter_1 and 4-7 for
+// Defaults.
+std::span<const ParameterListField> WepTableFields();
+inline constexpr int kWepEntries = 4;
+
+// Whether a row is shown and stored at this firmware build level (compared as signed numbers).
+inline bool PassesGate(const ParameterListField& field, qint32 glngFirmwareBuildLevel)
+{
+    return glngFirmwareBuildLevel >= field.minimumLevel;
+}
+
+// The box text of a record value.
+QString ParameterText(ParameterFormat format, const QVariant& value);
+QString DecimalText(qint32 value);
+QString HexText(qint32 value);
+
+// The record value of a box text; nothing when the text does not convert.
+std::optional<QVariant> ParameterValue(ParameterFormat format, const QString& text);
+// A decimal number, blanks around it allowed, a fraction rounded half to even; empty text, no
+// number or a value outside the signed 32-bit range gives nothing.
+std::optional<qint32> DecimalValue(const QString& text);
+// The leading hexadecimal digits of the text (either case) as a 32-bit pattern; text without a
+// leading digit is 0; more than eight significant digits do not fit and give nothing.
+std::optional<qint32> HexValue(const QString& text);
+
+// Whether a box's text passes its check.
+bool PassesCheck(ParameterCheck check, const QString& text);
+
+}  // namespace vl::app

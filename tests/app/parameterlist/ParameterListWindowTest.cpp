@@ -1,0 +1,529 @@
+// The Parameter List window over a controller connected to an in-process vexlo-sim device: the
+// boxes filled from the records, the store of Save All (without an image file the flash refuses
+// after the store, so the records show what was stored and nothing reaches the device), the
+// boot-block question, the re-flash and the window's reaction to the connection.
+
+#include "reports/frmParameterList.h"
+
+#include "editor/EditorControls.h"
+#include "shell/ConnectionFlow.h"
+
+#include "common/MasterLoginPassPhrase.h"
+#include "sim/Device.h"
+#include "tests/app/ProgramTestHome.h"
+#include "tests/support/ImageFiles.h"
+#include "tests/support/ParameterRecordChanges.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+#include "tests/support/SimDevices.h"
+#include "tests/support/WaitUntil.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsDefaults.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Texts in failure messages as text.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace vl::test {
+namespace {
+
+using vl::app::frmParameterList;
+
+const QString kDeviceIP = QStringLiteral("10.77.0.11");
+constexpr qint32 kEveryLevel = 65535;
+constexpr qint64 kMainBytes = 3 * 256 + 40;
+
+const char* const kInvalidSettings = "There are invalid settings!";
+const char* const kFileError = "An error has occured opening the flash file!\r\nPlease try again.";
+const char* const kBootBlockLocked = "Boot Block has been locked!\r\nAny changes to the boot block will not be saved!";
+
+// The component's record images as they stand.
+struct RecordImages {
+    BootImage boot = bytBootImage;
+    ParImage par1 = bytPar1Image;
+};
+
+// Whether the images equal an earlier copy; a difference names its first changed byte.
+::testing::AssertionResult Unchanged(const RecordImages& before)
+{
+    const RecordImages now;
+    const std::pair<const char*, std::pair<std::span<const ImagePage>, std::span<const ImagePage>>> areas[] = {
+        {"BOOT", {before.boot, now.boot}}, {"PAR1", {before.par1, now.par1}}};
+    for (const auto& [name, pages] : areas)
+        for (std::size_t p = 0; p < pages.first.size(); ++p)
+            for (std::size_t b = 0; b < kImagePageSize; ++b)
+                if (pages.first[p][b] != pages.second[p][b])
+                    return ::testing::AssertionFailure() << name << " page " << p << " byte " << b << " changed from "
+                                                         << int(pages.first[p][b]) << " to " << int(pages.second[p][b]);
+    return ::testing::AssertionSuccess();
+}
+
+class ParameterListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.IsValid());
+        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+        vl::link::LinkTimings t = ShortLinkTimings();
+        t.requestWait = 500;
+        t.eraseWait = 1000;
+        t.firmwarePingWait = 500;
+        vl::link::SetTimings(t);
+        controller = std::make_unique<clsEthernetController>();
+        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+        SetBuildLevel(kEveryLevel);
+    }
+
+    void TearDown() override
+    {
+        delete window.data();
+        controller.reset();
+        device.reset();
+        blnUnlocked = false;
+    }
+
+    static void SetBuildLevel(qint32 level) { vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = level; }
+
+    void StartDevice(const std::function<void(vl::sim::DeviceConfig&)>& adjust = {})
+    {
+        device = StartSimDevice(kDeviceIP, 0, [&adjust](vl::sim::DeviceConfig& config) {
+            config.rebootMs = 100;
+            if (adjust)
+                adjust(config);
+        });
+    }
+
+    void Connect()
+    {
+        ASSERT_TRUE(controller->Connect(kDeviceIP, QString(), QString()));
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 10000));
+    }
+
+    // The window as the Tools menu opens it, over a stand-in for the main window.
+    void Open()
+    {
+        auto* list = new frmParameterList(vl::app::ParameterListHost{&mainWindow, [this](bool on) { suspended = on; }},
+                                          controller.get());
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->show();
+        window = list;
+    }
+
+    bool Closed() const { return !window || !window->isVisible(); }
+
+public:
+    QLineEdit* Boot(const char* box) const { return window->BootBox(box); }
+    QLineEdit* Par(const char* box, int element) const { return window->ParameterBox(box, element); }
+    QLineEdit* Wep(const char* box, int number) const { return window->WepBox(box, number); }
+
+protected:
+    // Save All while the image folder is empty: the boxes are stored, then the flash refuses.
+    void SaveAllWithoutImage()
+    {
+        boxes.expect(QString::fromLatin1(kFileError));
+        window->cmdSaveAllSettings->click();
+    }
+
+    QByteArray WriteImage(const char* name)
+    {
+        const QByteArray bytes = ImageFileBytes(kMainBytes);
+        EXPECT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/") + QString::fromLatin1(name)), bytes));
+        return bytes;
+    }
+
+    ProgramTestHome home;
+    ScriptedMsgBoxes boxes;
+    QWidget mainWindow;
+    bool suspended = false;
+    std::unique_ptr<clsEthernetController> controller;
+    std::unique_ptr<vl::sim::Device> device;
+    QPointer<frmParameterList> window;
+};
+
+TEST_F(ParameterListWindowTest, ShowsEveryRecordInItsFormatOverTheDisabledMainWindow)
+{
+    StartDevice();
+    Connect();
+    const auto boot = controller->Boot_Block();
+    boot->set_lngFlash_Base_Address(0);
+    boot->set_lngEthernet_Base_Address(16777216);
+    boot->set_lngPCMCIA_Base_Address(-1);
+    boot->set_lngMPU_Speed(-5);
+    boot->set_lngMan_Month(3);
+    controller->Defaults()->set_strVL_Name(QStringLiteral("Factory"));
+    controller->Parameter_1()->set_strWEP_Key(1, QStringLiteral("current1"));
+    controller->Defaults()->set_strWEP_Key(1, QStringLiteral("default1"));
+    controller->Defaults()->set_lngWEP_Length(2, 13);
+
+    Open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Parameter List"));
+    EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_EQ(mainWindow.cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(suspended);
+    ASSERT_EQ(window->SSTab1->count(), 3);
+    EXPECT_EQ(window->SSTab1->tabText(0), QStringLiteral("Boot Block"));
+    EXPECT_EQ(window->SSTab1->tabText(1), QStringLiteral("Parameter 1"));
+    EXPECT_EQ(window->SSTab1->tabText(2), QStringLiteral("Defaults in Boot Block"));
+    EXPECT_EQ(window->SSTab1->currentIndex(), frmParameterList::kParameter1Tab);
+
+    struct Shown {
+        QLineEdit* box;
+        const char* text;
+    };
+    const Shown shown[] = {
+        {Boot("txtFlashBaseAddress"), "0"},
+        {Boot("txtEthernetBaseAddress"), "1000000"},
+        {Boot("txtPCMCIABaseAddress"), "FFFFFFFF"},
+        {Boot("txtMPUSpeed"), "-5"},
+        {Boot("txtManMonth"), "3"},
+        {Boot("txtModelName"), "VL-2400"},
+        {Boot("txtFirmwareVersion"), "3.15"},
+        {Boot("txtFirmwareDate"), "03/14/2003"},
+        {Par("txtVLName", 0), "VL-1"},
+        {Par("txtVLName", 1), "Factory"},
+        {Par("txtIPAddress", 0), "10.77.0.11"},
+        {Par("txtNetworkType", 0), "4"},
+        {Wep("txtWEP_Key", 5), "default1"},
+        {Wep("txtWEP_Length", 6), "13"},
+    };
+    for (const Shown& s : shown) {
+        ASSERT_NE(s.box, nullptr) << s.text;
+        EXPECT_EQ(s.box->text(), QString::fromLatin1(s.text)) << s.box->objectName().toStdString();
+    }
+    EXPECT_EQ(Boot("txtMacAddress")->text(), device->Record().macAddress);
+    // The current record keeps its key as 31 characters.
+    EXPECT_EQ(Wep("txtWEP_Key", 1)->text(), QStringLiteral("current1") + QString(23, QChar(0)));
+    EXPECT_EQ(window->lblBootBlock->text(), QStringLiteral("Unlocked"));
+
+    EXPECT_TRUE(vl::app::TextBoxLocked(Boot("txtFirmwareVersion")));
+    EXPECT_TRUE(vl::app::TextBoxLocked(Boot("txtFirmwareDate")));
+    EXPECT_FALSE(vl::app::TextBoxLocked(Boot("txtModelName")));
+    for (QLineEdit* masked : {Boot("txtMasterPassword"), Par("txtPassword", 0), Par("txtReadOnlyPassword", 1),
+                              Wep("txtWEP_Key", 0), Wep("txtWEP_Key", 7)})
+        EXPECT_EQ(masked->echoMode(), QLineEdit::Password) << masked->objectName().toStdString();
+    EXPECT_EQ(Par("txtVLName", 0)->echoMode(), QLineEdit::Normal);
+
+    window->cmdOK->click();
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_FALSE(suspended);
+}
+
+TEST_F(ParameterListWindowTest, BuildLevelGatesTheSerialAndDhcpBoxesOnBothTabs)
+{
+    StartDevice();
+    Connect();
+    struct Case {
+        qint32 level;
+        bool serial;  // the serial, PC-card and ACK-timer boxes
+        bool dhcp;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, false}, {5, true, false}, {6, true, true}, {kEveryLevel, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SetBuildLevel(c.level);
+        Open();
+        for (int element = 0; element < 2; ++element) {
+            EXPECT_FALSE(Par("txtVLName", element)->text().isEmpty());
+            EXPECT_FALSE(Par("txtPartnerMacAddress", element)->text().isEmpty());
+            for (const char* box : {"txtSerialIP", "txtSerialDestinationPort", "txtPCCardConnectionSpeed", "txtACKTimer"})
+                EXPECT_EQ(Par(box, element)->text().isEmpty(), !c.serial) << box << element;
+            for (const char* box : {"txtDHCPEnabled", "txtDHCPDirection"})
+                EXPECT_EQ(Par(box, element)->text().isEmpty(), !c.dhcp) << box << element;
+        }
+        window->cmdOK->click();
+        ASSERT_TRUE(Closed());
+    }
+}
+
+TEST_F(ParameterListWindowTest, LockedBootBlockShowsLockedAfterEveryFillAndRefreshDropsEdits)
+{
+    StartDevice([](vl::sim::DeviceConfig& config) { config.bootLocked = true; });
+    Connect();
+    Open();
+    EXPECT_EQ(window->lblBootBlock->text(), QStringLiteral("Locked"));
+
+    Par("txtVLName", 0)->setText(QStringLiteral("Typed"));
+    window->cmdRefresh->click();
+    EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("VL-1"));
+    EXPECT_EQ(window->lblBootBlock->text(), QStringLiteral("Locked"));
+}
+
+TEST_F(ParameterListWindowTest, AnUneditedStoreWritesEveryFieldBackAsItWas)
+{
+    StartDevice();
+    Connect();
+    controller->Parameter_1()->set_lngNetwork_Type(6);  // a bridge name keeps its marker
+    controller->Parameter_1()->set_strNetwork_Name(QStringLiteral("Bridge"));
+    controller->Parameter_1()->set_strWEP_Key(2, QStringLiteral("key2"));
+    Open();
+    const RecordImages before;
+    const QByteArray par1Before = Par1RecordBytes();
+
+    SaveAllWithoutImage();
+    EXPECT_TRUE(Unchanged(before));
+    EXPECT_EQ(ChangedParameterFields(par1Before, Par1RecordBytes()), QStringList());
+    // The refused flash leaves the window open with the boxes as they were.
+    EXPECT_FALSE(Closed());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(Par("txtNetworkName", 0)->text(), QStringLiteral("Bridge"));
+}
+
+TEST_F(ParameterListWindowTest, ARefusedBoxStopsTheStoreBeforeAnythingIsWritten)
+{
+    StartDevice();
+    Connect();
+    Open();
+    struct Case {
+        const char* what;
+        std::function<QLineEdit*(ParameterListWindowTest&)> box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"letters in a number box", [](auto& t) { return t.Par("txtChannelID", 0); }, "6a"},
+        {"an empty number box", [](auto& t) { return t.Boot("txtMPUType"); }, ""},
+        {"a number beyond 32 bits", [](auto& t) { return t.Par("txtSerial1Baud", 1); }, "2147483648"},
+        {"nine hexadecimal digits", [](auto& t) { return t.Boot("txtFlashBaseAddress"); }, "123456789"},
+        {"letters in a WEP length", [](auto& t) { return t.Wep("txtWEP_Length", 6); }, "x"},
+        {"an address of three parts", [](auto& t) { return t.Par("txtIPAddress", 1); }, "10.1.10"},
+        {"a gateway of three parts", [](auto& t) { return t.Par("txtGateway", 0); }, "10.1.10"},
+        {"a serial mask of two parts", [](auto& t) { return t.Par("txtSerialMask", 0); }, "255.255"},
+        {"a partner MAC of five pairs", [](auto& t) { return t.Par("txtPartnerMacAddress", 1); }, "00:11:22:33:44"},
+        {"an empty boot-block MAC", [](auto& t) { return t.Boot("txtMacAddress"); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecordImages before;
+        // Edits in boxes stored before the refused one are not written either.
+        Boot("txtModelName")->setText(QStringLiteral("Edited"));
+        Par("txtVLName", 0)->setText(QStringLiteral("Edited"));
+        c.box(*this)->setText(QString::fromLatin1(c.text));
+        boxes.expect(QString::fromLatin1(kInvalidSettings));
+        window->cmdSaveAllSettings->click();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(kInvalidSettings));
+        EXPECT_EQ(boxes.shown().back().style, vbOKOnly);
+        EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Vantelo"));
+        EXPECT_TRUE(Unchanged(before));
+        EXPECT_EQ(c.box(*this)->text(), QString::fromLatin1(c.text));  // the operator's text stays
+        EXPECT_FALSE(Closed());
+        window->cmdRefresh->click();
+    }
+}
+
+TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
+{
+    StartDevice();
+    Connect();
+    const auto par = controller->Parameter_1();
+    const auto defaults = controller->Defaults();
+    const auto boot = controller->Boot_Block();
+    par->set_lngNetwork_Type(6);
+    par->set_strNetwork_Name(QStringLiteral("Bridge"));
+    const qint32 ackTimer = par->lngACKTimer();
+    Open();
+
+    Boot("txtFlashBaseAddress")->setText(QStringLiteral("8000"));
+    Boot("txtEthernetBaseAddress")->setText(QStringLiteral("ffffffff"));
+    Boot("txtPCMCIABaseAddress")->clear();
+    Boot("txtMPUSpeed")->setText(QStringLiteral(" 12.5 "));
+    Boot("txtMPUType")->setText(QStringLiteral("13.5"));
+    Boot("txtModelName")->setText(QStringLiteral("VL-9000"));
+    Boot("txtPopLED_16")->setText(QStringLiteral("7"));
+    // Leaving the bridge: the name is stored after the new type, so it loses its marker.
+    Par("txtNetworkType", 0)->setText(QStringLiteral("4"));
+    Par("txtNetworkName", 0)->setText(QStringLiteral("Office"));
+    Par("txtACKTimer", 0)->setText(QStringLiteral("2500"));
+    Par("txtACKTimer", 1)->setText(QStringLiteral("2000"));
+    Par("txtSubnetMask", 0)->setText(QStringLiteral("255.255.255.1"));
+    Par("txtPartnerMacAddress", 1)->clear();
+    Par("txtDHCPDirection", 1)->setText(QStringLiteral("2"));
+    Wep("txtWEP_Length", 6)->setText(QStringLiteral("13"));
+    Wep("txtWEP_Key", 3)->setText(QStringLiteral("key3"));
+    SaveAllWithoutImage();
+
+    EXPECT_EQ(boot->lngFlash_Base_Address(), 32768);
+    EXPECT_EQ(boot->lngEthernet_Base_Address(), -1);
+    EXPECT_EQ(boot->lngPCMCIA_Base_Address(), 0);
+    EXPECT_EQ(boot->lngMPU_Speed(), 12);
+    EXPECT_EQ(boot->lngMPU_Type(), 14);
+    EXPECT_EQ(boot->strModel_Name(), QStringLiteral("VL-9000"));
+    EXPECT_EQ(boot->lngPop_LED_16(), 7);
+    EXPECT_EQ(par->lngNetwork_Type(), 4);
+    EXPECT_EQ(par->strNetwork_Name(), QStringLiteral("Office"));
+    EXPECT_EQ(bytPar1Image[0][64], 'O');  // no bridge marker before the name
+    EXPECT_EQ(par->lngACKTimer(), ackTimer);
+    EXPECT_EQ(defaults->lngACKTimer(), 324);
+    EXPECT_EQ(par->strSubnet_Mask(), QStringLiteral("255.255.255.1"));
+    EXPECT_EQ(defaults->strPartner_Mac_Address(), QStringLiteral("00:00:00:00:00:00"));
+    EXPECT_EQ(defaults->lngDHCP_Direction(), 2);
+    EXPECT_EQ(defaults->lngWEP_Length(2), 13);
+    EXPECT_EQ(par->lngWEP_Length(2), 0);
+    EXPECT_EQ(par->strWEP_Key(3), QStringLiteral("key3") + QString(27, QChar(0)));
+}
+
+TEST_F(ParameterListWindowTest, BelowLevelOneTheSerialBoxesAreNeitherCheckedNorStored)
+{
+    StartDevice();
+    Connect();
+    SetBuildLevel(0);
+    Open();
+    const QString serialIP = controller->Parameter_1()->strSerial_IP_1();
+    Par("txtSerialIP", 0)->setText(QStringLiteral("nonsense"));
+    Par("txtDHCPEnabled", 1)->setText(QStringLiteral("letters"));
+    Par("txtVLName", 0)->setText(QStringLiteral("Stored"));
+    SaveAllWithoutImage();
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), QStringLiteral("Stored"));
+    EXPECT_EQ(controller->Parameter_1()->strSerial_IP_1(), serialIP);
+}
+
+TEST_F(ParameterListWindowTest, LockedBootBlockIsAskedAboutBeforeAnythingIsWritten)
+{
+    StartDevice([](vl::sim::DeviceConfig& config) { config.bootLocked = true; });
+    Connect();
+    Open();
+    Par("txtVLName", 0)->setText(QStringLiteral("Edited"));
+    Boot("txtModelName")->setText(QStringLiteral("Edited"));
+
+    const RecordImages before;
+    boxes.expect(QString::fromLatin1(kBootBlockLocked), vbCancel);
+    window->cmdSaveAllSettings->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Warning!"));
+    EXPECT_EQ(boxes.shown()[0].style, vbOKCancel);
+    EXPECT_TRUE(Unchanged(before));
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("Edited"));
+
+    // OK goes on: the store, then the flash (refused here, there is no image).
+    boxes.expect(QString::fromLatin1(kBootBlockLocked), vbOK);
+    SaveAllWithoutImage();
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), QStringLiteral("Edited"));
+}
+
+TEST_F(ParameterListWindowTest, OnlyALostConnectionClosesTheWindow)
+{
+    StartDevice();
+    Connect();
+    Open();
+    Par("txtVLName", 0)->setText(QStringLiteral("Typed"));
+    for (const ConnectionState state : {vlConnecting, vlInitializing, vlConnectionAttemptFailed}) {
+        SCOPED_TRACE(state);
+        emit controller->ConnectionChanged(state);
+        EXPECT_FALSE(Closed());
+        EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("Typed"));
+    }
+
+    controller->Disconnect();
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_EQ(mainWindow.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(suspended);
+}
+
+TEST_F(ParameterListWindowTest, OpenedWithoutADeviceShowsNothingUntilTheDeviceConnects)
+{
+    WriteImage("VL_309A.mem");
+    WriteImage("VL_312B.MEM");
+    StartDevice();
+    Open();
+    EXPECT_TRUE(Par("txtVLName", 0)->text().isEmpty());
+    EXPECT_TRUE(Boot("txtMacAddress")->text().isEmpty());
+    EXPECT_TRUE(window->lblBootBlock->text().isEmpty());
+    ASSERT_EQ(window->FU_cboFirmwareImage->count(), 2);
+    EXPECT_EQ(window->FU_cboFirmwareImage->currentIndex(), 0);
+    EXPECT_EQ(window->FU_cboFirmwareImage->itemText(0), QStringLiteral("VL 3.12B"));
+    EXPECT_EQ(window->FU_cboFirmwareImage->itemText(1), QStringLiteral("VL 3.09A"));
+    EXPECT_FALSE(window->FU_cboFirmwareImage->isEditable());
+
+    // Refresh without a device changes nothing, not even typed text.
+    Par("txtVLName", 0)->setText(QStringLiteral("Typed"));
+    window->cmdRefresh->click();
+    EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("Typed"));
+
+    Connect();
+    EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("VL-1"));
+    EXPECT_EQ(Boot("txtMacAddress")->text(), device->Record().macAddress);
+    EXPECT_EQ(window->lblBootBlock->text(), QStringLiteral("Unlocked"));
+    EXPECT_EQ(window->FU_cboFirmwareImage->count(), 2);
+}
+
+TEST_F(ParameterListWindowTest, SaveAllReflashesTheDeviceWhichRestartsWithTheEditsAndTheWindowCloses)
+{
+    StartDevice();
+    const QByteArray image = WriteImage("VL_316A.MEM");  // the entry's own file, whatever its case
+    Connect();
+    Open();
+    ASSERT_EQ(window->FU_cboFirmwareImage->currentText(), QStringLiteral("VL 3.16A"));
+    Par("txtVLName", 0)->setText(QStringLiteral("VL-Saved"));
+    Par("txtChannelID", 0)->setText(QStringLiteral("11"));
+    Boot("txtModelName")->setText(QStringLiteral("VL-9000"));
+
+    window->cmdSaveAllSettings->click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_FALSE(suspended);
+    EXPECT_NE(controller->ConnectionState(), vlConnected);
+
+    // The device restarts with the flashed records and firmware.
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn() && !device->IsRebooting(); }, 5000));
+    EXPECT_EQ(device->Record().vlName, QStringLiteral("VL-Saved"));
+    EXPECT_EQ(device->Record().channel, 11);
+    EXPECT_EQ(device->GetFlash().Read(vl::protocol::kMainBase, 256), image.mid(kFileMainOffset, 256));
+    Connect();
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), QStringLiteral("VL-Saved"));
+    EXPECT_EQ(controller->Boot_Block()->strModel_Name(), QStringLiteral("VL-9000"));
+}
+
+TEST_F(ParameterListWindowTest, AFailedFlashKeepsTheWindowAndItsTextUntilTheConnectionIsLost)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    vl::sim::FaultRule refuse;
+    refuse.fault = vl::sim::Fault::RefuseErase;
+    device->SetFault(refuse);
+    Open();
+    Par("txtVLName", 0)->setText(QStringLiteral("Kept"));
+
+    boxes.expect(QStringLiteral("An error has occured during the flash up process!\r\n"
+                                "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
+                                "Failing to do so will require the return of the VL to the factory for repair!"));
+    window->cmdSaveAllSettings->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Flash Error"));
+    EXPECT_FALSE(Closed());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("Kept"));
+    EXPECT_FALSE(mainWindow.isEnabled());
+
+    // The save is over: a loss of the connection closes the window again.
+    controller->Disconnect();
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+}  // namespace
+}  // namespace vl::test
