@@ -185,14 +185,15 @@ void FirmwarePanel::FU_LeavePanel()
 void FirmwarePanel::FU_FillFirmwareImageList()
 {
     bool noticeShown = false;
-    for (const QString& base : FirmwareImageBaseNames(FirmwareImageFolder())) {
+    for (const FirmwareImageFile& file : FirmwareImageFiles(FirmwareImageFolder())) {
+        const QString& base = file.baseName;
         const PanelImageCheck check = CheckPanelFirmwareImage(base, m_program);
         if (check.newer && !noticeShown) {
             MsgBox(QString::fromLatin1(kNewerFirmwareImageText), vbOKOnly + vbInformation);
             noticeShown = true;
         }
         if (check.listed)
-            FU_cboFirmwareImage->addItem(FirmwareImageDisplayText(base));
+            FU_cboFirmwareImage->addItem(FirmwareImageDisplayText(base), file.path);
     }
     if (FU_cboFirmwareImage->count() > 0)
         FU_cboFirmwareImage->setCurrentIndex(0);
@@ -221,7 +222,7 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
 {
     const bool bulk = BFUState().gblnBFURunning;
     const QString displayText = FU_cboFirmwareImage->currentText();
-    const QString path = FirmwareImagePath(displayText);
+    const QString path = SelectedImagePath();
     if (!bulk)
         OfferDhcpConfiguration(displayText);
 
@@ -242,6 +243,12 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
         Call(m_host.RestartVL, true, true);
     else if (bulk)
         EndFailedBulkTarget(result);
+}
+
+QString FirmwarePanel::SelectedImagePath() const
+{
+    const QString listed = FU_cboFirmwareImage->currentData().toString();
+    return listed.isEmpty() ? FirmwareImagePath(FU_cboFirmwareImage->currentText()) : listed;
 }
 
 void FirmwarePanel::SetFirmwareImageText(const QString& text)

@@ -92,6 +92,9 @@ public:
     // The list's text set from code: selects that entry; a text the list does not hold changes
     // nothing.
     void SetFirmwareImageText(const QString& text);
+    // The file the update flashes: the real path of the selected entry (whatever the case of its
+    // extension), or, with nothing listed, the path the display text maps back to.
+    QString SelectedImagePath() const;
     // Ticks the restore box from code; its click handler runs as for a tick by hand.
     void TickRestoreFactoryDefaults();
     // How the DHCP offer shows the IP configuration window: the main window has the Ethernet

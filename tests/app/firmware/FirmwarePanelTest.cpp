@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -222,6 +223,17 @@ TEST_F(FirmwarePanelTest, ImagePathMapsTheDisplayTextBackIntoTheImageFolder)
     const QString folder = QDir(home.path()).absolutePath() + QStringLiteral("/ImageData/");
     EXPECT_EQ(vl::app::FirmwareImagePath(QStringLiteral("VL 3.09A")), folder + "VL_309A.mem");
     EXPECT_EQ(vl::app::FirmwareImagePath(QStringLiteral("VL 3.09AB")), folder + "VL_309AB.mem");
+}
+
+TEST_F(FirmwarePanelTest, UpdateFlashesTheListedFileItself)
+{
+    AddImages({"VL_309A.mem", "VL_312B.MEM"});
+    panel->FU_EnterPanel();
+    const QString folder = QDir(home.path()).absolutePath() + QStringLiteral("/ImageData/");
+    EXPECT_EQ(panel->FU_cboFirmwareImage->currentText(), "VL 3.12B");
+    EXPECT_EQ(QFileInfo(panel->SelectedImagePath()).absoluteFilePath(), folder + "VL_312B.MEM");
+    panel->SetFirmwareImageText(QStringLiteral("VL 3.09A"));
+    EXPECT_EQ(QFileInfo(panel->SelectedImagePath()).absoluteFilePath(), folder + "VL_309A.mem");
 }
 
 QRect RectIn(const QWidget* widget, const QWidget* ancestor)
