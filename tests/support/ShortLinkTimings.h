@@ -17,4 +17,15 @@ inline vl::link::LinkTimings ShortLinkTimings()
     return t;
 }
 
+// Short timings, except that a connection attempt lasts 2.5 s while nothing answers: a device
+// that restarts, or goes away and comes back within a few seconds, is found again by the same
+// attempts.
+inline vl::link::LinkTimings ReconnectTimings()
+{
+    vl::link::LinkTimings t = ShortLinkTimings();
+    t.tcpWhileClosed = 2500;
+    t.rebootPingWait = 1000;
+    return t;
+}
+
 }  // namespace vl::test

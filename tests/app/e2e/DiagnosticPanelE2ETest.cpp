@@ -26,16 +26,6 @@
 namespace vl::test {
 namespace {
 
-// Short timings, except that a connection attempt lasts 2.5 s while nothing answers: a device
-// that restarts is found again by the same attempts.
-vl::link::LinkTimings ReconnectTimings()
-{
-    vl::link::LinkTimings t = ShortLinkTimings();
-    t.tcpWhileClosed = 2500;
-    t.rebootPingWait = 1000;
-    return t;
-}
-
 class DiagnosticPanelE2ETest : public ProgramE2ETest {
 protected:
     void StartConnected(const QStringList& simArguments)

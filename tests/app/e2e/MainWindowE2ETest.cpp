@@ -44,16 +44,6 @@ using vl::app::frmMain;
 const char* const kDeviceAddress = "10.77.0.11";
 const char* const kDisconnectedText = "VL has been disconnected!";
 
-// Short timings, except that a connection attempt lasts 2.5 s while nothing answers: a device
-// that went away and comes back within a few seconds is found again by the same three attempts.
-vl::link::LinkTimings ReconnectTimings()
-{
-    vl::link::LinkTimings t = ShortLinkTimings();
-    t.tcpWhileClosed = 2500;
-    t.rebootPingWait = 1000;
-    return t;
-}
-
 // The visible login dialog of the component, found as the operator sees it: by its caption.
 QDialog* VisibleLoginDialog()
 {

@@ -62,16 +62,6 @@ private:
     int m_logins = 0;
 };
 
-// Short timings, but a connection attempt waits 2.5 s while nothing answers, so the device is
-// found again once it is back from the reboot that follows Save Settings.
-vl::link::LinkTimings RebootTimings()
-{
-    vl::link::LinkTimings t = ShortLinkTimings();
-    t.tcpWhileClosed = 2500;
-    t.rebootPingWait = 1000;
-    return t;
-}
-
 class SecurityFeaturesE2ETest : public ProgramE2ETest {
 protected:
     QAction* Item(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
@@ -110,7 +100,7 @@ protected:
 
 TEST_F(SecurityFeaturesE2ETest, PasswordsSavedToTheDeviceDecideTheNextLogin)
 {
-    vl::link::SetTimings(RebootTimings());
+    vl::link::SetTimings(ReconnectTimings());
     StartSim({QStringLiteral("--reboot-ms"), QStringLiteral("500")});
     StartProgram(QStringLiteral("nss sip10.77.0.11"));
     ASSERT_TRUE(WaitForInitialized());
