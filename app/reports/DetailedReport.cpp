@@ -1,7 +1,19 @@
 #include "reports/DetailedReport.h"
 
+#include "reports/ReportPrinting.h"
+#include "reports/frmPrintDetailForm.h"
+
+#include <vl_link/clsEthernetController.h>
+
+#include <QPointer>
+
 namespace vl::app {
 
-void mnuFilePrintDetailedReport_Click(QWidget* /*owner*/, clsEthernetController* /*gobjVL*/) {}
+void mnuFilePrintDetailedReport_Click(QWidget* owner, clsEthernetController* gobjVL)
+{
+    const QPointer<clsEthernetController> controller(gobjVL);
+    PrintReport(owner, QStringLiteral("Configuration Report.pdf"),
+                [controller] { return std::make_unique<frmPrintDetailForm>(controller.data()); });
+}
 
 }  // namespace vl::app

@@ -8,9 +8,10 @@ class clsEthernetController;
 
 namespace vl::app {
 
-// File > Print Configuration: shows the printer dialog and, unless it is cancelled, prints the
-// detailed configuration report of the connected device. The report is not built yet: the
-// handler prints nothing and shows nothing.
+// File > Print Configuration: the print-setup dialog and, unless it is cancelled, the detailed
+// configuration report of `gobjVL`'s device (frmPrintDetailForm) on one page of the chosen
+// printer, or of a PDF file on a machine without a printer. Cancel prints nothing and says
+// nothing; neither does a print that fails.
 void mnuFilePrintDetailedReport_Click(QWidget* owner, clsEthernetController* gobjVL);
 
 }  // namespace vl::app

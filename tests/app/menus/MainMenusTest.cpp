@@ -4,6 +4,7 @@
 #include "shell/EditMenu.h"
 
 #include "platform/SettingsStore.h"
+#include "reports/ReportPrinting.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/WaitUntil.h"
 
@@ -570,8 +571,16 @@ TEST_F(StandardMenuWindowsTest, ModalWindowsOpenWithTheirCaptionAndCloseByTheirB
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(window.findChildren<QDialog*>().isEmpty()) << row.caption;
     }
+    // The print handler asks its dialog first; a cancelled dialog prints nothing.
     ASSERT_TRUE(host.mnuFilePrintDetailedReport_Click);
+    int printDialogs = 0;
+    const auto previous = vl::app::SetPrintSetupDialog([&](QPrinter&, QWidget*) {
+        ++printDialogs;
+        return false;
+    });
     host.mnuFilePrintDetailedReport_Click();
+    vl::app::SetPrintSetupDialog(previous);
+    EXPECT_EQ(printDialogs, 1);
 }
 
 TEST_F(StandardMenuWindowsTest, ParameterListHoldsTheMainWindowUntilItIsClosed)
