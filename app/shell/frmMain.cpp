@@ -25,6 +25,8 @@
 #include "utilities/DiagnosticPanel.h"
 #include "wizards/WizardPanel.h"
 
+#include <vl_link/clsBoot_Block.h>
+
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/DataFolder.h"
 #include "platform/MsgBox.h"
@@ -86,6 +88,7 @@ frmMain::~frmMain()
     m_ethernet = nullptr;
     m_serial = nullptr;
     m_wireless = nullptr;
+    m_wizard = nullptr;
     m_panels.reset();
     m_gobjVL.reset();
 }
@@ -99,7 +102,6 @@ void frmMain::Form_Load()
     // The program's data folder stands in for the program's own folder, which a user cannot
     // write to here.
     m_profileStorePath = DataFilePath(QString::fromLatin1(kProfileStoreFile));
-    m_wizard = std::make_unique<WizardPanel>();
     BuildBody();
     BuildMenus();
     BuildPanelSwitcher();
@@ -148,6 +150,7 @@ void frmMain::BuildBody()
     m_panel = new GeneralInformationPanel(gi);
     m_body->SetPanelWidget(0, m_panel);
     CreateDiagnosticPanel();
+    CreateWizardPanel();
 }
 
 void frmMain::CreateDiagnosticPanel()
@@ -272,7 +275,15 @@ void frmMain::BuildPanelSwitcher()
                               m_firmware->FU_LeavePanel();
                       },
                       {}};
-    host.panels[6] = {[this] { m_wizard->WZ_EnterPanel(); }, [this] { m_wizard->WZ_LeavePanel(); }, {}};
+    host.panels[6] = {[this] {
+                          if (m_wizard)
+                              m_wizard->WZ_EnterPanel();
+                      },
+                      [this] {
+                          if (m_wizard)
+                              m_wizard->WZ_LeavePanel();
+                      },
+                      {}};
     host.frmConfigure = m_body->Frames();
     for (qint32 panel = 0; panel < kPanelCount; ++panel)
         host.viewItems[static_cast<std::size_t>(panel)] = m_menus->ViewMenuItem(panel);
@@ -458,8 +469,14 @@ void frmMain::CreateConnectionFlow()
         if (m_firmware)
             m_firmware->FU_cmdUpdateFlash_Click();
     };
-    host.WZ_ConfigureSecondVL = [this] { m_wizard->WZ_ConfigureSecondVL(); };
-    host.hideWizardSecondVLPage = [this] { m_wizard->HideSecondVLPage(); };
+    host.WZ_ConfigureSecondVL = [this] {
+        if (m_wizard)
+            m_wizard->WZ_ConfigureSecondVL();
+    };
+    host.hideWizardSecondVLPage = [this] {
+        if (m_wizard)
+            m_wizard->HideSecondVLPage();
+    };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };
     host.isEnabled = [this] { return WindowEnabled(*this); };
@@ -493,6 +510,29 @@ void frmMain::CreateSettingsActions()
     host.mblnExpectDisconnect = &m_flow->mblnExpectDisconnect;
     host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
     m_settings = std::make_unique<SettingsActions>(host);
+}
+
+void frmMain::CreateWizardPanel()
+{
+    WizardPanelHost host;
+    host.Get_LogInMode = [this] { return m_gobjVL ? m_gobjVL->Get_LogInMode() : No_Login; };
+    host.serialJacks = [this]() -> std::optional<SerialJacks> {
+        const std::shared_ptr<clsBoot_Block> boot = m_gobjVL ? m_gobjVL->Boot_Block() : nullptr;
+        if (!boot)
+            return std::nullopt;
+        return SerialJacks{boot->lngPop_Serial_Jack_1(), boot->lngPop_Serial_Jack_2()};
+    };
+    host.LockAllViews = [this](qint32 panel) {
+        if (m_panels)
+            m_panels->LockAllViews(panel);
+    };
+    host.UnlockAllViews = [this] {
+        if (m_panels)
+            m_panels->UnlockAllViews();
+    };
+    host.focusButton = m_body->FocusButton();  // Command1
+    m_wizard = new WizardPanel(host);
+    m_body->SetPanelWidget(6, m_wizard);
 }
 
 void frmMain::CreateFirmwarePanel()

@@ -96,6 +96,7 @@ private:
     void Form_Load();
     void BuildBody();
     void CreateDiagnosticPanel();
+    void CreateWizardPanel();
     // The connection flow's deferred-disconnect flag and RestartVL, for the pieces built before
     // the flow exists (skipped until then).
     void SetDeferDisconnect(bool deferred);
@@ -127,7 +128,7 @@ private:
     std::unique_ptr<ConnectionFlow> m_flow;
     std::unique_ptr<SettingsActions> m_settings;
     std::unique_ptr<PanelSwitcher> m_panels;
-    std::unique_ptr<WizardPanel> m_wizard;
+    WizardPanel* m_wizard = nullptr;  // owned by panel frame 6
     MainWindowBody* m_body = nullptr;
     GeneralInformationPanel* m_panel = nullptr;
     DiagnosticPanel* m_diagnostic = nullptr;

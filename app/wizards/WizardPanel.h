@@ -1,28 +1,104 @@
 #pragma once
 
-class QWidget;
+#include "wizards/WizardEngine.h"
+
+#include <vl_link/Enums.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
 
 namespace vl::app {
 
-// The Wizard Manager panel of the main window (panel 6) with its enter and leave procedures and
-// the completion of a two-device wizard on the second device.
+// The populated-jack counts of the connected device's boot block (lngPop_Serial_Jack_1, _2).
+struct SerialJacks {
+    qint32 jack1 = 0;
+    qint32 jack2 = 0;
+};
+
+// What the wizard panel needs of the main window. An empty callback is skipped, as a statement
+// with nothing to act on; an absent login mode counts as No_Login.
+struct WizardPanelHost {
+    std::function<LoginMode()> Get_LogInMode;  // gobjVL.Get_LogInMode
+    // The boot block's serial jacks; nothing when the boot block cannot be read.
+    std::function<std::optional<SerialJacks>()> serialJacks;
+    // The panel switch's locks of the other panels and the top-level menus.
+    std::function<void(qint32 Panel)> LockAllViews;
+    std::function<void()> UnlockAllViews;
+    QPointer<QPushButton> focusButton;  // Command1
+};
+
+// Panel 6, "Wizard Manager": twenty page frames WZ_frmMain(0..19) on top of each other, of which
+// the engine shows one, and the buttons "< Back", "Next >" and "Cancel" below them. The walk
+// itself (the run, the visited flags, the captions, the button states) is the WizardEngine's; the
+// panel mirrors it onto its widgets and hands it the button presses.
 //
-// The wizard's controls and page frames are not built yet: the panel's frame is empty, entering
-// and leaving it change nothing, and no wizard can leave a second device pending.
-class WizardPanel {
+// The wizard choice options WZ_optWizard(0..2) lie on frame 0; the pages add their own options
+// with AddOption, under the indices the focus rule of WZ_optWizard_Click knows.
+class WizardPanel : public QWidget {
+    Q_OBJECT
 public:
+    static constexpr int kOptionCount = 28;
+
+    explicit WizardPanel(WizardPanelHost host = {}, QWidget* parent = nullptr);
+    ~WizardPanel() override;
+
+    // The panel switch's entry: with a usable login (not No_Login, not Read_Only) a new run at
+    // frame 0, unless a second device is pending or a finish is in progress, which keep the run,
+    // the page and the buttons; without one, the three buttons disabled. Always: Command1
+    // disabled and the universal wizard chosen.
     void WZ_EnterPanel();
-    // Does nothing.
+    // Does nothing: the run, the page and the flags stay.
     void WZ_LeavePanel();
     // Completes a two-device wizard on the newly connected second device and clears
-    // gblnWizardSecondVLPending. With no wizard yet there is nothing to complete: it only
-    // clears the flag.
+    // gblnWizardSecondVLPending. The second-device step is not built yet: it only clears the flag.
     void WZ_ConfigureSecondVL();
 
-    // The wizard's page frame `index` 0..19; none exists yet (null).
-    QWidget* WZ_frmMain(int index) const;
+    void WZ_Navigate(qint32 action) { m_engine.WZ_Navigate(action); }
+    void WZ_cmdNext_Click() { WZ_Navigate(WizardNext); }
+    void WZ_cmdBack_Click() { WZ_Navigate(WizardBack); }
+    void WZ_cmdCancel_Click() { WZ_Navigate(WizardCancel); }
+    // The answers of frames 1 to 3 (options 3 to 8) and 11 to 14 (19 to 26) hand the focus to
+    // Next; the wizard choice and the broadcast option (27) leave it where it is.
+    void WZ_optWizard_Click(int Index);
+
+    // The page frame `index` 0..19 (null for other numbers).
+    QGroupBox* WZ_frmMain(int index) const;
     // Hides page frame 19, the wait for the second device, when the wizard is abandoned.
     void HideSecondVLPage();
+
+    // Creates option WZ_optWizard(index) with `caption` on page frame `frame`, its click handled
+    // by WZ_optWizard_Click, and puts it in the frame's layout when the frame has one.
+    QRadioButton* AddOption(int index, int frame, const QString& caption);
+    // Chooses the option as a click does, running WZ_optWizard_Click also when it was chosen.
+    void ChooseOption(int index);
+
+    WizardEngine& Engine() { return m_engine; }
+    const WizardPanelHost& Host() const { return m_host; }
+
+    QPushButton* WZ_cmdBack = nullptr;
+    QPushButton* WZ_cmdNext = nullptr;
+    QPushButton* WZ_cmdCancel = nullptr;
+    std::array<QRadioButton*, kOptionCount> WZ_optWizard{};
+
+private:
+    void BuildControls();
+    void BuildWizardChoice();
+    // Puts the engine's frames and buttons onto the widgets.
+    void ShowEngineState();
+    bool WizardUsable() const;
+    void EnableSerialWizard();
+
+    WizardPanelHost m_host;
+    WizardEngine m_engine;
+    std::array<QGroupBox*, kWizardFrameCount> m_frames{};
 };
 
 }  // namespace vl::app
