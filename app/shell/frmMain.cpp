@@ -150,6 +150,9 @@ void frmMain::BuildBody()
     m_panel = new GeneralInformationPanel(gi);
     m_body->SetPanelWidget(0, m_panel);
     CreateDiagnosticPanel();
+    // The two-digit channel entry belongs to the main window; the Wireless panel's channel list
+    // and the wizard's channel page share it.
+    m_channelEntry = new ChannelEntry(this);
     CreateWizardPanel();
 }
 
@@ -531,6 +534,8 @@ void frmMain::CreateWizardPanel()
             m_panels->UnlockAllViews();
     };
     host.focusButton = m_body->FocusButton();  // Command1
+    host.controller = [this] { return m_gobjVL.get(); };
+    host.channelEntry = m_channelEntry;
     m_wizard = new WizardPanel(host);
     m_body->SetPanelWidget(6, m_wizard);
 }
@@ -590,8 +595,7 @@ void frmMain::CreateWirelessPanel()
     host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
     host.mblnDeferDisconnect = &m_flow->mblnDeferDisconnect;
     host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
-    // The two-digit channel entry belongs to the main window; the wizard's channel list shares it.
-    host.channelEntry = new ChannelEntry(this);
+    host.channelEntry = m_channelEntry;
     m_wireless = new WirelessPanel(host);
     m_body->SetPanelWidget(3, m_wireless);
 }

@@ -33,6 +33,7 @@ class NavigationStrip;
 class PanelSwitcher;
 class SettingsActions;
 class WizardPanel;
+class ChannelEntry;
 
 // The local port the start-up self-test binds and holds for the whole run.
 inline constexpr quint16 kSelfTestPort = 15750;
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<SettingsActions> m_settings;
     std::unique_ptr<PanelSwitcher> m_panels;
     WizardPanel* m_wizard = nullptr;  // owned by panel frame 6
+    ChannelEntry* m_channelEntry = nullptr;  // owned by the window
     MainWindowBody* m_body = nullptr;
     GeneralInformationPanel* m_panel = nullptr;
     DiagnosticPanel* m_diagnostic = nullptr;

@@ -15,7 +15,13 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
+namespace vl {
+class clsEthernetController;
+}
+
 namespace vl::app {
+
+class ChannelEntry;
 
 // The populated-jack counts of the connected device's boot block (lngPop_Serial_Jack_1, _2).
 struct SerialJacks {
@@ -33,6 +39,9 @@ struct WizardPanelHost {
     std::function<void(qint32 Panel)> LockAllViews;
     std::function<void()> UnlockAllViews;
     QPointer<QPushButton> focusButton;  // Command1
+    std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
+    // The main window's two-digit channel entry, shared with the Wireless panel's channel list.
+    QPointer<ChannelEntry> channelEntry;
 };
 
 // Panel 6, "Wizard Manager": twenty page frames WZ_frmMain(0..19) on top of each other, of which
