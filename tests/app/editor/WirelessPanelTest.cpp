@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/ModalOperator.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -1027,30 +1029,6 @@ TEST_F(WirelessPanelTest, ThePanelIsNotLeftWhileAProfileIsEntered)
 }
 
 // The network list and the WEP key dialog, each answered by a scripted operator.
-
-class ModalOperator {
-public:
-    ModalOperator(const char* name, std::function<void(QWidget&)> act) : m_name(QString::fromLatin1(name)), m_act(std::move(act))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            QWidget* window = QApplication::activeModalWidget();
-            if (!window || window->objectName() != m_name)
-                return;
-            m_poll.stop();
-            ++m_opened;
-            m_act(*window);
-            window->close();
-        });
-        m_poll.start(5);
-    }
-    int Opened() const { return m_opened; }
-
-private:
-    QString m_name;
-    std::function<void(QWidget&)> m_act;
-    QTimer m_poll;
-    int m_opened = 0;
-};
 
 TEST_F(WirelessPanelTest, ScanNetworksHandsThePanelsValuesToTheListAndTakesThePickBack)
 {

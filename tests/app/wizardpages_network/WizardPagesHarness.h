@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/ModalOperator.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -42,32 +44,6 @@ inline void Click(QAbstractButton* button)
     const QPoint at = qobject_cast<QRadioButton*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
-
-// Answers the next modal window named `name` with `act`, then closes it.
-class ModalOperator {
-public:
-    ModalOperator(const char* name, std::function<void(QWidget&)> act)
-        : m_name(QString::fromLatin1(name)), m_act(std::move(act))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            QWidget* window = QApplication::activeModalWidget();
-            if (!window || window->objectName() != m_name)
-                return;
-            m_poll.stop();
-            ++m_opened;
-            m_act(*window);
-            window->close();
-        });
-        m_poll.start(5);
-    }
-    int Opened() const { return m_opened; }
-
-private:
-    QString m_name;
-    std::function<void(QWidget&)> m_act;
-    QTimer m_poll;
-    int m_opened = 0;
-};
 
 // The key dialog's operator: types `key` as ASCII characters and presses OK.
 inline std::function<void(QWidget&)> TypeKeyThenOK(const QString& key)
