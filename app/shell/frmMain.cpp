@@ -23,6 +23,11 @@
 #include "shell/frmSplash.h"
 #include "utilities/FirmwarePanel.h"
 #include "utilities/DiagnosticPanel.h"
+#include "wizards/EthernetPages.h"
+#include "wizards/NetworkPages.h"
+#include "wizards/SerialLinePages.h"
+#include "wizards/SerialPages.h"
+#include "wizards/WirelessPages.h"
 #include "wizards/WizardPanel.h"
 
 #include <vl_link/clsBoot_Block.h>
@@ -536,7 +541,14 @@ void frmMain::CreateWizardPanel()
     host.focusButton = m_body->FocusButton();  // Command1
     host.controller = [this] { return m_gobjVL.get(); };
     host.channelEntry = m_channelEntry;
+    // The settings actions come with the first activation, after the panel.
+    host.SaveSettings = [this] { return m_settings && m_settings->SaveSettings(); };
     m_wizard = new WizardPanel(host);
+    InstallNetworkPages(*m_wizard);
+    InstallWirelessPages(*m_wizard);
+    InstallEthernetPages(*m_wizard);
+    InstallSerialPages(*m_wizard);
+    InstallSerialLinePages(*m_wizard);
     m_body->SetPanelWidget(6, m_wizard);
 }
 

@@ -2,6 +2,8 @@
 
 #include "shell/ConnectionFlow.h"
 #include "shell/HostCall.h"
+#include "wizards/FinishPage.h"
+#include "wizards/WizardFinish.h"
 #include "wizards/clsWizard.h"
 
 #include <QBoxLayout>
@@ -46,6 +48,7 @@ WizardPanel::WizardPanel(WizardPanelHost host, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("WizardPanel"));
     BuildControls();
     m_engine.SetViewChanged([this] { ShowEngineState(); });
+    m_finish = InstallFinishPage(*this);
     ShowEngineState();
 }
 
@@ -145,7 +148,7 @@ void WizardPanel::WZ_LeavePanel() {}
 
 void WizardPanel::WZ_ConfigureSecondVL()
 {
-    ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
+    m_finish->WZ_ConfigureSecondVL();
 }
 
 void WizardPanel::WZ_optWizard_Click(int Index)

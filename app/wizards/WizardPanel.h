@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -22,6 +23,7 @@ class clsEthernetController;
 namespace vl::app {
 
 class ChannelEntry;
+class WizardFinish;
 
 // The populated-jack counts of the connected device's boot block (lngPop_Serial_Jack_1, _2).
 struct SerialJacks {
@@ -42,6 +44,8 @@ struct WizardPanelHost {
     std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
     // The main window's two-digit channel entry, shared with the Wireless panel's channel list.
     QPointer<ChannelEntry> channelEntry;
+    // frmMain.SaveSettings: writes Parameter_1 into the device; True only when the device took it.
+    std::function<bool()> SaveSettings;
 };
 
 // Panel 6, "Wizard Manager": twenty page frames WZ_frmMain(0..19) on top of each other, of which
@@ -66,8 +70,10 @@ public:
     void WZ_EnterPanel();
     // Does nothing: the run, the page and the flags stay.
     void WZ_LeavePanel();
-    // Completes a two-device wizard on the newly connected second device and clears
-    // gblnWizardSecondVLPending. The second-device step is not built yet: it only clears the flag.
+    // The second device of a two-device run has connected: writes the run into it with the
+    // roles swapped and saves it, or refuses it (the device just configured, a channel its card
+    // does not offer, DHCP on old firmware) and starts the wizard afresh. Either way
+    // gblnWizardSecondVLPending ends cleared.
     void WZ_ConfigureSecondVL();
 
     void WZ_Navigate(qint32 action) { m_engine.WZ_Navigate(action); }
@@ -108,6 +114,8 @@ private:
     WizardPanelHost m_host;
     WizardEngine m_engine;
     std::array<QGroupBox*, kWizardFrameCount> m_frames{};
+    // The finishing steps of frame 19; after the engine, so that it goes first.
+    std::unique_ptr<WizardFinish> m_finish;
 };
 
 }  // namespace vl::app

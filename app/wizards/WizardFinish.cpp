@@ -1,0 +1,350 @@
+#include "wizards/WizardFinish.h"
+
+#include "shell/ConnectionFlow.h"
+#include "wizards/WizardPanel.h"
+#include "wizards/clsWizard.h"
+
+#include "platform/MsgBox.h"
+
+#include <vl_link/clsBoot_Block.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+namespace vl::app {
+
+namespace {
+
+constexpr qint32 kUniversalWizard = 0;
+constexpr qint32 kSerialWizard = 1;
+constexpr qint32 kBridgeWizard = 2;
+
+constexpr qint32 kSerialToSerial = 0;
+constexpr qint32 kNoSerialConfiguration = 2;
+
+constexpr qint32 kTransportTCP = 0;
+constexpr qint32 kTransportUDP = 1;
+constexpr qint32 kTransportBroadcast = 2;
+constexpr qint32 kRoleServer = 0;
+
+constexpr qint32 kInfrastructureNetwork = 4;
+constexpr qint32 kBridgeNetwork = 6;
+
+constexpr qint32 kHighestWizardChannel = 16;
+constexpr qint32 kFirstDhcpBuildLevel = 6;
+
+constexpr int kWepKeys = 4;
+
+// Where serial port 1 sends: address, mask and gateway.
+struct SerialDestination {
+    QString ip;
+    QString mask;
+    QString gateway;
+};
+
+const SerialDestination kServerDestination{QStringLiteral("0.0.0.0"), QStringLiteral("255.255.255.0"),
+                                           QStringLiteral("0.0.0.0")};
+const SerialDestination kBroadcastDestination{QStringLiteral("255.255.255.255"), QStringLiteral("255.255.255.0"),
+                                              QStringLiteral("0.0.0.0")};
+
+SerialDestination EthernetAddressOf(const clsVL_Wizard& vl)
+{
+    return {vl.strIP_Address(), vl.strSubnet_Mask(), vl.strGateway()};
+}
+
+SerialDestination SerialServerOf(const clsVL_Wizard& vl)
+{
+    return {vl.strSerial_IP_Address(), vl.strSerial_Subnet_Mask(), vl.strSerial_Gateway()};
+}
+
+bool WritesWirelessSettings(qint32 wizardType)
+{
+    return wizardType == kUniversalWizard || wizardType == kBridgeWizard;
+}
+
+// The first device's serial destination: a TCP server waits for anyone, a TCP client reaches the
+// server typed on the serial pages; over UDP a serial-to-serial pair of the universal or bridge
+// wizard reaches the partner's own Ethernet address; a broadcast goes to everyone.
+std::optional<SerialDestination> FirstVLDestination(const clsWizard& run)
+{
+    const clsVL_Wizard& first = *run.VL_1();
+    switch (first.lngSerial_Transport_Type()) {
+    case kTransportTCP:
+        return first.lngSerial_Transport_Role() == kRoleServer ? kServerDestination : SerialServerOf(first);
+    case kTransportUDP:
+        if (run.lngTypeOfSerialConfiguration() == kSerialToSerial && run.WizardType() != kSerialWizard)
+            return EthernetAddressOf(*run.VL_2());
+        return SerialServerOf(first);
+    case kTransportBroadcast:
+        return kBroadcastDestination;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The partner always aims at the first device's own Ethernet address, or broadcasts.
+std::optional<SerialDestination> SecondVLDestination(const clsWizard& run)
+{
+    const clsVL_Wizard& first = *run.VL_1();
+    switch (first.lngSerial_Transport_Type()) {
+    case kTransportTCP:
+    case kTransportUDP:
+        return EthernetAddressOf(first);
+    case kTransportBroadcast:
+        return kBroadcastDestination;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Serial port 1: the line, ports, packet type and transport of `line`; the buffer wait and MTU,
+// asked once for both devices, of `timing`; then the destination.
+void AppendSerialCopy(ParameterWrites& w, const clsVL_Wizard& line, const clsVL_Wizard& timing,
+                      const std::optional<SerialDestination>& destination)
+{
+    w.push_back({"lngBaud_Rate_1", line.lngSerial_Baud_Rate()});
+    w.push_back({"lngData_Bits_1", line.lngSerial_Data_Bits()});
+    w.push_back({"lngParity_Bit_1", line.lngSerial_Parity_Bits()});
+    w.push_back({"lngPort_Enabled_1", line.lngSerial_Enabled()});
+    w.push_back({"lngSerial_Destination_Port_1", line.lngSerial_Destination_Port()});
+    // One packet type serves both directions.
+    w.push_back({"lngSerial_Packet_Type_In_1", line.lngSerial_Packet_Type()});
+    w.push_back({"lngSerial_Packet_Type_Out_1", line.lngSerial_Packet_Type()});
+    w.push_back({"lngSerial_Source_Port_1", line.lngSerial_Source_Port()});
+    w.push_back({"lngSerial_Transport_Role_1", line.lngSerial_Transport_Role()});
+    w.push_back({"lngSerial_Transport_Type_1", line.lngSerial_Transport_Type()});
+    w.push_back({"lngStop_Bits_1", line.lngSerial_Stop_Bits()});
+    w.push_back({"lngSerial_Duration_Time_1", timing.lngSerial_Duration_Time()});
+    w.push_back({"lngSerial_MTU_Size_1", timing.lngSerial_Max_Buffer_Size()});
+    if (!destination)
+        return;
+    w.push_back({"strSerial_IP_1", destination->ip});
+    w.push_back({"strSerial_Mask_1", destination->mask});
+    w.push_back({"strSerial_Gateway_1", destination->gateway});
+}
+
+void AppendSerialPortOff(ParameterWrites& w) { w.push_back({"lngPort_Enabled_1", 0}); }
+
+// The wireless settings both devices share, with the device's own name and its partner's. The
+// network type goes before the network name, whose stored form depends on it.
+void AppendWirelessSettings(ParameterWrites& w, const clsWizard& run, const QString& ownName,
+                            const QString& partnerName, const QString& profileName)
+{
+    const clsWirelessProfile& WP = *run.Wireless_Profile();
+    w.push_back({"strProfile_Name", profileName});
+    w.push_back({"lngNetwork_Type", WP.lngNetwork_Type()});
+    w.push_back({"strNetwork_Name", WP.strNetwork_Name()});
+    w.push_back({"lngChannel_ID", WP.lngChannel_ID()});
+    w.push_back({"strPartner_Name", partnerName});
+    w.push_back({"strVL_Name", ownName});
+    w.push_back({"lngWEP_Status", WP.lngWEP_Status()});
+    w.push_back({"lngWEP_Index", WP.lngWEP_Index()});
+    w.push_back({"lngACKTimer", WP.lngACKTimer()});
+    for (qint32 key = 0; key < kWepKeys; ++key) {
+        w.push_back({"lngWEP_Length", WP.lngWEP_Length(key), key});
+        w.push_back({"strWEP_Key", WP.strWEP_Key(key), key});
+        w.push_back({"lngWEP_Encryption_Type", WP.lngWEP_Encryption_Type(key), key});
+    }
+}
+
+void AppendDeviceAddresses(ParameterWrites& w, const clsVL_Wizard& vl)
+{
+    w.push_back({"lngWhich_MAC", vl.lngWhich_MAC_Address()});
+    w.push_back({"strIP_Address", vl.strIP_Address()});
+    w.push_back({"strSubnet_Mask", vl.strSubnet_Mask()});
+    w.push_back({"strGateway", vl.strGateway()});
+    w.push_back({"lngDHCP_Direction", vl.lngDHCP_Direction()});
+    w.push_back({"lngDHCP_Enabled", vl.lngDHCP_Enabled()});
+}
+
+}  // namespace
+
+ParameterWrites FirstVLWrites(const clsWizard& run)
+{
+    ParameterWrites w;
+    const clsVL_Wizard& first = *run.VL_1();
+    if (run.WizardType() == kSerialWizard) {
+        AppendSerialCopy(w, first, first, FirstVLDestination(run));
+        return w;
+    }
+    if (!WritesWirelessSettings(run.WizardType()))
+        return w;
+    const QString networkName = run.Wireless_Profile()->strNetwork_Name();
+    const QString profileName = networkName.isEmpty() ? QStringLiteral("Any Network") : networkName;
+    AppendWirelessSettings(w, run, first.strVL_Name(), run.VL_2()->strVL_Name(), profileName);
+    AppendDeviceAddresses(w, first);
+    if (run.lngTypeOfSerialConfiguration() == kNoSerialConfiguration)
+        AppendSerialPortOff(w);
+    else
+        AppendSerialCopy(w, first, first, FirstVLDestination(run));
+    return w;
+}
+
+ParameterWrites SecondVLWrites(const clsWizard& run)
+{
+    ParameterWrites w;
+    const clsVL_Wizard& first = *run.VL_1();
+    const clsVL_Wizard& second = *run.VL_2();
+    if (run.WizardType() == kSerialWizard) {
+        AppendSerialCopy(w, second, first, SecondVLDestination(run));
+        return w;
+    }
+    if (!WritesWirelessSettings(run.WizardType()))
+        return w;
+    const QString networkName = run.Wireless_Profile()->strNetwork_Name();
+    AppendWirelessSettings(w, run, second.strVL_Name(), first.strVL_Name(), networkName);
+    if (run.lngTypeOfSerialConfiguration() == kSerialToSerial)
+        AppendSerialCopy(w, second, first, SecondVLDestination(run));
+    else
+        AppendSerialPortOff(w);
+    AppendDeviceAddresses(w, second);
+    return w;
+}
+
+int ApplyParameterWrites(const ParameterWrites& writes, ParameterRecord& P)
+{
+    int refused = 0;
+    for (const ParameterWrite& write : writes) {
+        if (!P.SetProperty(QLatin1String(write.property), write.value, write.index))
+            ++refused;
+    }
+    return refused;
+}
+
+bool ShowsTwoDeviceGreeting(const clsWizard& run)
+{
+    const qint32 networkType = run.Wireless_Profile()->lngNetwork_Type();
+    if (networkType == kInfrastructureNetwork)
+        return false;
+    if (networkType == kBridgeNetwork)
+        return true;
+    return run.lngNumberOfVLsToConfigure() != 1;
+}
+
+bool ChannelOffered(qint32 channel, qint32 channelList)
+{
+    if (channel < 1 || channel > kHighestWizardChannel)
+        return false;
+    return ((static_cast<quint32>(channelList) >> (channel - 1)) & 1U) != 0;
+}
+
+std::optional<PartnerRefusal> SecondVLRefusal(const clsWizard& run, const QString& firstVLMac,
+                                              const PartnerDevice& partner)
+{
+    if (!firstVLMac.isEmpty() && firstVLMac.compare(partner.strMac_Address, Qt::CaseInsensitive) == 0)
+        return PartnerRefusal{QString::fromLatin1(kSameVLAgainText), vbOKOnly + vbExclamation};
+    if (!WritesWirelessSettings(run.WizardType()))
+        return std::nullopt;
+    if (!ChannelOffered(run.Wireless_Profile()->lngChannel_ID(), partner.lngChannelList))
+        return PartnerRefusal{QString::fromLatin1(kPartnerChannelText), vbOKOnly + vbCritical};
+    if (run.VL_2()->lngDHCP_Enabled() > 0 && partner.glngFirmwareBuildLevel < kFirstDhcpBuildLevel)
+        return PartnerRefusal{QString::fromLatin1(kPartnerDhcpText), vbOKOnly + vbCritical};
+    return std::nullopt;
+}
+
+WizardFinish::WizardFinish(WizardPanel& panel) : m_panel(panel) {}
+
+void WizardFinish::WZ_ConfigureFirstVL()
+{
+    SetButtonsEnabled(false);
+    WizardEngine& engine = m_panel.Engine();
+    // Held for the whole finish: the run's answers are read after the save as well.
+    const std::shared_ptr<clsWizard> run = engine.mobjWizard();
+    if (!run) {
+        SetButtonsEnabled(true);
+        return;
+    }
+    ConnectionGlobals& g = ProgramConnectionGlobals();
+    // Raised before anything is written, so that the save's re-entry of the panel keeps the run
+    // for the partner.
+    if (run->lngNumberOfVLsToConfigure() == 2)
+        g.gblnWizardSecondVLPending = true;
+    m_firstVLMac = ConnectedMac();
+    WriteIntoDevice(FirstVLWrites(*run));
+
+    if (!Save()) {
+        // Nothing was written, so there is no partner to wait for; Finish may be pressed again.
+        g.gblnWizardSecondVLPending = false;
+        SetButtonsEnabled(true);
+        engine.SetFrameVisible(kFinishingFrame, true);
+        return;
+    }
+    if (g.gblnWizardSecondVLPending)
+        return;
+    // The run ends with the device written: a fresh run on frame 0.
+    engine.SetFrameVisible(kFinishingFrame, false);
+    m_panel.WZ_Navigate(WizardCancel);
+    SetButtonsEnabled(true);
+}
+
+void WizardFinish::WZ_ConfigureSecondVL()
+{
+    const std::shared_ptr<clsWizard> run = m_panel.Engine().mobjWizard();
+    if (!run) {
+        ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
+        return;
+    }
+    if (const std::optional<PartnerRefusal> refusal = SecondVLRefusal(*run, m_firstVLMac, ConnectedPartner())) {
+        MsgBox(refusal->text, refusal->style);
+        AbortSecondVL();
+        return;
+    }
+    WriteIntoDevice(SecondVLWrites(*run));
+    // Cleared before the save, so that the save's re-entry of the panel starts a fresh run.
+    ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
+    // A failed save has shown its own box; the partner keeps its configuration.
+    Save();
+    m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
+}
+
+void WizardFinish::AbortSecondVL()
+{
+    ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
+    m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
+    m_panel.WZ_Navigate(WizardCancel);
+}
+
+void WizardFinish::SetButtonsEnabled(bool enabled)
+{
+    WizardEngine& engine = m_panel.Engine();
+    engine.SetButtonEnabled(WizardButton::Cancel, enabled);
+    engine.SetButtonEnabled(WizardButton::Next, enabled);
+    engine.SetButtonEnabled(WizardButton::Back, enabled);
+}
+
+QString WizardFinish::ConnectedMac() const
+{
+    const WizardPanelHost& host = m_panel.Host();
+    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    const std::shared_ptr<clsBoot_Block> boot = vl ? vl->Boot_Block() : nullptr;
+    return boot ? boot->strMac_Address() : QString();
+}
+
+PartnerDevice WizardFinish::ConnectedPartner() const
+{
+    PartnerDevice partner;
+    partner.strMac_Address = ConnectedMac();
+    partner.glngFirmwareBuildLevel = ProgramConnectionGlobals().glngFirmwareBuildLevel;
+    const WizardPanelHost& host = m_panel.Host();
+    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    if (const std::shared_ptr<clsGeneralInformation> info = vl ? vl->GeneralInformation() : nullptr)
+        partner.lngChannelList = info->lngChannelList();
+    return partner;
+}
+
+void WizardFinish::WriteIntoDevice(const ParameterWrites& writes) const
+{
+    const WizardPanelHost& host = m_panel.Host();
+    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    if (const std::shared_ptr<clsParameter_1> P = vl ? vl->Parameter_1() : nullptr)
+        ApplyParameterWrites(writes, *P);
+}
+
+bool WizardFinish::Save() const
+{
+    const WizardPanelHost& host = m_panel.Host();
+    // Without the main window's save nothing reaches the device.
+    return host.SaveSettings && host.SaveSettings();
+}
+
+}  // namespace vl::app

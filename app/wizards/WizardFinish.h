@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace vl {
+class ParameterRecord;
+}
+
+namespace vl::app {
+
+class WizardPanel;
+class clsWizard;
+
+// One property write into a device's parameter record, by the record's property name; `index`
+// is the key number of the indexed WEP properties.
+struct ParameterWrite {
+    const char* property = nullptr;
+    QVariant value;
+    qint32 index = 0;
+};
+using ParameterWrites = std::vector<ParameterWrite>;
+
+// What Finish writes into the connected (first) device, in order: for the universal and wireless
+// bridge wizards the wireless settings, the names, the addresses and DHCP, then serial port 1
+// (switched off when no serial configuration was chosen); for the serial wizard serial port 1
+// only; for another wizard type nothing.
+ParameterWrites FirstVLWrites(const clsWizard& run);
+// What the partner device gets: the same wireless settings with the names swapped, serial port 1
+// (switched off unless the pair is serial-to-serial) aimed at the first device, and the partner's
+// own addresses and DHCP; for the serial wizard serial port 1 only.
+ParameterWrites SecondVLWrites(const clsWizard& run);
+// Writes each entry into `P` in order, skipping one the record refuses; returns how many it
+// refused.
+int ApplyParameterWrites(const ParameterWrites& writes, ParameterRecord& P);
+
+// Frame 19 tells of two devices (WZ_rtbGreeting(0)) rather than one (WZ_rtbGreeting(1)): always
+// for a wireless bridge, never for an access-point network, otherwise unless exactly one device
+// is to be configured.
+bool ShowsTwoDeviceGreeting(const clsWizard& run);
+
+// Whether the radio card's channel mask (bit n-1 for channel n) offers `channel`; a channel
+// outside 1-16 is never offered.
+bool ChannelOffered(qint32 channel, qint32 channelList);
+
+inline constexpr const char* kSameVLAgainText =
+    "This is the Vexlo that was just configured. Please select the partner Vexlo.";
+inline constexpr const char* kPartnerChannelText =
+    "The Channel ID that you have selected for your network is not supported by the\r\n"
+    "PCMCIA card in the second Vexlo. This wizard has been aborted!";
+inline constexpr const char* kPartnerDhcpText =
+    "You have chosen to enable DHCP on an VL that does not support this functionality!\r\n"
+    "This wizard has been aborted!";
+
+// The connected partner device as the second-device step sees it.
+struct PartnerDevice {
+    QString strMac_Address;         // Boot_Block
+    qint32 lngChannelList = 0;      // GeneralInformation
+    qint32 glngFirmwareBuildLevel = 0;
+};
+
+// Why the partner cannot take the run's settings: the message box that ends the run.
+struct PartnerRefusal {
+    QString text;
+    int style = 0;  // buttons and icon
+};
+
+// The checks before the partner is written: it must not be the device Finish has just written
+// (`firstVLMac`, compared without regard to case; an unknown MAC on either side is no match);
+// for the universal and wireless bridge wizards its card must offer the run's channel, and DHCP
+// needs firmware build level 6. Nothing when the partner may be written.
+std::optional<PartnerRefusal> SecondVLRefusal(const clsWizard& run, const QString& firstVLMac,
+                                              const PartnerDevice& partner);
+
+// The finishing steps over the wizard panel: Finish on frame 19 writes the first (or only)
+// device; the connection of the partner device, while gblnWizardSecondVLPending is set, writes
+// the partner. The device is written through the panel host's controller and saved with its
+// SaveSettings.
+class WizardFinish {
+public:
+    explicit WizardFinish(WizardPanel& panel);
+
+    // Finish: copies the run into the connected device's Parameter_1 and saves it. A two-device
+    // run raises gblnWizardSecondVLPending first and then waits with frame 19 shown and the
+    // buttons disabled; a one-device run starts afresh at frame 0. A failed save leaves frame 19
+    // with its answers and enabled buttons, and no partner pending.
+    void WZ_ConfigureFirstVL();
+    // The partner has connected: refuses it with a box and starts the wizard afresh, or copies
+    // the run into it with the roles swapped, clears gblnWizardSecondVLPending and saves it.
+    void WZ_ConfigureSecondVL();
+
+    // The MAC of the device the last Finish wrote.
+    QString FirstVLMac() const { return m_firstVLMac; }
+
+private:
+    void SetButtonsEnabled(bool enabled);
+    // The connected device's Boot_Block MAC; empty without one.
+    QString ConnectedMac() const;
+    PartnerDevice ConnectedPartner() const;
+    void WriteIntoDevice(const ParameterWrites& writes) const;
+    bool Save() const;
+    // Ends a pending two-device run without writing the partner: a fresh run on frame 0.
+    void AbortSecondVL();
+
+    WizardPanel& m_panel;
+    QString m_firstVLMac;
+};
+
+}  // namespace vl::app

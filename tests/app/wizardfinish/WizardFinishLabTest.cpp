@@ -1,0 +1,386 @@
+// The main window finishing wizard runs into simulated devices: Finish on frame 19 writes the
+// connected device, which restarts and is connected again; a two-device run then writes the
+// partner chosen in the device list with the roles swapped, or refuses it. The run's answers are
+// set directly, as the pages before frame 19 would have stored them.
+
+#include "wizards/WizardFinish.h"
+
+#include "shell/ConnectionFlow.h"
+#include "shell/MainWindowBody.h"
+#include "shell/PanelSwitcher.h"
+#include "shell/frmMain.h"
+#include "shell/frmSelectVL.h"
+#include "wizards/WizardPanel.h"
+#include "wizards/clsWizard.h"
+
+#include "sim/RecordScope.h"
+#include "sim/Simulator.h"
+#include "tests/app/ProgramTestHome.h"
+#include "tests/app/e2e/DeviceListE2E.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/WaitUntil.h"
+
+#include "shell/AppState.h"
+#include "shell/CommandLine.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace vl::test {
+namespace {
+
+using vl::app::WizardPanel;
+using vl::app::frmSelectVL;
+
+constexpr int kConnectLimitMs = 20000;
+const QString kSecondVLCaption = QStringLiteral("Updated VL List - Select Second VL for automatic configuration");
+
+// Two simulated devices, 10.77.0.11 ("VL-1") and 10.77.0.12 ("VL-2"), restarting quickly after a
+// save, and the main window.
+class WizardFinishLabTest : public ::testing::Test {
+protected:
+    void StartDevices(qint32 channelList1 = 2047, qint32 channelList2 = 2047)
+    {
+        ASSERT_TRUE(home.IsValid());
+        for (int index = 0; index < 2; ++index) {
+            vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(index);
+            config.FillIdentityFromAddress();
+            config.rebootMs = 300;
+            config.channelList = index == 0 ? channelList1 : channelList2;
+            simulator.AddDevice(config);
+        }
+        QString error;
+        ASSERT_TRUE(simulator.Start(&error)) << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        simulator.Stop();
+    }
+
+    QString Mac(int index) { return simulator.At(index).Record().macAddress; }
+
+    // Starts the program with `commandLine`; without an address the device list opens and the
+    // first device is chosen there.
+    void StartProgram(const QString& commandLine)
+    {
+        ASSERT_TRUE(vl::app::ReadCommandLine(commandLine, vl::app::ProgramSwitches()));
+        std::unique_ptr<DeviceListScript> onList;
+        if (!commandLine.contains(QLatin1String("sip")))
+            onList = ChooseInList(0);
+        window = std::make_unique<vl::app::frmMain>();
+        window->show();
+        window->Form_Activate();
+        ASSERT_TRUE(window->FirstActivationDone());
+        if (onList) {
+            ASSERT_TRUE(onList->WaitUntilRan(kConnectLimitMs)) << "the device list did not open";
+        }
+        ASSERT_TRUE(WaitForInitialized());
+    }
+
+    bool WaitForInitialized()
+    {
+        return WaitUntil([this] {
+            return window->StatusText(2) == QLatin1String("Initialized")
+                   && window->gobjVL()->ConnectionState() == vlConnected;
+        }, kConnectLimitMs);
+    }
+
+    // The next device list chooses device `index` (or closes without a choice for -1) once it has
+    // listed it, noting its caption.
+    std::unique_ptr<DeviceListScript> ChooseInList(int index)
+    {
+        const QString mac = index < 0 ? Mac(0) : Mac(index);
+        return std::make_unique<DeviceListScript>([this, mac, index](frmSelectVL& list) {
+            ScanWatch scans(list);
+            ASSERT_TRUE(scans.WaitFor(mac, QStringLiteral("Online"))) << "the device was never listed";
+            captions.push_back(list.windowTitle());
+            if (index < 0) {
+                list.cmdCancel_Click();
+                return;
+            }
+            list.flxVL->SelectRow(RowOfMAC(*list.flxVL, mac));
+            list.cmdSelect_Click();
+        });
+    }
+
+    WizardPanel& Wizard() const { return *qobject_cast<WizardPanel*>(window->Body()->PanelWidget(6)); }
+
+    // The wizard panel shown with a fresh run past frame 0 (the other panels locked, as its Next
+    // does); the answers are then set on the returned run.
+    std::shared_ptr<vl::app::clsWizard> StartRun()
+    {
+        EXPECT_TRUE(window->ShowPanel(6, false));
+        window->Panels()->LockAllViews(6);
+        Wizard().Engine().SetRunningButtons();
+        return Wizard().Engine().mobjWizard();
+    }
+
+    // Frame 19 made current, as the last page's Next does.
+    void ArriveAtFinish()
+    {
+        vl::app::WizardEngine& engine = Wizard().Engine();
+        const auto run = engine.mobjWizard();
+        engine.SetFrameVisible(run->lngCurrentFrame(), false);
+        run->set_lngCurrentFrame(vl::app::kFinishingFrame);
+        engine.WZ_Navigate(-1);  // only the page change
+        ASSERT_EQ(Wizard().WZ_cmdNext->text(), QStringLiteral("Finish"));
+        ASSERT_TRUE(Wizard().WZ_cmdNext->isEnabled());
+    }
+
+    // A bridge pair with a serial-to-serial UDP connection; each device keeps its own address.
+    static void SetBridgePair(vl::app::clsWizard& run, qint32 channel)
+    {
+        run.set_WizardType(2);
+        run.set_lngNumberOfVLsToConfigure(2);
+        run.set_lngTypeOfSerialConfiguration(0);
+        vl::app::clsWirelessProfile& WP = *run.Wireless_Profile();
+        WP.set_lngNetwork_Type(6);
+        WP.set_strNetwork_Name(QStringLiteral("Yard Link"));
+        WP.set_lngChannel_ID(channel);
+        WP.set_lngACKTimer(324);
+        const struct {
+            vl::app::clsVL_Wizard& vl;
+            const char* name;
+            const char* ip;
+            const char* gateway;
+            qint32 baud;
+        } devices[] = {
+            {*run.VL_1(), "Gate North", "10.77.0.11", "10.77.0.1", 19200},
+            {*run.VL_2(), "Gate South", "10.77.0.12", "10.77.0.2", 38400},
+        };
+        for (const auto& d : devices) {
+            d.vl.set_strVL_Name(QString::fromLatin1(d.name));
+            d.vl.set_strIP_Address(QString::fromLatin1(d.ip));
+            d.vl.set_strSubnet_Mask(QStringLiteral("255.255.255.0"));
+            d.vl.set_strGateway(QString::fromLatin1(d.gateway));
+            d.vl.set_lngSerial_Enabled(1);
+            d.vl.set_lngSerial_Transport_Type(1);
+            d.vl.set_lngSerial_Baud_Rate(d.baud);
+        }
+    }
+
+    // A property of the parameter record in device `index`'s flash (PAR1), as the device holds it.
+    QVariant FlashParameter(int index, const char* property, qint32 key = 0)
+    {
+        const QByteArray bytes = simulator.At(index).GetFlash().Area(2);
+        vl::sim::RecordScope scope;
+        for (qint32 page = 0; page < kParImagePages; ++page) {
+            const qsizetype from = static_cast<qsizetype>(page) * kImagePageSize;
+            if (from + kImagePageSize <= bytes.size())
+                std::copy_n(reinterpret_cast<const quint8*>(bytes.constData()) + from, kImagePageSize,
+                            bytPar1Image[static_cast<std::size_t>(page)].begin());
+        }
+        return clsParameter_1().Property(QLatin1String(property), key);
+    }
+
+    void ExpectDevice(int index, const std::vector<std::pair<const char*, QVariant>>& expected)
+    {
+        for (const auto& [property, value] : expected)
+            EXPECT_EQ(FlashParameter(index, property), value) << "device " << index + 1 << ": " << property;
+    }
+
+    bool Pending() const { return vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending; }
+
+    ProgramTestHome home;
+    ScriptedMsgBoxes boxes;
+    vl::sim::Simulator simulator;
+    std::unique_ptr<vl::app::frmMain> window;
+    QStringList captions;
+};
+
+TEST_F(WizardFinishLabTest, OneDeviceFinishWritesTheDeviceWhichIsConnectedAgain)
+{
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QStringLiteral("nss sip10.77.0.11"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = StartRun();
+    run->set_WizardType(0);
+    run->set_lngNumberOfVLsToConfigure(1);
+    run->set_lngTypeOfSerialConfiguration(1);
+    vl::app::clsWirelessProfile& WP = *run->Wireless_Profile();
+    WP.set_lngNetwork_Type(3);
+    WP.set_strNetwork_Name(QStringLiteral("Shore Net"));
+    WP.set_lngChannel_ID(11);
+    WP.set_lngWEP_Status(1);
+    WP.set_lngWEP_Index(1);
+    WP.set_lngACKTimer(2500);
+    WP.set_lngWEP_Length(1, 5);
+    WP.set_strWEP_Key(1, QStringLiteral("abcde"));
+    vl::app::clsVL_Wizard& one = *run->VL_1();
+    one.set_strVL_Name(QStringLiteral("Dock North"));
+    one.set_strIP_Address(QStringLiteral("10.77.0.11"));
+    one.set_strSubnet_Mask(QStringLiteral("255.255.255.0"));
+    one.set_strGateway(QStringLiteral("10.77.0.1"));
+    one.set_lngSerial_Enabled(1);
+    one.set_lngSerial_Baud_Rate(19200);
+    one.set_lngSerial_Transport_Type(0);
+    one.set_lngSerial_Transport_Role(1);
+    one.set_strSerial_IP_Address(QStringLiteral("10.77.0.99"));
+    one.set_lngSerial_Destination_Port(4001);
+    ArriveAtFinish();
+    ASSERT_FALSE(HasFatalFailure());
+
+    Wizard().WZ_cmdNext->click();
+
+    // The device took the settings and restarted; the wizard stands on a fresh frame 0.
+    EXPECT_NE(window->gobjVL()->ConnectionState(), vlConnected);
+    EXPECT_FALSE(Pending());
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+    EXPECT_FALSE(Wizard().WZ_frmMain(0)->isHidden());
+    EXPECT_TRUE(Wizard().WZ_frmMain(19)->isHidden());
+    EXPECT_TRUE(Wizard().WZ_cmdBack->isEnabled() && Wizard().WZ_cmdNext->isEnabled()
+                && Wizard().WZ_cmdCancel->isEnabled());
+    ExpectDevice(0, {
+                        {"strVL_Name", "Dock North"},
+                        {"strPartner_Name", "Vexlo"},
+                        {"strProfile_Name", "Shore Net"},
+                        {"strNetwork_Name", "Shore Net"},
+                        {"lngNetwork_Type", 3},
+                        {"lngChannel_ID", 11},
+                        {"lngWEP_Status", 1},
+                        {"lngWEP_Index", 1},
+                        {"lngACKTimer", 2500},
+                        {"strIP_Address", "10.77.0.11"},
+                        {"strGateway", "10.77.0.1"},
+                        {"lngBaud_Rate_1", 19200},
+                        {"lngPort_Enabled_1", 1},
+                        {"lngSerial_Transport_Role_1", 1},
+                        {"lngSerial_Destination_Port_1", 4001},
+                        {"strSerial_IP_1", "10.77.0.99"},
+                    });
+    EXPECT_EQ(FlashParameter(0, "lngWEP_Length", 1), 5);
+    EXPECT_TRUE(FlashParameter(0, "strWEP_Key", 1).toString().startsWith(QStringLiteral("abcde")));
+
+    // The program connects to the device again and reads back what was written.
+    ASSERT_TRUE(WaitForInitialized());
+    EXPECT_EQ(window->gobjVL()->Parameter_1()->strVL_Name(), QStringLiteral("Dock North"));
+    EXPECT_EQ(window->gobjVL()->Parameter_1()->strNetwork_Name(), QStringLiteral("Shore Net"));
+}
+
+TEST_F(WizardFinishLabTest, TwoDeviceRunWritesThePartnerWithTheRolesSwapped)
+{
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QStringLiteral("nss"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = StartRun();
+    SetBridgePair(*run, 5);
+    ArriveAtFinish();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto partnerList = ChooseInList(1);
+
+    Wizard().WZ_cmdNext->click();
+
+    // The first device is written; the run waits for the partner.
+    EXPECT_TRUE(Pending());
+    EXPECT_EQ(Wizard().Engine().mobjWizard(), run);
+    EXPECT_FALSE(Wizard().WZ_frmMain(19)->isHidden());
+    EXPECT_FALSE(Wizard().WZ_cmdBack->isEnabled() || Wizard().WZ_cmdNext->isEnabled()
+                 || Wizard().WZ_cmdCancel->isEnabled());
+    ExpectDevice(0, {
+                        {"strVL_Name", "Gate North"},
+                        {"strPartner_Name", "Gate South"},
+                        {"lngNetwork_Type", 6},
+                        {"strNetwork_Name", "Yard Link"},
+                        {"lngChannel_ID", 5},
+                        {"lngBaud_Rate_1", 19200},
+                        {"strSerial_IP_1", "10.77.0.12"},
+                        {"strSerial_Gateway_1", "10.77.0.2"},
+                    });
+
+    // The partner chosen in the list is written as soon as it is connected; after its restart the
+    // list opens again with its ordinary caption.
+    ASSERT_TRUE(partnerList->WaitUntilRan(kConnectLimitMs)) << "the device list did not open for the partner";
+    const auto afterwards = ChooseInList(-1);
+    ASSERT_TRUE(afterwards->WaitUntilRan(kConnectLimitMs)) << "the device list did not open after the partner";
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption,
+                                     QStringLiteral("Updated VL List")}));
+    ExpectDevice(1, {
+                        {"strVL_Name", "Gate South"},
+                        {"strPartner_Name", "Gate North"},
+                        {"lngNetwork_Type", 6},
+                        {"strNetwork_Name", "Yard Link"},
+                        {"lngChannel_ID", 5},
+                        {"strIP_Address", "10.77.0.12"},
+                        {"strGateway", "10.77.0.2"},
+                        {"lngBaud_Rate_1", 38400},
+                        {"lngSerial_Transport_Type_1", 1},
+                        {"strSerial_IP_1", "10.77.0.11"},
+                        {"strSerial_Gateway_1", "10.77.0.1"},
+                    });
+    EXPECT_FALSE(Pending());
+    EXPECT_TRUE(Wizard().WZ_frmMain(19)->isHidden());
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+}
+
+struct RefusalCase {
+    const char* name;
+    int partner;  // the device chosen as the partner
+    qint32 channel;
+    qint32 channelList1;
+    const char* text;
+    int style;
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
+
+class PartnerRefusalLabTest : public WizardFinishLabTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PartnerRefusalLabTest, ThePartnerIsNotWrittenAndTheWizardStartsAfresh)
+{
+    const RefusalCase& c = GetParam();
+    StartDevices(c.channelList1, 2047);
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QStringLiteral("nss"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = StartRun();
+    SetBridgePair(*run, c.channel);
+    ArriveAtFinish();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto partnerList = ChooseInList(c.partner);
+    boxes.expect(QString::fromLatin1(c.text));
+
+    Wizard().WZ_cmdNext->click();
+    ASSERT_TRUE(Pending());
+    ASSERT_TRUE(partnerList->WaitUntilRan(kConnectLimitMs));
+    // A partner written by mistake would restart and bring the list back: it is closed then.
+    const auto unexpectedList = ChooseInList(-1);
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1 && !Pending(); }, kConnectLimitMs));
+
+    EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(c.text));
+    EXPECT_EQ(boxes.shown()[0].style, c.style);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Vantelo"));
+    EXPECT_TRUE(Wizard().WZ_frmMain(19)->isHidden());
+    EXPECT_FALSE(Wizard().WZ_frmMain(0)->isHidden());
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+    EXPECT_EQ(Wizard().Engine().mobjWizard()->lngCurrentFrame(), 0);
+    // The chosen device stays connected and unwritten.
+    EXPECT_EQ(window->gobjVL()->ConnectionState(), vlConnected);
+    EXPECT_EQ(FlashParameter(c.partner, "strVL_Name"), c.partner == 0 ? "Gate North" : "VL-2");
+    EXPECT_EQ(FlashParameter(c.partner, "strNetwork_Name"), c.partner == 0 ? "Yard Link" : "Office");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, PartnerRefusalLabTest,
+    ::testing::Values(RefusalCase{"TheDeviceJustWrittenAgain", 0, 5, 2047, vl::app::kSameVLAgainText,
+                                  vbOKOnly + vbExclamation},
+                      RefusalCase{"AChannelThePartnersCardDoesNotOffer", 1, 12, 0xFFFF,
+                                  vl::app::kPartnerChannelText, vbOKOnly + vbCritical}),
+    [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vl::test
