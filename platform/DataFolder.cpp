@@ -31,6 +31,20 @@ QString DataFilePath(const QString& fileName)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + fileName;
 }
 
+QString LogFilesFolder()
+{
+    const QString dataFolder = DataFolder();
+    if (dataFolder.isEmpty())
+        return {};
+    const QString folder = QDir(dataFolder).filePath(QStringLiteral("LogFiles"));
+    if (!QDir(folder).exists()) {
+        if (!QDir().mkpath(folder))
+            return {};
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return folder;
+}
+
 bool AppendLineNoFollow(const QString& path, const QByteArray& line)
 {
     if (path.isEmpty())

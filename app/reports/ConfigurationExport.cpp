@@ -160,16 +160,7 @@ QString DefaultFileName(const QString& serialNumber)
 
 QString LogFilesFolder()
 {
-    const QString dataFolder = DataFolder();
-    if (dataFolder.isEmpty())
-        return {};
-    const QString folder = QDir(dataFolder).filePath(QStringLiteral("LogFiles"));
-    if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder))
-            return {};
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return folder;
+    return vl::LogFilesFolder();
 }
 
 ExportInputs ReadExportInputs(const clsEthernetController& gobjVL, const QDate& reportDate)

@@ -724,13 +724,13 @@ bool frmSelectVL::StartBulkRun()
     bfu.gstrBFUPassword = txtPassword->text();
     txtPassword->clear();
     // The log folder is made here: a fresh data folder has none, and the log would be lost.
-    const QString dataFolder = DataFolder();
-    if (!dataFolder.isEmpty() && QDir(dataFolder).mkpath(QStringLiteral("LogFiles")))
-        QFile::setPermissions(QDir(dataFolder).filePath(QStringLiteral("LogFiles")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString logFolder = LogFilesFolder();
     const QDate today = QDate::currentDate();
-    bfu.gstrBFULogFile =
-        DataFilePath(QStringLiteral("LogFiles/BFU_%1_%2_%3.txt").arg(today.month()).arg(today.day()).arg(today.year()));
+    bfu.gstrBFULogFile = logFolder.isEmpty() ? QString()
+                                             : logFolder + QStringLiteral("/BFU_%1_%2_%3.txt")
+                                                               .arg(today.month())
+                                                               .arg(today.day())
+                                                               .arg(today.year());
     WriteLogEntry(QStringLiteral("BFU Started"));
     RequestClose();
     return true;
