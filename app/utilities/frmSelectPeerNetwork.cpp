@@ -22,7 +22,7 @@ namespace {
 
 enum PeerColumn : int { kPeerStatus = 0, kPeerName, kPeerSNR, kPeerSignal, kPeerNoise, kPeerMAC, kPeerMissed, kPeerColumns };
 
-// "Missed" data cells keep the grid's own alignment; the spec's flag only says "not centred".
+// "Missed" data cells keep the grid's default (left) alignment rather than being centred.
 constexpr std::array<DeviceListColumnSpec, kPeerColumns> kColumnSpecs{{
     {"Status", 800, true},
     {"Peer Name", 2200, false},
