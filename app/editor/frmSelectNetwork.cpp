@@ -1,6 +1,5 @@
 #include "editor/frmSelectNetwork.h"
 
-#include "editor/EditorControls.h"
 #include "shell/ConnectionFlow.h"
 #include "shell/DeviceListGrid.h"
 #include "shell/DeviceListRules.h"
@@ -10,8 +9,6 @@
 #include <vl_link/clsEthernetController.h>
 
 #include <QPointer>
-#include <QPushButton>
-#include <QShowEvent>
 
 #include <array>
 #include <cstdlib>
@@ -96,49 +93,15 @@ QStringList RowTexts(const Network& net)
 }  // namespace
 
 frmSelectNetwork::frmSelectNetwork(clsEthernetController* controller, QWidget* owner, SelectNetworkTimings timings)
-    : RefreshedListDialog(owner, QStringLiteral("frmSelectNetwork"), timings.exitRetry),
-      m_controller(controller),
-      m_timings(timings)
+    : ScannedListDialog(owner, QStringLiteral("frmSelectNetwork"), QStringLiteral("Select Network"), kColumns, timings),
+      m_controller(controller)
 {
-    setWindowTitle(QStringLiteral("Select Network"));
-    m_trmSendUDP.set_Interval(m_timings.firstRefresh);
-    connect(&m_trmSendUDP, &VBTimer::Timer, this, &frmSelectNetwork::trmSendUDP_Timer);
-    BuildControls();
+    BuildList(kClientWidthTwips, kClientHeightTwips);
 }
 
 frmSelectNetwork::~frmSelectNetwork() = default;
 
-void frmSelectNetwork::BuildControls()
-{
-    flxVL = Named(new DeviceListGrid(kColumns, this), QStringLiteral("flxVL"));
-    connect(flxVL, &DeviceListGrid::GridClicked, this, &frmSelectNetwork::flxVL_Click);
-    connect(flxVL, &DeviceListGrid::GridDoubleClicked, this, &frmSelectNetwork::flxVL_DblClick);
-    connect(flxVL, &DeviceListGrid::GridKeyPress, this, &frmSelectNetwork::flxVL_KeyPress);
-
-    cmdRescan = ListButton("cmdRescan", "Clear List", "Clears the list of networks to choose from.");
-    cmdSelect = ListButton("cmdSelect", "Select", "Selects the highlighted network.");
-    cmdCancel = ListButton("cmdCancel", "Cancel", "Cancels the selection process.");
-    connect(cmdRescan, &QPushButton::clicked, this, &frmSelectNetwork::cmdRescan_Click);
-    connect(cmdSelect, &QPushButton::clicked, this, &frmSelectNetwork::cmdSelect_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSelectNetwork::cmdCancel_Click);
-
-    // The columns as the grid starts; the window is the designed size unless the font needs more.
-    InitializeNetworkGrid();
-    LayOutList(flxVL, cmdRescan, {cmdSelect, cmdCancel}, kClientWidthTwips, kClientHeightTwips);
-}
-
-void frmSelectNetwork::Form_Load()
-{
-    m_loaded = true;
-    BeginLoad();
-    if (parentWidget())
-        setWindowIcon(parentWidget()->window()->windowIcon());
-    InitializeNetworkGrid();
-    m_trmSendUDP.set_Interval(m_timings.firstRefresh);
-    m_trmSendUDP.set_Enabled(true);
-}
-
-void frmSelectNetwork::InitializeNetworkGrid()
+void frmSelectNetwork::InitializeGrid()
 {
     InitializeGridColumns(*flxVL, kColumnSpecs, FixedTexts);
 }
@@ -213,20 +176,6 @@ void frmSelectNetwork::flxVL_DblClick()
     RequestClose();
 }
 
-void frmSelectNetwork::flxVL_KeyPress(int KeyAscii)
-{
-    if (KeyAscii != 13)
-        return;
-    SelectNetwork();
-    RequestClose();
-}
-
-void frmSelectNetwork::cmdSelect_Click()
-{
-    SelectNetwork();
-    RequestClose();
-}
-
 bool frmSelectNetwork::SelectNetwork()
 {
     const int row = flxVL->Row();
@@ -251,27 +200,7 @@ void frmSelectNetwork::cmdRescan_Click()
         if (!alive)
             return;
     }
-    InitializeNetworkGrid();
+    InitializeGrid();
 }
-
-void frmSelectNetwork::cmdCancel_Click()
-{
-    RequestClose();
-}
-
-void frmSelectNetwork::Form_Unload()
-{
-    m_loaded = false;
-}
-
-void frmSelectNetwork::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_loaded)
-        Form_Load();
-}
-
-// Without a Cancel button, Escape closes nothing.
-void frmSelectNetwork::reject() {}
 
 }  // namespace vl::app

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "shell/RefreshedListDialog.h"
+#include "shell/ScannedListDialog.h"
 
 #include <vl_link/QueryRecords.h>
 
 #include <QVector>
-
-class QPushButton;
 
 namespace vl {
 class clsEthernetController;
 }
 
 namespace vl::app {
-
-class DeviceListGrid;
 
 // The dialog's timings; tests shorten them.
 using SelectNetworkTimings = ListRefreshTimings;
@@ -28,26 +24,17 @@ using SelectNetworkTimings = ListRefreshTimings;
 //
 // A refresh waits for the device inside the event loop, so the operator can act meanwhile: a
 // close asked for then is put off until the refresh has finished with the grid.
-class frmSelectNetwork : public RefreshedListDialog {
+class frmSelectNetwork : public ScannedListDialog {
     Q_OBJECT
 public:
     frmSelectNetwork(clsEthernetController* controller, QWidget* owner, SelectNetworkTimings timings = {});
     ~frmSelectNetwork() override;
 
     // Handlers, public so that tests drive them as the operator would.
-    void trmSendUDP_Timer();
-    void flxVL_Click(int mouseRow, int mouseCol);
-    void flxVL_DblClick();
-    void flxVL_KeyPress(int KeyAscii);
-    void cmdSelect_Click();
-    void cmdRescan_Click();
-    void cmdCancel_Click();
-
-    // Controls, by the names the program uses for them.
-    DeviceListGrid* flxVL = nullptr;
-    QPushButton* cmdRescan = nullptr;
-    QPushButton* cmdSelect = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    void trmSendUDP_Timer() override;
+    void flxVL_Click(int mouseRow, int mouseCol) override;
+    void flxVL_DblClick() override;
+    void cmdRescan_Click() override;
 
     // Form-level state.
     QVector<Network> mudtNetworks;  // the list of the latest refresh
@@ -55,22 +42,16 @@ public:
 
 protected:
     bool RefreshRunning() const override { return mblnRefreshing; }
-    void Form_Unload() override;
-    void showEvent(QShowEvent* event) override;
-    void reject() override;
+    void InitializeGrid() override;
+    void CopySelectedRow() override { SelectNetwork(); }
 
 private:
-    void BuildControls();
-    void Form_Load();
-    void InitializeNetworkGrid();
     void ShowNetworks();
     void RewriteRow(int row, Network& Net);
     void AddNetworkToList(Network& Net);
     bool SelectNetwork();
 
     clsEthernetController* m_controller;
-    SelectNetworkTimings m_timings;
-    bool m_loaded = false;
 };
 
 }  // namespace vl::app

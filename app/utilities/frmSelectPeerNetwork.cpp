@@ -9,8 +9,6 @@
 #include <vl_link/clsEthernetController.h>
 
 #include <QPointer>
-#include <QPushButton>
-#include <QShowEvent>
 
 #include <algorithm>
 #include <array>
@@ -84,48 +82,14 @@ frmSelectPeerNetwork::frmSelectPeerNetwork(clsEthernetController* controller, QW
 }
 
 frmSelectPeerNetwork::frmSelectPeerNetwork(PeerScan Get_ScannedPeerNetworks, QWidget* owner, ListRefreshTimings timings)
-    : RefreshedListDialog(owner, QStringLiteral("frmSelectPeerNetwork"), timings.exitRetry),
-      m_scan(std::move(Get_ScannedPeerNetworks)),
-      m_timings(timings)
+    : ScannedListDialog(owner, QStringLiteral("frmSelectPeerNetwork"), QStringLiteral("Select Peer Network"), kPeerColumns,
+                        timings),
+      m_scan(std::move(Get_ScannedPeerNetworks))
 {
-    setWindowTitle(QStringLiteral("Select Peer Network"));
-    m_trmSendUDP.set_Interval(m_timings.firstRefresh);
-    connect(&m_trmSendUDP, &VBTimer::Timer, this, &frmSelectPeerNetwork::trmSendUDP_Timer);
-    BuildControls();
+    BuildList(kClientWidthTwips, kClientHeightTwips);
 }
 
 frmSelectPeerNetwork::~frmSelectPeerNetwork() = default;
-
-void frmSelectPeerNetwork::BuildControls()
-{
-    flxVL = new DeviceListGrid(kPeerColumns, this);
-    flxVL->setObjectName(QStringLiteral("flxVL"));
-    connect(flxVL, &DeviceListGrid::GridClicked, this, &frmSelectPeerNetwork::flxVL_Click);
-    connect(flxVL, &DeviceListGrid::GridDoubleClicked, this, &frmSelectPeerNetwork::flxVL_DblClick);
-    connect(flxVL, &DeviceListGrid::GridKeyPress, this, &frmSelectPeerNetwork::flxVL_KeyPress);
-
-    cmdRescan = ListButton("cmdRescan", "Clear List", "Clears the list of networks to choose from.");
-    cmdSelect = ListButton("cmdSelect", "Select", "Selects the highlighted network.");
-    cmdCancel = ListButton("cmdCancel", "Cancel", "Cancels the selection process.");
-    connect(cmdRescan, &QPushButton::clicked, this, &frmSelectPeerNetwork::cmdRescan_Click);
-    connect(cmdSelect, &QPushButton::clicked, this, &frmSelectPeerNetwork::cmdSelect_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSelectPeerNetwork::cmdCancel_Click);
-
-    InitializePeerGrid();
-    LayOutList(flxVL, cmdRescan, {cmdSelect, cmdCancel}, kClientWidthTwips, kClientHeightTwips);
-}
-
-// The main window is blocked by this modal window for as long as it is open.
-void frmSelectPeerNetwork::Form_Load()
-{
-    m_loaded = true;
-    BeginLoad();
-    if (parentWidget())
-        setWindowIcon(parentWidget()->window()->windowIcon());
-    InitializePeerGrid();
-    m_trmSendUDP.set_Interval(m_timings.firstRefresh);
-    m_trmSendUDP.set_Enabled(true);
-}
 
 void frmSelectPeerNetwork::InitializePeerGrid()
 {
@@ -219,25 +183,6 @@ void frmSelectPeerNetwork::flxVL_DblClick()
     RequestClose();
 }
 
-void frmSelectPeerNetwork::flxVL_KeyPress(int KeyAscii)
-{
-    if (KeyAscii != 13)
-        return;
-    SelectPeerNetwork();
-    RequestClose();
-}
-
-void frmSelectPeerNetwork::cmdSelect_Click()
-{
-    SelectPeerNetwork();
-    RequestClose();
-}
-
-void frmSelectPeerNetwork::cmdCancel_Click()
-{
-    RequestClose();
-}
-
 // Only the grid is emptied; the next refresh fills it again from the device's list.
 void frmSelectPeerNetwork::cmdRescan_Click()
 {
@@ -262,20 +207,5 @@ bool frmSelectPeerNetwork::SelectPeerNetwork()
     picked.Peer_MAC_Address = flxVL->TextMatrix(row, kPeerMAC);
     return true;
 }
-
-void frmSelectPeerNetwork::Form_Unload()
-{
-    m_loaded = false;
-}
-
-void frmSelectPeerNetwork::showEvent(QShowEvent* event)
-{
-    RefreshedListDialog::showEvent(event);
-    if (!event->spontaneous() && !m_loaded)
-        Form_Load();
-}
-
-// Without a Cancel button, Escape closes nothing.
-void frmSelectPeerNetwork::reject() {}
 
 }  // namespace vl::app

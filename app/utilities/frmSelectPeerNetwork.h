@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/RefreshedListDialog.h"
+#include "shell/ScannedListDialog.h"
 
 #include <vl_link/QueryRecords.h>
 
@@ -8,16 +8,11 @@
 
 #include <functional>
 
-class QPushButton;
-class QShowEvent;
-
 namespace vl {
 class clsEthernetController;
 }
 
 namespace vl::app {
-
-class DeviceListGrid;
 
 // Where the window's refreshes get the peers the device hears: gobjVL.Get_ScannedPeerNetworks.
 using PeerScan = std::function<QVector<Peer_Network>()>;
@@ -32,7 +27,7 @@ using PeerScan = std::function<QVector<Peer_Network>()>;
 //
 // A refresh waits for the device inside the event loop: a close asked for meanwhile is put off
 // until the refresh has finished with the grid.
-class frmSelectPeerNetwork : public RefreshedListDialog {
+class frmSelectPeerNetwork : public ScannedListDialog {
     Q_OBJECT
 public:
     frmSelectPeerNetwork(clsEthernetController* controller, QWidget* owner, ListRefreshTimings timings = {});
@@ -40,23 +35,14 @@ public:
     ~frmSelectPeerNetwork() override;
 
     // Handlers and procedures, public so that tests drive them as the operator would.
-    void trmSendUDP_Timer();
-    void flxVL_Click(int mouseRow, int mouseCol);
-    void flxVL_DblClick();
-    void flxVL_KeyPress(int KeyAscii);
-    void cmdSelect_Click();
-    void cmdCancel_Click();
-    void cmdRescan_Click();
+    void trmSendUDP_Timer() override;
+    void flxVL_Click(int mouseRow, int mouseCol) override;
+    void flxVL_DblClick() override;
+    void cmdRescan_Click() override;
 
     void InitializePeerGrid();
     void AddPeerToList(const Peer_Network& peer);
     bool SelectPeerNetwork();
-
-    // Controls, by the names the program uses for them.
-    DeviceListGrid* flxVL = nullptr;
-    QPushButton* cmdRescan = nullptr;
-    QPushButton* cmdSelect = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
     // Form-level state.
     QVector<Peer_Network> mudtPeers;  // the list of the latest refresh
@@ -64,19 +50,14 @@ public:
 
 protected:
     bool RefreshRunning() const override { return mblnRefreshBusy; }
-    void Form_Unload() override;
-    void showEvent(QShowEvent* event) override;
-    void reject() override;
+    void InitializeGrid() override { InitializePeerGrid(); }
+    void CopySelectedRow() override { SelectPeerNetwork(); }
 
 private:
-    void BuildControls();
-    void Form_Load();
     void MarkRowsAgainst(const QVector<Peer_Network>& peers);
     void CountMiss(int row);
 
     PeerScan m_scan;
-    ListRefreshTimings m_timings;
-    bool m_loaded = false;
 };
 
 }  // namespace vl::app
