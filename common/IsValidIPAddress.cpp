@@ -1,29 +1,51 @@
 #include "common/IsValidIPAddress.h"
 
-#include "platform/VBConvert.h"
-
 namespace vl {
 
-namespace {
-
-bool isOctet(const QString& part)
+std::optional<quint32> ParseDottedQuad(const QString& text)
 {
-    const auto value = CLngText(part);
-    return value && *value >= 0 && *value <= 255;
-}
-
-}  // namespace
-
-bool IsValidIPAddress(const QString& text)
-{
-    QString rest = text;
-    for (int i = 0; i < 3; ++i) {
-        const qsizetype dot = rest.indexOf(u'.');
-        if (dot < 0 || !isOctet(rest.left(dot)))
-            return false;
-        rest = rest.mid(dot + 1);
+    const QString trimmed = text.trimmed();
+    quint32 address = 0;
+    int parts = 0;
+    int digits = 0;
+    quint32 part = 0;
+    for (const QChar ch : trimmed) {
+        if (ch == QLatin1Char('.')) {
+            if (digits == 0 || ++parts > 3)
+                return std::nullopt;
+            address = (address << 8) | part;
+            part = 0;
+            digits = 0;
+            continue;
+        }
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9') || ++digits > 3)
+            return std::nullopt;
+        part = part * 10 + static_cast<quint32>(ch.unicode() - u'0');
+        if (part > 255)
+            return std::nullopt;
     }
-    return !rest.isEmpty() && isOctet(rest);
+    if (parts != 3 || digits == 0)
+        return std::nullopt;
+    return (address << 8) | part;
 }
+
+QString DottedQuadText(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFFU)
+        .arg((address >> 8) & 0xFFU)
+        .arg(address & 0xFFU);
+}
+
+std::optional<QString> CanonicalDottedQuad(const QString& text)
+{
+    const std::optional<quint32> address = ParseDottedQuad(text);
+    if (!address)
+        return std::nullopt;
+    return DottedQuadText(*address);
+}
+
+bool IsValidIPAddress(const QString& text) { return ParseDottedQuad(text).has_value(); }
 
 }  // namespace vl

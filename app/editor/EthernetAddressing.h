@@ -3,8 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
-
 namespace vl {
 class clsEthernetController;
 }
@@ -27,10 +25,5 @@ bool EthernetSettingsEditable(const clsEthernetController* controller);
 // How the device gets its address, as the Ethernet panel names it: below the DHCP build level
 // always the static address.
 QString IPAddressTypeText(qint32 buildLevel, qint32 dhcpEnabled, qint32 dhcpDirection);
-
-// Four decimal numbers 0-255 of one to three digits, separated by single dots, with blanks only
-// around the whole text: the address in its plain form ("010.1.0.001" gives "10.1.0.1").
-// Nothing for any other text, so that no part is read in a way the operator did not mean.
-std::optional<QString> CanonicalDottedQuad(const QString& text);
 
 }  // namespace vl::app

@@ -108,14 +108,13 @@ std::optional<qint32> SelectedItemData(const QComboBox* list)
     return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
-QString DottedText(const AddressBytes& bytes)
+// The destination as typed in its plain form, when it is an address a client can send to.
+std::optional<QString> DestinationAddress(const QString& text)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
-}
-
-bool IsValidDestinationAddress(const QString& text)
-{
-    return IsValidHostAddress(text, QString()) && IsValidIPAddress(text);
+    const std::optional<QString> address = CanonicalDottedQuad(text);
+    if (!address || !IsValidHostAddress(*address, QString()))
+        return std::nullopt;
+    return address;
 }
 
 }  // namespace
@@ -510,7 +509,7 @@ std::optional<qint32> SerialPanel::CheckTransportFields()
         return port;
     }
     bool refused = false;
-    if (SC_cboTransportType->currentIndex() != kTypeBroadcast && !IsValidDestinationAddress(SC_txtDestinationIPAddress->text())) {
+    if (SC_cboTransportType->currentIndex() != kTypeBroadcast && !DestinationAddress(SC_txtDestinationIPAddress->text())) {
         MarkFieldRefused(SC_lbl[kDestinationAddressLabel], true);
         refused = true;
     }
@@ -540,10 +539,10 @@ void SerialPanel::WriteTransportSettings(clsParameter_1& par, qint32 port)
     par.set_lngSerial_Destination_Port_1(port);
     par.set_lngSerial_Source_Port_1(port);
     if (!TcpServerSelected()) {
-        // The address the checks accepted, as four plain numbers: the record's writer would read
-        // some accepted forms ("10.0.0.5.5", "10.0.0.&HA") as another address.
-        par.set_strSerial_IP_1(type == kTypeBroadcast ? kBroadcastAddress
-                                                      : DottedText(IPAddressToBytes(SC_txtDestinationIPAddress->text())));
+        // The address the checks accepted, in its plain form.
+        par.set_strSerial_IP_1(type == kTypeBroadcast
+                                   ? kBroadcastAddress
+                                   : DestinationAddress(SC_txtDestinationIPAddress->text()).value_or(QString()));
     }
     par.set_lngSerial_Transport_Role_1(type == kTypeTcp ? SC_cboTransportRole->currentIndex() : kClientRole);
     par.set_lngSerial_Transport_Type_1(type);

@@ -2,6 +2,8 @@
 
 #include "editor/EditorControls.h"
 #include "editor/EthernetAddressing.h"
+
+#include "common/IsValidIPAddress.h"
 #include "shell/AppState.h"
 #include "shell/ConnectionFlow.h"
 #include "shell/modGeneral.h"

@@ -1,5 +1,7 @@
 #include "shell/DeviceListRules.h"
 
+#include "common/IsValidIPAddress.h"
+
 #include <QChar>
 
 #include <optional>
@@ -39,27 +41,10 @@ QString NetworkNameText(QString name)
     return name;
 }
 
-// A dotted quad of four decimal parts 0-255 as one number.
-std::optional<double> DottedAddressValue(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    double value = 0;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const uint octet = part.toUInt(&ok);
-        if (!ok || octet > 255 || part.isEmpty() || part.size() > 3)
-            return std::nullopt;
-        value = value * 256 + octet;
-    }
-    return value;
-}
-
 std::optional<double> NumericValue(const QString& text)
 {
-    if (const auto address = DottedAddressValue(text))
-        return address;
+    if (const std::optional<quint32> address = ParseDottedQuad(text))
+        return static_cast<double>(*address);
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;

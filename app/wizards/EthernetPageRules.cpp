@@ -6,6 +6,7 @@
 #include "wizards/WizardEngine.h"
 #include "wizards/clsVL_Wizard.h"
 
+#include "common/IsValidIPAddress.h"
 #include "platform/MsgBox.h"
 
 namespace vl::app {

@@ -8,6 +8,7 @@
 #include "controller/SettingsWrite.h"
 #include "controller/frmMain.h"
 
+#include "common/IsValidIPAddress.h"
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/MsgBox.h"
 
@@ -28,26 +29,6 @@ namespace vl {
 using namespace vl::link;
 
 namespace {
-
-// Four decimal octets 0-255 separated by dots and nothing else: no blanks, signs, fractions,
-// leading zeros or further parts.
-bool IsDottedQuad(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(QLatin1Char('0'))))
-            return false;
-        for (const QChar ch : part) {
-            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-                return false;
-        }
-        if (part.toInt() > 255)
-            return false;
-    }
-    return true;
-}
 
 // A digit character as its value; anything else leaves the number at 0.
 int DigitAt(const QString& text, qsizetype index)
@@ -119,7 +100,8 @@ qint32 clsEthernetController::Get_VLTable(QVector<VL_Block>& pVLBlocks, qint32& 
 
 bool clsEthernetController::Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword)
 {
-    if (!IsDottedQuad(IP_Address))
+    // Only the plain form: no blanks, leading zeros or further parts.
+    if (CanonicalDottedQuad(IP_Address) != IP_Address)
         return false;
     if (m_writeRunning) {
         m_deferredCalls.push_back([this, IP_Address, MAC_Address, pPassword] {

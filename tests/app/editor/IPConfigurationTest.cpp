@@ -7,6 +7,8 @@
 #include "editor/EditorControls.h"
 #include "editor/EthernetAddressing.h"
 
+#include "common/IsValidIPAddress.h"
+
 #include "tests/app/editor/EditorOnSimDevice.h"
 
 #include <QApplication>
@@ -311,7 +313,7 @@ TEST_F(IPConfigurationTest, OKChecksAddressMaskAndGatewayAndAsksBeforeWriting)
         EXPECT_EQ(ChangedFields(), row.written);
         EXPECT_EQ(ipSettingsChanged, row.addressNoted);
         if (row.closes) {
-            EXPECT_EQ(Par().strIP_Address(), vl::app::CanonicalDottedQuad(row.address).value_or("?"));
+            EXPECT_EQ(Par().strIP_Address(), vl::CanonicalDottedQuad(row.address).value_or("?"));
             EXPECT_EQ(Par().strGateway(), row.gateway.isEmpty() ? "0.0.0.0" : row.gateway);
         }
         if (row.choice == frmIPConfiguration::kWirelessDhcp || row.choice == frmIPConfiguration::kEthernetDhcp) {

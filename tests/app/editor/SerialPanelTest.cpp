@@ -405,8 +405,11 @@ TEST_F(SerialPanelTest, AClientsDestinationMustBeAUsableHostAndItsPortIsCheckedA
         {"three numbers are refused", "10.0.0", "6000", false, "SC_lbl(2)", ""},
         {"a bad port is marked as well", "127.0.0.1", "abc", false, "SC_lbl(2) SC_lbl(3)", ""},
         {"a reserved port is still asked for", "127.0.0.1", "23", true, "SC_lbl(2)", ""},
-        {"the address is stored as the checks read it", "10.0.0.5.5", "6000", false, "", "10.0.0.6"},
-        {"blanks around a number are read as the checks read them", "10.0.0. 9", "6000", false, "", "10.0.0.9"},
+        {"a fifth part is refused", "10.0.0.5.5", "6000", false, "SC_lbl(2)", ""},
+        {"an exponent is refused", "10.0.0.1e2", "6000", false, "SC_lbl(2)", ""},
+        {"a hexadecimal part is refused", "10.0.0.&HA", "6000", false, "SC_lbl(2)", ""},
+        {"a blank inside is refused", "10.0.0. 9", "6000", false, "SC_lbl(2)", ""},
+        {"blanks around and leading zeros are stored plain", " 010.0.0.09 ", "6000", false, "", "10.0.0.9"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
