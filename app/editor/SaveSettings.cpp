@@ -41,6 +41,13 @@ const char* const kRefreshText =
 
 bool InRange(qint32 value, qint32 low, qint32 high) { return value >= low && value <= high; }
 
+// The MAC selection the save writes: the option, or the device's own when the option is outside
+// its range ("Keep Current Setting" above all).
+qint32 WrittenWhichMAC(const ProgramOptions& options, const clsParameter_1& par)
+{
+    return InRange(options.glngWhichMAC, 0, 2) ? options.glngWhichMAC : par.lngWhich_MAC();
+}
+
 }  // namespace
 
 SettingsActions::SettingsActions(SettingsHost host, int busyWaitMs)
@@ -101,7 +108,7 @@ bool SettingsActions::SaveSettings()
 bool SettingsActions::RefuseIllegalCombination() const
 {
     const auto par = Parameters();
-    if (!par || ProgramState().options.glngWhichMAC != kDynamicMAC)
+    if (!par || WrittenWhichMAC(ProgramState().options, *par) != kDynamicMAC)
         return false;
     const char* conflict = nullptr;
     // A DHCP-assigned address and a bridge both need a fixed MAC; DHCP is named first.

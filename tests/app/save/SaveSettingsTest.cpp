@@ -228,17 +228,26 @@ struct IllegalCase {
     qint32 dhcp;
     qint32 networkType;
     qint32 whichMac;
+    qint32 recordMac;  // the device's own selection, written when the option keeps it
     QString conflict;  // empty: no box, the save goes on
 };
 
 TEST_F(SaveSettingsTest, IllegalCombinationsOfDynamicMacAreRefusedWithOneBox)
 {
     const IllegalCase cases[] = {
-        {"DHCP with a dynamic MAC", 1, 4, 0, kDhcpConflict},
-        {"bridge with a dynamic MAC", 0, 6, 0, kBridgeConflict},
-        {"DHCP bridge: only the DHCP box", 1, 6, 0, kDhcpConflict},
-        {"DHCP keeping the device's MAC choice", 1, 4, -1, QString()},
-        {"bridge with the device's own MAC", 0, 6, 1, QString()},
+        {"DHCP with a dynamic MAC", 1, 4, 0, 1, kDhcpConflict},
+        {"bridge with a dynamic MAC", 0, 6, 0, 1, kBridgeConflict},
+        {"DHCP bridge: only the DHCP box", 1, 6, 0, 1, kDhcpConflict},
+        {"bridge with the device's own MAC", 0, 6, 1, 0, QString()},
+        // Keeping the current setting writes the device's own selection, so that one is judged.
+        {"DHCP keeping a device's dynamic MAC", 1, 4, -1, 0, kDhcpConflict},
+        {"bridge keeping a device's dynamic MAC", 0, 6, -1, 0, kBridgeConflict},
+        {"DHCP keeping a device's fixed MAC", 1, 4, -1, 1, QString()},
+        {"bridge keeping a device's fixed MAC", 0, 6, -1, 1, QString()},
+        {"DHCP, option past the range, device on dynamic MAC", 1, 4, 3, 0, kDhcpConflict},
+        {"bridge, option past the range, device on dynamic MAC", 0, 6, 3, 0, kBridgeConflict},
+        {"DHCP, option past the range, device on a fixed MAC", 1, 4, 3, 1, QString()},
+        {"bridge, option past the range, device on a fixed MAC", 0, 6, 3, 1, QString()},
     };
     for (const IllegalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +258,7 @@ TEST_F(SaveSettingsTest, IllegalCombinationsOfDynamicMacAreRefusedWithOneBox)
         Par()->set_lngDHCP_Enabled(c.dhcp);
         Par()->set_lngNetwork_Type(c.networkType);
         Par()->set_lngEthernet_Mode(3);
+        Par()->set_lngWhich_MAC(c.recordMac);
         const std::size_t before = boxes.shown().size();
         boxes.expect(c.conflict.isEmpty() ? kNotInitialized : c.conflict);
 
@@ -268,6 +278,7 @@ TEST_F(SaveSettingsTest, IllegalCombinationsOfDynamicMacAreRefusedWithOneBox)
         // Refused before anything was copied or quietened.
         EXPECT_EQ(log, QStringList{"ShowPanel 1"});
         EXPECT_EQ(Par()->lngEthernet_Mode(), 3);
+        EXPECT_EQ(Par()->lngWhich_MAC(), c.recordMac);
         EXPECT_TRUE(resetOnLeave);
     }
 }
