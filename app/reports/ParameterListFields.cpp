@@ -264,4 +264,13 @@ bool PassesCheck(ParameterCheck check, const QString& text)
     return false;
 }
 
+std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text)
+{
+    if (!PassesCheck(field.check, text))
+        return std::nullopt;
+    if (field.check == ParameterCheck::IPAddress)
+        return QVariant(*CanonicalDottedQuad(text));
+    return ParameterValue(field.format, text);
+}
+
 }  // namespace vl::app

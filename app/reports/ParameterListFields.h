@@ -85,4 +85,8 @@ std::optional<qint32> HexValue(const QString& text);
 // Whether a box's text passes its check.
 bool PassesCheck(ParameterCheck check, const QString& text);
 
+// The record value a row's box stores: nothing when the text fails the row's check or does not
+// convert; an address in the plain form of exactly what the check accepted.
+std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text);
+
 }  // namespace vl::app

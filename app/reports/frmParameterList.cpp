@@ -397,7 +397,7 @@ std::optional<frmParameterList::ParameterWrites> frmParameterList::ConvertAllPar
         for (const FieldBox& entry : *boxes) {
             if (!entry.field->stored || !PassesGate(*entry.field, level))
                 continue;
-            const std::optional<QVariant> value = ParameterValue(entry.field->format, entry.box->text());
+            const std::optional<QVariant> value = StoredValue(*entry.field, entry.box->text());
             std::shared_ptr<ImageRecord> record = RecordOf(entry);
             if (!value || !record)
                 return std::nullopt;

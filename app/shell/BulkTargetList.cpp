@@ -2,6 +2,8 @@
 
 #include "shell/modGeneral.h"
 
+#include "common/IsValidIPAddress.h"
+
 namespace vl::app {
 
 namespace {
@@ -12,20 +14,6 @@ BulkTargets Refused(const char* text)
     result.refused = true;
     result.refusal = QString::fromLatin1(text);
     return result;
-}
-
-quint32 AddressValue(const AddressBytes& bytes)
-{
-    return (quint32{bytes[0]} << 24) | (quint32{bytes[1]} << 16) | (quint32{bytes[2]} << 8) | quint32{bytes[3]};
-}
-
-QString DottedText(quint32 address)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg((address >> 16) & 0xFF)
-        .arg((address >> 8) & 0xFF)
-        .arg(address & 0xFF);
 }
 
 }  // namespace
@@ -40,19 +28,21 @@ bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const
 
 BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop)
 {
-    if (!IsValidHostAddress(start, QString()))
+    const std::optional<quint32> start32 = ParseDottedQuad(start);
+    if (!start32 || !IsValidHostAddress(DottedQuadText(*start32), QString()))
         return Refused(kInvalidStartText);
-    if (!IsValidHostAddress(stop, QString()))
+    const std::optional<quint32> stop32 = ParseDottedQuad(stop);
+    if (!stop32 || !IsValidHostAddress(DottedQuadText(*stop32), QString()))
         return Refused(kInvalidStopText);
-    const quint32 first = AddressValue(IPAddressToBytes(start));
-    const quint32 last = AddressValue(IPAddressToBytes(stop));
+    const quint32 first = *start32;
+    const quint32 last = *stop32;
     if (last <= first)
         return Refused(kStopNotGreaterText);
 
     // The stop lies above the start, so the walk meets it; the target limit ends a long walk early.
     BulkTargets result;
     for (quint32 address = first;; ++address) {
-        AddBulkTarget(result.targets, DottedText(address), QString());
+        AddBulkTarget(result.targets, DottedQuadText(address), QString());
         if (result.targets.size() > kMaxRangeTargets)
             return Refused(kRangeTooLargeText);
         if (address == last)

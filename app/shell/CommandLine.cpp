@@ -96,9 +96,10 @@ bool ReadCommandLine(const QString& commandLineText, CommandLineSwitches& switch
             switches.gblnCommDiagnostics = true;
         } else if (name == QLatin1String("sip")) {
             switches.gstrSpecifiedIP = token.mid(3);
-            if (IsValidIPAddress(switches.gstrSpecifiedIP))
+            if (const std::optional<QString> address = CanonicalDottedQuad(switches.gstrSpecifiedIP)) {
+                switches.gstrSpecifiedIP = *address;
                 switches.gblnUseSpecifiedIP = true;
-            else
+            } else
                 MsgBox(QStringLiteral("Invalid IP Address given on command line"), vbOKOnly);
         }
     }

@@ -52,9 +52,9 @@ void frmManualIP::Form_Load(QWidget* parent)
 
 void frmManualIP::cmdOK_Click()
 {
-    const QString text = txtIPAddress->text();
-    if (IsValidIPAddress(text)) {
-        ProgramConnectionGlobals().gudtSelectedVL.IP = text;
+    // The connection goes to the plain form of exactly the address that was checked.
+    if (const std::optional<QString> address = CanonicalDottedQuad(txtIPAddress->text())) {
+        ProgramConnectionGlobals().gudtSelectedVL.IP = *address;
         accept();
         return;
     }

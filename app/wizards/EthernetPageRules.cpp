@@ -44,13 +44,14 @@ bool CheckHostAddressMaskAndGateway(const IPInformation& entry, const PCSide& pc
     if (SameAddress(entry.ip, pc.hostIP) &&
         !AnsweredYes(QString::fromLatin1(kHostAddressChosenText)))
         accepted = false;
-    // An empty mask would pass the host check, which reads it as "no mask" (as for a gateway);
-    // a device needs one.
-    if (entry.mask.isEmpty() || !IsValidHostAddress(entry.ip, entry.mask)) {
+    // An empty mask breaks the address rule too (the host check alone would read it as "no
+    // mask", as for a gateway): a device needs one.
+    if (!IsValidIPAddress(entry.ip) || !IsValidIPAddress(entry.mask) || !IsValidHostAddress(entry.ip, entry.mask)) {
         Refuse(kInvalidAddressText);
         accepted = false;
     }
-    if (entry.gateway != QLatin1String(kNoGatewayAddress) && !IsValidHostAddress(entry.gateway, QString())) {
+    if (entry.gateway != QLatin1String(kNoGatewayAddress) &&
+        (!IsValidIPAddress(entry.gateway) || !IsValidHostAddress(entry.gateway, QString()))) {
         Refuse(kInvalidGatewayText);
         accepted = false;
     }
@@ -105,6 +106,12 @@ std::optional<QString> SecondNameProposal(const QString& firstName)
     if (!IsNumericTail(parts.tail))
         return std::nullopt;
     return (parts.prefix + IncrementedDigits(parts.tail)).left(kWizardNameLength);
+}
+
+IPInformation PlainIPInformation(const IPInformation& typed)
+{
+    const auto plain = [](const QString& text) { return CanonicalDottedQuad(text).value_or(text); };
+    return {plain(typed.ip), plain(typed.mask), plain(typed.gateway)};
 }
 
 bool SameAddress(const QString& a, const QString& b)

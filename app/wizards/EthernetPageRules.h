@@ -70,6 +70,10 @@ struct IPInformation {
     QString gateway;
 };
 
+// The typed entry with each address that follows the address rule in its plain form, the form
+// that is checked and stored; any other text stays as typed, for the checks to refuse.
+IPInformation PlainIPInformation(const IPInformation& typed);
+
 // The PC's side of the connection to the device, and whether the PC-subnet question is asked
 // at all (glngShowIPAddressMessage not 0).
 struct PCSide {

@@ -264,7 +264,7 @@ void EthernetIPPage::NextStep()
     const std::shared_ptr<clsWizard> run = m_panel.Engine().mobjWizard();
     if (!run)
         return;
-    const IPInformation entry = Typed();
+    const IPInformation entry = PlainIPInformation(Typed());
     if (!Check(*run, entry)) {
         run->set_lngCurrentFrame(m_frame);
         return;

@@ -6,6 +6,7 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "common/IsValidIPAddress.h"
 #include "platform/MsgBox.h"
 
 #include <QGridLayout>
@@ -52,12 +53,13 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
-// The dotted text of the four bytes the address checks read, so that what is stored is what was
-// checked: the device record reads some accepted forms ("10.1.10.0.6") as another address.
-QString CheckedAddressText(const QString& text)
+// The partner's mask in the plain form the checks accepted: empty for a blank box ("no mask"),
+// nothing when the text breaks the address rule.
+std::optional<QString> PartnerMaskText(const QString& text)
 {
-    const AddressBytes bytes = IPAddressToBytes(text);
-    return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
+    if (text.trimmed().isEmpty())
+        return QString();
+    return CanonicalDottedQuad(text);
 }
 
 }  // namespace
@@ -417,12 +419,15 @@ public:
             return;
         StorePort(*port);
         switch (Layout().addressStep) {
-        case PortAddressStep::Check:
+        case PortAddressStep::Check: {
             if (WZ_ValidateServerAddress())
                 return;
-            VL_1()->set_strSerial_IP_Address(CheckedAddressText(WZ_txtServerIPAddress->text()));
-            VL_1()->set_strSerial_Subnet_Mask(CheckedAddressText(WZ_txtServerSubnet->text()));
+            // The forms just checked; a blank mask is stored as 0.0.0.0.
+            const QString mask = PartnerMaskText(WZ_txtServerSubnet->text()).value_or(QString());
+            VL_1()->set_strSerial_IP_Address(CanonicalDottedQuad(WZ_txtServerIPAddress->text()).value_or(kNoAddress));
+            VL_1()->set_strSerial_Subnet_Mask(mask.isEmpty() ? kNoAddress : mask);
             break;
+        }
         case PortAddressStep::Broadcast:
             VL_1()->set_strSerial_IP_Address(kBroadcastAddress);
             VL_1()->set_strSerial_Subnet_Mask(kBroadcastMask);
@@ -468,14 +473,14 @@ public:
     // device's subnet and the operator does not want it.
     bool WZ_ValidateServerAddress() const
     {
-        const QString address = WZ_txtServerIPAddress->text();
-        const QString mask = WZ_txtServerSubnet->text();
-        if (!IsValidHostAddress(address, mask)) {
+        const std::optional<QString> address = CanonicalDottedQuad(WZ_txtServerIPAddress->text());
+        const std::optional<QString> mask = PartnerMaskText(WZ_txtServerSubnet->text());
+        if (!address || !mask || !IsValidHostAddress(*address, *mask)) {
             MsgBox(Latin1("The IP address/subnet mask you have chosen is not valid!"), vbCritical | vbOKOnly);
             return true;
         }
         const std::shared_ptr<clsVL_Wizard> vl1 = VL_1();
-        if (!IsSameSubnet(address, mask, vl1->strIP_Address(), vl1->strSubnet_Mask())) {
+        if (!IsSameSubnet(*address, *mask, vl1->strIP_Address(), vl1->strSubnet_Mask())) {
             return MsgBox(Latin1("The subnet you have specified for serial communication does not match the\r\n"
                                  "subnet of the Vexlo. Are you sure you want to continue?"),
                           vbYesNo | vbInformation) == vbNo;

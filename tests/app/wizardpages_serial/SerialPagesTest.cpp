@@ -487,8 +487,13 @@ TEST_F(PortPageTest, AddressOutsideTheDevicesSubnetAsksFirst)
 TEST_F(PortPageTest, TheStoredAddressIsTheOneChecked)
 {
     ArriveForDevice(kTransportUdp, kRoleClient);
-    // The host check reads the last part as 5.7, rounded to 6; the record would read 5.
-    Type("4000", "10.1.10.5.7", " 255.255.255.0");
+    // A fifth part is refused, not read as another address.
+    Type("4000", "10.1.10.5.7", "255.255.255.0");
+    boxes.expect(QStringLiteral("is not valid!"));
+    EXPECT_EQ(Next(), 15);
+    EXPECT_EQ(VL1().strSerial_IP_Address(), QStringLiteral("0.0.0.0"));
+    // Blanks around and leading zeros: the plain form of the address checked is stored.
+    Type("4000", " 010.1.10.6", " 255.255.255.0 ");
     EXPECT_EQ(Next(), 16);
     EXPECT_EQ(VL1().strSerial_IP_Address(), QStringLiteral("10.1.10.6"));
     EXPECT_EQ(VL1().strSerial_Subnet_Mask(), QStringLiteral("255.255.255.0"));
