@@ -364,14 +364,8 @@ QString SerialPanel::RecordDestinationAddress() const
 {
     const clsEthernetController* vl = Controller();
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
-    if (!par)
-        return {};
-    // A broadcast record holds 255.255.255.255, which a read replaces by 0.0.0.0 in the record:
-    // looking at the panel would then count as a change. Such a record shows what that read
-    // gives, without it.
-    if (par->lngSerial_Transport_Type_1() == kTypeBroadcast)
-        return QStringLiteral("0.0.0.0");
-    return par->strSerial_IP_1();
+    // A broadcast record's 255.255.255.255 reads as it is stored, as the broadcast case shows it.
+    return par ? par->strSerial_IP_1() : QString();
 }
 
 void SerialPanel::SC_LeavePanel()

@@ -138,8 +138,7 @@ protected:
         return ok;
     }
 
-    // The destination address the record holds. Its reading gives 0.0.0.0 for the broadcast
-    // address (all four bytes 255) and stores that: this one looks at the bytes first.
+    // The destination address the record holds, from its bytes: looking at it repairs nothing.
     QString StoredDestinationAddress() const
     {
         const FieldDescriptor* field = Par().FindField("strSerial_IP_1");
@@ -438,7 +437,7 @@ TEST_F(SerialPanelTest, AVisitThatEditsNothingChangesNothing)
         {"TCP server", DeviceRecords{}},
         {"TCP client", With([](DeviceRecords& d) { d.role = Client; })},
         {"UDP", With([](DeviceRecords& d) { d.type = Udp; d.role = Client; })},
-        // The record holds the broadcast address, which a read would replace by 0.0.0.0.
+        // The record holds the broadcast address, which reading keeps as it is.
         {"broadcast", With([](DeviceRecords& d) { d.type = Broadcast; d.role = Client; d.address = QStringLiteral("255.255.255.255"); })},
         {"port disabled", With([](DeviceRecords& d) { d.enabled = 0; })},
         {"port disabled, a baud rate without an entry", With([](DeviceRecords& d) { d.enabled = 0; d.baud = 14400; })},
@@ -492,12 +491,15 @@ TEST_F(SerialPanelTest, ChangingTheTypeOrRoleBringsBackTheRecordsAddress)
     Pick(panel->SC_cboTransportRole, QStringLiteral("Server"));
     EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("10.0.0.5"));
 
-    // From broadcast, the record's address does not count: a read would have replaced it.
+    // From broadcast, the record's address is the broadcast address, which no client may keep.
     panel->SC_LeavePanel();
     Enter(With([](DeviceRecords& d) { d.type = Broadcast; d.address = QStringLiteral("255.255.255.255"); }));
     Pick(panel->SC_cboTransportType, QStringLiteral("UDP"));
-    EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("255.255.255.255"));
     EXPECT_FALSE(controller->ParameterChanged());
+    EXPECT_FALSE(Apply());
+    EXPECT_EQ(RedLabels(), QStringLiteral("SC_lbl(2)"));
+    EXPECT_EQ(ChangedFields(), QStringList());
 }
 
 // Device A is visited and left first; device B holds a line value its list has no entry for. B's
