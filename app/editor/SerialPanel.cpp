@@ -50,6 +50,10 @@ const QString kReservedPortQuestion = QStringLiteral(
 constexpr std::size_t kSourcePortLabel = 1;
 constexpr std::size_t kDestinationAddressLabel = 2;
 constexpr std::size_t kDestinationPortLabel = 3;
+constexpr std::size_t kParityBitLabel = 8;
+constexpr std::size_t kStopBitsLabel = 9;
+constexpr std::size_t kDataBitsLabel = 10;
+constexpr std::size_t kBaudRateLabel = 11;
 
 // Which of the three boxes take input in each transport case, and whether the destination shows
 // the broadcast address instead of the record's.
@@ -90,6 +94,15 @@ void SelectListIndex(QComboBox* list, qint32 index)
 {
     if (index >= 0 && index < list->count())
         list->setCurrentIndex(index);
+}
+
+// Shows a line setting of the record: its entry, or no entry at all when the list has none for
+// the value, never the entry an earlier visit left selected. A list without a selection is then
+// refused by the apply step until the operator picks one.
+void ShowLineValue(QComboBox* list, qint32 value, bool editable)
+{
+    list->setCurrentIndex(-1);
+    SelectComboItemByData(list, value, editable);
 }
 
 void SelectFirstEntryWhereNone(QComboBox* list)
@@ -322,10 +335,10 @@ void SerialPanel::LoadTransportSettings(clsParameter_1& par)
 void SerialPanel::LoadLineSettings(clsParameter_1& par)
 {
     const bool editable = SC_chkPortEnabled->isChecked();
-    SelectComboItemByData(SC_cboBaudRate, par.lngBaud_Rate_1(), editable);
-    SelectComboItemByData(SC_cboDataBits, par.lngData_Bits_1(), editable);
-    SelectComboItemByData(SC_cboStopBits, par.lngStop_Bits_1(), editable);
-    SelectComboItemByData(SC_cboParityBit, par.lngParity_Bit_1(), editable);
+    ShowLineValue(SC_cboBaudRate, par.lngBaud_Rate_1(), editable);
+    ShowLineValue(SC_cboDataBits, par.lngData_Bits_1(), editable);
+    ShowLineValue(SC_cboStopBits, par.lngStop_Bits_1(), editable);
+    ShowLineValue(SC_cboParityBit, par.lngParity_Bit_1(), editable);
 }
 
 void SerialPanel::SelectFirstEntriesWhereNone()
@@ -351,14 +364,8 @@ QString SerialPanel::RecordDestinationAddress() const
 {
     const clsEthernetController* vl = Controller();
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
-    if (!par)
-        return {};
-    // A broadcast record holds 255.255.255.255, which a read replaces by 0.0.0.0 in the record:
-    // looking at the panel would then count as a change. Such a record shows what that read
-    // gives, without it.
-    if (par->lngSerial_Transport_Type_1() == kTypeBroadcast)
-        return QStringLiteral("0.0.0.0");
-    return par->strSerial_IP_1();
+    // A broadcast record's 255.255.255.255 reads as it is stored, as the broadcast case shows it.
+    return par ? par->strSerial_IP_1() : QString();
 }
 
 void SerialPanel::SC_LeavePanel()
@@ -371,8 +378,11 @@ void SerialPanel::SC_LeavePanel()
     SelectListIndex(SC_cboTransportType, kTypeTcp);
     SelectListIndex(SC_cboTransportRole, 0);
     SelectListIndex(SC_cboPacketType, 0);
-    for (QComboBox* list : {SC_cboBaudRate, SC_cboDataBits, SC_cboStopBits, SC_cboParityBit})
-        SelectComboItemByData(list, 0, false);
+    // No line list keeps a value for the next visit, which may be another device's.
+    for (QComboBox* list : {SC_cboBaudRate, SC_cboDataBits, SC_cboStopBits, SC_cboParityBit}) {
+        list->setCurrentIndex(-1);
+        SetComboEditable(list, false);
+    }
 }
 
 void SerialPanel::SC_chkPortEnabled_Click()
@@ -474,24 +484,36 @@ void SerialPanel::SC_ApplySettings(bool& ok)
 
 void SerialPanel::MarkFieldsAccepted()
 {
-    for (const std::size_t label : {kSourcePortLabel, kDestinationAddressLabel, kDestinationPortLabel})
+    for (const std::size_t label : {kSourcePortLabel, kDestinationAddressLabel, kDestinationPortLabel, kBaudRateLabel,
+                                    kDataBitsLabel, kStopBitsLabel, kParityBitLabel})
         MarkFieldRefused(SC_lbl[label], false);
 }
 
 bool SerialPanel::WriteLineSettings(clsParameter_1& par)
 {
-    const std::array<std::pair<QComboBox*, void (clsParameter_1::*)(qint32)>, 4> settings{{
-        {SC_cboBaudRate, &clsParameter_1::set_lngBaud_Rate_1},
-        {SC_cboDataBits, &clsParameter_1::set_lngData_Bits_1},
-        {SC_cboParityBit, &clsParameter_1::set_lngParity_Bit_1},
-        {SC_cboStopBits, &clsParameter_1::set_lngStop_Bits_1},
+    struct LineSetting {
+        QComboBox* list;
+        std::size_t label;
+        void (clsParameter_1::*write)(qint32);
+        std::optional<qint32> value;
+    };
+    std::array<LineSetting, 4> settings{{
+        {SC_cboBaudRate, kBaudRateLabel, &clsParameter_1::set_lngBaud_Rate_1, std::nullopt},
+        {SC_cboDataBits, kDataBitsLabel, &clsParameter_1::set_lngData_Bits_1, std::nullopt},
+        {SC_cboParityBit, kParityBitLabel, &clsParameter_1::set_lngParity_Bit_1, std::nullopt},
+        {SC_cboStopBits, kStopBitsLabel, &clsParameter_1::set_lngStop_Bits_1, std::nullopt},
     }};
-    for (const auto& [list, write] : settings) {
-        const std::optional<qint32> value = SelectedItemData(list);
-        if (!value)
-            return false;
-        (par.*write)(*value);
+    // All four are checked before any is written: a list without a selection writes nothing.
+    bool complete = true;
+    for (LineSetting& setting : settings) {
+        setting.value = SelectedItemData(setting.list);
+        MarkFieldRefused(SC_lbl[setting.label], !setting.value);
+        complete = complete && setting.value.has_value();
     }
+    if (!complete)
+        return false;
+    for (const LineSetting& setting : settings)
+        (par.*setting.write)(*setting.value);
     return true;
 }
 

@@ -48,8 +48,9 @@ public:
     explicit SerialPanel(SerialPanelHost host, QWidget* parent = nullptr);
 
     // The panel switch's enter, leave and validate-and-write-back procedures. The last leaves
-    // `ok` False when a field was refused (its label red) or a list has no selection; the panel
-    // switch then shows the "Data Entry Error" box.
+    // `ok` False when a field was refused (its label red: a line list without a selection is
+    // refused too) or a transport list has no selection; the panel switch then shows the
+    // "Data Entry Error" box.
     void SC_LoadSettings();
     void SC_LeavePanel();
     void SC_ApplySettings(bool& ok);
@@ -102,7 +103,7 @@ private:
     // The address the record holds for the destination address box.
     QString RecordDestinationAddress() const;
 
-    // False: a list had no selection.
+    // False, with nothing written: a list had no selection (its label is drawn red).
     bool WriteLineSettings(clsParameter_1& par);
     // The checks of the transport fields; the port number to write, or nothing when one failed.
     std::optional<qint32> CheckTransportFields();

@@ -37,6 +37,7 @@ bool ShowsErasedFlash(FieldRepair repair, const QVariant& value)
     switch (repair) {
     case FieldRepair::NoRepair: return false;
     case FieldRepair::ErasedAddressToZero:
+    case FieldRepair::ErasedDestinationToZero:
     case FieldRepair::ErasedAddressToMask: return value.toString() == kErasedAddress;
     case FieldRepair::MinusOneToZero:
     case FieldRepair::MinusOneToAckMinimum: return value.toInt() == -1;
@@ -48,7 +49,8 @@ bool ShowsErasedFlash(FieldRepair repair, const QVariant& value)
 QVariant RepairValue(FieldRepair repair)
 {
     switch (repair) {
-    case FieldRepair::ErasedAddressToZero: return QStringLiteral("0.0.0.0");
+    case FieldRepair::ErasedAddressToZero:
+    case FieldRepair::ErasedDestinationToZero: return QStringLiteral("0.0.0.0");
     case FieldRepair::ErasedAddressToMask: return QStringLiteral("255.255.255.0");
     case FieldRepair::MinusOneToAckMinimum: return ImageRecord::kAckTimerMinimum;
     case FieldRepair::NoRepair:
@@ -153,7 +155,7 @@ QVariant ImageRecord::ReadAt(const FieldDescriptor& field, const FieldAddress& a
         return GetParameterValue(at.which, at.page, at.byte, Field_RawBytes, kWepKeyLength);
 
     QVariant value = ReadStored(at, field.type);
-    if (ShowsErasedFlash(field.repair, value)) {
+    if (ShowsErasedFlash(field.repair, value) && !SerialBroadcastDestination(field)) {
         WriteStored(at, RepairValue(field.repair), field.type);
         value = ReadStored(at, field.type);
     }
@@ -189,9 +191,21 @@ void ImageRecord::WriteAt(const FieldDescriptor& field, const FieldAddress& at, 
         }
         break;
     case FieldRule::Plain:
-    case FieldRule::MasterPassword: break;
+    case FieldRule::MasterPassword:
+    case FieldRule::SerialTransport: break;
     }
     WriteStored(at, value, field.type);
+}
+
+// The broadcast address in the serial destination of a broadcast port is the address it sends
+// to. The type is read as stored: looking at it repairs nothing (an erased type is no broadcast).
+bool ImageRecord::SerialBroadcastDestination(const FieldDescriptor& field) const
+{
+    if (field.repair != FieldRepair::ErasedDestinationToZero)
+        return false;
+    const FieldDescriptor* type = FindRule(FieldRule::SerialTransport);
+    const std::optional<FieldAddress> at = type ? AddressOf(*type) : std::nullopt;
+    return at && ReadStored(*at, type->type).toInt() == kBroadcastSerialTransport;
 }
 
 // Writing the bridge type first rewrites the stored name with the marker in front; the name's own

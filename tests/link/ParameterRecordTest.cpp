@@ -29,7 +29,8 @@ protected:
 QVariant ExpectedRepair(FieldRepair repair)
 {
     switch (repair) {
-    case FieldRepair::ErasedAddressToZero: return u"0.0.0.0"_s;
+    case FieldRepair::ErasedAddressToZero:
+    case FieldRepair::ErasedDestinationToZero: return u"0.0.0.0"_s;
     case FieldRepair::ErasedAddressToMask: return u"255.255.255.0"_s;
     case FieldRepair::MinusOneToAckMinimum: return 324;
     default: return 0;
@@ -73,6 +74,43 @@ TEST_F(ParameterRecordTest, RepairsFireOnlyOnTheirErasedValue)
     EXPECT_EQ(record.lngPC_Card_Connection_Speed(), 0) << "any negative speed is repaired";
     EXPECT_TRUE(blnParameterChanged);
     EXPECT_EQ(GetParameterValue(Which_Par1, 2, 12, Field_Long), 0);
+}
+
+// 255.255.255.255 is also the destination a broadcast serial port sends to: with the transport
+// type broadcast it is read as it is, and only then; the other serial addresses keep their repair.
+TEST_F(ParameterRecordTest, TheSerialDestinationOfABroadcastPortIsNoErasedFlash)
+{
+    const struct {
+        const char* name;
+        qint32 storedType;
+        QString destination;  // what reading strSerial_IP_1 gives and leaves stored
+    } rows[] = {
+        {"broadcast keeps its address", 2, u"255.255.255.255"_s},
+        {"TCP is repaired", 0, u"0.0.0.0"_s},
+        {"UDP is repaired", 1, u"0.0.0.0"_s},
+        {"an erased type is repaired, the type itself is not", -1, u"0.0.0.0"_s},
+        {"a type beyond broadcast is repaired", 3, u"0.0.0.0"_s},
+    };
+    clsParameter_1 record;
+    const FieldAddress destination = *record.AddressOf(Field(record, "strSerial_IP_1"));
+    const FieldAddress type = *record.AddressOf(Field(record, "lngSerial_Transport_Type_1"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        for (const char* name : {"strSerial_IP_1", "strSerial_Mask_1", "strSerial_Gateway_1"})
+            EraseField(record, Field(record, name));
+        SetParameterValue(Which_Par1, type.page, type.byte, row.storedType, Field_Long);
+        blnParameterChanged = false;
+
+        EXPECT_EQ(record.strSerial_IP_1(), row.destination);
+        EXPECT_EQ(GetParameterValue(Which_Par1, destination.page, destination.byte, Field_IPAddress), row.destination);
+        EXPECT_EQ(blnParameterChanged, row.destination != u"255.255.255.255"_s);
+        EXPECT_EQ(GetParameterValue(Which_Par1, type.page, type.byte, Field_Long), row.storedType);
+        EXPECT_EQ(record.strSerial_IP_1(), row.destination) << "a second read gives the same";
+
+        EXPECT_EQ(record.strSerial_Mask_1(), u"255.255.255.0"_s);
+        EXPECT_EQ(record.strSerial_Gateway_1(), u"0.0.0.0"_s);
+    }
 }
 
 TEST_F(ParameterRecordTest, UnrepairedErasedFieldsReadByTheirType)

@@ -13,21 +13,25 @@ enum class PropertyShape : quint8 { ReadWrite, ReadOnly, Indexed };
 // What a property does beyond reading and writing its field.
 enum class FieldRule : quint8 {
     Plain,
-    MasterPassword,  // reads empty text while the component is locked
-    NetworkName,     // bridge marker: added on write when the type is 6, stripped on read
-    NetworkType,     // writing 6 first puts the marker in front of the stored name
-    AckTimer,        // range on write: below 324 or above the record's maximum stores 324
-    WepKey,          // the record's WEP key form (fixed 31 raw characters, or plain text)
+    MasterPassword,   // reads empty text while the component is locked
+    NetworkName,      // bridge marker: added on write when the type is 6, stripped on read
+    NetworkType,      // writing 6 first puts the marker in front of the stored name
+    AckTimer,         // range on write: below 324 or above the record's maximum stores 324
+    WepKey,           // the record's WEP key form (fixed 31 raw characters, or plain text)
+    SerialTransport,  // serial port 1's transport type, which ErasedDestinationToZero looks at
 };
 
 // The repair a read makes when the field shows erased flash.
 enum class FieldRepair : quint8 {
     NoRepair,
-    ErasedAddressToZero,  // "255.255.255.255" -> "0.0.0.0"
-    ErasedAddressToMask,  // "255.255.255.255" -> "255.255.255.0"
-    MinusOneToZero,       // -1 -> 0
-    NegativeToZero,       // any negative value -> 0
-    MinusOneToAckMinimum, // -1 -> 324
+    ErasedAddressToZero,      // "255.255.255.255" -> "0.0.0.0"
+    ErasedAddressToMask,      // "255.255.255.255" -> "255.255.255.0"
+    MinusOneToZero,           // -1 -> 0
+    NegativeToZero,           // any negative value -> 0
+    MinusOneToAckMinimum,     // -1 -> 324
+    // "255.255.255.255" -> "0.0.0.0", unless the serial transport type is broadcast: a broadcast
+    // port sends to 255.255.255.255, which is then its written destination, not erased flash.
+    ErasedDestinationToZero,
 };
 
 // Indexed properties: entry i lies at offset + i * kIndexedEntryStride.

@@ -17,6 +17,7 @@ class ImageRecord {
 public:
     static constexpr QChar kNetworkNameMarker{0xDC};
     static constexpr qint32 kBridgeNetworkType = 6;
+    static constexpr qint32 kBroadcastSerialTransport = 2;
     static constexpr qint32 kAckTimerMinimum = 324;
     static constexpr qint32 kWepKeyLength = 31;
 
@@ -52,6 +53,7 @@ private:
     QVariant ReadAt(const FieldDescriptor& field, const FieldAddress& at) const;
     void WriteAt(const FieldDescriptor& field, const FieldAddress& at, QVariant value);
     void PutMarkerBeforeNetworkName();
+    bool SerialBroadcastDestination(const FieldDescriptor& field) const;
     void WriteFixedLengthWepKey(const FieldAddress& at, const QString& key);
     const FieldDescriptor* FindRule(FieldRule rule) const;
 

@@ -2,6 +2,8 @@
 
 #include "tests/app/e2e/ProgramE2ETest.h"
 
+#include "reports/frmParameterList.h"
+
 #include "sim/DeviceConfig.h"
 #include "sim/Flash.h"
 #include "sim/FlashRecords.h"
@@ -17,7 +19,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QVariant>
 
@@ -103,9 +108,8 @@ protected:
         StartSim(arguments);
     }
 
-    // A property of the parameter record in area `area` (2 PAR1, 3 PAR2) of device `n`'s flash,
-    // as the simulator holds it now.
-    QVariant FlashParameter(int n, int area, const char* property)
+    // Area `area` (2 PAR1, 3 PAR2) of device `n`'s flash, as the simulator holds it now.
+    QByteArray FlashArea(int n, int area)
     {
         const QString path = home.FilePath(QStringLiteral("flash-%1.mem").arg(n));
         bool ok = false;
@@ -114,9 +118,54 @@ protected:
         vl::sim::Flash flash;
         if (!ok || !flash.LoadMem(path))
             return {};
+        return flash.Area(area);
+    }
+
+    // A property of the parameter record in area `area` of device `n`'s flash, read as the
+    // record class reads it.
+    QVariant FlashParameter(int n, int area, const char* property)
+    {
+        const QByteArray bytes = FlashArea(n, area);
+        if (bytes.isEmpty())
+            return {};
         vl::sim::RecordScope scope;
-        LoadArea(bytPar1Image, flash.Area(area));
+        LoadArea(bytPar1Image, bytes);
         return clsParameter_1().Property(QString::fromLatin1(property));
+    }
+
+    // The bytes of a parameter field in area `area` of device `n`'s flash, as they are stored.
+    QByteArray FlashParameterBytes(int n, int area, const char* property)
+    {
+        const FieldDescriptor* field = clsParameter_1().FindField(QLatin1String(property));
+        EXPECT_NE(field, nullptr) << "no parameter " << property;
+        return field ? FlashArea(n, area).mid(field->offset, field->size) : QByteArray();
+    }
+
+    // A firmware image made by the simulator, in the program's image folder, where the
+    // Parameter List finds the images it re-flashes the device with.
+    void WriteFirmwareImage(const QString& name)
+    {
+        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+        const QString path = home.FilePath(QStringLiteral("ImageData/") + name);
+        ASSERT_EQ(QProcess::execute(QStringLiteral(VL_E2E_SIM), {QStringLiteral("--write-image"), path}), 0);
+        ASSERT_TRUE(QFile::exists(path));
+    }
+
+    // Opens the Parameter List from the Tools menu, as the operator does (the program needs the
+    // engineering switch for it).
+    vl::app::frmParameterList* OpenParameterList()
+    {
+        auto* item = window->findChild<QAction*>(QStringLiteral("mnuToolsParameterList"));
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return nullptr;
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<vl::app::frmParameterList*>(w); list && list->isVisible())
+                return list;
+        return nullptr;
     }
 
     // Chooses the main window's menu item named `name`, as the operator does.

@@ -3,7 +3,7 @@
 // image, the device restarts with the edited records and the program connects to it again; and
 // a connection lost while the list is open closes it and gives the main window back.
 
-#include "tests/app/e2e/ProgramE2ETest.h"
+#include "tests/app/e2e/EditorE2ETest.h"
 
 #include "reports/frmParameterList.h"
 #include "shell/frmMain.h"
@@ -18,11 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -37,63 +34,21 @@ namespace {
 
 using vl::app::frmParameterList;
 
-// Where the current parameter record lies in a saved flash file, and its name field's width.
-constexpr qint64 kFilePar1Offset = 16384;
-constexpr qint64 kNameFieldSize = 32;
-
-// The program with the link's own timings, so that the device's restart after the flash is met
-// as the operator's program meets it.
-class ParameterListE2ETest : public ProgramE2ETest {
+// The program with the link's own timings (EditorE2ETest), so that the device's restart after
+// the flash is met as the operator's program meets it.
+class ParameterListE2ETest : public EditorE2ETest {
 protected:
-    void SetUp() override
-    {
-        ProgramE2ETest::SetUp();
-        vl::link::ResetTimings();
-    }
-
-    // A firmware image made by the simulator, in the program's image folder.
-    void WriteImage(const QString& name)
-    {
-        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
-        const QString path = home.FilePath(QStringLiteral("ImageData/") + name);
-        ASSERT_EQ(QProcess::execute(QStringLiteral(VL_E2E_SIM), {QStringLiteral("--write-image"), path}), 0);
-        ASSERT_TRUE(QFile::exists(path));
-    }
-
-    // Opens the list from the Tools menu, as the operator does.
-    frmParameterList* OpenParameterList()
-    {
-        auto* item = window->findChild<QAction*>(QStringLiteral("mnuToolsParameterList"));
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        EXPECT_TRUE(item->isVisible());
-        EXPECT_TRUE(item->isEnabled());
-        item->trigger();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* list = qobject_cast<frmParameterList*>(w); list && list->isVisible())
-                return list;
-        return nullptr;
-    }
-
     // The device name in device 1's current parameter record, as its flash holds it now.
     QString FlashedName()
     {
-        const QString path = home.FilePath(QStringLiteral("flash-1.mem"));
-        bool ok = false;
-        sim->Command(QStringLiteral("save 1 %1").arg(path), &ok);
-        EXPECT_TRUE(ok) << "the simulator did not save the flash";
-        QFile file(path);
-        if (!ok || !file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray field = file.readAll().mid(kFilePar1Offset, kNameFieldSize);
+        const QByteArray field = FlashParameterBytes(1, 2, "strVL_Name");
         return QString::fromLatin1(field.left(field.indexOf('\0')));
     }
 };
 
 TEST_F(ParameterListE2ETest, SaveAllReflashesTheDeviceWhichComesBackWithTheEditedField)
 {
-    WriteImage(QStringLiteral("VL_316A.mem"));
+    WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
     StartSim({});
     StartProgram(QStringLiteral("nss sip10.77.0.11 kwo"));
     ASSERT_TRUE(WaitForInitialized());

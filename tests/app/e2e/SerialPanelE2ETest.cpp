@@ -1,11 +1,13 @@
 // The main window in this process and a vexlo-sim device whose serial port 1 is fitted: the
 // operator switches the port on, picks a baud rate and a listening port on the Serial panel and
 // saves; the device restarts with the new settings in PAR1 and the record it had before in PAR2,
-// and once the program is connected again the panel shows them.
+// and once the program is connected again the panel shows them. A broadcast port's destination
+// then survives a read and a save of the whole record through the Parameter List.
 
 #include "tests/app/e2e/EditorE2ETest.h"
 
 #include "editor/SerialPanel.h"
+#include "reports/frmParameterList.h"
 #include "shell/frmMain.h"
 #include "shell/modGeneral.h"
 
@@ -20,7 +22,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QtEndian>
 
@@ -30,6 +34,7 @@ namespace vl::test {
 namespace {
 
 using vl::app::ComboLocked;
+using vl::app::frmParameterList;
 using vl::app::SerialPanel;
 
 // The serial settings of one parameter area (2 PAR1, 3 PAR2) of the device's flash.
@@ -126,6 +131,55 @@ TEST_F(SerialPanelE2ETest, TheOperatorsSerialSettingsReachTheDeviceAndComeBackAf
     EXPECT_EQ(window->mlngCurrentPanel(), 0);
     EXPECT_FALSE(window->gobjVL()->ParameterChanged());
     // Neither the save nor the restart asked or reported anything.
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// 255.255.255.255, the destination of a broadcast port, has the bytes of erased flash: a read of
+// the record after the restart must not take it for that and turn it into 0.0.0.0, or the next
+// save of the whole record would overwrite the port's destination.
+TEST_F(SerialPanelE2ETest, ABroadcastDestinationSurvivesTheParameterListsSaveAll)
+{
+    WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
+    StartSimWithSerialPortOff();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QStringLiteral("nss sip10.77.0.11 kwo"));
+    ASSERT_TRUE(WaitForInitialized());
+    const QByteArray broadcast(4, '\xFF');
+
+    // The Serial panel: the port on, broadcasting to port 6000.
+    ChooseMenuItem("mnuViewSerialConfiguration");
+    SerialPanel& panel = Panel();
+    panel.SC_chkPortEnabled->setFocus();
+    QTest::keyClick(panel.SC_chkPortEnabled, Qt::Key_Space);
+    ASSERT_FALSE(ComboLocked(panel.SC_cboTransportType));
+    panel.SC_cboTransportType->setCurrentIndex(panel.SC_cboTransportType->findText(QStringLiteral("Broadcast")));
+    ASSERT_EQ(panel.SC_txtDestinationIPAddress->text(), QStringLiteral("255.255.255.255"));
+    ASSERT_FALSE(panel.SC_txtDestinationPortNumber->isReadOnly());
+    panel.SC_txtDestinationPortNumber->selectAll();
+    QTest::keyClicks(panel.SC_txtDestinationPortNumber, QStringLiteral("6000"));
+    int boots = sim->Boots(1);
+    ChooseMenuItem("mnuCommandsSaveSettings");
+    ASSERT_TRUE(WaitUntil([&] { return sim->Boots(1) > boots; }, 10000)) << "the device did not restart";
+    ASSERT_TRUE(WaitForInitialized());
+    ASSERT_EQ(FlashParameterBytes(1, 2, "strSerial_IP_1"), broadcast);
+    ASSERT_EQ(FlashParameter(1, 2, "lngSerial_Transport_Type_1"), 2);
+
+    // The Parameter List reads the whole record back and Save All writes it into the device.
+    const QPointer<frmParameterList> list = OpenParameterList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->ParameterBox("txtSerialIP", 0)->text(), QStringLiteral("255.255.255.255"));
+    boots = sim->Boots(1);
+    list->cmdSaveAllSettings->click();
+    EXPECT_TRUE(!list || !list->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return sim->Boots(1) > boots; }, 10000)) << "the device did not restart";
+    ASSERT_TRUE(WaitForInitialized());
+
+    EXPECT_EQ(FlashParameterBytes(1, 2, "strSerial_IP_1"), broadcast);
+    EXPECT_EQ(FlashParameter(1, 2, "lngSerial_Transport_Type_1"), 2);
+    EXPECT_EQ(FlashParameter(1, 2, "lngSerial_Destination_Port_1"), 6000);
+    // The program's fresh read of the device gives the broadcast address, and changes nothing.
+    EXPECT_EQ(window->gobjVL()->Parameter_1()->strSerial_IP_1(), QStringLiteral("255.255.255.255"));
+    EXPECT_FALSE(window->gobjVL()->ParameterChanged());
     EXPECT_TRUE(boxes.shown().empty());
 }
 

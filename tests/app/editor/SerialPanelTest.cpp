@@ -138,8 +138,7 @@ protected:
         return ok;
     }
 
-    // The destination address the record holds. Its reading gives 0.0.0.0 for the broadcast
-    // address (all four bytes 255) and stores that: this one looks at the bytes first.
+    // The destination address the record holds, from its bytes: looking at it repairs nothing.
     QString StoredDestinationAddress() const
     {
         const FieldDescriptor* field = Par().FindField("strSerial_IP_1");
@@ -192,7 +191,7 @@ protected:
     QString RedLabels() const
     {
         QStringList red;
-        for (const std::size_t index : {1U, 2U, 3U})
+        for (const std::size_t index : {1U, 2U, 3U, 8U, 9U, 10U, 11U})
             if (FieldMarkedRefused(panel->SC_lbl[index]))
                 red << QStringLiteral("SC_lbl(%1)").arg(index);
         return red.join(u' ');
@@ -438,9 +437,10 @@ TEST_F(SerialPanelTest, AVisitThatEditsNothingChangesNothing)
         {"TCP server", DeviceRecords{}},
         {"TCP client", With([](DeviceRecords& d) { d.role = Client; })},
         {"UDP", With([](DeviceRecords& d) { d.type = Udp; d.role = Client; })},
-        // The record holds the broadcast address, which a read would replace by 0.0.0.0.
+        // The record holds the broadcast address, which reading keeps as it is.
         {"broadcast", With([](DeviceRecords& d) { d.type = Broadcast; d.role = Client; d.address = QStringLiteral("255.255.255.255"); })},
         {"port disabled", With([](DeviceRecords& d) { d.enabled = 0; })},
+        {"port disabled, a baud rate without an entry", With([](DeviceRecords& d) { d.enabled = 0; d.baud = 14400; })},
         {"level 0", With([](DeviceRecords& d) { d.level = 0; })},
         {"every control locked", With([](DeviceRecords& d) { d.serialType = 0; })},
     };
@@ -491,25 +491,76 @@ TEST_F(SerialPanelTest, ChangingTheTypeOrRoleBringsBackTheRecordsAddress)
     Pick(panel->SC_cboTransportRole, QStringLiteral("Server"));
     EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("10.0.0.5"));
 
-    // From broadcast, the record's address does not count: a read would have replaced it.
+    // From broadcast, the record's address is the broadcast address, which no client may keep.
     panel->SC_LeavePanel();
     Enter(With([](DeviceRecords& d) { d.type = Broadcast; d.address = QStringLiteral("255.255.255.255"); }));
     Pick(panel->SC_cboTransportType, QStringLiteral("UDP"));
-    EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(panel->SC_txtDestinationIPAddress->text(), QStringLiteral("255.255.255.255"));
     EXPECT_FALSE(controller->ParameterChanged());
+    EXPECT_FALSE(Apply());
+    EXPECT_EQ(RedLabels(), QStringLiteral("SC_lbl(2)"));
+    EXPECT_EQ(ChangedFields(), QStringList());
 }
 
-TEST_F(SerialPanelTest, ALineValueWithoutAnEntryStopsTheApplyWithoutARedLabel)
+// Device A is visited and left first; device B holds a line value its list has no entry for. B's
+// panel shows no entry there (not A's choice), the apply step refuses it with its label red and
+// writes nothing, on every visit, until the operator picks an entry.
+TEST_F(SerialPanelTest, ALineValueWithoutAnEntryIsNeverAnotherVisitsChoice)
 {
-    Enter(With([](DeviceRecords& d) { d.baud = 14400; }));
-    EXPECT_EQ(panel->SC_cboBaudRate->currentIndex(), -1);
-    EXPECT_FALSE(Apply());
-    EXPECT_EQ(RedLabels(), QString());
-    EXPECT_EQ(ChangedFields(), QStringList());
+    const DeviceRecords deviceA = With([](DeviceRecords& d) {
+        d.baud = 38400;
+        d.dataBits = 7;
+        d.stopBits = 2;
+        d.parity = 1;
+    });
+    const struct {
+        const char* name;
+        DeviceRecords deviceB;
+        QComboBox* SerialPanel::*list;
+        QString red;
+        QString pick;
+        const char* field;
+        qint32 written;
+    } rows[] = {
+        {"a baud rate the list does not hold", With([](DeviceRecords& d) { d.baud = 14400; }), &SerialPanel::SC_cboBaudRate,
+         "SC_lbl(11)", "19200", "lngBaud_Rate_1", 19200},
+        {"data bits the list does not hold", With([](DeviceRecords& d) { d.dataBits = 6; }), &SerialPanel::SC_cboDataBits,
+         "SC_lbl(10)", "7", "lngData_Bits_1", 7},
+        {"erased stop bits", With([](DeviceRecords& d) { d.stopBits = -1; }), &SerialPanel::SC_cboStopBits, "SC_lbl(9)",
+         "1", "lngStop_Bits_1", 1},
+        {"a parity the list does not hold", With([](DeviceRecords& d) { d.parity = 7; }), &SerialPanel::SC_cboParityBit,
+         "SC_lbl(8)", "Even", "lngParity_Bit_1", 2},
+        {"erased parity is not None", With([](DeviceRecords& d) { d.parity = -1; }), &SerialPanel::SC_cboParityBit,
+         "SC_lbl(8)", "None", "lngParity_Bit_1", 0},
+        {"level 0 refuses the same", With([](DeviceRecords& d) { d.level = 0; d.baud = 14400; }), &SerialPanel::SC_cboBaudRate,
+         "SC_lbl(11)", "600", "lngBaud_Rate_1", 600},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QComboBox* list = panel.get()->*row.list;
+        panel->SC_LeavePanel();
+        Enter(deviceA);
+        EXPECT_TRUE(Apply());
+        panel->SC_LeavePanel();
 
-    Pick(panel->SC_cboBaudRate, QStringLiteral("115200"));
-    EXPECT_TRUE(Apply());
-    EXPECT_EQ(Par().lngBaud_Rate_1(), 115200);
+        Enter(row.deviceB);
+        // This visit and the next, after leaving as a connection change leaves the panel.
+        for (int visit = 0; visit < 2; ++visit) {
+            EXPECT_EQ(list->currentIndex(), -1);
+            EXPECT_FALSE(ComboLocked(list));
+            EXPECT_FALSE(Apply());
+            EXPECT_EQ(RedLabels(), row.red);
+            EXPECT_EQ(ChangedFields(), QStringList());
+            panel->SC_LeavePanel();
+            panel->SC_LoadSettings();
+        }
+
+        Pick(list, row.pick);
+        EXPECT_TRUE(Apply());
+        EXPECT_EQ(RedLabels(), QString());
+        EXPECT_EQ(ChangedFields(), QStringList{QString::fromLatin1(row.field)});
+        EXPECT_EQ(Par().Property(QString::fromLatin1(row.field)), row.written);
+    }
 }
 
 TEST_F(SerialPanelTest, LeavingEmptiesAndLocksThePanelAndKeepsTheRedLabels)
@@ -527,7 +578,9 @@ TEST_F(SerialPanelTest, LeavingEmptiesAndLocksThePanelAndKeepsTheRedLabels)
                                  panel->SC_txtDestinationIPAddress, panel->SC_txtDestinationPortNumber})
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
     EXPECT_EQ(panel->SC_cboTransportType->currentText(), QStringLiteral("TCP"));
-    EXPECT_EQ(panel->SC_cboParityBit->currentText(), QStringLiteral("None"));
+    // No line list keeps this device's value for the next visit.
+    for (const QComboBox* list : {panel->SC_cboBaudRate, panel->SC_cboDataBits, panel->SC_cboStopBits, panel->SC_cboParityBit})
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
     // The next check draws them black again.
     panel->SC_LoadSettings();
     EXPECT_TRUE(Apply());

@@ -23,8 +23,8 @@ namespace {
 // A 31-character stored WEP key: the key, then characters of code 0.
 QString StoredKey(const QString& key) { return key + QString(31 - key.size(), QChar(0)); }
 
-// The dotted address stored in a field, as the device gets it: a read through the record would
-// repair the broadcast address 255.255.255.255 as an erased one.
+// The dotted address stored in a field, as the device gets it, from its bytes: a read through the
+// record repairs 255.255.255.255 as an erased address unless the port's type is broadcast.
 QString StoredAddress(const ParameterRecord& record, const char* property)
 {
     const FieldDescriptor* field = record.FindField(QLatin1String(property));
