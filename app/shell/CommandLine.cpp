@@ -95,12 +95,14 @@ bool ReadCommandLine(const QString& commandLineText, CommandLineSwitches& switch
         } else if (name == QLatin1String("dia")) {
             switches.gblnCommDiagnostics = true;
         } else if (name == QLatin1String("sip")) {
-            switches.gstrSpecifiedIP = token.mid(3);
-            if (const std::optional<QString> address = CanonicalDottedQuad(switches.gstrSpecifiedIP)) {
+            // Only an accepted address is kept, in its plain form: a refused one leaves an earlier
+            // accepted address with its flag, so the connection never goes to refused text.
+            if (const std::optional<QString> address = CanonicalDottedQuad(token.mid(3))) {
                 switches.gstrSpecifiedIP = *address;
                 switches.gblnUseSpecifiedIP = true;
-            } else
+            } else {
                 MsgBox(QStringLiteral("Invalid IP Address given on command line"), vbOKOnly);
+            }
         }
     }
     return true;

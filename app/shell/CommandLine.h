@@ -15,7 +15,7 @@ struct CommandLineSwitches {
     bool gblnNoFirmwareWarnings = false;  // "nfw": no older/newer firmware messages
     bool gblnCommDiagnostics = false;     // "dia": the communication log is switched on
     bool gblnUseSpecifiedIP = false;      // "sip" gave a valid address
-    QString gstrSpecifiedIP;              // the text after "sip" in the last "sip" token
+    QString gstrSpecifiedIP;              // the last accepted "sip" address, in its plain form
 };
 
 // The program's one set of switches (the program state's).

@@ -1,5 +1,6 @@
 #include "shell/CommandLine.h"
 
+#include "tests/support/AddressEntryRows.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 
 #include <QLockFile>
@@ -50,10 +51,10 @@ TEST(ReadCommandLine, SwitchesFromTheText)
         {"sip alone is an invalid address", "sip", {.invalidBoxes = 1}},
         {"address as a separate token is ignored", "sip 10.1.10.180", {.invalidBoxes = 1}},
         {"invalid address, start-up goes on", "sip10.1.10 nss",
-         {.noSplash = true, .ip = "10.1.10", .invalidBoxes = 1}},
-        {"address out of range", "sip10.1.10.256", {.ip = "10.1.10.256", .invalidBoxes = 1}},
-        {"later invalid sip keeps the earlier flag", "sip10.0.0.1 sipbad",
-         {.useIP = true, .ip = "bad", .invalidBoxes = 1}},
+         {.noSplash = true, .invalidBoxes = 1}},
+        {"address out of range", "sip10.1.10.256", {.invalidBoxes = 1}},
+        {"later invalid sip keeps the earlier address and flag", "sip10.0.0.1 sipbad",
+         {.useIP = true, .ip = "10.0.0.1", .invalidBoxes = 1}},
         {"later valid sip replaces the address", "sip10.0.0.1 sip10.0.0.2", {.useIP = true, .ip = "10.0.0.2"}},
         {"help alone", "?", {.goesOn = false, .help = true}},
         {"help after dia ends the reading", "dia ?", {.goesOn = false, .diagnostics = true, .help = true}},
@@ -81,6 +82,28 @@ TEST(ReadCommandLine, SwitchesFromTheText)
             EXPECT_EQ(box.style, vl::vbOKOnly);
             EXPECT_EQ(box.title, "Vantelo");
         }
+    }
+}
+
+// The shared rows as the text after "sip", behind an earlier accepted "sip": an accepted row
+// replaces the address with its plain form; a refused one shows the box and leaves the earlier
+// address and flag. A blank ends a switch on the command line, so a row with a blank never
+// reaches "sip" whole: the piece before the blank is refused.
+TEST(ReadCommandLine, SipTakesTheSharedAddressRows)
+{
+    const QString earlier = QStringLiteral("10.77.0.9");
+    for (const vl::test::AddressEntryRow& row : vl::test::kAddressEntryRows) {
+        SCOPED_TRACE(vl::test::RowTrace(row));
+        const QString text = QString::fromLatin1(row.text);
+        const bool accepted = row.stored && !text.contains(QLatin1Char(' '));
+        vl::test::ScriptedMsgBoxes boxes;
+        if (!accepted)
+            boxes.expect(kInvalidBox);
+        CommandLineSwitches switches;
+        EXPECT_TRUE(vl::app::ReadCommandLine(
+            vl::app::CommandLineText({"vantelo", "sip" + earlier, "sip" + text}), switches));
+        EXPECT_TRUE(switches.gblnUseSpecifiedIP);
+        EXPECT_EQ(switches.gstrSpecifiedIP, accepted ? QString::fromLatin1(row.stored) : earlier);
     }
 }
 

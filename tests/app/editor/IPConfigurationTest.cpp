@@ -10,6 +10,7 @@
 #include "common/IsValidIPAddress.h"
 
 #include "tests/app/editor/EditorOnSimDevice.h"
+#include "tests/support/AddressEntryRows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vl::test {
@@ -321,6 +323,49 @@ TEST_F(IPConfigurationTest, OKChecksAddressMaskAndGatewayAndAsksBeforeWriting)
             EXPECT_EQ(Par().lngDHCP_Direction(), row.choice == frmIPConfiguration::kWirelessDhcp ? 1 : 2);
         }
         dialog.reset();
+    }
+}
+
+// Address, mask and gateway take the shared rows: a refused row marks its field, shows the
+// window's refusal and writes nothing; an accepted one is written in its plain form. The mask is
+// 255.255.0.0 before, so that an accepted mask row shows.
+TEST_F(IPConfigurationTest, AddressMaskAndGatewayTakeTheSharedRows)
+{
+    struct AddressBox {
+        QLineEdit* frmIPConfiguration::*box;
+        QLabel* frmIPConfiguration::*marked;  // a bad mask makes the address the refused field
+        std::span<const AddressEntryRow> rows;
+        const char* field;
+    };
+    const AddressBox addressBoxes[] = {
+        {&frmIPConfiguration::txtIPAddress, &frmIPConfiguration::lblIPAddress, kAddressEntryRows, "strIP_Address"},
+        {&frmIPConfiguration::txtSubnetMask, &frmIPConfiguration::lblIPAddress, kMaskEntryRows, "strSubnet_Mask"},
+        {&frmIPConfiguration::txtGateway, &frmIPConfiguration::lblGateway, kAddressEntryRows, "strGateway"},
+    };
+    for (const AddressBox& entry : addressBoxes) {
+        for (const AddressEntryRow& row : entry.rows) {
+            SCOPED_TRACE(RowTrace(row));
+            LoadDevice([](clsParameter_1& par) { par.set_strSubnet_Mask(QString::fromLatin1(kMaskBeforeRow)); });
+            frmIPConfiguration& d = Open();
+            QLineEdit* box = d.*(entry.box);
+            TypeOver(box, QString::fromLatin1(row.text));
+            ASSERT_EQ(box->text(), QString::fromLatin1(row.text));
+            if (!row.stored)
+                boxes.expect(kRefusedText);
+
+            d.WC_cmdOK->click();
+
+            EXPECT_EQ(FieldMarkedRefused(d.*(entry.marked)), !row.stored);
+            if (row.stored) {
+                EXPECT_TRUE(Closed());
+                EXPECT_EQ(ChangedFields(), QStringList({QString::fromLatin1(entry.field)}));
+                EXPECT_EQ(Par().Property(entry.field).toString(), QString::fromLatin1(row.stored));
+            } else {
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(ChangedFields(), QStringList());
+            }
+            dialog.reset();
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "shell/ConnectionFlow.h"
 
+#include "tests/support/AddressEntryRows.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
@@ -65,6 +68,28 @@ TEST_F(ManualIPTest, TypedAddressIsAcceptedByEnterOrOKAndRefusedByEmptyingTheBox
             EXPECT_TRUE(dialog.txtIPAddress->text().isEmpty());
         EXPECT_EQ(Selected().MAC, QStringLiteral("02:56:58:00:00:0B")) << "only the address is written";
     }
+}
+
+// The shared rows: an accepted one goes to the connection in its plain form and closes the
+// dialog; a refused one empties the box, shows no message and leaves the address empty.
+TEST_F(ManualIPTest, TakesTheSharedAddressRows)
+{
+    vl::test::ScriptedMsgBoxes boxes;
+    for (const vl::test::AddressEntryRow& row : vl::test::kAddressEntryRows) {
+        SCOPED_TRACE(vl::test::RowTrace(row));
+        SetUp();
+        vl::test::TypeOver(dialog.txtIPAddress, QString::fromLatin1(row.text));
+        ASSERT_EQ(dialog.txtIPAddress->text(), QString::fromLatin1(row.text));
+        dialog.cmdOK->click();
+
+        EXPECT_EQ(Selected().IP, row.stored ? QString::fromLatin1(row.stored) : QString());
+        EXPECT_EQ(dialog.isVisible(), !row.stored);
+        if (row.stored)
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        else
+            EXPECT_TRUE(dialog.txtIPAddress->text().isEmpty());
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(ManualIPTest, CancelAndTheCloseBoxLeaveTheAddressEmpty)

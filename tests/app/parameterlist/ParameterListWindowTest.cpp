@@ -11,6 +11,7 @@
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
 #include "tests/app/ProgramTestHome.h"
+#include "tests/support/AddressEntryRows.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/ParameterRecordChanges.h"
 #include "tests/support/ScriptedMsgBoxes.h"
@@ -38,9 +39,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 
 // Texts in failure messages as text.
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -332,6 +335,55 @@ TEST_F(ParameterListWindowTest, ARefusedBoxStopsTheStoreBeforeAnythingIsWritten)
     }
 }
 
+// Every address, mask and gateway box of both parameter tabs takes the shared rows: a refused row
+// stops Save All with the window's refusal before any byte is written; an accepted one is stored
+// in its plain form.
+TEST_F(ParameterListWindowTest, AddressBoxesOfBothTabsTakeTheSharedRows)
+{
+    StartDevice();
+    Connect();
+    Open();
+    struct AddressBox {
+        const char* box;
+        const char* property;
+        std::span<const AddressEntryRow> rows;
+        const char* before;
+    };
+    const AddressBox addressBoxes[] = {
+        {"txtIPAddress", "strIP_Address", kAddressEntryRows, kAddressBeforeRow},
+        {"txtSubnetMask", "strSubnet_Mask", kMaskEntryRows, kMaskBeforeRow},
+        {"txtGateway", "strGateway", kAddressEntryRows, kAddressBeforeRow},
+        {"txtSerialIP", "strSerial_IP_1", kAddressEntryRows, kAddressBeforeRow},
+        {"txtSerialMask", "strSerial_Mask_1", kMaskEntryRows, kMaskBeforeRow},
+        {"txtSerialGateway", "strSerial_Gateway_1", kAddressEntryRows, kAddressBeforeRow},
+    };
+    const std::shared_ptr<ImageRecord> records[] = {controller->Parameter_1(), controller->Defaults()};
+    const char* const tabs[] = {"Parameter 1", "Defaults in Boot Block"};
+    for (int tab = 0; tab < 2; ++tab) {
+        for (const AddressBox& entry : addressBoxes) {
+            for (const AddressEntryRow& row : entry.rows) {
+                SCOPED_TRACE(testing::Message() << tabs[tab] << ", " << entry.box << ", " << RowTrace(row));
+                ImageRecord& record = *records[tab];
+                ASSERT_TRUE(record.SetProperty(entry.property, QString::fromLatin1(entry.before)));
+                window->cmdRefresh->click();
+                const RecordImages before;
+                TypeOver(Par(entry.box, tab), QString::fromLatin1(row.text));
+                ASSERT_EQ(Par(entry.box, tab)->text(), QString::fromLatin1(row.text));
+                if (row.stored) {
+                    SaveAllWithoutImage();
+                    EXPECT_EQ(record.Property(entry.property).toString(), QString::fromLatin1(row.stored));
+                } else {
+                    boxes.expect(QString::fromLatin1(kInvalidSettings));
+                    window->cmdSaveAllSettings->click();
+                    EXPECT_TRUE(Unchanged(before));
+                    EXPECT_EQ(record.Property(entry.property).toString(), QString::fromLatin1(entry.before));
+                }
+                EXPECT_FALSE(Closed());
+            }
+        }
+    }
+}
+
 TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
 {
     StartDevice();
@@ -495,6 +547,30 @@ TEST_F(ParameterListWindowTest, SaveAllReflashesTheDeviceWhichRestartsWithTheEdi
     Connect();
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), QStringLiteral("VL-Saved"));
     EXPECT_EQ(controller->Boot_Block()->strModel_Name(), QStringLiteral("VL-9000"));
+}
+
+// An accepted row whose text is not yet plain, through the whole path: typed, stored, flashed,
+// and read back by the device from its own flash after it restarts.
+TEST_F(ParameterListWindowTest, ATypedGatewayReachesTheDevicesOwnRecordInItsPlainForm)
+{
+    const AddressEntryRow* row =
+        std::find_if(std::begin(kAddressEntryRows), std::end(kAddressEntryRows), [](const AddressEntryRow& r) {
+            return r.stored && QString::fromLatin1(r.text) != QString::fromLatin1(r.stored);
+        });
+    ASSERT_NE(row, std::end(kAddressEntryRows));
+    SCOPED_TRACE(RowTrace(*row));
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    ASSERT_NE(device->Record().gateway, QString::fromLatin1(row->stored));
+    Open();
+    TypeOver(Par("txtGateway", 0), QString::fromLatin1(row->text));
+
+    window->cmdSaveAllSettings->click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(Closed());
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn() && !device->IsRebooting(); }, 5000));
+    EXPECT_EQ(device->Record().gateway, QString::fromLatin1(row->stored));
 }
 
 TEST_F(ParameterListWindowTest, AFailedFlashKeepsTheWindowAndItsTextUntilTheConnectionIsLost)

@@ -7,6 +7,7 @@
 #include "utilities/BulkUpdateLog.h"
 
 #include "common/Delay.h"
+#include "tests/support/AddressEntryRows.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/WaitUntil.h"
 
@@ -861,6 +862,51 @@ TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)
     EXPECT_EQ(BFUState().gcolBFUTargets[1].IPAddress(), "10.1.255.251");
     EXPECT_EQ(BFUState().gcolBFUTargets[6].IPAddress(), "10.2.0.1");
     EXPECT_TRUE(BFUState().gcolBFUTargets[0].MACAddress().isEmpty());
+}
+
+// Each end of the range takes the shared rows: a refused row shows that end's refusal and starts
+// nothing; an accepted one starts the run from or to its plain form.
+TEST_F(SelectVLTest, RangeEndsTakeTheSharedAddressRows)
+{
+    MakeImages({"VL_312B.mem"});
+    struct End {
+        std::size_t box;
+        const char* other;  // the other end's text
+        const char* refusal;
+    };
+    const End ends[] = {{0, "10.77.0.30", "Invalid Start IP Address!"}, {1, "10.77.0.10", "Invalid Stop IP Address!"}};
+    for (const End& end : ends) {
+        for (const AddressEntryRow& row : kAddressEntryRows) {
+            SCOPED_TRACE(testing::Message() << (end.box == 0 ? "start, " : "stop, ") << RowTrace(row));
+            window.reset();
+            BFUState() = {};
+            Open();
+            window->optSelectionMode[3]->setChecked(true);
+            window->optBFU[1]->setChecked(true);
+            TypeOver(window->txtIPAddress[end.box], QString::fromLatin1(row.text));
+            TypeOver(window->txtIPAddress[1 - end.box], QString::fromLatin1(end.other));
+            ASSERT_EQ(window->txtIPAddress[end.box]->text(), QString::fromLatin1(row.text));
+            if (!row.stored)
+                boxes.expect(QString::fromLatin1(end.refusal));
+
+            QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+
+            const std::vector<clsBFU>& targets = BFUState().gcolBFUTargets;
+            if (row.stored) {
+                EXPECT_TRUE(window->Unloaded());
+                EXPECT_TRUE(BFUState().gblnBFURunning);
+                ASSERT_EQ(targets.size(), 11u);
+                const QString first = end.box == 0 ? QString::fromLatin1(row.stored) : QString::fromLatin1(end.other);
+                const QString last = end.box == 1 ? QString::fromLatin1(row.stored) : QString::fromLatin1(end.other);
+                EXPECT_EQ(targets.front().IPAddress(), first);
+                EXPECT_EQ(targets.back().IPAddress(), last);
+            } else {
+                EXPECT_FALSE(window->Unloaded());
+                EXPECT_FALSE(BFUState().gblnBFURunning);
+                EXPECT_TRUE(targets.empty());
+            }
+        }
+    }
 }
 
 // ---- looks --------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "tests/support/AddressEntryRows.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 
 #include <QDir>
@@ -23,9 +24,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <functional>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <vector>
 
 // Texts in failure messages as text.
@@ -34,6 +36,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace vl::app {
 namespace {
 
+using vl::test::AddressEntryRow;
 using vl::test::ScriptedMsgBoxes;
 
 // A wizard panel with the Ethernet pages and placeholders elsewhere; no device, so the PC side of
@@ -478,6 +481,61 @@ TEST_F(EthernetPagesTest, SecondAddressEqualToTheFirstIsRefused)
     panel->WZ_cmdNext_Click();
     EXPECT_EQ(Current(), 10);
     EXPECT_EQ(VL2().strIP_Address(), QStringLiteral("10.1.10.180"));
+}
+
+// Each box of both IP pages takes the shared rows: a refused row shows the page's refusal, keeps
+// the page and stores nothing; an accepted one is stored in its plain form. The first device has
+// an address of its own, so that the second page's rows are judged by the address rule alone.
+TEST_F(EthernetPagesTest, IPPagesTakeTheSharedAddressRows)
+{
+    using vl::test::kAddressBeforeRow;
+    using vl::test::kMaskBeforeRow;
+    const QString gatewayBefore = QStringLiteral("10.77.0.1");
+    struct AddressBox {
+        QLineEdit* EthernetIPPage::*box;
+        std::span<const AddressEntryRow> rows;
+        const char* refusal;
+        std::function<QString(const clsVL_Wizard&)> stored;
+    };
+    const AddressBox addressBoxes[] = {
+        {&EthernetIPPage::WZ_txtIPAddress, vl::test::kAddressEntryRows, kInvalidAddressText,
+         [](const clsVL_Wizard& d) { return d.strIP_Address(); }},
+        {&EthernetIPPage::WZ_txtSubnetMask, vl::test::kMaskEntryRows, kInvalidAddressText,
+         [](const clsVL_Wizard& d) { return d.strSubnet_Mask(); }},
+        {&EthernetIPPage::WZ_txtGateway, vl::test::kAddressEntryRows, kInvalidGatewayText,
+         [](const clsVL_Wizard& d) { return d.strGateway(); }},
+    };
+    for (const qint32 frame : {9, 10}) {
+        for (const AddressBox& entry : addressBoxes) {
+            for (const AddressEntryRow& row : entry.rows) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame << ", " << vl::test::RowTrace(row));
+                panel->WZ_Navigate(WizardCancel);
+                Run().set_lngNumberOfVLsToConfigure(2);
+                VL1().set_strIP_Address(QStringLiteral("10.77.0.21"));
+                clsVL_Wizard& device = frame == 9 ? VL1() : VL2();
+                device.set_strIP_Address(QString::fromLatin1(kAddressBeforeRow));
+                device.set_strSubnet_Mask(QString::fromLatin1(kMaskBeforeRow));
+                device.set_strGateway(gatewayBefore);
+                ShowFrame(frame);
+                QLineEdit* box = IPPage(frame).*(entry.box);
+                vl::test::TypeOver(box, QString::fromLatin1(row.text));
+                ASSERT_EQ(box->text(), QString::fromLatin1(row.text));
+                ScriptedMsgBoxes boxes;
+                if (!row.stored)
+                    boxes.expect(QString::fromLatin1(entry.refusal));
+                panel->WZ_cmdNext_Click();
+                if (row.stored) {
+                    EXPECT_NE(Current(), frame);
+                    EXPECT_EQ(entry.stored(device), QString::fromLatin1(row.stored));
+                } else {
+                    EXPECT_EQ(Current(), frame);
+                    EXPECT_EQ(device.strIP_Address(), QString::fromLatin1(kAddressBeforeRow));
+                    EXPECT_EQ(device.strSubnet_Mask(), QString::fromLatin1(kMaskBeforeRow));
+                    EXPECT_EQ(device.strGateway(), gatewayBefore);
+                }
+            }
+        }
+    }
 }
 
 QRect RectIn(const QWidget* widget, const QWidget* ancestor)

@@ -1,5 +1,8 @@
 #include "SerialPagesFixture.h"
 
+#include "tests/support/AddressEntryRows.h"
+
+#include <span>
 #include <vector>
 
 namespace vl::app {
@@ -497,6 +500,48 @@ TEST_F(PortPageTest, TheStoredAddressIsTheOneChecked)
     EXPECT_EQ(Next(), 16);
     EXPECT_EQ(VL1().strSerial_IP_Address(), QStringLiteral("10.1.10.6"));
     EXPECT_EQ(VL1().strSerial_Subnet_Mask(), QStringLiteral("255.255.255.0"));
+}
+
+// The partner's address and mask take the shared rows: a refused row shows the page's refusal
+// and stores neither; an accepted one is stored in its plain form. The first device lies in the
+// rows' subnet, so that no subnet question comes between.
+TEST_F(PortPageTest, PartnerAddressAndMaskTakeTheSharedRows)
+{
+    using vl::test::AddressEntryRow;
+    const QString addressBefore = QString::fromLatin1(vl::test::kAddressBeforeRow);
+    const QString maskBefore = QString::fromLatin1(vl::test::kMaskBeforeRow);
+    struct AddressBox {
+        const char* box;
+        std::span<const AddressEntryRow> rows;
+        bool mask;
+    };
+    const AddressBox addressBoxes[] = {{"WZ_txtServerIPAddress", vl::test::kAddressEntryRows, false},
+                                       {"WZ_txtServerSubnet", vl::test::kMaskEntryRows, true}};
+    for (const AddressBox& entry : addressBoxes) {
+        for (const AddressEntryRow& row : entry.rows) {
+            SCOPED_TRACE(testing::Message() << entry.box << ", " << vl::test::RowTrace(row));
+            VL1().set_strIP_Address(QStringLiteral("10.77.0.21"));
+            VL1().set_strSubnet_Mask(QStringLiteral("255.255.255.0"));
+            VL1().set_lngSerial_Destination_Port(4000);
+            VL1().set_strSerial_IP_Address(addressBefore);
+            VL1().set_strSerial_Subnet_Mask(maskBefore);
+            ArriveForDevice(kTransportUdp, kRoleClient);
+            vl::test::TypeOver(Box(entry.box), QString::fromLatin1(row.text));
+            ASSERT_EQ(Box(entry.box)->text(), QString::fromLatin1(row.text));
+            if (!row.stored)
+                boxes.expect(QStringLiteral("The IP address/subnet mask you have chosen is not valid!"));
+            const qint32 next = Next();
+            if (row.stored) {
+                EXPECT_EQ(next, 16);
+                EXPECT_EQ(VL1().strSerial_IP_Address(), entry.mask ? addressBefore : QString::fromLatin1(row.stored));
+                EXPECT_EQ(VL1().strSerial_Subnet_Mask(), entry.mask ? QString::fromLatin1(row.stored) : maskBefore);
+            } else {
+                EXPECT_EQ(next, 15);
+                EXPECT_EQ(VL1().strSerial_IP_Address(), addressBefore);
+                EXPECT_EQ(VL1().strSerial_Subnet_Mask(), maskBefore);
+            }
+        }
+    }
 }
 
 TEST_F(PortPageTest, WhatNextStoresOfTheAddressByVariant)
