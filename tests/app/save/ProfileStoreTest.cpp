@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -240,6 +241,63 @@ TEST(ProfileCollection, NamesAreUniqueInAnyCaseAndAReplacedProfileStandsLast)
     EXPECT_TRUE(profiles.Remove(QStringLiteral("WORK")));
     EXPECT_FALSE(profiles.Remove(QStringLiteral("Work")));
     EXPECT_EQ(profiles.Find(QStringLiteral("Work")), nullptr);
+}
+
+// Names that Qt's case-insensitive compare finds equal, and names it tells apart.
+struct NamePair {
+    const char* name;
+    const char16_t* first;
+    const char16_t* second;
+};
+
+class ProfileCollectionNames : public ::testing::TestWithParam<NamePair> {};
+
+TEST_P(ProfileCollectionNames, ASecondNameIsTakenExactlyWhenItComparesEqualWithoutLetterCase)
+{
+    const QString first = QStringView(GetParam().first).toString();
+    const QString second = QStringView(GetParam().second).toString();
+    const bool equal = first.compare(second, Qt::CaseInsensitive) == 0;
+    ProfileCollection profiles;
+    ASSERT_TRUE(profiles.Add(Named(first, 1)));
+    EXPECT_EQ(profiles.Add(Named(second, 2)), !equal);
+    EXPECT_EQ(profiles.Find(second)->lngChannel_ID(), equal ? 1 : 2);
+    EXPECT_TRUE(profiles.Remove(first));
+    EXPECT_EQ(profiles.size(), equal ? 0U : 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collection, ProfileCollectionNames,
+    ::testing::Values(NamePair{"Ascii", u"Home", u"hOME"}, NamePair{"Latin1", u"Caf\u00C9", u"caf\u00E9"},
+                      NamePair{"SharpSAndTwoLetters", u"Stra\u00DFe", u"strasse"},
+                      NamePair{"TitleCaseDigraph", u"\u01C5", u"\u01C6"}, NamePair{"KelvinSign", u"\u212A", u"k"},
+                      NamePair{"FinalSigma", u"\u03C2", u"\u03A3"}, NamePair{"DottedCapitalI", u"\u0130", u"i"},
+                      NamePair{"SurrogatePair", u"\U00010400x", u"\U00010428X"},
+                      NamePair{"LoneHighSurrogates", u"\xD801" "A", u"\xD801" "a"},
+                      NamePair{"LoneLowSurrogates", u"\xDC00", u"\xDC28"},
+                      NamePair{"LongerName", u"Home", u"Home 2"}),
+    [](const ::testing::TestParamInfo<NamePair>& row) { return std::string(row.param.name); });
+
+// Every name of one character of the first two planes: a name is refused exactly when Qt's
+// compare finds it equal to one added before.
+TEST(ProfileCollection, OneCharacterNamesAreTakenAsQtsCaseInsensitiveCompareSays)
+{
+    std::vector<QString> names;
+    for (char32_t code = 0; code < 0x20000; ++code) {
+        if (!QChar::isSurrogate(code))
+            names.push_back(QString::fromUcs4(&code, 1));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    ProfileCollection profiles;
+    int refused = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const bool taken = k > 0 && names[k].compare(names[k - 1], Qt::CaseInsensitive) == 0;
+        refused += taken ? 1 : 0;
+        clsWirelessProfile p;
+        p.set_strProfile_Name(names[k]);
+        ASSERT_EQ(profiles.Add(p), !taken) << std::hex << names[k].toUcs4().front();
+    }
+    EXPECT_GT(refused, 1000);
 }
 
 // A store whose profiles hold record characters in every text, written and read by the program.
