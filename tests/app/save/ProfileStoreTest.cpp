@@ -322,6 +322,35 @@ TEST_F(ProfileStoreTest, EscapedValuesSurviveTheStore)
     EXPECT_EQ(RecordOf(read[1]), RecordOf(p));
 }
 
+// A store as a later version may leave it: pairs this program does not know, "_Hex" ones among
+// them, and known keys in a hexadecimal form their values did not need. Loaded and saved again
+// under the key of the setting, its text comes back byte for byte.
+TEST_F(ProfileStoreTest, AStoreWithPairsThisProgramDoesNotKnowIsSavedAgainByteForByte)
+{
+    const QString key = QStringLiteral("24681357");
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Options"), QStringLiteral("ProfileStoreKey"), key));
+    const QString stored = QStringLiteral(
+        "[(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3(Power_Management)0"
+        "(WEP_Status)0(WEP_Index)0(ACKTimer)324(Antenna_Hex)41(Region)EU(Band_Hex)3547487A]"
+        "[(Profile_Name_Hex)4C6162(Network_Name_Hex)6c61622d6e6574(Partner_Name)(Network_Type)3(Channel_ID)11"
+        "(Power_Management)0(WEP_Status)1(WEP_Index)1(ACKTimer)2500"
+        "(WEP_Length_0)5(WEP_Key_0_Hex)6B65793031(WEP_Encryption_Type_0)1(WEP_Length_1)13(WEP_Key_1)abcdefghijklm"
+        "(WEP_Encryption_Type_1)0(WEP_Length_2)0(WEP_Key_2)(WEP_Encryption_Type_2)0(WEP_Length_3)0(WEP_Key_3)"
+        "(WEP_Encryption_Type_3)0(Antenna_Hex)6a(Mesh_Hex)(Odd_Hex)414(WEP_Key_7_Hex)41]"
+        "[(Profile_Name_Hex)5B325D(Network_Name)(Partner_Name)(Network_Type)6(Channel_ID)1(Power_Management)0"
+        "(WEP_Status)0(WEP_Index)0(ACKTimer)324()x(Antenna_Hex_Hex)3431]");
+    ASSERT_TRUE(cipher.EncryptFile(stored, StorePath(), true, key));
+
+    QString text;
+    ASSERT_TRUE(vl::app::LoadProfileStore(StorePath(), text));
+    const ProfileCollection& profiles = ProgramConnectionGlobals().gcolProfiles;
+    ASSERT_EQ(Names(profiles), (std::vector<QString>{"Default IS Profile", "Office", "Lab", "[2]"}));
+    EXPECT_EQ(profiles[2].strNetwork_Name(), "lab-net");
+    EXPECT_EQ(profiles[2].strWEP_Key(0), "key01");
+    ASSERT_TRUE(vl::app::SaveProfileStore(StorePath()));
+    EXPECT_EQ(StoreText(key), stored);
+}
+
 struct StoredKey {
     const char* name;
     const char* stored;  // nullptr: no value
