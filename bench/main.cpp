@@ -1,5 +1,6 @@
 // vl_bench: the device link's performance against simulated devices, then the vantelo
-// program's start-up, idle CPU and memory, and its device list with 250 devices, printed as tables. It measures and prints; it checks
+// program's start-up, idle CPU and memory, its device list with 250 devices, and the loading and
+// saving of large wireless profile stores, printed as tables. It measures and prints; it checks
 // nothing. It opens sockets and broadcasts, so it runs only inside the lab (scripts/bench
 // starts it there).
 
@@ -7,6 +8,7 @@
 #include "bench/BenchRun.h"
 #include "bench/DeviceListFigures.h"
 #include "bench/PlatformNoise.h"
+#include "bench/ProfileStoreFigures.h"
 #include "bench/ProgramFigures.h"
 #include "bench/Report.h"
 
@@ -89,5 +91,7 @@ int main(int argc, char** argv)
     vl::bench::PrintProgramFigures(vl::bench::MeasureProgram(program, options.rounds, kProgramIdleMs));
     std::printf("\n");
     vl::bench::PrintDeviceListFigures(vl::bench::MeasureDeviceList(program, options.rounds));
+    std::printf("\n");
+    vl::bench::PrintProfileStoreFigures(vl::bench::MeasureProfileStore(options.rounds));
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vl::app {
@@ -25,7 +27,7 @@ public:
 
     std::size_t size() const { return m_profiles.size(); }
     bool empty() const { return m_profiles.empty(); }
-    void clear() { m_profiles.clear(); }
+    void clear();
     const clsWirelessProfile& front() const { return m_profiles.front(); }
     const clsWirelessProfile& operator[](std::size_t index) const { return m_profiles[index]; }
     const_iterator begin() const { return m_profiles.begin(); }
@@ -35,6 +37,9 @@ private:
     const_iterator Position(const QString& name) const;
 
     std::vector<clsWirelessProfile> m_profiles;
+    // The names folded as QString's case-insensitive compare folds them, so that a taken name is
+    // found without going through the list.
+    std::unordered_set<std::u32string> m_nameKeys;
 };
 
 }  // namespace vl::app

@@ -1,5 +1,6 @@
 #include "editor/ProfileStore.h"
 
+#include "editor/BracketScan.h"
 #include "security/clsBlowfish.h"
 #include "shell/ConnectionFlow.h"
 
@@ -60,17 +61,10 @@ bool ParseProfileStore(QString& text, ProfileCollection& profiles)
     };
     while (position < text.size()) {
         // A record runs from the last "[" before the first "]" through that "]".
-        qsizetype start = -1;
-        qsizetype end = -1;
-        for (qsizetype k = position; k < text.size() && end < 0; ++k) {
-            if (text[k] == QLatin1Char('['))
-                start = k;
-            else if (text[k] == QLatin1Char(']'))
-                end = k;
-        }
-        if (end < 0 || start < 0)
+        const BracketSpan span = ScanBrackets(text, position, QLatin1Char('['), QLatin1Char(']'));
+        if (!span.Found())
             return consumed(false);
-        QString record = text.mid(start, end - start + 1);
+        QString record = text.mid(span.open, span.close - span.open + 1);
         clsWirelessProfile profile;
         if (!profile.ParseProfile(record))
             return consumed(false);
@@ -78,7 +72,7 @@ bool ParseProfileStore(QString& text, ProfileCollection& profiles)
         // A second profile of a name already read is dropped; the first stays.
         if (!name.isEmpty() && name.front() != QChar(0xFF))
             profiles.Add(profile);
-        position = end + 1;
+        position = span.close + 1;
     }
     return consumed(true);
 }

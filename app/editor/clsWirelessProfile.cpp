@@ -1,5 +1,6 @@
 #include "editor/clsWirelessProfile.h"
 
+#include "editor/BracketScan.h"
 #include "platform/Latin1.h"
 
 #include <optional>
@@ -47,14 +48,13 @@ std::optional<QString> FromHexDigits(const QString& digits)
     return FromLatin1Bytes(QByteArray::fromHex(digits.toLatin1()));
 }
 
+void AppendHexPair(QString& record, const QString& key, const QString& digits)
+{
+    record += QLatin1Char('(') + key + kHexSuffix + QLatin1Char(')') + digits;
+}
+
 void AppendPair(QString& record, const QString& key, const QString& value)
 {
-    // A key that already ends in the suffix is escaped as well, so that it reads back as itself.
-    if (NeedsEscape(value) || key.endsWith(kHexSuffix)) {
-        record += QLatin1Char('(') + key + kHexSuffix + QLatin1Char(')') +
-                  QString::fromLatin1(ToLatin1Bytes(value).toHex().toUpper());
-        return;
-    }
     record += QLatin1Char('(') + key + QLatin1Char(')') + value;
 }
 
@@ -131,56 +131,72 @@ bool clsWirelessProfile::ParseProfile(QString& text)
     };
     for (;;) {
         // The key: from the last "(" up to the first ")"; a "]" before any ")" ends the record.
-        qsizetype keyStart = -1;
-        qsizetype keyEnd = -1;
-        for (qsizetype k = position; k < text.size() && keyEnd < 0; ++k) {
-            if (text[k] == QLatin1Char('('))
-                keyStart = k;
-            else if (text[k] == QLatin1Char(')'))
-                keyEnd = k;
-            else if (text[k] == QLatin1Char(']'))
-                return consumed(true);
-        }
-        if (keyEnd < 0 || keyStart < 0)
+        const BracketSpan key = ScanBrackets(text, position, QLatin1Char('('), QLatin1Char(')'), QLatin1Char(']'));
+        if (key.end >= 0)
+            return consumed(true);
+        if (!key.Found())
             return consumed(false);
-        const QString key = text.mid(keyStart + 1, keyEnd - keyStart - 1);
         // The value runs to the next "(" or "]".
-        qsizetype valueEnd = keyEnd + 1;
+        qsizetype valueEnd = key.close + 1;
         while (valueEnd < text.size() && text[valueEnd] != QLatin1Char('(') && text[valueEnd] != QLatin1Char(']'))
             ++valueEnd;
-        const QString value = text.mid(keyEnd + 1, valueEnd - keyEnd - 1);
+        const bool read = ReadPair(text.mid(key.open + 1, key.close - key.open - 1),
+                                   text.mid(key.close + 1, valueEnd - key.close - 1));
         position = valueEnd;
-        if (key.endsWith(kHexSuffix)) {
-            if (const std::optional<QString> decoded = FromHexDigits(value)) {
-                if (!SetPair(key.chopped(kHexSuffix.size()), *decoded))
-                    return consumed(false);
-                continue;
-            }
-        }
-        if (!SetPair(key, value))
+        if (!read)
             return consumed(false);
     }
 }
 
-bool clsWirelessProfile::SetPair(const QString& key, const QString& value)
+bool clsWirelessProfile::ReadPair(const QString& key, const QString& value)
 {
+    // A known key with the suffix carries its value as hexadecimal digits; any other key with the
+    // suffix, or digits that do not read, make an extra pair like any other.
+    if (key.endsWith(kHexSuffix)) {
+        const QString knownKey = key.chopped(kHexSuffix.size());
+        if (const std::optional<QString> decoded = FromHexDigits(value)) {
+            const PairRead read = SetKnownPair(knownKey, *decoded);
+            if (read != PairRead::Unknown) {
+                m_hexForms.insert(knownKey, HexForm{value, *decoded});
+                return read == PairRead::Stored;
+            }
+        }
+    }
+    switch (SetKnownPair(key, value)) {
+    case PairRead::Stored:
+        m_hexForms.remove(key);
+        return true;
+    case PairRead::NotANumber:
+        return false;
+    case PairRead::Unknown:
+        break;
+    }
+    m_extraPairs.append({key, value});
+    return true;
+}
+
+clsWirelessProfile::PairRead clsWirelessProfile::SetKnownPair(const QString& key, const QString& value)
+{
+    const auto number = [&value](qint32& member) {
+        const std::optional<qint32> read = ReadNumber(value);
+        if (!read)
+            return PairRead::NotANumber;
+        member = *read;
+        return PairRead::Stored;
+    };
     for (const RecordPairs::Scalar& pair : RecordPairs::kScalars) {
         if (key != QLatin1String(pair.key))
             continue;
         switch (pair.kind) {
         case RecordPairs::Kind::Name:
             SetName(this->*pair.name, value);
-            return true;
+            return PairRead::Stored;
         case RecordPairs::Kind::Zero:
             this->*pair.number = 0;
-            return true;
+            return PairRead::Stored;
         case RecordPairs::Kind::Number:
-            break;
+            return number(this->*pair.number);
         }
-        const std::optional<qint32> number = ReadNumber(value);
-        if (number)
-            this->*pair.number = *number;
-        return number.has_value();
     }
     for (const RecordPairs::KeyField& field : RecordPairs::kKeyFields) {
         const QLatin1String prefix(field.prefix);
@@ -190,17 +206,23 @@ bool clsWirelessProfile::SetPair(const QString& key, const QString& value)
         if (!IsValidKey(index))
             continue;
         WepKey& wep = m_keys[static_cast<std::size_t>(index)];
-        if (field.text) {
-            wep.*field.text = value;
-            return true;
-        }
-        const std::optional<qint32> number = ReadNumber(value);
-        if (number)
-            wep.*field.number = *number;
-        return number.has_value();
+        if (!field.text)
+            return number(wep.*field.number);
+        wep.*field.text = value;
+        return PairRead::Stored;
     }
-    m_extraPairs.append({key, value});
-    return true;
+    return PairRead::Unknown;
+}
+
+void clsWirelessProfile::AppendKnownPair(QString& record, const QString& key, const QString& value) const
+{
+    const auto form = m_hexForms.constFind(key);
+    if (form != m_hexForms.cend() && form->value == value)
+        AppendHexPair(record, key, form->digits);
+    else if (NeedsEscape(value))
+        AppendHexPair(record, key, QString::fromLatin1(ToLatin1Bytes(value).toHex().toUpper()));
+    else
+        AppendPair(record, key, value);
 }
 
 bool clsWirelessProfile::GetProfilesForFile(QString& text) const
@@ -210,13 +232,13 @@ bool clsWirelessProfile::GetProfilesForFile(QString& text) const
         const QString key = QLatin1String(pair.key);
         switch (pair.kind) {
         case RecordPairs::Kind::Name:
-            AppendPair(record, key, this->*pair.name);
+            AppendKnownPair(record, key, this->*pair.name);
             break;
         case RecordPairs::Kind::Zero:
-            AppendPair(record, key, QStringLiteral("0"));
+            AppendKnownPair(record, key, QStringLiteral("0"));
             break;
         case RecordPairs::Kind::Number:
-            AppendPair(record, key, QString::number(this->*pair.number));
+            AppendKnownPair(record, key, QString::number(this->*pair.number));
             break;
         }
     }
@@ -225,10 +247,11 @@ bool clsWirelessProfile::GetProfilesForFile(QString& text) const
             const WepKey& wep = m_keys[static_cast<std::size_t>(index)];
             for (const RecordPairs::KeyField& field : RecordPairs::kKeyFields) {
                 const QString key = QLatin1String(field.prefix) + QString::number(index);
-                AppendPair(record, key, field.text ? wep.*field.text : QString::number(wep.*field.number));
+                AppendKnownPair(record, key, field.text ? wep.*field.text : QString::number(wep.*field.number));
             }
         }
     }
+    // As read: a key or value taken from a record never holds a character that would cut it.
     for (const ExtraPair& pair : m_extraPairs)
         AppendPair(record, pair.first, pair.second);
     record += QLatin1Char(']');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -13,10 +14,11 @@ namespace vl::app {
 //
 // Its text form, one record of the profile store, is "[" then pairs "(" key ")" value, then "]":
 // [(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3...]. A value
-// holding "(", "[" or "]" would cut the record there; such a value is written as
-// "(" key "_Hex)" followed by the upper-case hexadecimal digits of its bytes, as is the value of
-// a key that itself ends in "_Hex". Pairs whose keys this program does not know are kept and
-// written back after the known ones.
+// holding "(", "[" or "]" would cut the record there; such a value of a known key is written as
+// "(" key "_Hex)" followed by the upper-case hexadecimal digits of its bytes. A known key read in
+// that form is written back in it, digits as read, while its value is still the one read. Pairs
+// whose keys this program does not know ("_Hex" or not) are kept as they were read and written
+// back unchanged after the known ones.
 class clsWirelessProfile {
 public:
     static constexpr int kKeyCount = 4;
@@ -55,7 +57,8 @@ public:
 
     static constexpr bool IsValidKey(int key) { return key >= 0 && key < kKeyCount; }
 
-    // The pairs of a record whose keys this program does not know, in the order they were read.
+    // The pairs of a record whose keys this program does not know, in the order they were read,
+    // key and value exactly as they stand in the record.
     using ExtraPair = std::pair<QString, QString>;
     const QList<ExtraPair>& ExtraPairs() const { return m_extraPairs; }
 
@@ -92,8 +95,18 @@ private:
         if (IsValidKey(key))
             m_keys[static_cast<std::size_t>(key)].*field = value;
     }
-    // Stores one pair read from a record; False when its value must be a number and is not.
-    bool SetPair(const QString& key, const QString& value);
+    enum class PairRead {
+        Stored,
+        NotANumber,  // a known key whose value must be a number and is not
+        Unknown,     // not a key of this program: nothing was stored
+    };
+    // Stores one pair of a known key into its member.
+    PairRead SetKnownPair(const QString& key, const QString& value);
+    // Stores one pair read from a record: a known key, plain or in its hexadecimal form, or an
+    // extra pair. False when its value must be a number and is not.
+    bool ReadPair(const QString& key, const QString& value);
+    // Appends the pair of a known key with its value as this profile writes it.
+    void AppendKnownPair(QString& record, const QString& key, const QString& value) const;
 
     QString m_vlName;
     QString m_profileName;
@@ -107,6 +120,13 @@ private:
     qint32 m_ackTimer = 0;
     std::array<WepKey, kKeyCount> m_keys{};
     QList<ExtraPair> m_extraPairs;
+    // The known pairs last read in hexadecimal form, by key: the digits as read and the value
+    // they gave.
+    struct HexForm {
+        QString digits;
+        QString value;
+    };
+    QHash<QString, HexForm> m_hexForms;
 };
 
 }  // namespace vl::app

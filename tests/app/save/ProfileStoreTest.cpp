@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -242,6 +243,63 @@ TEST(ProfileCollection, NamesAreUniqueInAnyCaseAndAReplacedProfileStandsLast)
     EXPECT_EQ(profiles.Find(QStringLiteral("Work")), nullptr);
 }
 
+// Names that Qt's case-insensitive compare finds equal, and names it tells apart.
+struct NamePair {
+    const char* name;
+    const char16_t* first;
+    const char16_t* second;
+};
+
+class ProfileCollectionNames : public ::testing::TestWithParam<NamePair> {};
+
+TEST_P(ProfileCollectionNames, ASecondNameIsTakenExactlyWhenItComparesEqualWithoutLetterCase)
+{
+    const QString first = QStringView(GetParam().first).toString();
+    const QString second = QStringView(GetParam().second).toString();
+    const bool equal = first.compare(second, Qt::CaseInsensitive) == 0;
+    ProfileCollection profiles;
+    ASSERT_TRUE(profiles.Add(Named(first, 1)));
+    EXPECT_EQ(profiles.Add(Named(second, 2)), !equal);
+    EXPECT_EQ(profiles.Find(second)->lngChannel_ID(), equal ? 1 : 2);
+    EXPECT_TRUE(profiles.Remove(first));
+    EXPECT_EQ(profiles.size(), equal ? 0U : 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collection, ProfileCollectionNames,
+    ::testing::Values(NamePair{"Ascii", u"Home", u"hOME"}, NamePair{"Latin1", u"Caf\u00C9", u"caf\u00E9"},
+                      NamePair{"SharpSAndTwoLetters", u"Stra\u00DFe", u"strasse"},
+                      NamePair{"TitleCaseDigraph", u"\u01C5", u"\u01C6"}, NamePair{"KelvinSign", u"\u212A", u"k"},
+                      NamePair{"FinalSigma", u"\u03C2", u"\u03A3"}, NamePair{"DottedCapitalI", u"\u0130", u"i"},
+                      NamePair{"SurrogatePair", u"\U00010400x", u"\U00010428X"},
+                      NamePair{"LoneHighSurrogates", u"\xD801" "A", u"\xD801" "a"},
+                      NamePair{"LoneLowSurrogates", u"\xDC00", u"\xDC28"},
+                      NamePair{"LongerName", u"Home", u"Home 2"}),
+    [](const ::testing::TestParamInfo<NamePair>& row) { return std::string(row.param.name); });
+
+// Every name of one character of the first two planes: a name is refused exactly when Qt's
+// compare finds it equal to one added before.
+TEST(ProfileCollection, OneCharacterNamesAreTakenAsQtsCaseInsensitiveCompareSays)
+{
+    std::vector<QString> names;
+    for (char32_t code = 0; code < 0x20000; ++code) {
+        if (!QChar::isSurrogate(code))
+            names.push_back(QString::fromUcs4(&code, 1));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    ProfileCollection profiles;
+    int refused = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const bool taken = k > 0 && names[k].compare(names[k - 1], Qt::CaseInsensitive) == 0;
+        refused += taken ? 1 : 0;
+        clsWirelessProfile p;
+        p.set_strProfile_Name(names[k]);
+        ASSERT_EQ(profiles.Add(p), !taken) << std::hex << names[k].toUcs4().front();
+    }
+    EXPECT_GT(refused, 1000);
+}
+
 // A store whose profiles hold record characters in every text, written and read by the program.
 TEST_F(ProfileStoreTest, EscapedValuesSurviveTheStore)
 {
@@ -262,6 +320,35 @@ TEST_F(ProfileStoreTest, EscapedValuesSurviveTheStore)
     ASSERT_EQ(Names(read), (std::vector<QString>{"Default IS Profile", "Lab [2]", "After"}));
     EXPECT_EQ(read[1].strWEP_Key(0), p.strWEP_Key(0));
     EXPECT_EQ(RecordOf(read[1]), RecordOf(p));
+}
+
+// A store as a later version may leave it: pairs this program does not know, "_Hex" ones among
+// them, and known keys in a hexadecimal form their values did not need. Loaded and saved again
+// under the key of the setting, its text comes back byte for byte.
+TEST_F(ProfileStoreTest, AStoreWithPairsThisProgramDoesNotKnowIsSavedAgainByteForByte)
+{
+    const QString key = QStringLiteral("24681357");
+    ASSERT_TRUE(SaveSetting(QStringLiteral("Options"), QStringLiteral("ProfileStoreKey"), key));
+    const QString stored = QStringLiteral(
+        "[(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3(Power_Management)0"
+        "(WEP_Status)0(WEP_Index)0(ACKTimer)324(Antenna_Hex)41(Region)EU(Band_Hex)3547487A]"
+        "[(Profile_Name_Hex)4C6162(Network_Name_Hex)6c61622d6e6574(Partner_Name)(Network_Type)3(Channel_ID)11"
+        "(Power_Management)0(WEP_Status)1(WEP_Index)1(ACKTimer)2500"
+        "(WEP_Length_0)5(WEP_Key_0_Hex)6B65793031(WEP_Encryption_Type_0)1(WEP_Length_1)13(WEP_Key_1)abcdefghijklm"
+        "(WEP_Encryption_Type_1)0(WEP_Length_2)0(WEP_Key_2)(WEP_Encryption_Type_2)0(WEP_Length_3)0(WEP_Key_3)"
+        "(WEP_Encryption_Type_3)0(Antenna_Hex)6a(Mesh_Hex)(Odd_Hex)414(WEP_Key_7_Hex)41]"
+        "[(Profile_Name_Hex)5B325D(Network_Name)(Partner_Name)(Network_Type)6(Channel_ID)1(Power_Management)0"
+        "(WEP_Status)0(WEP_Index)0(ACKTimer)324()x(Antenna_Hex_Hex)3431]");
+    ASSERT_TRUE(cipher.EncryptFile(stored, StorePath(), true, key));
+
+    QString text;
+    ASSERT_TRUE(vl::app::LoadProfileStore(StorePath(), text));
+    const ProfileCollection& profiles = ProgramConnectionGlobals().gcolProfiles;
+    ASSERT_EQ(Names(profiles), (std::vector<QString>{"Default IS Profile", "Office", "Lab", "[2]"}));
+    EXPECT_EQ(profiles[2].strNetwork_Name(), "lab-net");
+    EXPECT_EQ(profiles[2].strWEP_Key(0), "key01");
+    ASSERT_TRUE(vl::app::SaveProfileStore(StorePath()));
+    EXPECT_EQ(StoreText(key), stored);
 }
 
 struct StoredKey {

@@ -291,6 +291,80 @@ TEST(ProfileRecord, ValuesHoldingRecordCharactersRoundTripInTheirEscapedForm)
     EXPECT_EQ(RecordOf(read), record);
 }
 
+// Records in writing order that this program writes back byte for byte: pairs of keys it does
+// not know, "_Hex" ones included, and known keys in the hexadecimal form whose value did not need
+// it, as a later version or another writer may leave them.
+struct KeptRecord {
+    const char* name;
+    const char* record;
+};
+
+class ProfileRecordKept : public ::testing::TestWithParam<KeptRecord> {};
+
+TEST_P(ProfileRecordKept, IsWrittenBackByteForByte)
+{
+    const QString record = QString::fromLatin1(GetParam().record);
+    EXPECT_EQ(RecordOf(Parsed(record)), record);
+}
+
+#define OFFICE_PAIRS "(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)324"
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ProfileRecordKept,
+    ::testing::Values(
+        KeptRecord{"UnknownHexPair", "[" OFFICE_PAIRS "(Antenna_Hex)41]"},
+        KeptRecord{"UnknownHexPairsOfEveryShape",
+                   "[" OFFICE_PAIRS "(Antenna_Hex)6a6B(Other_Hex)414(Wide_Hex)4G(Empty_Hex)(_Hex)41(Antenna_Hex_Hex)3431]"},
+        KeptRecord{"KnownKeysWithTheirSuffixInAnotherCaseOrAnOutOfRangeKeyNumber",
+                   "[" OFFICE_PAIRS "(Network_Name_hex)41(WEP_Key_4_Hex)41(Profile_Name_Hex_Hex)41]"},
+        KeptRecord{"AKnownKeyWhoseDigitsDoNotReadIsAnUnknownPair", "[" OFFICE_PAIRS "(Network_Name_Hex)4G]"},
+        KeptRecord{"KnownTextsInHexadecimalFormThatDidNotNeedIt",
+                   "[(Profile_Name_Hex)4F6666696365(Network_Name_Hex)6e6574(Partner_Name_Hex)(Network_Type)4(Channel_ID)3"
+                   "(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)324]"},
+        KeptRecord{"KnownNumbersInHexadecimalForm",
+                   "[(Profile_Name)Office(Network_Name)(Partner_Name)(Network_Type_Hex)34(Channel_ID_Hex)3131"
+                   "(Power_Management_Hex)30(WEP_Status_Hex)31(WEP_Index)0(ACKTimer_Hex)2D31"
+                   "(WEP_Length_0_Hex)35(WEP_Key_0_Hex)6162636465(WEP_Encryption_Type_0)0"
+                   "(WEP_Length_1)0(WEP_Key_1_Hex)(WEP_Encryption_Type_1)0"
+                   "(WEP_Length_2)0(WEP_Key_2)(WEP_Encryption_Type_2)0"
+                   "(WEP_Length_3)0(WEP_Key_3)(WEP_Encryption_Type_3_Hex)30(Antenna)1]"},
+        KeptRecord{"AValueThatNeedsItsHexadecimalFormInLowerCaseDigits",
+                   "[(Profile_Name_Hex)5b6c61625d(Network_Name)(Partner_Name)(Network_Type)4(Channel_ID)3"
+                   "(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)324]"}),
+    [](const ::testing::TestParamInfo<KeptRecord>& row) { return std::string(row.param.name); });
+
+#undef OFFICE_PAIRS
+
+// A known key's hexadecimal form is kept only while it still says what this program writes.
+INSTANTIATE_TEST_SUITE_P(
+    HexForm, ProfileRecordCase,
+    ::testing::Values(
+        RecordCase{"PowerManagementOtherThanZero", "[(Profile_Name)P(Power_Management_Hex)37]",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)0(Channel_ID)0(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0]"},
+        RecordCase{"ANumberNotInTheFormWritten", "[(Profile_Name)P(ACKTimer_Hex)2B333234(Channel_ID_Hex)3033]",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)0(Channel_ID)3(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)324]"},
+        RecordCase{"ANameOver32CharactersIsNotTaken",
+                   "[(Profile_Name)P(Profile_Name_Hex)313233343536373839303132333435363738393031323334353637383930313233]",
+                   "[(Profile_Name)P(Network_Name)(Partner_Name)(Network_Type)0(Channel_ID)0(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0]"},
+        RecordCase{"ALaterPlainPairWins", "[(Profile_Name)P(Network_Name_Hex)6E6574(Network_Name)net]",
+                   "[(Profile_Name)P(Network_Name)net(Partner_Name)(Network_Type)0(Channel_ID)0(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0]"},
+        RecordCase{"ALaterHexadecimalPairWins", "[(Profile_Name)P(Network_Name)net(Network_Name_Hex)6E6574]",
+                   "[(Profile_Name)P(Network_Name_Hex)6E6574(Partner_Name)(Network_Type)0(Channel_ID)0(Power_Management)0(WEP_Status)0(WEP_Index)0(ACKTimer)0]"}),
+    [](const ::testing::TestParamInfo<RecordCase>& row) { return std::string(row.param.name); });
+
+TEST(ProfileRecord, AnEditedValueIsWrittenInThisProgramsOwnForm)
+{
+    clsWirelessProfile p = Parsed(QStringLiteral("[(Profile_Name_Hex)4F6666696365(Network_Name_Hex)6e6574(WEP_Status)1"
+                                                 "(WEP_Key_2_Hex)6b6579(Antenna_Hex)41]"));
+    p.set_strNetwork_Name(QStringLiteral("lab"));
+    p.set_strWEP_Key(2, QStringLiteral("(k)"));
+    const QString record = RecordOf(p);
+    EXPECT_TRUE(record.startsWith(QLatin1String("[(Profile_Name_Hex)4F6666696365(Network_Name)lab(Partner_Name)")))
+        << record.toStdString();
+    EXPECT_TRUE(record.contains(QLatin1String("(WEP_Key_2_Hex)286B29(")) && record.endsWith(QLatin1String("(Antenna_Hex)41]")))
+        << record.toStdString();
+}
+
 TEST(ProfileRecord, AnEscapedKeyWhoseValueIsNotHexadecimalIsAnUnknownPair)
 {
     const clsWirelessProfile read = Parsed(QStringLiteral("[(Profile_Name)P(Network_Name_Hex)4G(Other_Hex)414]"));
