@@ -10,6 +10,7 @@
 #include "shell/modGeneral.h"
 
 #include "tests/app/editor/EditorOnSimDevice.h"
+#include "tests/support/AddressEntryRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -425,6 +426,24 @@ TEST_F(SerialPanelTest, AClientsDestinationMustBeAUsableHostAndItsPortIsCheckedA
         EXPECT_EQ(Apply(), row.red.isEmpty());
         EXPECT_EQ(RedLabels(), row.red);
         EXPECT_EQ(Par().strSerial_IP_1(), row.written.isEmpty() ? QStringLiteral("10.1.1.1") : row.written);
+    }
+}
+
+TEST_F(SerialPanelTest, AClientsDestinationTakesTheSharedAddressRows)
+{
+    for (const AddressEntryRow& row : kAddressEntryRows) {
+        SCOPED_TRACE(RowTrace(row));
+        panel->SC_LeavePanel();
+        Enter(With([](DeviceRecords& d) {
+            d.role = Client;
+            d.address = QString::fromLatin1(kAddressBeforeRow);
+        }));
+        TypeOver(panel->SC_txtDestinationIPAddress, QString::fromLatin1(row.text));
+        Type(panel->SC_txtDestinationPortNumber, QStringLiteral("6000"));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Apply(), row.stored != nullptr);
+        EXPECT_EQ(RedLabels(), row.stored ? QString() : QStringLiteral("SC_lbl(2)"));
+        EXPECT_EQ(Par().strSerial_IP_1(), QString::fromLatin1(row.stored ? row.stored : kAddressBeforeRow));
     }
 }
 
