@@ -59,8 +59,9 @@ void WriteParameters(ParameterRecord& record, const DeviceConfig& config)
     record.set_strSerial_IP_1(QStringLiteral("0.0.0.0"));
     record.set_strSerial_Mask_1(QStringLiteral("255.255.255.0"));
     record.set_strSerial_Gateway_1(QStringLiteral("0.0.0.0"));
-    record.set_lngSerial_Destination_Port_1(0);
-    record.set_lngSerial_Source_Port_1(0);
+    // A serial tunnel port above the reserved range, as units leave the factory.
+    record.set_lngSerial_Destination_Port_1(4001);
+    record.set_lngSerial_Source_Port_1(4001);
     record.set_lngSerial_Packet_Type_In_1(0);
     record.set_lngSerial_Packet_Type_Out_1(0);
     record.set_lngSerial_Transport_Type_1(0);

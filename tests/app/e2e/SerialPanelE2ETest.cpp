@@ -91,7 +91,7 @@ TEST_F(SerialPanelE2ETest, TheOperatorsSerialSettingsReachTheDeviceAndComeBackAf
 {
     StartSimWithSerialPortOff();
     ASSERT_FALSE(HasFatalFailure());
-    const SerialSettings before{0, 9600, 0, 0};
+    const SerialSettings before{0, 9600, 4001, 4001};
     ASSERT_EQ(InFlash(2), before);
     StartProgram(QStringLiteral("nss sip10.77.0.11"));
     ASSERT_TRUE(WaitForInitialized());
