@@ -1,12 +1,20 @@
 // A window's binding to the device it was opened for: which MAC addresses name the same device,
-// what the binding answers as the connection ends or goes to another device, and the dialog it
-// closes as Cancel.
+// what the binding answers as the connection ends or goes to another device, the dialog it closes
+// as Cancel, and the windows whose device part it keeps out of a device connected after they
+// opened.
 
 #include "shell/DeviceBinding.h"
 
+#include "security/frmSetPassword.h"
+#include "shell/DeviceFlags.h"
+#include "shell/frmOptions.h"
+
 #include "tests/app/editor/EditorOnSimDevice.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +148,93 @@ TEST_F(DeviceBindingTest, ClosesItsDialogAsCancelAtEveryStateButConnected)
         if (row.closes) {
             EXPECT_EQ(dialog.result(), QDialog::Rejected);
         }
+    }
+}
+
+// The values that Security Features and Options would put into a device they were not loaded
+// from: passwords and their protection, the login sides, the device flags and the bar-graph
+// thresholds.
+void GiveTheDeviceValuesOfItsOwn(clsParameter_1& par)
+{
+    par.set_lngPassword_Status(1);
+    par.set_strPassword(QStringLiteral("secret"));
+    par.set_strPassword_Read_Only(QStringLiteral("reader"));
+    par.set_lngLogin_Dialog_Control(2);
+    par.set_lngPower_Management(static_cast<qint32>(vl::app::PowerManagementFlags::Pattern(
+        vl::app::PowerManagementFlags::BarGraphMode)));
+    par.set_strPartner_Mac_Address(QStringLiteral("0A:10:1E:55:AA:A5"));
+}
+
+struct LateDeviceCase {
+    const char* name;
+    qint32 buildLevel;
+    std::function<QDialog*(clsEthernetController*, QWidget*)> open;
+    // `connect` brings the device in; the row calls it before acting, or while a box is open.
+    std::function<void(QDialog&, const std::function<void()>& connect)> act;
+};
+
+// Opened while no device was connected (a connection attempt under way), the window shows no
+// device's values; a device that connects before the operator is done keeps its own records.
+TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnectedSince)
+{
+    using vl::app::frmOptions;
+    using vl::app::frmSetPassword;
+    const auto openSetPassword = [](clsEthernetController* vl, QWidget* owner) -> QDialog* {
+        return new frmSetPassword(vl, owner);
+    };
+    const auto openOptions = [](clsEthernetController* vl, QWidget* owner) -> QDialog* {
+        return new frmOptions(vl, owner);
+    };
+    const LateDeviceCase rows[] = {
+        {"Security Features, OK", 8, openSetPassword,
+         [](QDialog& d, const std::function<void()>& connect) {
+             connect();
+             static_cast<frmSetPassword&>(d).cmdOK->click();
+         }},
+        {"Security Features, the data-flow box", 8, openSetPassword,
+         [](QDialog& d, const std::function<void()>& connect) {
+             connect();
+             static_cast<frmSetPassword&>(d).chkFlow->click();
+         }},
+        // Below level 3 only the read/write password is asked about.
+        {"Security Features, the device connected while OK asks about a blank password", 2, openSetPassword,
+         [this](QDialog& d, const std::function<void()>& connect) {
+             auto& security = static_cast<frmSetPassword&>(d);
+             security.chkEnablePassword->click();
+             security.txtNewPassword[frmSetPassword::kReadWrite]->setText(QStringLiteral("typed"));
+             security.txtNewPassword[frmSetPassword::kReadWrite]->clear();
+             boxes.expect(QStringLiteral("You have chosen a blank password for Read/Write access."), vbYes, connect);
+             security.cmdOK->click();
+         }},
+        {"Options, a device flag and OK", 8, openOptions,
+         [](QDialog& d, const std::function<void()>& connect) {
+             connect();
+             auto& options = static_cast<frmOptions&>(d);
+             options.chkFilter_ZN_Broadcast->click();
+             options.cmdOK->click();
+         }},
+    };
+    QWidget owner;
+    for (const LateDeviceCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = row.buildLevel;
+        controller->Disconnect();
+        ASSERT_FALSE(Connected());
+        const std::unique_ptr<QDialog> window(row.open(controller.get(), &owner));
+        window->show();
+        bool connected = false;
+        const auto connect = [&] {
+            ASSERT_TRUE(ReconnectTo(kDeviceIP));
+            LoadRecords([](clsParameter_1& par, clsBoot_Block&) { GiveTheDeviceValuesOfItsOwn(par); });
+            connected = true;
+        };
+
+        row.act(*window, connect);
+
+        ASSERT_TRUE(connected);
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_EQ(Par().strPassword(), "secret");
+        EXPECT_EQ(Par().strPartner_Mac_Address(), "0A:10:1E:55:AA:A5");
     }
 }
 
