@@ -55,7 +55,8 @@ const QString kNoGateway = QStringLiteral("0.0.0.0");
 
 frmIPConfiguration::frmIPConfiguration(IPConfigurationHost host, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_host(std::move(host))
+      m_host(std::move(host)),
+      m_device(Controller())
 {
     setObjectName(QStringLiteral("frmIPConfiguration"));
     setModal(true);
@@ -66,6 +67,7 @@ frmIPConfiguration::frmIPConfiguration(IPConfigurationHost host, QWidget* owner)
     SetTabOrder();
     Form_Load();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_device.CancelOnConnectionEnd(*this);
 }
 
 void frmIPConfiguration::BuildControls()
@@ -187,6 +189,9 @@ bool frmIPConfiguration::ValidateAndApply()
 {
     for (QLabel* label : {lblIPAddress, lblSubnetMask, lblGateway})
         MarkFieldRefused(label, false);
+    // The entries were loaded from another device's records, or from none.
+    if (m_device.ConnectedElsewhere())
+        return false;
 
     if (EthernetSettingsEditable(Controller())) {
         bool refused = false;
@@ -200,6 +205,10 @@ bool frmIPConfiguration::ValidateAndApply()
             ShowDataEntryError(QString::fromLatin1(kFieldsInRedSetImproperlyText));
             return false;
         }
+        // The questions ran the event loop: the connection may have ended, or gone to another
+        // device, before the answer came.
+        if (!m_device.StillConnected())
+            return false;
         for (QLabel* label : {lblIPAddress, lblSubnetMask, lblGateway})
             MarkFieldRefused(label, false);
         WriteEntries();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/DeviceBinding.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -40,6 +42,10 @@ struct IPConfigurationHost {
 // device's wireless or Ethernet side. OK checks the entries, asks when the address leaves the
 // PC's subnet or is the PC's own, and writes them into Parameter_1; nothing reaches the device
 // before the next save. Cancel, Escape and the close box write nothing.
+//
+// The window belongs to the device it was opened for: the end of that connection closes it as
+// Cancel, and OK writes nothing unless that device is still the connected one (an answer to one
+// of OK's questions can come after the program connected to another device).
 class frmIPConfiguration : public QDialog {
     Q_OBJECT
 public:
@@ -80,6 +86,7 @@ private:
     clsEthernetController* Controller() const;
 
     IPConfigurationHost m_host;
+    DeviceBinding m_device;
 };
 
 // Shows the window modally over `owner` and returns when it has closed.

@@ -294,6 +294,13 @@ void frmParameterList::Form_Load(clsEthernetController* controller)
 
 void frmParameterList::closeEvent(QCloseEvent* event)
 {
+    // The window is not modal, so its close box still works while Save All runs; closing then
+    // would give the main window and its polling back in the middle of the flash. The save closes
+    // the window itself when it succeeds.
+    if (mblnSaving) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

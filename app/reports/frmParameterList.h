@@ -42,8 +42,9 @@ struct ParameterListHost {
 // It is shown modeless, yet behaves like a modal window over the main window: while it is open
 // the main window is disabled, shows the hourglass and its polling is suspended; every way of
 // closing it gives the main window back. A loss of the connection closes it, except during a
-// save, whose flash drops the connection before it returns. It is a top-level window of its own,
-// since a child of the main window would be disabled with it.
+// save, whose flash drops the connection before it returns; while a save runs the window cannot
+// be closed at all. It is a top-level window of its own, since a child of the main window would
+// be disabled with it.
 //
 // The boxes follow one table per tab (ParameterListFields.h), read and written by property name;
 // the firmware build level (ProgramConnectionGlobals) decides which rows are shown and stored.

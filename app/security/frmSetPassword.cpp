@@ -102,7 +102,8 @@ bool IsEnterKey(const QKeyEvent* key) { return key->key() == Qt::Key_Return || k
 
 frmSetPassword::frmSetPassword(vl::clsEthernetController* controller, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_controller(controller)
+      m_controller(controller),
+      m_device(controller)
 {
     setObjectName(QStringLiteral("frmSetPassword"));
     setModal(true);
@@ -336,7 +337,7 @@ void frmSetPassword::WarnOfLockOut(const QCheckBox* box, qint32 direction)
 void frmSetPassword::chkFlow_Click()
 {
     const std::shared_ptr<clsParameter_1> parameters = Parameters();
-    if (!parameters)
+    if (!parameters || m_device.ConnectedElsewhere())
         return;
     const qint32 value = parameters->lngPower_Management();
     parameters->set_lngPower_Management(chkFlow->isChecked()
@@ -363,6 +364,8 @@ void frmSetPassword::txtNewPassword_KeyPress(int Index, int KeyAscii)
 
 void frmSetPassword::cmdOK_Click()
 {
+    if (RefusedForAnotherDevice())
+        return;
     if (!chkLocalConfiguration->isChecked() && !chkWirelessConfiguration->isChecked()) {
         MsgBox(QStringLiteral("You must enable one kind of Login Dialog Control!"), vbOKOnly + vbCritical,
                QStringLiteral("Login Dialog Control"));
@@ -380,6 +383,14 @@ void frmSetPassword::cmdCancel_Click() { reject(); }
 
 // ---- OK's steps ------------------------------------------------------------------------------
 
+bool frmSetPassword::RefusedForAnotherDevice()
+{
+    if (!m_device.ConnectedElsewhere())
+        return false;
+    reject();
+    return true;
+}
+
 // Checks the read/write frame and, from its build level, the read-only frame; writes the
 // read-only password, then the read/write password, only when every check passed.
 bool frmSetPassword::ChangePasswords()
@@ -388,13 +399,17 @@ bool frmSetPassword::ChangePasswords()
     const QString readWrite = parameters ? parameters->strPassword() : QString();
     if (!OldPasswordAccepted(kReadWrite, readWrite) || !NewPasswordsMatch(kReadWrite) || !BlankPasswordAccepted(kReadWrite))
         return false;
-    if (FirmwareBuildLevel() >= kReadOnlyPasswordLevel) {
+    const bool readOnlyLevel = FirmwareBuildLevel() >= kReadOnlyPasswordLevel;
+    if (readOnlyLevel) {
         const QString readOnly = parameters ? parameters->strPassword_Read_Only() : QString();
         if (!OldPasswordAccepted(kReadOnly, readOnly) || !NewPasswordsMatch(kReadOnly) || !BlankPasswordAccepted(kReadOnly))
             return false;
-        if (parameters)
-            parameters->set_strPassword_Read_Only(txtNewPassword[kReadOnly]->text());
     }
+    // The questions ran the event loop: another device may have been connected meanwhile.
+    if (RefusedForAnotherDevice())
+        return false;
+    if (parameters && readOnlyLevel)
+        parameters->set_strPassword_Read_Only(txtNewPassword[kReadOnly]->text());
     if (parameters)
         parameters->set_strPassword(txtNewPassword[kReadWrite]->text());
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/DeviceBinding.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -33,6 +35,11 @@ namespace vl::app {
 // lock-out warning), then exec(). The records are fetched from the controller at every use; with
 // no controller a read gives nothing and a write is skipped. Passwords are masked, never logged,
 // and the boxes are emptied when the window closes.
+//
+// What the window shows belongs to the device connected when it opened: while another device is
+// connected (or one connected after an opening without a device) the data-flow box writes nothing
+// and OK closes the window as Cancel. A loss of the connection is left to the main window's
+// dialog guard.
 class frmSetPassword : public QDialog {
     Q_OBJECT
 public:
@@ -101,6 +108,8 @@ private:
     // The lock-out warning when the box of the side the PC talks through is now unchecked.
     void WarnOfLockOut(const QCheckBox* box, qint32 direction);
 
+    // True, with the window closed as Cancel, when another device is connected now.
+    bool RefusedForAnotherDevice();
     // cmdOK_Click's pieces; each check shows its own box and returns False when OK must stop.
     bool ChangePasswords();
     bool OldPasswordAccepted(int index, const QString& stored);
@@ -117,6 +126,7 @@ private:
     static qint32 FirmwareBuildLevel();
 
     QPointer<vl::clsEthernetController> m_controller;
+    DeviceBinding m_device;
     bool mblnTextChanged = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/DeviceBinding.h"
 #include "shell/DeviceFlags.h"
 
 #include <QColor>
@@ -46,6 +47,10 @@ QString WaitTimeText(double ms);
 // thresholds of the controller's parameter record (flag edits go into the record at once, the
 // thresholds at Apply). Modal, centred on the main window, with its icon. Each opening is a fresh
 // dialog: construct it, then exec().
+//
+// The device part edits only the device that was connected when the dialog opened: once another
+// device is connected (or one connected after an opening without a device), its edits are not
+// written. A loss of the connection is left to the main window's dialog guard.
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
@@ -165,6 +170,7 @@ private:
 
     QPointer<vl::clsEthernetController> m_controller;
     QPointer<QWidget> m_mainWindow;
+    DeviceBinding m_device;
     DeviceFlags m_flags;
     qint32 m_picBackColor;
     QColor m_colorDialogColor{Qt::black};

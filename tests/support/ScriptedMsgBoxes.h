@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace vl::test {
@@ -20,8 +21,11 @@ public:
     ScriptedMsgBoxes(const ScriptedMsgBoxes&) = delete;
     ScriptedMsgBoxes& operator=(const ScriptedMsgBoxes&) = delete;
 
-    // The next box must contain `textPart`; it is answered with `answer`.
-    ScriptedMsgBoxes& expect(const QString& textPart, MsgBoxResult answer = vbOK);
+    // The next box must contain `textPart`; it is answered with `answer`. `whileShown`, when
+    // given, runs first, as something that happens while the box waits for the operator (the
+    // event loop runs inside a box).
+    ScriptedMsgBoxes& expect(const QString& textPart, MsgBoxResult answer = vbOK,
+                             std::function<void()> whileShown = {});
 
     // Every box shown so far, in order.
     const std::vector<MsgBoxCall>& shown() const { return m_shown; }
@@ -30,6 +34,7 @@ private:
     struct Expected {
         QString textPart;
         MsgBoxResult answer;
+        std::function<void()> whileShown;
     };
     MsgBoxResult answer(const MsgBoxCall& call);
 

@@ -73,6 +73,14 @@ protected:
 
     bool Connected() const { return controller->ConnectionState() == vlConnected; }
 
+    // Ends the connection and connects to the device at `ip` instead, as the program does after
+    // a loss when the operator picks another device; whether it connected.
+    bool ReconnectTo(const QString& ip)
+    {
+        controller->Disconnect();
+        return controller->Connect(ip, QString(), QString()) && WaitUntil([this] { return Connected(); }, 15000);
+    }
+
     // The records as downloaded, then `adjust`; the changed flag cleared and the bytes noted.
     void LoadRecords(const std::function<void(clsParameter_1&, clsBoot_Block&)>& adjust = {})
     {

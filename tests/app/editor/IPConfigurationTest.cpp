@@ -451,5 +451,100 @@ TEST_F(IPConfigurationTest, CancelAndTheCloseBoxWriteNothing)
     }
 }
 
+// The window belongs to the device it was opened for.
+
+const QString kSecondDeviceIP = QStringLiteral("10.77.0.32");
+// Outside the PC's subnet, so that OK asks before it writes.
+const QString kAwayAddress = QStringLiteral("192.168.5.20");
+
+bool ClosedAsCancel(const frmIPConfiguration& d) { return !d.isVisible() && d.result() == QDialog::Rejected; }
+
+struct LossCase {
+    const char* name;
+    bool duringQuestion;  // the link drops while OK's question waits for the answer
+};
+
+// The end of its device's connection closes the window as Cancel at once; an answer given to OK's
+// question afterwards writes nothing.
+TEST_F(IPConfigurationTest, ALostConnectionClosesTheWindowAsCancelAndWritesNothing)
+{
+    const LossCase rows[] = {{"while the window waits for the operator", false}, {"while OK's question is open", true}};
+    for (const LossCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!device->IsOn()) {
+            ASSERT_TRUE(device->PowerOn());
+        }
+        ASSERT_TRUE(ReconnectTo(kDeviceIP));
+        ipSettingsChanged = false;
+        LoadDevice();
+        frmIPConfiguration& d = Open();
+        d.txtIPAddress->setText(kAwayAddress);
+        QByteArray atLoss;
+        const auto loseTheLink = [&] {
+            device->PowerOff();
+            ASSERT_TRUE(WaitUntil([this] { return !Connected(); }));
+            EXPECT_TRUE(ClosedAsCancel(d));
+            atLoss = Par1RecordBytes();
+        };
+        if (row.duringQuestion) {
+            boxes.expect(kSubnetQuestion, vbYes, loseTheLink);
+            d.WC_cmdOK->click();
+        } else {
+            loseTheLink();
+        }
+        EXPECT_TRUE(ClosedAsCancel(d));
+        EXPECT_EQ(ChangedParameterFields(atLoss, Par1RecordBytes()), QStringList());
+        EXPECT_FALSE(ipSettingsChanged);
+        dialog.reset();
+    }
+}
+
+struct OtherDeviceCase {
+    const char* name;
+    bool duringQuestion;  // device 2 connects while OK's question waits; otherwise before OK
+};
+
+// Opened on device 1, the window never writes into device 2, connected while it was open: OK
+// writes nothing, leaves the address flag alone and ends as Cancel.
+TEST_F(IPConfigurationTest, OKWritesNothingIntoAnotherDeviceConnectedMeanwhile)
+{
+    const auto second = StartSimDevice(kSecondDeviceIP, 1);
+    ASSERT_TRUE(second->IsOn());
+    const OtherDeviceCase rows[] = {{"device 2 connected before OK", false},
+                                    {"device 2 connected while OK's question is open", true}};
+    for (const OtherDeviceCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(ReconnectTo(kDeviceIP));
+        ipSettingsChanged = false;
+        LoadDevice();
+        frmIPConfiguration& d = Open();
+        d.txtIPAddress->setText(kAwayAddress);
+        QByteArray secondRecord;
+        const auto connectSecond = [&] {
+            ASSERT_TRUE(ReconnectTo(kSecondDeviceIP));
+            ASSERT_EQ(Par().strIP_Address(), kSecondDeviceIP);
+            ASSERT_NE(controller->Boot_Block()->strMac_Address(), device->Record().macAddress);
+            // Device 2 would take the entries as device 1 does.
+            controller->Boot_Block()->set_strEthernet_Options(QStringLiteral("1"));
+            controller->GeneralInformation()->set_strHostIP(kHostIP);
+            controller->GeneralInformation()->set_strHostSubnetMask(kMask);
+            secondRecord = Par1RecordBytes();
+        };
+        if (row.duringQuestion) {
+            boxes.expect(kSubnetQuestion, vbYes, connectSecond);
+        } else {
+            connectSecond();
+        }
+
+        d.WC_cmdOK->click();
+
+        EXPECT_TRUE(ClosedAsCancel(d));
+        EXPECT_EQ(ChangedParameterFields(secondRecord, Par1RecordBytes()), QStringList());
+        EXPECT_EQ(Par().strIP_Address(), kSecondDeviceIP);
+        EXPECT_FALSE(ipSettingsChanged);
+        dialog.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vl::test

@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -547,6 +548,48 @@ TEST_F(ParameterListWindowTest, SaveAllReflashesTheDeviceWhichRestartsWithTheEdi
     Connect();
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), QStringLiteral("VL-Saved"));
     EXPECT_EQ(controller->Boot_Block()->strModel_Name(), QStringLiteral("VL-9000"));
+}
+
+// The window is not modal, so its close box works while Save All's flash runs. That close is
+// refused (the main window stays disabled and its polling suspended until the flash is done), and
+// the save closes the window when it has succeeded.
+TEST_F(ParameterListWindowTest, ACloseDuringSaveAllsFlashIsRefusedAndTheSaveClosesTheWindow)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    Par("txtVLName", 0)->setText(QStringLiteral("VL-Saved"));
+    struct {
+        bool tried = false;
+        bool duringFlash = false;
+        bool stayedOpen = false;
+        bool mainStayedDisabled = false;
+        bool pollingStayedSuspended = false;
+    } seen;
+    // Runs in the first wait of the save, which is the flash's.
+    QTimer::singleShot(0, window.data(), [this, &seen] {
+        seen.tried = true;
+        seen.duringFlash = !window->isEnabled();
+        window->close();
+        seen.stayedOpen = window && window->isVisible();
+        seen.mainStayedDisabled = !mainWindow.isEnabled();
+        seen.pollingStayedSuspended = suspended;
+    });
+
+    window->cmdSaveAllSettings->click();
+
+    ASSERT_TRUE(seen.tried);
+    EXPECT_TRUE(seen.duringFlash);
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_TRUE(seen.mainStayedDisabled);
+    EXPECT_TRUE(seen.pollingStayedSuspended);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_FALSE(suspended);
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn() && !device->IsRebooting(); }, 5000));
+    EXPECT_EQ(device->Record().vlName, QStringLiteral("VL-Saved"));
 }
 
 // An accepted row whose text is not yet plain, through the whole path: typed, stored, flashed,
