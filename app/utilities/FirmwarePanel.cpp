@@ -1,5 +1,6 @@
 #include "utilities/FirmwarePanel.h"
 
+#include "shell/DeviceBinding.h"
 #include "shell/HostCall.h"
 #include "editor/frmIPConfiguration.h"
 #include "utilities/FirmwareImageList.h"
@@ -223,8 +224,14 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
     const bool bulk = BFUState().gblnBFURunning;
     const QString displayText = FU_cboFirmwareImage->currentText();
     const QString path = SelectedImagePath();
-    if (!bulk)
+    if (!bulk) {
+        // The offer's boxes run the connection flow: the image chosen for this device is never
+        // flashed into another one that connected meanwhile.
+        const DeviceBinding device(Controller());
         OfferDhcpConfiguration(displayText);
+        if (device.ConnectedElsewhere())
+            return;
+    }
 
     m_updateRunning = true;
     QuietMainWindow();

@@ -429,6 +429,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, DhcpOfferTest,
                                            DhcpOfferCase{"NeverInABulkUpdate", true, std::nullopt}),
                          [](const ::testing::TestParamInfo<DhcpOfferCase>& row) { return std::string(row.param.name); });
 
+// The offer's question runs the connection flow: when another device has connected by the time
+// it is answered, the image chosen for the first is not flashed into the second.
+TEST_F(FirmwareUpdateTest, AnotherDeviceConnectedDuringTheOfferIsNotFlashed)
+{
+    StartDevice(kDeviceIP, [](vl::sim::DeviceConfig& config) { config.firmwareVersion = QStringLiteral("3.09"); });
+    const vl::sim::Device& other = StartDevice(QStringLiteral("10.77.0.12"));
+    WriteImage("VL_312A.mem");
+    ConnectTo(kDeviceIP);
+    controller->Parameter_1()->set_strIP_Address(QStringLiteral("10.1.10.180"));
+    CreatePanel();
+    panel->FU_EnterPanel();
+    ASSERT_EQ(panel->FU_cboFirmwareImage->currentText(), "VL 3.12A");
+    const ImagePage mainBefore = DevicePage(other, vl::protocol::kMainBase);
+    boxes.expect(QString::fromLatin1(vl::app::kDhcpOfferText), vbNo, [this] {
+        controller->Disconnect();
+        ConnectTo(QStringLiteral("10.77.0.12"));
+    });
+
+    panel->FU_cmdUpdateFlash_Click();
+
+    EXPECT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    EXPECT_EQ(DevicePage(other, vl::protocol::kMainBase), mainBefore);
+    EXPECT_TRUE(restarts.empty());
+}
+
 // The whole chain as the main window wires it: the connection flow connects each target, shows
 // this panel, selects the run's image and calls the update, which logs; a target whose update
 // fails is let go and the run goes on to its end.
