@@ -95,6 +95,12 @@ void ConnectionFlow::SetBusy(bool busy) const
 void ConnectionFlow::trmVLInitialize_Timer()
 {
     m_sequencer.set_Enabled(false);
+    // A write and its result box wait in nested loops: the list or a connection opened there
+    // would act before the write has ended (a wizard would take the device chosen as a partner).
+    if (m_host.deviceWriteRunning && m_host.deviceWriteRunning()) {
+        ArmSequencer();
+        return;
+    }
     if (mblnSkipVLInitialize) {
         mblnSkipVLInitialize = false;
         return;

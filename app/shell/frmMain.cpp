@@ -8,6 +8,7 @@
 #include "editor/SaveSettings.h"
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
+#include "shell/DeviceWrites.h"
 #include "shell/EditMenu.h"
 #include "shell/GeneralInformationPanel.h"
 #include "shell/MainMenus.h"
@@ -485,6 +486,7 @@ void frmMain::CreateConnectionFlow()
         if (m_wizard)
             m_wizard->HideSecondVLPage();
     };
+    host.deviceWriteRunning = [this] { return DeviceWriteRunning(m_settings.get(), m_firmware); };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };
     host.isEnabled = [this] { return WindowEnabled(*this); };

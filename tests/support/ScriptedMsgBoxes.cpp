@@ -16,9 +16,10 @@ ScriptedMsgBoxes::~ScriptedMsgBoxes()
         ADD_FAILURE() << "expected message box never shown: " << e.textPart.toStdString();
 }
 
-ScriptedMsgBoxes& ScriptedMsgBoxes::expect(const QString& textPart, MsgBoxResult answer)
+ScriptedMsgBoxes& ScriptedMsgBoxes::expect(const QString& textPart, MsgBoxResult answer,
+                                           std::function<void()> whileOpen)
 {
-    m_expected.push_back({textPart, answer});
+    m_expected.push_back({textPart, answer, std::move(whileOpen)});
     return *this;
 }
 
@@ -35,6 +36,8 @@ MsgBoxResult ScriptedMsgBoxes::answer(const MsgBoxCall& call)
     EXPECT_TRUE(call.prompt.contains(next.textPart))
         << "message box [" << call.prompt.toStdString() << "] does not contain ["
         << next.textPart.toStdString() << "]";
+    if (next.whileOpen)
+        next.whileOpen();
     return next.answer;
 }
 

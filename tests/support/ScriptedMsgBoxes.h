@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace vl::test {
@@ -20,8 +21,11 @@ public:
     ScriptedMsgBoxes(const ScriptedMsgBoxes&) = delete;
     ScriptedMsgBoxes& operator=(const ScriptedMsgBoxes&) = delete;
 
-    // The next box must contain `textPart`; it is answered with `answer`.
-    ScriptedMsgBoxes& expect(const QString& textPart, MsgBoxResult answer = vbOK);
+    // The next box must contain `textPart`; it is answered with `answer`. `whileOpen`, when
+    // given, runs before the answer, as events would while the operator reads the box: it may
+    // run the event loop, as the box's own loop does.
+    ScriptedMsgBoxes& expect(const QString& textPart, MsgBoxResult answer = vbOK,
+                             std::function<void()> whileOpen = {});
 
     // Every box shown so far, in order.
     const std::vector<MsgBoxCall>& shown() const { return m_shown; }
@@ -30,6 +34,7 @@ private:
     struct Expected {
         QString textPart;
         MsgBoxResult answer;
+        std::function<void()> whileOpen;
     };
     MsgBoxResult answer(const MsgBoxCall& call);
 

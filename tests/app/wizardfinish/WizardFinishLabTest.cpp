@@ -13,6 +13,8 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "sim/Device.h"
+#include "sim/Fault.h"
 #include "sim/RecordScope.h"
 #include "sim/Simulator.h"
 #include "tests/app/ProgramTestHome.h"
@@ -140,6 +142,15 @@ protected:
         ASSERT_TRUE(Wizard().WZ_cmdNext->isEnabled());
     }
 
+    // A run of the bridge pair below on `channel`, standing on frame 19.
+    std::shared_ptr<vl::app::clsWizard> BridgePairAtFinish(qint32 channel)
+    {
+        const auto run = StartRun();
+        SetBridgePair(*run, channel);
+        ArriveAtFinish();
+        return run;
+    }
+
     // A bridge pair with a serial-to-serial UDP connection; each device keeps its own address.
     static void SetBridgePair(vl::app::clsWizard& run, qint32 channel)
     {
@@ -193,6 +204,15 @@ protected:
     }
 
     bool Pending() const { return vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending; }
+
+    std::vector<qint32> VisibleFrames() const
+    {
+        std::vector<qint32> frames;
+        for (int frame = 0; frame < vl::app::kWizardFrameCount; ++frame)
+            if (!Wizard().WZ_frmMain(frame)->isHidden())
+                frames.push_back(frame);
+        return frames;
+    }
 
     ProgramTestHome home;
     ScriptedMsgBoxes boxes;
@@ -277,9 +297,7 @@ TEST_F(WizardFinishLabTest, TwoDeviceRunWritesThePartnerWithTheRolesSwapped)
     ASSERT_FALSE(HasFatalFailure());
     StartProgram(QStringLiteral("nss"));
     ASSERT_FALSE(HasFatalFailure());
-    const auto run = StartRun();
-    SetBridgePair(*run, 5);
-    ArriveAtFinish();
+    const auto run = BridgePairAtFinish(5);
     ASSERT_FALSE(HasFatalFailure());
     const auto partnerList = ChooseInList(1);
 
@@ -347,9 +365,7 @@ TEST_P(PartnerRefusalLabTest, ThePartnerIsNotWrittenAndTheWizardStartsAfresh)
     ASSERT_FALSE(HasFatalFailure());
     StartProgram(QStringLiteral("nss"));
     ASSERT_FALSE(HasFatalFailure());
-    const auto run = StartRun();
-    SetBridgePair(*run, c.channel);
-    ArriveAtFinish();
+    const auto run = BridgePairAtFinish(c.channel);
     ASSERT_FALSE(HasFatalFailure());
     const auto partnerList = ChooseInList(c.partner);
     boxes.expect(QString::fromLatin1(c.text));
@@ -381,6 +397,69 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"AChannelThePartnersCardDoesNotOffer", 1, 12, 0xFFFF,
                                   vl::app::kPartnerChannelText, vbOKOnly + vbCritical}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+// The first device's save fails because the device drops the link. The failure box runs its own
+// loop, in which the connect sequencer ticks: it must neither offer the list for a partner nor
+// connect while the box is open, and no partner is pending once the box is answered.
+struct DroppedSaveCase {
+    const char* name;
+    const char* commandLine;
+};
+
+void PrintTo(const DroppedSaveCase& row, std::ostream* out) { *out << row.name; }
+
+class DroppedFirstSaveLabTest : public WizardFinishLabTest, public ::testing::WithParamInterface<DroppedSaveCase> {};
+
+TEST_P(DroppedFirstSaveLabTest, NoPartnerIsTakenAndOnePageStays)
+{
+    const DroppedSaveCase& c = GetParam();
+    const bool startupAddress = QString::fromLatin1(c.commandLine).contains(QLatin1String("sip"));
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QString::fromLatin1(c.commandLine));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = BridgePairAtFinish(5);
+    ASSERT_FALSE(HasFatalFailure());
+    const QVariant firstName = FlashParameter(0, "strVL_Name");
+    const QVariant partnerName = FlashParameter(1, "strVL_Name");
+    captions.clear();
+    int ticks = 0;
+    QObject::connect(&window->Flow()->trmVLInitialize(), &VBTimer::Timer, [&ticks] { ++ticks; });
+    // Every list that opens from here is noted and closed without a choice.
+    const auto list = startupAddress ? nullptr : ChooseInList(-1);
+    // The device answers the write's first ping, then closes the connection.
+    simulator.At(0).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("close-after:cmd=19,times=1")));
+    boxes.expect(QStringLiteral("An error has occured during the flash up process!"), vbOK, [&] {
+        // A sequencer that acted would stay off: only a waiting one goes on ticking.
+        const int before = ticks;
+        EXPECT_TRUE(WaitUntil([&] { return ticks >= before + 3; })) << "the sequencer did not wait";
+        EXPECT_TRUE(captions.isEmpty()) << "the device list opened inside the box";
+        EXPECT_NE(window->gobjVL()->ConnectionState(), vlConnected);
+    });
+
+    Wizard().WZ_cmdNext->click();
+
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kFinishingFrame});
+    EXPECT_EQ(Wizard().Engine().mobjWizard(), run);
+    if (startupAddress) {
+        ASSERT_TRUE(WaitForInitialized());
+    } else {
+        ASSERT_TRUE(list->WaitUntilRan(kConnectLimitMs)) << "the device list did not open after the box";
+        EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List")}));
+    }
+    // One page shows, and neither device was written.
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kFinishingFrame});
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(FlashParameter(0, "strVL_Name"), firstName);
+    EXPECT_EQ(FlashParameter(1, "strVL_Name"), partnerName);
+    EXPECT_EQ(boxes.shown().size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DroppedFirstSaveLabTest,
+                         ::testing::Values(DroppedSaveCase{"DeviceList", "nss"},
+                                           DroppedSaveCase{"StartupAddress", "nss sip10.77.0.11"}),
+                         [](const ::testing::TestParamInfo<DroppedSaveCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test
