@@ -545,6 +545,7 @@ void frmMain::CreateWizardPanel()
     host.channelEntry = m_channelEntry;
     // The settings actions come with the first activation, after the panel.
     host.SaveSettings = [this] { return m_settings && m_settings->SaveSettings(); };
+    host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
     m_wizard = new WizardPanel(host);
     InstallNetworkPages(*m_wizard);
     InstallWirelessPages(*m_wizard);

@@ -1,6 +1,7 @@
 #include "wizards/WizardFinish.h"
 
 #include "shell/ConnectionFlow.h"
+#include "shell/HostCall.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
@@ -275,6 +276,11 @@ void WizardFinish::WZ_ConfigureFirstVL()
     engine.SetFrameVisible(kFinishingFrame, false);
     m_panel.WZ_Navigate(WizardCancel);
     SetButtonsEnabled(true);
+    // The device restarted inside the save while the run still held the views, so the loss could
+    // not bring up the General Information panel; with the views free it comes now, as after any
+    // other save.
+    if (!DeviceConnected())
+        ShowGeneralInformation();
 }
 
 void WizardFinish::WZ_ConfigureSecondVL()
@@ -338,6 +344,19 @@ void WizardFinish::WriteIntoDevice(const ParameterWrites& writes) const
     const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
     if (const std::shared_ptr<clsParameter_1> P = vl ? vl->Parameter_1() : nullptr)
         ApplyParameterWrites(writes, *P);
+}
+
+bool WizardFinish::DeviceConnected() const
+{
+    const WizardPanelHost& host = m_panel.Host();
+    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    return vl && vl->ConnectionState() == vlConnected;
+}
+
+void WizardFinish::ShowGeneralInformation() const
+{
+    constexpr qint32 kGeneralInformationPanel = 0;
+    Call(m_panel.Host().ShowPanel, kGeneralInformationPanel, true);
 }
 
 bool WizardFinish::Save() const

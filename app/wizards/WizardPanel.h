@@ -46,6 +46,8 @@ struct WizardPanelHost {
     QPointer<ChannelEntry> channelEntry;
     // frmMain.SaveSettings: writes Parameter_1 into the device; True only when the device took it.
     std::function<bool()> SaveSettings;
+    // The main window's panel switch; False when it refused.
+    std::function<bool(qint32 Panel, bool SkipCheck)> ShowPanel;
 };
 
 // Panel 6, "Wizard Manager": twenty page frames WZ_frmMain(0..19) on top of each other, of which

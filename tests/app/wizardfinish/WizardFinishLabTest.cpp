@@ -256,14 +256,16 @@ TEST_F(WizardFinishLabTest, OneDeviceFinishWritesTheDeviceWhichIsConnectedAgain)
 
     Wizard().WZ_cmdNext->click();
 
-    // The device took the settings and restarted; the wizard stands on a fresh frame 0.
+    // The device took the settings and restarted; the wizard stands on a fresh frame 0, and the
+    // window, its views free again, on the General Information panel.
     EXPECT_NE(window->gobjVL()->ConnectionState(), vlConnected);
     EXPECT_FALSE(Pending());
     EXPECT_NE(Wizard().Engine().mobjWizard(), run);
     EXPECT_FALSE(Wizard().WZ_frmMain(0)->isHidden());
     EXPECT_TRUE(Wizard().WZ_frmMain(19)->isHidden());
-    EXPECT_TRUE(Wizard().WZ_cmdBack->isEnabled() && Wizard().WZ_cmdNext->isEnabled()
-                && Wizard().WZ_cmdCancel->isEnabled());
+    EXPECT_TRUE(Wizard().WZ_cmdBack->isEnabledTo(&Wizard()) && Wizard().WZ_cmdNext->isEnabledTo(&Wizard())
+                && Wizard().WZ_cmdCancel->isEnabledTo(&Wizard()));
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
     ExpectDevice(0, {
                         {"strVL_Name", "Dock North"},
                         {"strPartner_Name", "Vexlo"},
@@ -287,6 +289,8 @@ TEST_F(WizardFinishLabTest, OneDeviceFinishWritesTheDeviceWhichIsConnectedAgain)
 
     // The program connects to the device again and reads back what was written.
     ASSERT_TRUE(WaitForInitialized());
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
+    EXPECT_EQ(window->StatusText(0), QStringLiteral("General Information"));
     EXPECT_EQ(window->gobjVL()->Parameter_1()->strVL_Name(), QStringLiteral("Dock North"));
     EXPECT_EQ(window->gobjVL()->Parameter_1()->strNetwork_Name(), QStringLiteral("Shore Net"));
 }
