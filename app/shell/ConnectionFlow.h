@@ -59,6 +59,9 @@ struct ConnectionHost {
     std::function<void()> FU_cmdUpdateFlash_Click;
     std::function<void()> WZ_ConfigureSecondVL;
     std::function<void()> hideWizardSecondVLPage;  // WZ_frmMain(19)
+    // Ends a wizard run that cannot go on, writing nothing: a fresh run on frame 0, which
+    // unlocks the views.
+    std::function<void()> endWizardRun;
     // A save or a flash is writing to a device, its result box included.
     std::function<bool()> deviceWriteRunning;
     std::function<bool()> AskToSaveChanges;        // True: go on
@@ -78,6 +81,7 @@ inline constexpr const char* kUnsupportedChannelText =
     "The VL is configured for a channel id that is not supported by the wireless card attached.\r\n"
     "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
     "to be saved, do not Save Settings or Update the Flash.";
+inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
 inline constexpr const char* kMemoryFaultText =
     "A memory fault error has occured! You need to reflash the VL\r\n"
     "with the Factory Defaults!";

@@ -486,6 +486,10 @@ void frmMain::CreateConnectionFlow()
         if (m_wizard)
             m_wizard->HideSecondVLPage();
     };
+    host.endWizardRun = [this] {
+        if (m_wizard)
+            m_wizard->EndRun();
+    };
     host.deviceWriteRunning = [this] { return DeviceWriteRunning(m_settings.get(), m_firmware); };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };

@@ -77,6 +77,9 @@ public:
     // does not offer, DHCP on old firmware) and starts the wizard afresh. Either way
     // gblnWizardSecondVLPending ends cleared.
     void WZ_ConfigureSecondVL();
+    // Ends a run that cannot go on, writing nothing: no partner pending, frame 19 hidden and a
+    // fresh run on frame 0, whose arrival unlocks the views.
+    void EndRun();
 
     void WZ_Navigate(qint32 action) { m_engine.WZ_Navigate(action); }
     void WZ_cmdNext_Click() { WZ_Navigate(WizardNext); }

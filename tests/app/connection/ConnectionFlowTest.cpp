@@ -110,6 +110,7 @@ protected:
         host.setFirmwareImageText = [this](const QString& text) { firmwareImage = text; };
         host.tickRestoreFactoryDefaults = [this] { ++restoreTicked; };
         host.WZ_ConfigureSecondVL = [this] { ++wizardSecondVL; };
+        host.endWizardRun = [this] { wizardRunEndedAt = static_cast<int>(panels.size()); };
         host.deviceWriteRunning = [this] { return writing; };
         host.isMinimized = [this] { return minimized; };
         host.isEnabled = [this] { return windowEnabled; };
@@ -138,6 +139,7 @@ protected:
     QString firmwareImage;
     int restoreTicked = 0;
     int wizardSecondVL = 0;
+    int wizardRunEndedAt = -1;  // panels shown before the wizard run was ended; -1: not ended
     bool writing = false;
     bool minimized = false;
     bool windowEnabled = true;
@@ -615,6 +617,13 @@ TEST_P(ConnectionSetUpTest, RepairsTheChannelAndRaisesTheMemoryFault)
     EXPECT_EQ(std::count(panels.begin(), panels.end(), 5), fault ? 1 : 0);
     // The memory fault drops the wizard's second device; otherwise the wizard goes on.
     EXPECT_EQ(wizardSecondVL, fault ? 0 : 1);
+    // The run ends before the firmware panel is asked for, so that its lock cannot refuse it.
+    if (fault) {
+        ASSERT_GE(wizardRunEndedAt, 0);
+        EXPECT_EQ(std::count(panels.begin() + wizardRunEndedAt, panels.end(), 5), 1);
+    } else {
+        EXPECT_EQ(wizardRunEndedAt, -1);
+    }
     EXPECT_FALSE(flow->mblnConnecting);
     if (c.expectedBox) {
         ASSERT_EQ(boxes.shown().size(), 1u);

@@ -6,6 +6,7 @@
 #include "wizards/WizardFinish.h"
 
 #include "shell/ConnectionFlow.h"
+#include "shell/MainMenus.h"
 #include "shell/MainWindowBody.h"
 #include "shell/PanelSwitcher.h"
 #include "shell/frmMain.h"
@@ -25,16 +26,24 @@
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
 
+#include "controller/frmLogin.h"
+
 #include <vl_link/FlashImages.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -52,7 +61,8 @@ const QString kSecondVLCaption = QStringLiteral("Updated VL List - Select Second
 // save, and the main window.
 class WizardFinishLabTest : public ::testing::Test {
 protected:
-    void StartDevices(qint32 channelList1 = 2047, qint32 channelList2 = 2047)
+    void StartDevices(qint32 channelList1 = 2047, qint32 channelList2 = 2047,
+                      const std::function<void(vl::sim::DeviceConfig&)>& adjustPartner = {})
     {
         ASSERT_TRUE(home.IsValid());
         for (int index = 0; index < 2; ++index) {
@@ -60,6 +70,8 @@ protected:
             config.FillIdentityFromAddress();
             config.rebootMs = 300;
             config.channelList = index == 0 ? channelList1 : channelList2;
+            if (index == 1 && adjustPartner)
+                adjustPartner(config);
             simulator.AddDevice(config);
         }
         QString error;
@@ -212,6 +224,15 @@ protected:
             if (!Wizard().WZ_frmMain(frame)->isHidden())
                 frames.push_back(frame);
         return frames;
+    }
+
+    // The operator can leave the wizard: no panel or tool button locked, the File menu usable.
+    void ExpectViewsFree() const
+    {
+        for (int view = 0; view < 8; ++view)
+            EXPECT_FALSE(window->Panels()->mablnViewLocked(view)) << "view " << view;
+        EXPECT_TRUE(window->Menus()->mnuFile->menuAction()->isEnabled());
+        EXPECT_TRUE(window->Menus()->mnuFileScanForVLs->isEnabled());
     }
 
     ProgramTestHome home;
@@ -464,6 +485,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, DroppedFirstSaveLabTest,
                          ::testing::Values(DroppedSaveCase{"DeviceList", "nss"},
                                            DroppedSaveCase{"StartupAddress", "nss sip10.77.0.11"}),
                          [](const ::testing::TestParamInfo<DroppedSaveCase>& row) { return std::string(row.param.name); });
+
+// A partner that connects but cannot take the settings ends the run: the views are free again,
+// the boxes say why, and the panel they name can be reached.
+struct UnwritablePartnerCase {
+    const char* name;
+    bool readOnlyLogin;  // the partner is entered with its read-only password
+    bool backupSet;      // the partner runs from its backup parameter set
+    std::vector<const char*> boxes;
+    qint32 panel;  // shown once the run has ended
+};
+
+void PrintTo(const UnwritablePartnerCase& row, std::ostream* out) { *out << row.name; }
+
+class UnwritablePartnerLabTest : public WizardFinishLabTest,
+                                 public ::testing::WithParamInterface<UnwritablePartnerCase> {};
+
+TEST_P(UnwritablePartnerLabTest, TheRunEndsWithTheViewsFree)
+{
+    const UnwritablePartnerCase& c = GetParam();
+    StartDevices(2047, 2047, [&c](vl::sim::DeviceConfig& config) {
+        if (!c.readOnlyLogin)
+            return;
+        config.passwordStatus = 1;
+        config.password = QStringLiteral("RwPass");
+        config.readOnlyPassword = QStringLiteral("RoPass");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    if (c.backupSet) {
+        vl::sim::Device& partner = simulator.At(1);
+        partner.PowerOff();
+        ASSERT_TRUE(partner.GetFlash().Erase(2));
+        ASSERT_TRUE(partner.PowerOn());
+    }
+    // The partner's login dialog, when it opens, gets the read-only password.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [] {
+        auto* dialog = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            dialog->txtPassword->setText(QStringLiteral("RoPass"));
+            dialog->cmdOK->click();
+        }
+    });
+    typist.start(10);
+    StartProgram(QStringLiteral("nss"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = BridgePairAtFinish(5);
+    ASSERT_FALSE(HasFatalFailure());
+    const QVariant partnerName = FlashParameter(1, "strVL_Name");
+    const auto partnerList = ChooseInList(1);
+    for (const char* text : c.boxes)
+        boxes.expect(QString::fromLatin1(text));
+
+    Wizard().WZ_cmdNext->click();
+    ASSERT_TRUE(Pending());
+    ASSERT_TRUE(partnerList->WaitUntilRan(kConnectLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return boxes.shown().size() == c.boxes.size() && !Pending(); }, kConnectLimitMs));
+
+    EXPECT_EQ(window->gobjVL()->ConnectionState(), vlConnected);
+    EXPECT_EQ(FlashParameter(1, "strVL_Name"), partnerName);
+    EXPECT_EQ(window->mlngCurrentPanel(), c.panel);
+    EXPECT_TRUE(Wizard().WZ_frmMain(vl::app::kFinishingFrame)->isHidden());
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+    EXPECT_EQ(Wizard().Engine().mobjWizard()->lngCurrentFrame(), 0);
+    ExpectViewsFree();
+    EXPECT_TRUE(window->ShowPanel(5, false));
+    EXPECT_EQ(window->mlngCurrentPanel(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritablePartnerLabTest,
+    ::testing::Values(UnwritablePartnerCase{"ReadOnlyLogin", true, false,
+                                            {"You are not logged in with write access!", vl::app::kWizardAbortedText},
+                                            0},
+                      UnwritablePartnerCase{"MemoryFault", false, true, {vl::app::kMemoryFaultText}, 5}),
+    [](const ::testing::TestParamInfo<UnwritablePartnerCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test
