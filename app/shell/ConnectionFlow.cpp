@@ -95,6 +95,12 @@ void ConnectionFlow::SetBusy(bool busy) const
 void ConnectionFlow::trmVLInitialize_Timer()
 {
     m_sequencer.set_Enabled(false);
+    // A write and its result box wait in nested loops: the list or a connection opened there
+    // would act before the write has ended (a wizard would take the device chosen as a partner).
+    if (m_host.deviceWriteRunning && m_host.deviceWriteRunning()) {
+        ArmSequencer();
+        return;
+    }
     if (mblnSkipVLInitialize) {
         mblnSkipVLInitialize = false;
         return;
@@ -134,7 +140,7 @@ void ConnectionFlow::trmVLInitialize_Timer()
     SetStatus(0, QStringLiteral("General Information"));
     if (g.gblnWizardSecondVLPending) {
         g.gblnWizardSecondVLPending = false;
-        MsgBox(QStringLiteral("The Wizard has been aborted!"), vbOKOnly + vbExclamation);
+        MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
         Call(m_host.hideWizardSecondVLPage);
         ShowPanel(kPanelGeneralInformation, false);
     }
@@ -343,6 +349,9 @@ void ConnectionFlow::OnConnected()
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
 
     if (info && info->strWhich_Par() == QLatin1String("backup")) {
+        // No wizard run goes on with this device; ending it frees the views, so the firmware
+        // panel the box sends the operator to is shown.
+        Call(m_host.endWizardRun);
         ShowPanel(kPanelFirmwareUtility, true);
         mblnSuppressRestoreWarning = true;
         Call(m_host.tickRestoreFactoryDefaults);

@@ -59,6 +59,11 @@ struct ConnectionHost {
     std::function<void()> FU_cmdUpdateFlash_Click;
     std::function<void()> WZ_ConfigureSecondVL;
     std::function<void()> hideWizardSecondVLPage;  // WZ_frmMain(19)
+    // Ends a wizard run that cannot go on, writing nothing: a fresh run on frame 0, which
+    // unlocks the views.
+    std::function<void()> endWizardRun;
+    // A save or a flash is writing to a device, its result box included.
+    std::function<bool()> deviceWriteRunning;
     std::function<bool()> AskToSaveChanges;        // True: go on
     std::function<bool()> isMinimized;
     std::function<bool()> isEnabled;               // no modal window or box is open over it
@@ -76,6 +81,7 @@ inline constexpr const char* kUnsupportedChannelText =
     "The VL is configured for a channel id that is not supported by the wireless card attached.\r\n"
     "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
     "to be saved, do not Save Settings or Update the Flash.";
+inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
 inline constexpr const char* kMemoryFaultText =
     "A memory fault error has occured! You need to reflash the VL\r\n"
     "with the Factory Defaults!";
@@ -86,6 +92,15 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 
 // The connect sequencer, RestartVL, the rescan and the handler of the controller's
 // ConnectionChanged, with the main-window members they share.
+//
+// What a connection change does to what is open or running: the handler and the sequencer run
+// inside every nested event loop, modal boxes and dialogs included. A dialog that edits one
+// device's records is bound to that device: it closes as Cancel when that connection ends, and
+// at OK it refuses when the connected device (by MAC) is another. While a save or a flash writes
+// to a device, its result box included, the sequencer neither opens the device list nor
+// connects: its tick re-arms and tries again later. A wizard run that cannot go on ends with the
+// views unlocked and a message that names the way on. SIGTERM ends the program in every state,
+// a running flash write finishing first.
 class ConnectionFlow : public QObject {
     Q_OBJECT
 public:

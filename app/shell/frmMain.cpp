@@ -8,6 +8,7 @@
 #include "editor/SaveSettings.h"
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
+#include "shell/DeviceWrites.h"
 #include "shell/EditMenu.h"
 #include "shell/GeneralInformationPanel.h"
 #include "shell/MainMenus.h"
@@ -485,6 +486,11 @@ void frmMain::CreateConnectionFlow()
         if (m_wizard)
             m_wizard->HideSecondVLPage();
     };
+    host.endWizardRun = [this] {
+        if (m_wizard)
+            m_wizard->EndRun();
+    };
+    host.deviceWriteRunning = [this] { return DeviceWriteRunning(m_settings.get(), m_firmware); };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };
     host.isEnabled = [this] { return WindowEnabled(*this); };
@@ -543,6 +549,7 @@ void frmMain::CreateWizardPanel()
     host.channelEntry = m_channelEntry;
     // The settings actions come with the first activation, after the panel.
     host.SaveSettings = [this] { return m_settings && m_settings->SaveSettings(); };
+    host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
     m_wizard = new WizardPanel(host);
     InstallNetworkPages(*m_wizard);
     InstallWirelessPages(*m_wizard);

@@ -1,6 +1,7 @@
 #include "wizards/WizardFinish.h"
 
 #include "shell/ConnectionFlow.h"
+#include "shell/HostCall.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
@@ -275,6 +276,11 @@ void WizardFinish::WZ_ConfigureFirstVL()
     engine.SetFrameVisible(kFinishingFrame, false);
     m_panel.WZ_Navigate(WizardCancel);
     SetButtonsEnabled(true);
+    // The device restarted inside the save while the run still held the views, so the loss could
+    // not bring up the General Information panel; with the views free it comes now, as after any
+    // other save.
+    if (!DeviceConnected())
+        ShowGeneralInformation();
 }
 
 void WizardFinish::WZ_ConfigureSecondVL()
@@ -286,21 +292,36 @@ void WizardFinish::WZ_ConfigureSecondVL()
     }
     if (const std::optional<PartnerRefusal> refusal = SecondVLRefusal(*run, m_firstVLMac, ConnectedPartner())) {
         MsgBox(refusal->text, refusal->style);
-        AbortSecondVL();
+        EndRun();
         return;
     }
     WriteIntoDevice(SecondVLWrites(*run));
     // Cleared before the save, so that the save's re-entry of the panel starts a fresh run.
     ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
-    // A failed save has shown its own box; the partner keeps its configuration.
-    Save();
-    m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
+    if (Save()) {
+        m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
+        return;
+    }
+    // The save's box has said why the partner keeps its configuration. Nothing retries it, and
+    // a read-only login renews no run on the save's re-entry: the run ends here, leaving the
+    // File menu free for a new connection.
+    MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
+    EndRun();
+    ShowGeneralInformation();
 }
 
-void WizardFinish::AbortSecondVL()
+void WizardFinish::EndRun()
 {
-    ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
-    m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
+    bool& pending = ProgramConnectionGlobals().gblnWizardSecondVLPending;
+    WizardEngine& engine = m_panel.Engine();
+    const std::shared_ptr<clsWizard> run = engine.mobjWizard();
+    const bool inProgress = pending || engine.FrameVisible(kFinishingFrame)
+                            || (run && run->lngCurrentFrame() != kWizardChoiceFrame);
+    pending = false;
+    // An idle wizard on frame 0 holds no lock and nothing to end.
+    if (!inProgress)
+        return;
+    engine.SetFrameVisible(kFinishingFrame, false);
     m_panel.WZ_Navigate(WizardCancel);
 }
 
@@ -338,6 +359,19 @@ void WizardFinish::WriteIntoDevice(const ParameterWrites& writes) const
     const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
     if (const std::shared_ptr<clsParameter_1> P = vl ? vl->Parameter_1() : nullptr)
         ApplyParameterWrites(writes, *P);
+}
+
+bool WizardFinish::DeviceConnected() const
+{
+    const WizardPanelHost& host = m_panel.Host();
+    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    return vl && vl->ConnectionState() == vlConnected;
+}
+
+void WizardFinish::ShowGeneralInformation() const
+{
+    constexpr qint32 kGeneralInformationPanel = 0;
+    Call(m_panel.Host().ShowPanel, kGeneralInformationPanel, true);
 }
 
 bool WizardFinish::Save() const

@@ -86,12 +86,18 @@ public:
 
     // Finish: copies the run into the connected device's Parameter_1 and saves it. A two-device
     // run raises gblnWizardSecondVLPending first and then waits with frame 19 shown and the
-    // buttons disabled; a one-device run starts afresh at frame 0. A failed save leaves frame 19
-    // with its answers and enabled buttons, and no partner pending.
+    // buttons disabled; a one-device run starts afresh at frame 0 and, the device having
+    // restarted, the General Information panel is shown. A failed save leaves frame 19 with its
+    // answers and enabled buttons, and no partner pending.
     void WZ_ConfigureFirstVL();
     // The partner has connected: refuses it with a box and starts the wizard afresh, or copies
-    // the run into it with the roles swapped, clears gblnWizardSecondVLPending and saves it.
+    // the run into it with the roles swapped, clears gblnWizardSecondVLPending and saves it. A
+    // save that fails (a read-only login, a lost link) ends the run with a box and the General
+    // Information panel, the views unlocked.
     void WZ_ConfigureSecondVL();
+    // Ends the run without writing: no partner pending, frame 19 hidden, a fresh run on frame 0
+    // (whose arrival unlocks the views).
+    void EndRun();
 
     // The MAC of the device the last Finish wrote.
     QString FirstVLMac() const { return m_firstVLMac; }
@@ -103,8 +109,8 @@ private:
     PartnerDevice ConnectedPartner() const;
     void WriteIntoDevice(const ParameterWrites& writes) const;
     bool Save() const;
-    // Ends a pending two-device run without writing the partner: a fresh run on frame 0.
-    void AbortSecondVL();
+    bool DeviceConnected() const;
+    void ShowGeneralInformation() const;
 
     WizardPanel& m_panel;
     QString m_firstVLMac;

@@ -151,6 +151,11 @@ void WizardPanel::WZ_ConfigureSecondVL()
     m_finish->WZ_ConfigureSecondVL();
 }
 
+void WizardPanel::EndRun()
+{
+    m_finish->EndRun();
+}
+
 void WizardPanel::WZ_optWizard_Click(int Index)
 {
     if (AnswerTakesFocusToNext(Index))

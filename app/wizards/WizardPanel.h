@@ -46,6 +46,8 @@ struct WizardPanelHost {
     QPointer<ChannelEntry> channelEntry;
     // frmMain.SaveSettings: writes Parameter_1 into the device; True only when the device took it.
     std::function<bool()> SaveSettings;
+    // The main window's panel switch; False when it refused.
+    std::function<bool(qint32 Panel, bool SkipCheck)> ShowPanel;
 };
 
 // Panel 6, "Wizard Manager": twenty page frames WZ_frmMain(0..19) on top of each other, of which
@@ -75,6 +77,9 @@ public:
     // does not offer, DHCP on old firmware) and starts the wizard afresh. Either way
     // gblnWizardSecondVLPending ends cleared.
     void WZ_ConfigureSecondVL();
+    // Ends a run that cannot go on, writing nothing: no partner pending, frame 19 hidden and a
+    // fresh run on frame 0, whose arrival unlocks the views.
+    void EndRun();
 
     void WZ_Navigate(qint32 action) { m_engine.WZ_Navigate(action); }
     void WZ_cmdNext_Click() { WZ_Navigate(WizardNext); }

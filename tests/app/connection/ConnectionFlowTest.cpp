@@ -110,6 +110,8 @@ protected:
         host.setFirmwareImageText = [this](const QString& text) { firmwareImage = text; };
         host.tickRestoreFactoryDefaults = [this] { ++restoreTicked; };
         host.WZ_ConfigureSecondVL = [this] { ++wizardSecondVL; };
+        host.endWizardRun = [this] { wizardRunEndedAt = static_cast<int>(panels.size()); };
+        host.deviceWriteRunning = [this] { return writing; };
         host.isMinimized = [this] { return minimized; };
         host.isEnabled = [this] { return windowEnabled; };
         host.flashWindow = [this] { ++flashed; };
@@ -137,6 +139,8 @@ protected:
     QString firmwareImage;
     int restoreTicked = 0;
     int wizardSecondVL = 0;
+    int wizardRunEndedAt = -1;  // panels shown before the wizard run was ended; -1: not ended
+    bool writing = false;
     bool minimized = false;
     bool windowEnabled = true;
     int flashed = 0;
@@ -277,6 +281,66 @@ TEST_F(ConnectionFlowTest, RefusedConnectOfTheChosenDeviceShowsItsBoxAndDropsThe
     EXPECT_FALSE(flow->mblnConnecting);
     EXPECT_FALSE(flow->trmVLInitialize().Enabled());
 }
+
+// Each kind of tick waits while a write to a device runs (its result box included): the tick
+// re-arms without acting, and acts once the write has ended.
+struct WriteWaitCase {
+    const char* name;
+    bool startupAddress;
+    bool bulkRun;
+    const char* action;  // what the tick does once the write has ended
+};
+
+class TickDuringWriteTest : public ConnectionFlowTest, public ::testing::WithParamInterface<WriteWaitCase> {};
+
+TEST_P(TickDuringWriteTest, WaitsUntilTheWriteHasEnded)
+{
+    const WriteWaitCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    vl::app::ProgramState().switches.gblnUseSpecifiedIP = c.startupAddress;
+    vl::app::ProgramState().switches.gstrSpecifiedIP = kAbsentIP;
+    vl::app::BulkUpdateState& bfu = vl::app::BFUState();
+    if (c.bulkRun) {
+        bfu.gcolBFUTargets = {vl::app::clsBFU(kAbsentIP, QString())};
+        bfu.glngBFUIndex = 0;
+        bfu.gblnBFURunning = true;
+        bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
+    }
+    CreateFlow();
+    int ticks = 0;
+    QObject::connect(&flow->trmVLInitialize(), &VBTimer::Timer, [&ticks] { ++ticks; });
+    // The first thing a tick does of each kind: open the list, take the next bulk target, or take
+    // the start-up address to connect to.
+    const auto action = [this, &bfu]() -> QString {
+        if (deviceListOpened > 0)
+            return QStringLiteral("list");
+        if (bfu.glngBFUIndex > 0)
+            return QStringLiteral("bulk target");
+        if (!vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP.isEmpty())
+            return QStringLiteral("address");
+        return {};
+    };
+
+    writing = true;
+    flow->ArmSequencer();
+    ASSERT_TRUE(WaitUntil([&ticks] { return ticks >= 3; }));
+    EXPECT_EQ(action(), QString());
+    EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+    EXPECT_TRUE(flow->trmVLInitialize().Enabled());
+
+    writing = false;
+    ASSERT_TRUE(WaitUntil([&action] { return !action().isEmpty(); }));
+    EXPECT_EQ(action(), QLatin1String(c.action));
+    // Before a refused attempt can come back to the flow.
+    flow.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TickDuringWriteTest,
+                         ::testing::Values(WriteWaitCase{"DeviceList", false, false, "list"},
+                                           WriteWaitCase{"StartupAddress", true, false, "address"},
+                                           WriteWaitCase{"BulkTarget", false, true, "bulk target"}),
+                         [](const ::testing::TestParamInfo<WriteWaitCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectionFlowTest, SkipFlagOnlyClearsItself)
 {
@@ -553,6 +617,13 @@ TEST_P(ConnectionSetUpTest, RepairsTheChannelAndRaisesTheMemoryFault)
     EXPECT_EQ(std::count(panels.begin(), panels.end(), 5), fault ? 1 : 0);
     // The memory fault drops the wizard's second device; otherwise the wizard goes on.
     EXPECT_EQ(wizardSecondVL, fault ? 0 : 1);
+    // The run ends before the firmware panel is asked for, so that its lock cannot refuse it.
+    if (fault) {
+        ASSERT_GE(wizardRunEndedAt, 0);
+        EXPECT_EQ(std::count(panels.begin() + wizardRunEndedAt, panels.end(), 5), 1);
+    } else {
+        EXPECT_EQ(wizardRunEndedAt, -1);
+    }
     EXPECT_FALSE(flow->mblnConnecting);
     if (c.expectedBox) {
         ASSERT_EQ(boxes.shown().size(), 1u);

@@ -7,14 +7,20 @@
 #include "shell/MainWindowBody.h"
 #include "shell/WindowEnabled.h"
 #include "editor/ProfileStore.h"
+#include "editor/SaveSettings.h"
 #include "platform/Tone.h"
+#include "platform/VBTimer.h"
+#include "reports/frmParameterList.h"
+#include "utilities/FirmwarePanel.h"
 
 #include <vl_link/Protocol.h>
 #include <vl_link/clsParameter_1.h>
 
 #include "platform/SettingsStore.h"
 #include "sim/Device.h"
+#include "sim/Fault.h"
 #include "tests/app/ProgramTestHome.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -28,8 +34,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QHostAddress>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
@@ -37,7 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 
 namespace vl::test {
 namespace {
@@ -372,6 +382,74 @@ TEST(WindowEnabledTest, FollowsTheModalWindowsOverTheWindow)
     main.setEnabled(false);
     EXPECT_FALSE(vl::app::WindowEnabled(main));
 }
+
+// Each of the program's writes to a device whose link drops: its result box runs its own loop, in
+// which the connect sequencer ticks. While the box is open the sequencer waits (it goes on
+// ticking instead of connecting to the start-up address); after the answer it goes on.
+struct WriteBoxCase {
+    const char* name;
+    std::function<void(frmMain&)> write;
+    const char* adviceLine;  // the tail of the flash-error box
+    bool reconnects;         // afterwards; a failed firmware update keeps the program away
+};
+
+void PrintTo(const WriteBoxCase& row, std::ostream* out) { *out << row.name; }
+
+class WriteResultBoxTest : public ConnectedMainWindowTest, public ::testing::WithParamInterface<WriteBoxCase> {};
+
+TEST_P(WriteResultBoxTest, TheSequencerWaitsUntilTheBoxIsAnswered)
+{
+    const WriteBoxCase& c = GetParam();
+    ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+    ASSERT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/VL_315A.mem")), ImageFileBytes(3 * 256 + 40)));
+    Connect();
+    ASSERT_FALSE(HasFatalFailure());
+    int ticks = 0;
+    QObject::connect(&window->Flow()->trmVLInitialize(), &VBTimer::Timer, [&ticks] { ++ticks; });
+    // The device answers the write's first ping, then closes the connection.
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("close-after:cmd=%1,times=1").arg(protocol::Cmd_Ping)));
+    bool waited = false;
+    bool connectedInside = true;
+    boxes.expect(QString::fromLatin1(c.adviceLine), vbOK, [&] {
+        const int before = ticks;
+        waited = WaitUntil([&] { return ticks >= before + 3; });
+        connectedInside = window->gobjVL()->ConnectionState() != vlNotConnected;
+    });
+
+    c.write(*window);
+
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_TRUE(waited) << "the sequencer acted inside the box";
+    EXPECT_FALSE(connectedInside);
+    if (c.reconnects)
+        EXPECT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
+    else
+        EXPECT_TRUE(WaitUntil([&] { return !window->Flow()->trmVLInitialize().Enabled(); }));
+    for (QWidget* list : QApplication::topLevelWidgets())
+        if (qobject_cast<vl::app::frmParameterList*>(list))
+            list->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WriteResultBoxTest,
+    ::testing::Values(
+        WriteBoxCase{"SaveSettings", [](frmMain& w) { w.Settings()->SaveSettings(); },
+                     "Please try saving the settings again", true},
+        WriteBoxCase{"FirmwareUpdate",
+                     [](frmMain& w) {
+                         ASSERT_TRUE(w.ShowPanel(5, false));
+                         w.Firmware()->FU_cmdUpdateFlash_Click();
+                     },
+                     "Please try reflashing the VL again", false},
+        WriteBoxCase{"ParameterListSaveAll",
+                     [](frmMain& w) {
+                         auto* list = new vl::app::frmParameterList(vl::app::ParameterListHost{&w, {}}, w.gobjVL());
+                         list->setAttribute(Qt::WA_DeleteOnClose);
+                         list->show();
+                         list->cmdSaveAllSettings->click();
+                     },
+                     "Please try reflashing the VL again", true}),
+    [](const ::testing::TestParamInfo<WriteBoxCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test

@@ -241,6 +241,45 @@ TEST_F(FinishPageTest, SerialPartnerIsSavedAfterThePendingFlagIsCleared)
     EXPECT_FALSE(ProgramConnectionGlobals().gblnWizardSecondVLPending);
 }
 
+// Ending a run that cannot go on (for another panel's sake) renews a run in progress on frame 0,
+// whose arrival frees the views; an idle wizard on frame 0 is left as it is.
+TEST_F(FinishPageTest, EndingARunRenewsOnlyARunInProgress)
+{
+    struct Case {
+        const char* what;
+        qint32 frame;  // where the run stands; -1: on frame 19 waiting for the partner
+        bool ended;
+    };
+    const std::vector<Case> cases = {
+        {"idle on frame 0", 0, false},
+        {"walking, frame 7", 7, true},
+        {"waiting for the partner", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<clsWizard> run;
+        if (c.frame < 0) {
+            run = ArriveAtFrame19(0, 3, 2);
+            panel.WZ_cmdNext_Click();
+            ASSERT_TRUE(ProgramConnectionGlobals().gblnWizardSecondVLPending);
+        } else {
+            panel.WZ_EnterPanel();
+            WizardEngine& engine = panel.Engine();
+            run = engine.mobjWizard();
+            engine.SetFrameVisible(run->lngCurrentFrame(), false);
+            run->set_lngCurrentFrame(c.frame);
+            engine.WZ_Navigate(-1);
+        }
+
+        panel.EndRun();
+
+        EXPECT_FALSE(ProgramConnectionGlobals().gblnWizardSecondVLPending);
+        EXPECT_EQ(panel.Engine().mobjWizard() != run, c.ended);
+        EXPECT_EQ(panel.Engine().mobjWizard()->lngCurrentFrame(), 0);
+        EXPECT_EQ(VisibleFrames(), std::vector<qint32>{0});
+    }
+}
+
 // Frame 19 in the main window's panel frame, at the panel font: every line of each text whole,
 // without scrolling. With VL_WIZARD_FINISH_PNG set to a folder, pictures of both texts go there.
 TEST_F(FinishPageTest, BothTextsFitThePanelFrame)

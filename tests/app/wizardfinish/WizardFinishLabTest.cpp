@@ -6,6 +6,7 @@
 #include "wizards/WizardFinish.h"
 
 #include "shell/ConnectionFlow.h"
+#include "shell/MainMenus.h"
 #include "shell/MainWindowBody.h"
 #include "shell/PanelSwitcher.h"
 #include "shell/frmMain.h"
@@ -13,6 +14,8 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "sim/Device.h"
+#include "sim/Fault.h"
 #include "sim/RecordScope.h"
 #include "sim/Simulator.h"
 #include "tests/app/ProgramTestHome.h"
@@ -23,16 +26,24 @@
 #include "shell/AppState.h"
 #include "shell/CommandLine.h"
 
+#include "controller/frmLogin.h"
+
 #include <vl_link/FlashImages.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -50,7 +61,8 @@ const QString kSecondVLCaption = QStringLiteral("Updated VL List - Select Second
 // save, and the main window.
 class WizardFinishLabTest : public ::testing::Test {
 protected:
-    void StartDevices(qint32 channelList1 = 2047, qint32 channelList2 = 2047)
+    void StartDevices(qint32 channelList1 = 2047, qint32 channelList2 = 2047,
+                      const std::function<void(vl::sim::DeviceConfig&)>& adjustPartner = {})
     {
         ASSERT_TRUE(home.IsValid());
         for (int index = 0; index < 2; ++index) {
@@ -58,6 +70,8 @@ protected:
             config.FillIdentityFromAddress();
             config.rebootMs = 300;
             config.channelList = index == 0 ? channelList1 : channelList2;
+            if (index == 1 && adjustPartner)
+                adjustPartner(config);
             simulator.AddDevice(config);
         }
         QString error;
@@ -140,6 +154,15 @@ protected:
         ASSERT_TRUE(Wizard().WZ_cmdNext->isEnabled());
     }
 
+    // A run of the bridge pair below on `channel`, standing on frame 19.
+    std::shared_ptr<vl::app::clsWizard> BridgePairAtFinish(qint32 channel)
+    {
+        const auto run = StartRun();
+        SetBridgePair(*run, channel);
+        ArriveAtFinish();
+        return run;
+    }
+
     // A bridge pair with a serial-to-serial UDP connection; each device keeps its own address.
     static void SetBridgePair(vl::app::clsWizard& run, qint32 channel)
     {
@@ -194,6 +217,24 @@ protected:
 
     bool Pending() const { return vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending; }
 
+    std::vector<qint32> VisibleFrames() const
+    {
+        std::vector<qint32> frames;
+        for (int frame = 0; frame < vl::app::kWizardFrameCount; ++frame)
+            if (!Wizard().WZ_frmMain(frame)->isHidden())
+                frames.push_back(frame);
+        return frames;
+    }
+
+    // The operator can leave the wizard: no panel or tool button locked, the File menu usable.
+    void ExpectViewsFree() const
+    {
+        for (int view = 0; view < 8; ++view)
+            EXPECT_FALSE(window->Panels()->mablnViewLocked(view)) << "view " << view;
+        EXPECT_TRUE(window->Menus()->mnuFile->menuAction()->isEnabled());
+        EXPECT_TRUE(window->Menus()->mnuFileScanForVLs->isEnabled());
+    }
+
     ProgramTestHome home;
     ScriptedMsgBoxes boxes;
     vl::sim::Simulator simulator;
@@ -236,14 +277,16 @@ TEST_F(WizardFinishLabTest, OneDeviceFinishWritesTheDeviceWhichIsConnectedAgain)
 
     Wizard().WZ_cmdNext->click();
 
-    // The device took the settings and restarted; the wizard stands on a fresh frame 0.
+    // The device took the settings and restarted; the wizard stands on a fresh frame 0, and the
+    // window, its views free again, on the General Information panel.
     EXPECT_NE(window->gobjVL()->ConnectionState(), vlConnected);
     EXPECT_FALSE(Pending());
     EXPECT_NE(Wizard().Engine().mobjWizard(), run);
     EXPECT_FALSE(Wizard().WZ_frmMain(0)->isHidden());
     EXPECT_TRUE(Wizard().WZ_frmMain(19)->isHidden());
-    EXPECT_TRUE(Wizard().WZ_cmdBack->isEnabled() && Wizard().WZ_cmdNext->isEnabled()
-                && Wizard().WZ_cmdCancel->isEnabled());
+    EXPECT_TRUE(Wizard().WZ_cmdBack->isEnabledTo(&Wizard()) && Wizard().WZ_cmdNext->isEnabledTo(&Wizard())
+                && Wizard().WZ_cmdCancel->isEnabledTo(&Wizard()));
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
     ExpectDevice(0, {
                         {"strVL_Name", "Dock North"},
                         {"strPartner_Name", "Vexlo"},
@@ -267,6 +310,8 @@ TEST_F(WizardFinishLabTest, OneDeviceFinishWritesTheDeviceWhichIsConnectedAgain)
 
     // The program connects to the device again and reads back what was written.
     ASSERT_TRUE(WaitForInitialized());
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
+    EXPECT_EQ(window->StatusText(0), QStringLiteral("General Information"));
     EXPECT_EQ(window->gobjVL()->Parameter_1()->strVL_Name(), QStringLiteral("Dock North"));
     EXPECT_EQ(window->gobjVL()->Parameter_1()->strNetwork_Name(), QStringLiteral("Shore Net"));
 }
@@ -277,9 +322,7 @@ TEST_F(WizardFinishLabTest, TwoDeviceRunWritesThePartnerWithTheRolesSwapped)
     ASSERT_FALSE(HasFatalFailure());
     StartProgram(QStringLiteral("nss"));
     ASSERT_FALSE(HasFatalFailure());
-    const auto run = StartRun();
-    SetBridgePair(*run, 5);
-    ArriveAtFinish();
+    const auto run = BridgePairAtFinish(5);
     ASSERT_FALSE(HasFatalFailure());
     const auto partnerList = ChooseInList(1);
 
@@ -347,9 +390,7 @@ TEST_P(PartnerRefusalLabTest, ThePartnerIsNotWrittenAndTheWizardStartsAfresh)
     ASSERT_FALSE(HasFatalFailure());
     StartProgram(QStringLiteral("nss"));
     ASSERT_FALSE(HasFatalFailure());
-    const auto run = StartRun();
-    SetBridgePair(*run, c.channel);
-    ArriveAtFinish();
+    const auto run = BridgePairAtFinish(c.channel);
     ASSERT_FALSE(HasFatalFailure());
     const auto partnerList = ChooseInList(c.partner);
     boxes.expect(QString::fromLatin1(c.text));
@@ -381,6 +422,144 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"AChannelThePartnersCardDoesNotOffer", 1, 12, 0xFFFF,
                                   vl::app::kPartnerChannelText, vbOKOnly + vbCritical}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+// The first device's save fails because the device drops the link. The failure box runs its own
+// loop, in which the connect sequencer ticks: it must neither offer the list for a partner nor
+// connect while the box is open, and no partner is pending once the box is answered.
+struct DroppedSaveCase {
+    const char* name;
+    const char* commandLine;
+};
+
+void PrintTo(const DroppedSaveCase& row, std::ostream* out) { *out << row.name; }
+
+class DroppedFirstSaveLabTest : public WizardFinishLabTest, public ::testing::WithParamInterface<DroppedSaveCase> {};
+
+TEST_P(DroppedFirstSaveLabTest, NoPartnerIsTakenAndOnePageStays)
+{
+    const DroppedSaveCase& c = GetParam();
+    const bool startupAddress = QString::fromLatin1(c.commandLine).contains(QLatin1String("sip"));
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QString::fromLatin1(c.commandLine));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = BridgePairAtFinish(5);
+    ASSERT_FALSE(HasFatalFailure());
+    const QVariant firstName = FlashParameter(0, "strVL_Name");
+    const QVariant partnerName = FlashParameter(1, "strVL_Name");
+    captions.clear();
+    int ticks = 0;
+    QObject::connect(&window->Flow()->trmVLInitialize(), &VBTimer::Timer, [&ticks] { ++ticks; });
+    // Every list that opens from here is noted and closed without a choice.
+    const auto list = startupAddress ? nullptr : ChooseInList(-1);
+    // The device answers the write's first ping, then closes the connection.
+    simulator.At(0).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("close-after:cmd=19,times=1")));
+    boxes.expect(QStringLiteral("An error has occured during the flash up process!"), vbOK, [&] {
+        // A sequencer that acted would stay off: only a waiting one goes on ticking.
+        const int before = ticks;
+        EXPECT_TRUE(WaitUntil([&] { return ticks >= before + 3; })) << "the sequencer did not wait";
+        EXPECT_TRUE(captions.isEmpty()) << "the device list opened inside the box";
+        EXPECT_NE(window->gobjVL()->ConnectionState(), vlConnected);
+    });
+
+    Wizard().WZ_cmdNext->click();
+
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kFinishingFrame});
+    EXPECT_EQ(Wizard().Engine().mobjWizard(), run);
+    if (startupAddress) {
+        ASSERT_TRUE(WaitForInitialized());
+    } else {
+        ASSERT_TRUE(list->WaitUntilRan(kConnectLimitMs)) << "the device list did not open after the box";
+        EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List")}));
+    }
+    // One page shows, and neither device was written.
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kFinishingFrame});
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(FlashParameter(0, "strVL_Name"), firstName);
+    EXPECT_EQ(FlashParameter(1, "strVL_Name"), partnerName);
+    EXPECT_EQ(boxes.shown().size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DroppedFirstSaveLabTest,
+                         ::testing::Values(DroppedSaveCase{"DeviceList", "nss"},
+                                           DroppedSaveCase{"StartupAddress", "nss sip10.77.0.11"}),
+                         [](const ::testing::TestParamInfo<DroppedSaveCase>& row) { return std::string(row.param.name); });
+
+// A partner that connects but cannot take the settings ends the run: the views are free again,
+// the boxes say why, and the panel they name can be reached.
+struct UnwritablePartnerCase {
+    const char* name;
+    bool readOnlyLogin;  // the partner is entered with its read-only password
+    bool backupSet;      // the partner runs from its backup parameter set
+    std::vector<const char*> boxes;
+    qint32 panel;  // shown once the run has ended
+};
+
+void PrintTo(const UnwritablePartnerCase& row, std::ostream* out) { *out << row.name; }
+
+class UnwritablePartnerLabTest : public WizardFinishLabTest,
+                                 public ::testing::WithParamInterface<UnwritablePartnerCase> {};
+
+TEST_P(UnwritablePartnerLabTest, TheRunEndsWithTheViewsFree)
+{
+    const UnwritablePartnerCase& c = GetParam();
+    StartDevices(2047, 2047, [&c](vl::sim::DeviceConfig& config) {
+        if (!c.readOnlyLogin)
+            return;
+        config.passwordStatus = 1;
+        config.password = QStringLiteral("RwPass");
+        config.readOnlyPassword = QStringLiteral("RoPass");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    if (c.backupSet) {
+        vl::sim::Device& partner = simulator.At(1);
+        partner.PowerOff();
+        ASSERT_TRUE(partner.GetFlash().Erase(2));
+        ASSERT_TRUE(partner.PowerOn());
+    }
+    // The partner's login dialog, when it opens, gets the read-only password.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [] {
+        auto* dialog = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            dialog->txtPassword->setText(QStringLiteral("RoPass"));
+            dialog->cmdOK->click();
+        }
+    });
+    typist.start(10);
+    StartProgram(QStringLiteral("nss"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = BridgePairAtFinish(5);
+    ASSERT_FALSE(HasFatalFailure());
+    const QVariant partnerName = FlashParameter(1, "strVL_Name");
+    const auto partnerList = ChooseInList(1);
+    for (const char* text : c.boxes)
+        boxes.expect(QString::fromLatin1(text));
+
+    Wizard().WZ_cmdNext->click();
+    ASSERT_TRUE(Pending());
+    ASSERT_TRUE(partnerList->WaitUntilRan(kConnectLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return boxes.shown().size() == c.boxes.size() && !Pending(); }, kConnectLimitMs));
+
+    EXPECT_EQ(window->gobjVL()->ConnectionState(), vlConnected);
+    EXPECT_EQ(FlashParameter(1, "strVL_Name"), partnerName);
+    EXPECT_EQ(window->mlngCurrentPanel(), c.panel);
+    EXPECT_TRUE(Wizard().WZ_frmMain(vl::app::kFinishingFrame)->isHidden());
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+    EXPECT_EQ(Wizard().Engine().mobjWizard()->lngCurrentFrame(), 0);
+    ExpectViewsFree();
+    EXPECT_TRUE(window->ShowPanel(5, false));
+    EXPECT_EQ(window->mlngCurrentPanel(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritablePartnerLabTest,
+    ::testing::Values(UnwritablePartnerCase{"ReadOnlyLogin", true, false,
+                                            {"You are not logged in with write access!", vl::app::kWizardAbortedText},
+                                            0},
+                      UnwritablePartnerCase{"MemoryFault", false, true, {vl::app::kMemoryFaultText}, 5}),
+    [](const ::testing::TestParamInfo<UnwritablePartnerCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test
