@@ -56,6 +56,9 @@ public:
     frmParameterList(ParameterListHost host, clsEthernetController* controller);
     ~frmParameterList() override;
 
+    // Save All is running: from its checks through the flash and the flash's result box.
+    bool Saving() const { return mblnSaving; }
+
     // Tab indexes of SSTab1.
     static constexpr int kBootBlockTab = 0;
     static constexpr int kParameter1Tab = 1;

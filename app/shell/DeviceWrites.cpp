@@ -11,13 +11,12 @@ namespace vl::app {
 
 namespace {
 
-// The Parameter List is a top-level window of its own that disables itself for exactly the
-// length of its flash and the flash's result box.
-bool ParameterListFlashing()
+// The Parameter List is a top-level window of its own, open at most once.
+bool ParameterListSaving()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         const auto* list = qobject_cast<const frmParameterList*>(window);
-        if (list && !list->isEnabled())
+        if (list && list->Saving())
             return true;
     }
     return false;
@@ -28,7 +27,7 @@ bool ParameterListFlashing()
 bool DeviceWriteRunning(const SettingsActions* settings, const FirmwarePanel* firmware)
 {
     return (settings && settings->mblnSavingSettings) || (firmware && firmware->UpdateRunning())
-           || ParameterListFlashing();
+           || ParameterListSaving();
 }
 
 }  // namespace vl::app
