@@ -147,8 +147,6 @@ void SetMsgBoxesAnsweredWithoutWriting(bool on)
         closeOpenBoxesWithoutWriting();
 }
 
-bool MsgBoxesAnsweredWithoutWriting() { return g_answerWithoutWriting; }
-
 MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
 {
     if (g_answerWithoutWriting)

@@ -61,6 +61,5 @@ MsgBoxResult NonWritingMsgBoxResult(int style);
 // returns NonWritingMsgBoxResult at once, neither shown nor passed to a responder, and the boxes
 // open now close with that answer. Tests switch it off again.
 void SetMsgBoxesAnsweredWithoutWriting(bool on);
-bool MsgBoxesAnsweredWithoutWriting();
 
 }  // namespace vl

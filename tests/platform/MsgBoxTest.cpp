@@ -77,12 +77,14 @@ const EndingCase kEndingCases[] = {
     {"RetryCancel", vl::vbRetryCancel + vl::vbSystemModal, vl::vbCancel},
 };
 
-// A message box on the screen, found as the operator sees it.
-QMessageBox* VisibleBox()
+// A message box on the screen (with `text`, when given), found as the operator sees it.
+QMessageBox* VisibleBox(const QString& text = {})
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box && box->isVisible() && (text.isEmpty() || box->text() == text))
             return box;
+    }
     return nullptr;
 }
 
@@ -103,13 +105,13 @@ private:
     QTimer m_timer;
 };
 
-// A box still open 2 s after the request is closed here, so that a failing test ends.
+// A box still open 2 s after this object was made is closed here, so that a failing test ends.
 class StuckBoxRescue {
 public:
     StuckBoxRescue()
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!vl::MsgBoxesAnsweredWithoutWriting() || ++m_ticks < 100)
+            if (++m_ticks < 100)
                 return;
             if (QMessageBox* box = VisibleBox()) {
                 ++rescued;
@@ -166,8 +168,7 @@ TEST_F(MsgBoxEnding, NestedOpenBoxesCloseEachWithItsAnswer)
         if (!VisibleBox())
             return false;
         Poll end([&] {
-            QMessageBox* box = VisibleBox();
-            if (!box || box->text() != QLatin1String("inner"))
+            if (!VisibleBox(QStringLiteral("inner")))
                 return false;
             innerShown = true;
             vl::SetMsgBoxesAnsweredWithoutWriting(true);
