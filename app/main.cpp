@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
+#include "platform/MsgBox.h"
 #include "platform/TerminationRequest.h"
 
 #include <QApplication>
@@ -12,19 +13,28 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // A termination signal ends the program in every state (frmMain::RequestTermination). One that
+    // comes before the main window exists answers the start-up's boxes and closes the window as
+    // soon as it is made.
+    std::unique_ptr<vl::app::frmMain> window;
+    bool terminationRequested = false;
+    vl::OnTerminationRequest([&window, &terminationRequested] {
+        terminationRequested = true;
+        vl::SetMsgBoxesAnsweredWithoutWriting(true);
+        if (window)
+            window->RequestTermination();
+    });
     if (!vl::app::MainStartUpSteps(vl::app::CommandLineText(QApplication::arguments())))
         return 0;
-    std::unique_ptr<vl::app::frmMain> window;
     const auto loadMain = [&window] { window = std::make_unique<vl::app::frmMain>(); };
     if (vl::app::ProgramState().switches.gblnNoSplash)
         loadMain();
     else
         vl::app::ShowSplashWhile(loadMain);
-    // A termination signal closes the window as the operator would, with its question and saves.
-    vl::OnTerminationRequest([&window] {
-        if (window)
-            window->close();
-    });
+    if (terminationRequested) {
+        window->RequestTermination();
+        return 0;
+    }
     window->show();
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,34 @@ MsgBoxResponder& responderSlot()
 {
     static MsgBoxResponder responder;
     return responder;
+}
+
+bool g_answerWithoutWriting = false;
+
+// A box on the screen, innermost last; `forced` is the answer it was closed with from outside.
+struct OpenBox {
+    QMessageBox* box;
+    int style;
+    std::optional<MsgBoxResult> forced;
+};
+
+std::vector<OpenBox*>& openBoxes()
+{
+    static std::vector<OpenBox*> boxes;
+    return boxes;
+}
+
+void closeOpenBoxesWithoutWriting()
+{
+    // Innermost first; each close ends only that box's own loop.
+    const std::vector<OpenBox*> boxes = openBoxes();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        OpenBox* open = *it;
+        if (open->forced)
+            continue;
+        open->forced = NonWritingMsgBoxResult(open->style);
+        open->box->done(QDialog::Rejected);
+    }
 }
 
 std::vector<MsgBoxResult> buttonsOf(int style)
@@ -73,7 +102,12 @@ MsgBoxResult showBox(const MsgBoxCall& call)
     const bool canEscape = buttons.size() == 1 || std::find(buttons.begin(), buttons.end(), vbCancel) != buttons.end();
     if (canEscape)
         box.setEscapeButton(standardButton(buttons.size() == 1 ? buttons.front() : vbCancel));
+    OpenBox open{&box, call.style, std::nullopt};
+    openBoxes().push_back(&open);
     box.exec();
+    std::erase(openBoxes(), &open);
+    if (open.forced)
+        return *open.forced;
     const auto clicked = box.standardButton(box.clickedButton());
     for (MsgBoxResult b : buttons)
         if (standardButton(b) == clicked)
@@ -94,8 +128,29 @@ MsgBoxResult DefaultMsgBoxResult(int style)
     return buttons[index < buttons.size() ? index : 0];
 }
 
+MsgBoxResult NonWritingMsgBoxResult(int style)
+{
+    switch (style & 0x7) {
+    case vbOKCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbYesNo:
+    case vbYesNoCancel: return vbNo;
+    case vbAbortRetryIgnore: return vbAbort;
+    default: return vbOK;
+    }
+}
+
+void SetMsgBoxesAnsweredWithoutWriting(bool on)
+{
+    g_answerWithoutWriting = on;
+    if (on)
+        closeOpenBoxesWithoutWriting();
+}
+
 MsgBoxResult MsgBox(const QString& prompt, int style, const QString& title)
 {
+    if (g_answerWithoutWriting)
+        return NonWritingMsgBoxResult(style);
     MsgBoxCall call{prompt, style, title.isEmpty() ? QString::fromLatin1(kDefaultMsgBoxTitle) : title};
     if (const auto& responder = responderSlot())
         return responder(call);

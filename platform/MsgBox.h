@@ -52,4 +52,14 @@ MsgBoxResponder SetMsgBoxResponder(MsgBoxResponder responder);
 // The answer a box gives when nobody chooses: its default button.
 MsgBoxResult DefaultMsgBoxResult(int style);
 
+// The answer that writes nothing: OK when it is the only button, otherwise Cancel (OK/Cancel,
+// Retry/Cancel), No (Yes/No, and Yes/No/Cancel, whose Cancel would refuse the close that asks) or
+// Abort (Abort/Retry/Ignore).
+MsgBoxResult NonWritingMsgBoxResult(int style);
+
+// While the program ends (SIGTERM, SIGINT) nobody is there to answer: from `on` on, every box
+// returns NonWritingMsgBoxResult at once, neither shown nor passed to a responder, and the boxes
+// open now close with that answer. Tests switch it off again.
+void SetMsgBoxesAnsweredWithoutWriting(bool on);
+
 }  // namespace vl

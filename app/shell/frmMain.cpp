@@ -81,6 +81,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    m_termination.trmTerminate().set_Enabled(false);
     // Everything that refers to the controller goes before it.
     m_settings.reset();
     m_flow.reset();
@@ -715,6 +716,25 @@ void frmMain::StopTimersForClose()
     m_diagnostic->trmScanning().set_Enabled(false);
     m_diagnostic->trmSound().set_Enabled(false);
     m_flow->trmVLInitialize().set_Enabled(false);
+}
+
+ProgramTerminationHost frmMain::TerminationHost()
+{
+    ProgramTerminationHost host;
+    host.writeRunning = [this] {
+        return (m_gobjVL && m_gobjVL->WriteRunning()) || (m_settings && m_settings->mblnSavingSettings) ||
+               (m_firmware && m_firmware->UpdateRunning());
+    };
+    host.dropProfileEdit = [this] {
+        if (m_wireless && (gblnProfileAddMode || gblnProfileEditMode))
+            m_wireless->WC_cmdCancel_Click();
+    };
+    host.closeMainWindow = [this] {
+        if (!m_unloaded && !m_trmExit.Enabled())
+            close();
+        return m_unloaded;
+    };
+    return host;
 }
 
 void frmMain::trmExit_Timer()

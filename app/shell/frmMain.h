@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ConnectionFlow.h"
+#include "shell/ProgramTermination.h"
 
 #include "platform/VBTimer.h"
 
@@ -87,6 +88,10 @@ public:
     void Form_Resize();
     void trmExit_Timer();
 
+    // What SIGTERM and SIGINT ask for: the program ends in every state, and no box or dialog is
+    // answered with a write (ProgramTermination).
+    void RequestTermination() { m_termination.Request(); }
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -124,6 +129,7 @@ private:
     void Form_Unload();
     bool Connected() const;
     void StopTimersForClose();
+    ProgramTerminationHost TerminationHost();
 
     std::unique_ptr<clsEthernetController> m_gobjVL;
     std::unique_ptr<ConnectionFlow> m_flow;
@@ -142,6 +148,7 @@ private:
     QTcpServer* m_tcpClient = nullptr;
     std::array<QLabel*, 3> m_statusPanels{};
     VBTimer m_trmExit;
+    ProgramTermination m_termination{TerminationHost()};
     QString m_profileStorePath;
     int m_refusedCloses = 0;
     bool m_firstActivationDone = false;

@@ -1,7 +1,15 @@
 #include "platform/MsgBox.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -49,6 +57,156 @@ TEST(MsgBox, DefaultButtonFollowsTheStyle)
     };
     for (const auto& c : cases)
         EXPECT_EQ(vl::DefaultMsgBoxResult(c.style), c.expected) << "style " << c.style;
+}
+
+// The boxes of the program's end: each button set and the answer that writes nothing. The
+// default button differs from it wherever the set allows, so that neither the default nor the
+// escape button passes for it.
+struct EndingCase {
+    const char* name;
+    int style;
+    vl::MsgBoxResult expected;
+};
+
+const EndingCase kEndingCases[] = {
+    {"OKOnly", vl::vbOKOnly + vl::vbCritical, vl::vbOK},
+    {"OKCancel", vl::vbOKCancel + vl::vbQuestion, vl::vbCancel},
+    {"AbortRetryIgnore", vl::vbAbortRetryIgnore + vl::vbDefaultButton3, vl::vbAbort},
+    {"YesNoCancel", vl::vbYesNoCancel + vl::vbExclamation, vl::vbNo},
+    {"YesNo", vl::vbYesNo + vl::vbInformation, vl::vbNo},
+    {"RetryCancel", vl::vbRetryCancel + vl::vbSystemModal, vl::vbCancel},
+};
+
+// A message box on the screen (with `text`, when given), found as the operator sees it.
+QMessageBox* VisibleBox(const QString& text = {})
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box && box->isVisible() && (text.isEmpty() || box->text() == text))
+            return box;
+    }
+    return nullptr;
+}
+
+// Runs `act` from the event loop every 2 ms until it returns true.
+class Poll {
+public:
+    explicit Poll(std::function<bool()> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_act())
+                m_timer.stop();
+        });
+        m_timer.start(2);
+    }
+
+private:
+    std::function<bool()> m_act;
+    QTimer m_timer;
+};
+
+// A box still open 2 s after this object was made is closed here, so that a failing test ends.
+class StuckBoxRescue {
+public:
+    StuckBoxRescue()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (++m_ticks < 100)
+                return;
+            if (QMessageBox* box = VisibleBox()) {
+                ++rescued;
+                box->done(0);
+            }
+        });
+        m_timer.start(20);
+    }
+    int rescued = 0;
+
+private:
+    QTimer m_timer;
+    int m_ticks = 0;
+};
+
+class MsgBoxEnding : public ::testing::Test {
+protected:
+    void TearDown() override { vl::SetMsgBoxesAnsweredWithoutWriting(false); }
+};
+
+TEST_F(MsgBoxEnding, EachButtonSetHasTheAnswerThatWritesNothing)
+{
+    for (const EndingCase& c : kEndingCases)
+        EXPECT_EQ(vl::NonWritingMsgBoxResult(c.style), c.expected) << c.name;
+}
+
+TEST_F(MsgBoxEnding, AnOpenBoxClosesWithTheAnswerThatWritesNothing)
+{
+    for (const EndingCase& c : kEndingCases) {
+        SCOPED_TRACE(c.name);
+        vl::SetMsgBoxesAnsweredWithoutWriting(false);
+        StuckBoxRescue rescue;
+        bool wasShown = false;
+        Poll end([&] {
+            if (!VisibleBox())
+                return false;
+            wasShown = true;
+            vl::SetMsgBoxesAnsweredWithoutWriting(true);
+            return true;
+        });
+        EXPECT_EQ(vl::MsgBox(QStringLiteral("Write the settings?"), c.style), c.expected);
+        EXPECT_TRUE(wasShown);
+        EXPECT_EQ(rescue.rescued, 0);
+    }
+}
+
+// A box raised inside another's loop: both close, each with its own answer.
+TEST_F(MsgBoxEnding, NestedOpenBoxesCloseEachWithItsAnswer)
+{
+    StuckBoxRescue rescue;
+    vl::MsgBoxResult inner = vl::vbOK;
+    bool innerShown = false;
+    Poll openInner([&] {
+        if (!VisibleBox())
+            return false;
+        Poll end([&] {
+            if (!VisibleBox(QStringLiteral("inner")))
+                return false;
+            innerShown = true;
+            vl::SetMsgBoxesAnsweredWithoutWriting(true);
+            return true;
+        });
+        inner = vl::MsgBox(QStringLiteral("inner"), vl::vbRetryCancel);
+        return true;
+    });
+    EXPECT_EQ(vl::MsgBox(QStringLiteral("outer"), vl::vbYesNoCancel), vl::vbNo);
+    EXPECT_TRUE(innerShown);
+    EXPECT_EQ(inner, vl::vbCancel);
+    EXPECT_EQ(rescue.rescued, 0);
+}
+
+// After the request a box is neither shown nor given to the responder: it returns at once. A
+// watcher in the event loop would find a box that was shown, and close it.
+TEST_F(MsgBoxEnding, ABoxRaisedAfterTheRequestReturnsAtOnceUnshown)
+{
+    int responderCalls = 0;
+    const auto previous = vl::SetMsgBoxResponder([&](const vl::MsgBoxCall&) { ++responderCalls; return vl::vbYes; });
+    vl::SetMsgBoxesAnsweredWithoutWriting(true);
+    EXPECT_EQ(vl::MsgBox(QStringLiteral("Save changes?"), vl::vbYesNoCancel), vl::vbNo);
+    EXPECT_EQ(responderCalls, 0);
+    vl::SetMsgBoxResponder({});
+
+    for (const EndingCase& c : kEndingCases) {
+        bool shown = false;
+        Poll watcher([&] {
+            if (QPointer<QMessageBox> box = VisibleBox()) {
+                shown = true;
+                box->done(0);
+            }
+            return false;
+        });
+        EXPECT_EQ(vl::MsgBox(QStringLiteral("Write the settings?"), c.style), c.expected) << c.name;
+        EXPECT_FALSE(shown) << c.name;
+    }
+    vl::SetMsgBoxResponder(previous);
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ public:
     LoginMode Get_LogInMode() const;
 
     bool ConstantTransmitOn() const { return m_constantTransmitOn; }
+    // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
+    bool WriteRunning() const { return m_writeRunning; }
 
 signals:
     // Raised synchronously, inside the call that stored the state, on every store (also when the

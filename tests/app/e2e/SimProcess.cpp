@@ -25,6 +25,12 @@ SimProcess::~SimProcess()
     Stop();
 }
 
+void SimProcess::AddArguments(const QStringList& arguments)
+{
+    m_arguments += arguments;
+    m_process.setArguments(m_arguments);
+}
+
 bool SimProcess::Start(QString* problem)
 {
     m_process.start();
@@ -95,12 +101,16 @@ QStringList SimProcess::Command(const QString& line, bool* ok)
     return m_lines.mid(from, answerEnd - from);
 }
 
-QList<int> SimProcess::TcpCodes(int number)
+QList<int> SimProcess::TcpCodes(int number) { return LoggedCodes(number, QLatin1String("tcp")); }
+
+QList<int> SimProcess::UdpCodes(int number) { return LoggedCodes(number, QLatin1String("udp")); }
+
+QList<int> SimProcess::LoggedCodes(int number, QLatin1String transport)
 {
     QList<int> codes;
     for (const QString& entry : Command(QStringLiteral("log %1").arg(number))) {
         const QStringList words = entry.split(QLatin1Char(' '));
-        if (words.size() == 4 && words[0] == QLatin1String("tcp"))
+        if (words.size() == 4 && words[0] == transport)
             codes << words[1].toInt();
     }
     return codes;

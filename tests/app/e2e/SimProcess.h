@@ -15,6 +15,8 @@ public:
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
+    // Switches added to those given at construction, for the next Start.
+    void AddArguments(const QStringList& arguments);
     // Starts the program and waits for its "ready" line. False with `problem` set otherwise.
     bool Start(QString* problem);
     // Ends the program with SIGTERM (SIGKILL when it does not end); true when it had to be killed.
@@ -27,6 +29,8 @@ public:
 
     // The TCP command codes device `number` (1-based) received since its log was last cleared.
     QList<int> TcpCodes(int number);
+    // The same for the UDP datagrams (discovery) it received.
+    QList<int> UdpCodes(int number);
     // "on", "off" or "rebooting", and the boot count, from the "devices" listing.
     QString PowerState(int number);
     int Boots(int number);
@@ -37,6 +41,7 @@ public:
 private:
     void ReadOutput();
     QStringList DeviceLine(int number);
+    QList<int> LoggedCodes(int number, QLatin1String transport);
 
     QStringList m_arguments;
     QProcess m_process;
