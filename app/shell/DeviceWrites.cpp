@@ -4,6 +4,8 @@
 #include "reports/frmParameterList.h"
 #include "utilities/FirmwarePanel.h"
 
+#include <vl_link/clsEthernetController.h>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -24,10 +26,11 @@ bool ParameterListSaving()
 
 }  // namespace
 
-bool DeviceWriteRunning(const SettingsActions* settings, const FirmwarePanel* firmware)
+bool DeviceWriteRunning(const clsEthernetController* controller, const SettingsActions* settings,
+                        const FirmwarePanel* firmware)
 {
-    return (settings && settings->mblnSavingSettings) || (firmware && firmware->UpdateRunning())
-           || ParameterListSaving();
+    return (controller && controller->WriteRunning()) || (settings && settings->mblnSavingSettings) ||
+           (firmware && firmware->UpdateRunning()) || ParameterListSaving();
 }
 
 }  // namespace vl::app

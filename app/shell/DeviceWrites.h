@@ -1,13 +1,19 @@
 #pragma once
 
+namespace vl {
+class clsEthernetController;
+}
+
 namespace vl::app {
 
 class FirmwarePanel;
 class SettingsActions;
 
-// Whether one of the program's writes to a device is running, its result box included: a
-// settings save, the firmware panel's update, or the Parameter List's Save All. Null pieces are
-// not running.
-bool DeviceWriteRunning(const SettingsActions* settings, const FirmwarePanel* firmware);
+// Whether a write to a device is on the stack: the controller's own write, or one of the
+// program's flows around it, their result boxes included (a settings save, the firmware panel's
+// update, the Parameter List's Save All). Null pieces are not running. The connect sequencer and
+// the program's end on a signal both wait while it is true.
+bool DeviceWriteRunning(const clsEthernetController* controller, const SettingsActions* settings,
+                        const FirmwarePanel* firmware);
 
 }  // namespace vl::app

@@ -491,7 +491,7 @@ void frmMain::CreateConnectionFlow()
         if (m_wizard)
             m_wizard->EndRun();
     };
-    host.deviceWriteRunning = [this] { return DeviceWriteRunning(m_settings.get(), m_firmware); };
+    host.deviceWriteRunning = [this] { return DeviceWriteRunning(m_gobjVL.get(), m_settings.get(), m_firmware); };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };
     host.isEnabled = [this] { return WindowEnabled(*this); };
@@ -721,10 +721,7 @@ void frmMain::StopTimersForClose()
 ProgramTerminationHost frmMain::TerminationHost()
 {
     ProgramTerminationHost host;
-    host.writeRunning = [this] {
-        return (m_gobjVL && m_gobjVL->WriteRunning()) || (m_settings && m_settings->mblnSavingSettings) ||
-               (m_firmware && m_firmware->UpdateRunning());
-    };
+    host.writeRunning = [this] { return DeviceWriteRunning(m_gobjVL.get(), m_settings.get(), m_firmware); };
     host.dropProfileEdit = [this] {
         if (m_wireless && (gblnProfileAddMode || gblnProfileEditMode))
             m_wireless->WC_cmdCancel_Click();
