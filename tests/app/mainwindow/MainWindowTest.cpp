@@ -425,9 +425,10 @@ TEST_P(WriteResultBoxTest, TheSequencerWaitsUntilTheBoxIsAnswered)
         EXPECT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
     else
         EXPECT_TRUE(WaitUntil([&] { return !window->Flow()->trmVLInitialize().Enabled(); }));
+    // Deleted here, not left to a deferred delete that no loop runs any more.
     for (QWidget* list : QApplication::topLevelWidgets())
         if (qobject_cast<vl::app::frmParameterList*>(list))
-            list->close();
+            delete list;
 }
 
 INSTANTIATE_TEST_SUITE_P(
