@@ -159,16 +159,16 @@ std::unique_ptr<WriteSource> TakeWriteSource()
     return source;
 }
 
-// BOOT (unless protected), MAIN, PAR1, PAR2; the first writer that fails ends the step.
+// BOOT (unless protected), PAR1, PAR2, then MAIN: the long MAIN write comes last, so a link lost
+// during it leaves the unit with its boot area and settings. The first writer that fails ends
+// the step.
 bool WriteAreas(const WriteSource& source, bool useFactoryDefaults)
 {
     if (!source.bootProtected && !WriteBootBlock(source.boot))
         return false;
-    if (!WriteMainBlock())
-        return false;
     const ParImage& par1 = useFactoryDefaults ? bytFilePar1Image : source.par1;
     const ParImage& par2 = useFactoryDefaults ? bytFilePar1Image : source.par2;
-    return WritePar1Block(par1, false) && WritePar2Block(par2, false);
+    return WritePar1Block(par1, false) && WritePar2Block(par2, false) && WriteMainBlock();
 }
 
 bool RunPass(ProgressSession& progress, const WriteSource& source, bool useFactoryDefaults)

@@ -12,7 +12,7 @@ namespace vl::link {
 // previous load made them.
 bool LoadImageFile(const QString& fileName);
 
-// Erases the whole flash and writes the boot, main and parameter areas from the images, locks
+// Erases the whole flash and writes the boot, parameter and main areas, in that order, locks
 // the boot area when asked, asks the device to reboot and ends the connection. The BOOT area
 // written back is the device's own, read before the first erase, with the pages the records
 // edit taken from the BOOT image. No_Errors or Flash_Error.
