@@ -272,6 +272,13 @@ void Device::Handle(CommandConnection& connection, const Request& request)
         connection.Skip();
         return;
     }
+    // Checked before it is taken, so a rule waiting for its page keeps its times.
+    if (const auto rule = m_faults.Peek(Fault::CutWrite, code);
+        rule && code == p::Cmd_WritePage && (!rule->value || m_pointer == static_cast<quint32>(*rule->value))) {
+        m_faults.Take(Fault::CutWrite, code);
+        connection.Close();
+        return;
+    }
     const Reply reply = Execute(request, lockArmed);
 
     CommandConnection::Delivery delivery;

@@ -7,7 +7,7 @@ namespace vl::sim {
 
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 20> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 21> kNames{{
     {Fault::Delay, "delay"},
     {Fault::Nak, "nak"},
     {Fault::NoReply, "no-reply"},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<Fault, const char*>, 20> kNames{{
     {Fault::KeyCase, "key-case"},
     {Fault::PingAfterReboot, "ping-after-reboot"},
     {Fault::LoggedIn, "logged-in"},
+    {Fault::CutWrite, "cut-write"},
 }};
 
 std::optional<int> ParseNumber(const QString& text)

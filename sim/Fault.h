@@ -31,6 +31,7 @@ enum class Fault {
     KeyCase,          // the first line of `key` has its key's letter case swapped
     PingAfterReboot,  // a reboot request is acknowledged but the device keeps running
     LoggedIn,         // discovery replies report zn_logged_in (value, default 1)
+    CutWrite,         // the link dies at a page write (at flash address `value`, when given): the connection closes, nothing is written
 };
 
 // One fault switch of a device. `command` limits it to one command code (any when empty);

@@ -208,7 +208,7 @@ bool SettingsActions::ActOnWriteResult(qint32 result) const
     case VL_Not_Present:
     case Incorrect_Permissions:
     case DLL_Not_Logged_In:
-        ShowFlashResultMessage(result, FlashErrorTail::SettingsWrite);
+        ShowFlashResultMessage(result, FlashErrorTail::SettingsWrite, Controller());
         ShowCurrentPanel();
         return false;
     default:

@@ -486,7 +486,7 @@ bool frmParameterList::FlashSelectedImage()
     const qint32 result = gobjVL ? gobjVL->Write_Flash(useFactoryDefaults, path, lockBootBlock) : VL_Not_Present;
     if (result == No_Errors)
         return true;
-    ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite);
+    ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite, gobjVL);
     return false;
 }
 

@@ -355,8 +355,7 @@ void ConnectionFlow::OnConnected()
         ShowPanel(kPanelFirmwareUtility, true);
         mblnSuppressRestoreWarning = true;
         Call(m_host.tickRestoreFactoryDefaults);
-        MsgBox(QString::fromLatin1(kMemoryFaultText), vbOKOnly + vbCritical,
-               QStringLiteral("Memory Fault Error"));
+        MsgBox(QString::fromLatin1(kMemoryFaultText), vbOKOnly + vbCritical, QString::fromLatin1(kMemoryFaultTitle));
         g.gblnWizardSecondVLPending = false;
     }
     if (g.gblnWizardSecondVLPending)

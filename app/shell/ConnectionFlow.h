@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ProfileCollection.h"
+#include "shell/FlashResultMessages.h"
 
 #include "platform/VBTimer.h"
 
@@ -82,9 +83,6 @@ inline constexpr const char* kUnsupportedChannelText =
     "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
     "to be saved, do not Save Settings or Update the Flash.";
 inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
-inline constexpr const char* kMemoryFaultText =
-    "A memory fault error has occured! You need to reflash the VL\r\n"
-    "with the Factory Defaults!";
 
 // Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`
 // have passed on the wrapping tick counter (False).

@@ -2,6 +2,8 @@
 
 #include "platform/MsgBox.h"
 
+#include <vl_link/clsEthernetController.h>
+
 namespace vl::app {
 
 namespace {
@@ -25,8 +27,10 @@ QString flashErrorTail(FlashErrorTail tail)
 
 }  // namespace
 
-std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail)
+std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, bool erasedRecords)
 {
+    if (result == Flash_Error && erasedRecords)
+        return FlashResultMessage{QString::fromLatin1(kMemoryFaultTitle), QString::fromLatin1(kMemoryFaultText)};
     switch (result) {
     case Flash_Error:
         return FlashResultMessage{QStringLiteral("Flash Error"),
@@ -49,9 +53,10 @@ std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorT
     }
 }
 
-bool ShowFlashResultMessage(qint32 result, FlashErrorTail tail)
+bool ShowFlashResultMessage(qint32 result, FlashErrorTail tail, const clsEthernetController* writer)
 {
-    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail);
+    const bool erasedRecords = writer && writer->WriteRefusedForErasedRecords();
+    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, erasedRecords);
     if (!message)
         return false;
     MsgBox(message->text, vbOKOnly + vbCritical, message->title);

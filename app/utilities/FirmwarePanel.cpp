@@ -341,7 +341,7 @@ void FirmwarePanel::ReportResult(qint32 result)
             WriteLogEntry(QString::fromLatin1(kDownloadFailedLine));
         return;
     }
-    ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite);
+    ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite, Controller());
     // After a failed flash the program stays away from the device until the operator returns.
     if (result == Flash_Error)
         SetFlag(m_host.mblnSkipVLInitialize, true);

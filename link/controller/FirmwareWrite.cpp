@@ -1,7 +1,9 @@
 #include "controller/FirmwareWrite.h"
 
+#include "controller/ComponentState.h"
 #include "controller/FirmwareFileImages.h"
 #include "controller/Flash.h"
+#include "controller/KeptWrites.h"
 #include "controller/Packets.h"
 #include "controller/SettingsWrite.h"
 #include "controller/Timings.h"
@@ -41,9 +43,10 @@ constexpr qint64 kImageFileMax = kMainOffset + kMainSectionMax;          // 2949
 // A failed pass is repeated while fewer than this many have failed: at most six passes.
 constexpr int kRepeatedPassesAllowed = 5;
 
-// The BOOT pages the program edits through its records: the boot block and the factory defaults.
-// Every other BOOT page is written back as the device held it.
-constexpr qint32 kEditableBootPages[] = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18};
+// The BOOT pages the program edits through its records: the boot block (pages 0-6) and the
+// factory defaults (16-18). Every other BOOT page is written back as the device held it.
+constexpr qint32 kBootRecordPages[] = {0, 1, 2, 3, 4, 5, 6};
+constexpr qint32 kDefaultsPages[] = {16, 17, 18};
 
 // ---- the image file ------------------------------------------------------------------------
 
@@ -111,9 +114,8 @@ constexpr ProgressTask kFirmwareWriteTasks[] = {
 // bytes whatever happens to the component's images meanwhile (a connection loss clears them).
 struct WriteSource {
     bool bootProtected = false;
-    BootImage boot{};  // the device's whole BOOT area with the editable pages from the BOOT image
-    ParImage par1{};
-    ParImage par2{};
+    BootImage boot{};  // the whole BOOT area, as TakeWriteSource puts it together
+    ParameterRecords records;
 };
 
 // The device's 64 BOOT pages in a row from the area's start.
@@ -143,35 +145,48 @@ bool ReadDeviceBootArea(BootImage& boot)
     return false;
 }
 
-// Nothing when the device's BOOT area, needed because it is written back, could not be read.
-std::unique_ptr<WriteSource> TakeWriteSource()
+void CopyPages(BootImage& to, const BootImage& from, std::span<const qint32> pages)
+{
+    for (const qint32 page : pages)
+        to[static_cast<std::size_t>(page)] = from[static_cast<std::size_t>(page)];
+}
+
+// The BOOT area to write back. After a write to this unit that did not complete, the unit's own
+// area may be half erased: the area kept by that write, with the records of the BOOT image that
+// read intact (and carry the edits made since). Otherwise the device's own area with the
+// records from the BOOT image. Nothing when the device's area could not be read.
+std::unique_ptr<WriteSource> TakeWriteSource(const QString& address, const ParameterRecords& records)
 {
     auto source = std::make_unique<WriteSource>();
     source->bootProtected = CurrentGeneralInformation()->blnBoot_Block_Protected();
-    source->par1 = bytPar1Image;
-    source->par2 = bytPar2Image;
+    source->records = records;
     if (source->bootProtected)
         return source;  // the BOOT area is not written
-    if (!ReadDeviceBootArea(source->boot))
+    const BootImage* kept = KeptBootArea(address);
+    if (kept) {
+        source->boot = *kept;
+    } else if (!ReadDeviceBootArea(source->boot)) {
         return nullptr;
-    for (const qint32 page : kEditableBootPages)
-        source->boot[static_cast<std::size_t>(page)] = bytBootImage[static_cast<std::size_t>(page)];
+    }
+    if (!kept || !BootRecordErased(bytBootImage))
+        CopyPages(source->boot, bytBootImage, kBootRecordPages);
+    if (!kept || !DefaultsRecordErased(bytBootImage))
+        CopyPages(source->boot, bytBootImage, kDefaultsPages);
     return source;
 }
 
-// BOOT (unless protected), MAIN, PAR1, PAR2; the first writer that fails ends the step.
-bool WriteAreas(const WriteSource& source, bool useFactoryDefaults)
+// BOOT (unless protected), PAR1, PAR2, then MAIN: the long MAIN write comes last, so a link lost
+// during it leaves the unit with its boot area and settings. The first writer that fails ends
+// the step.
+bool WriteAreas(const WriteSource& source)
 {
     if (!source.bootProtected && !WriteBootBlock(source.boot))
         return false;
-    if (!WriteMainBlock())
-        return false;
-    const ParImage& par1 = useFactoryDefaults ? bytFilePar1Image : source.par1;
-    const ParImage& par2 = useFactoryDefaults ? bytFilePar1Image : source.par2;
-    return WritePar1Block(par1, false) && WritePar2Block(par2, false);
+    return WritePar1Block(source.records.par1, false) && WritePar2Block(source.records.par2, false)
+        && WriteMainBlock();
 }
 
-bool RunPass(ProgressSession& progress, const WriteSource& source, bool useFactoryDefaults)
+bool RunPass(ProgressSession& progress, const WriteSource& source)
 {
     progress.Update(Row_Checking, frmProgress::Row_Active);
     if (!progress.Finish(Row_Checking, CheckConnection(Timings().firmwarePingWait)))
@@ -181,7 +196,7 @@ bool RunPass(ProgressSession& progress, const WriteSource& source, bool useFacto
         return false;
     progress.Update(Row_Programming, frmProgress::Row_Active);
     Delay(Timings().afterErasePause);
-    if (!WriteAreas(source, useFactoryDefaults)) {
+    if (!WriteAreas(source)) {
         progress.Update(Row_Programming, frmProgress::Row_Failure);
         return false;
     }
@@ -189,10 +204,10 @@ bool RunPass(ProgressSession& progress, const WriteSource& source, bool useFacto
 }
 
 // Passes until one succeeds, at most six; a lost connection ends them at once.
-bool RunPasses(ProgressSession& progress, const WriteSource& source, bool useFactoryDefaults)
+bool RunPasses(ProgressSession& progress, const WriteSource& source)
 {
     int failedPasses = 0;
-    while (!RunPass(progress, source, useFactoryDefaults)) {
+    while (!RunPass(progress, source)) {
         if (CommandConnectionLost())
             return false;
         WriteLog(QStringLiteral("% REPEATING MAIN LOOP"));
@@ -221,18 +236,37 @@ bool FinishWrite(ProgressSession& progress, const WriteSource& source, bool lock
     return true;
 }
 
+// With factory defaults both areas take the file's PAR1 records; otherwise the unit's own, and
+// nothing when they read as erased and no earlier write to this unit kept them.
+std::optional<ParameterRecords> RecordsToWrite(const QString& address, bool useFactoryDefaults)
+{
+    if (useFactoryDefaults)
+        return ParameterRecords{bytFilePar1Image, bytFilePar1Image};
+    return ParameterRecordsToWrite(address);
+}
+
 FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
 {
+    const QString address = strVLIPAddress;
+    const std::optional<ParameterRecords> records = RecordsToWrite(address, useFactoryDefaults);
+    if (!records) {
+        blnErasedRecordsRefused = true;
+        return Flash_Error;
+    }
     ProgressSession progress(kFirmwareWriteTasks);
     progress.Update(Row_Checking, frmProgress::Row_Active);
-    const std::unique_ptr<WriteSource> source = TakeWriteSource();
+    const std::unique_ptr<WriteSource> source = TakeWriteSource(address, *records);
     if (!source) {
         progress.Update(Row_Checking, frmProgress::Row_Failure);
         return Flash_Error;
     }
-    if (!RunPasses(progress, *source, useFactoryDefaults))
+    if (!source->bootProtected)
+        KeepBootArea(address, source->boot);
+    KeepParameterRecords(address, source->records);
+    if (!RunPasses(progress, *source) || !FinishWrite(progress, *source, lockBootBlock))
         return Flash_Error;
-    return FinishWrite(progress, *source, lockBootBlock) ? No_Errors : Flash_Error;
+    ForgetKeptWrites(address);
+    return No_Errors;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "controller/SettingsWrite.h"
 
+#include "controller/ComponentState.h"
 #include "controller/Flash.h"
+#include "controller/KeptWrites.h"
 #include "controller/Packets.h"
 #include "controller/Timings.h"
 #include "controller/frmMain.h"
@@ -65,7 +67,7 @@ PassResult FailedAt(ProgressSession& progress, qint32 row)
 }
 
 // One pass: ping, erase PAR1 then PAR2, write and verify the record pages of both areas.
-PassResult SettingsWritePass(ProgressSession& progress)
+PassResult SettingsWritePass(ProgressSession& progress, const ParameterRecords& records)
 {
     progress.Update(Row_Connection, frmProgress::Row_Active);
     if (!CheckConnection(Timings().settingsPingWait))
@@ -79,19 +81,19 @@ PassResult SettingsWritePass(ProgressSession& progress)
     progress.Update(Row_Erase, frmProgress::Row_Complete);
     progress.Update(Row_Programming, frmProgress::Row_Active);
     // Both areas are written in every pass, so a pass that fails in PAR1 still tells about PAR2.
-    const bool par1Written = WritePar1Block(bytPar1Image, true);
-    const bool par2Written = WritePar2Block(bytPar2Image, true);
+    const bool par1Written = WritePar1Block(records.par1, true);
+    const bool par2Written = WritePar2Block(records.par2, true);
     if (!par1Written || !par2Written)
         return FailedAt(progress, Row_Programming);
     return PassResult::Written;
 }
 
 // Runs passes until one writes both areas; a lost connection ends them at once.
-PassResult RunSettingsWritePasses(ProgressSession& progress)
+PassResult RunSettingsWritePasses(ProgressSession& progress, const ParameterRecords& records)
 {
     int failedPasses = 0;
     for (;;) {
-        const PassResult result = SettingsWritePass(progress);
+        const PassResult result = SettingsWritePass(progress, records);
         if (result != PassResult::Failed)
             return result;
         ++failedPasses;
@@ -100,9 +102,9 @@ PassResult RunSettingsWritePasses(ProgressSession& progress)
     }
 }
 
-FlashResults SettingsWrite(ProgressSession& progress)
+FlashResults SettingsWrite(ProgressSession& progress, const ParameterRecords& records)
 {
-    if (RunSettingsWritePasses(progress) != PassResult::Written)
+    if (RunSettingsWritePasses(progress, records) != PassResult::Written)
         return Flash_Error;
 
     progress.Update(Row_Programming, frmProgress::Row_Complete);
@@ -139,7 +141,23 @@ void SendRebootRequest(Exchange& reboot)
 
 }  // namespace
 
-FlashResults WriteSettingsToVL() { return RunWithProgressWindow(kSettingsWriteTasks, SettingsWrite); }
+FlashResults WriteSettingsToVL()
+{
+    // Both areas are erased before either is written: the records are kept until a write to this
+    // unit completes, so that a repeat after a cut writes them and not the erased ones.
+    const QString address = strVLIPAddress;
+    const std::optional<ParameterRecords> records = ParameterRecordsToWrite(address);
+    if (!records) {
+        blnErasedRecordsRefused = true;
+        return Flash_Error;
+    }
+    KeepParameterRecords(address, *records);
+    const FlashResults result = RunWithProgressWindow(
+        kSettingsWriteTasks, [&records](ProgressSession& progress) { return SettingsWrite(progress, *records); });
+    if (result == No_Errors)
+        ForgetKeptParameterRecords(address);
+    return result;
+}
 
 FlashResults ResetVL(bool /*pDoNotWaitForRestart: has no effect*/)
 {

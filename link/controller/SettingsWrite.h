@@ -5,7 +5,9 @@
 namespace vl::link {
 
 // Writes the parameter images into the device's two parameter areas, asks the device to
-// reboot and ends the connection. No_Errors or Flash_Error.
+// reboot and ends the connection. No_Errors or Flash_Error. The records written are kept until a
+// write to the unit completes; a unit whose records read as erased gets the kept ones, and with
+// none kept it is refused before anything is sent (KeptWrites.h).
 FlashResults WriteSettingsToVL();
 
 // Asks the device to reboot and ends the connection. No_Errors or Flash_Error.

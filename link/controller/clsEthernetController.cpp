@@ -3,6 +3,7 @@
 #include "controller/ComponentState.h"
 #include "controller/FirmwareWrite.h"
 #include "controller/Flash.h"
+#include "controller/KeptWrites.h"
 #include "controller/Packets.h"
 #include "controller/Queries.h"
 #include "controller/SettingsWrite.h"
@@ -49,6 +50,8 @@ clsEthernetController::clsEthernetController(QObject* parent)
 {
     m_form = new frmMain;
     objController = this;
+    // What earlier writes kept belongs to the controller that ran them.
+    ForgetAllKeptWrites();
 }
 
 clsEthernetController::~clsEthernetController()
@@ -158,6 +161,7 @@ FlashResults clsEthernetController::RunWrite(WriteKind kind, const QString& file
     if (m_writeRunning || blnWriteFlowRunning)
         return Flash_Error;
     m_writeRunning = true;
+    blnErasedRecordsRefused = false;
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
     FlashResults result = CheckWrite(kind, filename);
     if (result == No_Errors) {
@@ -286,6 +290,8 @@ bool clsEthernetController::LogIn(const QString& pPassword, const bool& pDiagnos
 }
 
 LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
+
+bool clsEthernetController::WriteRefusedForErasedRecords() const { return blnErasedRecordsRefused; }
 
 }  // namespace vl
 

@@ -173,6 +173,27 @@ TEST_F(Faults, CloseAfterDropsTheConnectionOnceThatManyRequestsAreAnswered)
     EXPECT_EQ(again.Request(p::Cmd_Ping)->code, p::kAck);  // ran out with the first connection
 }
 
+TEST_F(Faults, CutWriteDropsTheLinkAtItsPageWithThePageUnwritten)
+{
+    constexpr quint32 kCutPage = p::kMainBase + 256;
+    const QByteArray zeros(256, '\0');
+    const QByteArray erased(256, static_cast<char>(0xFF));
+    Open(m_client);
+    Set("cut-write:value=0x01008100,times=1");
+    ASSERT_EQ(Ask(p::Cmd_LoadAddress, Address32(p::kMainBase))->code, p::kAck);
+    EXPECT_EQ(Ask(p::Cmd_WritePage, zeros, p::kPageId)->code, p::kAck) << "the page before the cut";
+    EXPECT_FALSE(Ask(p::Cmd_WritePage, zeros, p::kPageId, 300)) << "the cut page is not acknowledged";
+    EXPECT_TRUE(WaitUntil([this] { return m_client.Socket().state() == QAbstractSocket::UnconnectedState; }, 1000));
+    EXPECT_EQ(Dev().GetFlash().Read(p::kMainBase, 256), zeros);
+    EXPECT_EQ(Dev().GetFlash().Read(kCutPage, 256), erased);
+
+    RawClient again;
+    Open(again);
+    ASSERT_EQ(again.Request(p::Cmd_LoadAddress, Address32(kCutPage))->code, p::kAck);
+    EXPECT_EQ(again.Request(p::Cmd_WritePage, zeros, p::kPageId)->code, p::kAck) << "the fault has run out";
+    EXPECT_EQ(Dev().GetFlash().Read(kCutPage, 256), zeros);
+}
+
 TEST_F(Faults, RefusedAndHangingConnects)
 {
     Set("refuse-connect");

@@ -87,6 +87,11 @@ public:
     // (DLL_Not_Logged_In), Master or Read_Write (Incorrect_Permissions; not for the reset), the
     // file (Cannot_Open_File; firmware only), the old-firmware question (User_Stopped). A write
     // called while another write runs returns Flash_Error without touching the device.
+    // What a settings or firmware write meant to write is kept in memory, per device address,
+    // until a write to that address completes: repeated after a write that did not complete, it
+    // puts back the unit's own boot area and, when the unit's records now read as erased, its
+    // own records. Such a unit with nothing kept is refused: Flash_Error, nothing sent
+    // (WriteRefusedForErasedRecords), except for a firmware write with factory defaults.
     FlashResults Write_Flash(const bool& pUseFactoryDefaults, const QString& pFilename, const bool& pLockBootBlock);
     FlashResults Write_Settings();
     FlashResults Write_ResetVL(const bool& pDoNotWaitForRestart);
@@ -123,6 +128,11 @@ public:
     bool ConstantTransmitOn() const { return m_constantTransmitOn; }
     // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
     bool WriteRunning() const { return m_writeRunning; }
+    // Whether the last write returned Flash_Error without touching the device because the
+    // parameter records it would write read as erased flash (the unit is on neither parameter
+    // set) and no copy kept from an earlier write to that unit supplied them: only a firmware
+    // write with factory defaults gives such a unit its settings. Cleared when a write starts.
+    bool WriteRefusedForErasedRecords() const;
 
 signals:
     // Raised synchronously, inside the call that stored the state, on every store (also when the

@@ -304,6 +304,15 @@ const ResultCase kResultCases[] = {
      "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
      "Failing to do so will require the return of the VL to the factory for repair!",
      {std::begin(kFailedLines), std::end(kFailedLines)}, true},
+    // A unit on neither parameter set: the device link refuses to write its erased records.
+    {"ErasedRecords",
+     [](FirmwareUpdateTest& t) {
+         WriteGoodImage(t);
+         t.devices.back()->GetFlash().Erase(vl::protocol::Area_Par1);
+         t.devices.back()->GetFlash().Erase(vl::protocol::Area_Par2);
+     },
+     {}, true, false, vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText,
+     {std::begin(kFailedLines), std::end(kFailedLines)}, true},
     {"NoImage", [](FirmwareUpdateTest&) {}, {}, true, false, "File Error",
      "An error has occured opening the flash file!\r\nPlease try again.",
      {std::begin(kFailedLines), std::end(kFailedLines)}, false},

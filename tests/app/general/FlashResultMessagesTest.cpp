@@ -61,5 +61,20 @@ TEST(FlashResultMessages, OnlyTheFlashErrorCarriesTheOperationsTail)
                   QStringLiteral("You are not logged in with write access!"));
 }
 
+TEST(FlashResultMessages, AFlashErrorRefusedForErasedRecordsIsTheMemoryFault)
+{
+    for (FlashErrorTail tail : {FlashErrorTail::SettingsWrite, FlashErrorTail::FirmwareWrite}) {
+        const std::optional<FlashResultMessage> box = FlashResultMessages(Flash_Error, tail, true);
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->title, QStringLiteral("Memory Fault Error"));
+        EXPECT_EQ(box->text, QStringLiteral("A memory fault error has occured! You need to reflash the VL\r\n"
+                                            "with the Factory Defaults!"));
+    }
+    // Only a Flash_Error can be such a refusal.
+    EXPECT_EQ(FlashResultMessages(Incorrect_Permissions, FlashErrorTail::SettingsWrite, true)->title,
+              QStringLiteral("Permissions Error"));
+    EXPECT_EQ(FlashResultMessages(No_Errors, FlashErrorTail::SettingsWrite, true), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vl::app

@@ -644,5 +644,23 @@ TEST_F(ParameterListWindowTest, AFailedFlashKeepsTheWindowAndItsTextUntilTheConn
     EXPECT_TRUE(mainWindow.isEnabled());
 }
 
+TEST_F(ParameterListWindowTest, AFlashRefusedForErasedRecordsShowsTheMemoryFault)
+{
+    StartDevice();
+    device->GetFlash().Erase(vl::protocol::Area_Par1);
+    device->GetFlash().Erase(vl::protocol::Area_Par2);
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    const QByteArray flashBefore = device->GetFlash().Bytes();
+
+    boxes.expect(QString::fromLatin1(vl::app::kMemoryFaultText));
+    window->cmdSaveAllSettings->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Memory Fault Error"));
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+}
+
 }  // namespace
 }  // namespace vl::test

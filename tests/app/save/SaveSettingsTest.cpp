@@ -12,8 +12,10 @@
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
+#include "controller/frmMain.h"
 
 #include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
@@ -487,26 +489,55 @@ TEST_F(SaveSettingsTest, SuccessfulSaveReachesTheDeviceAndDropsTheConnectionSile
     EXPECT_EQ(device->Record().internalAntenna, 1);
 }
 
-TEST_F(SaveSettingsTest, FlashErrorShowsTheSaveAdviceAndKeepsTheConnection)
+TEST_F(SaveSettingsTest, FlashErrorShowsItsBoxAndKeepsTheConnection)
 {
-    StartDevice();
-    Connect();
-    currentPanel = 2;
-    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase")));
-    boxes.expect(QStringLiteral("An error has occured during the flash up process!"));
+    const struct {
+        const char* name;
+        std::function<void(vl::sim::Device&)> arrange;
+        const char* title;
+        const char* text;
+    } rows[] = {
+        {"erases refused",
+         [](vl::sim::Device& d) { d.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase"))); },
+         "Flash Error",
+         "An error has occured during the flash up process!\r\n"
+         "Please try saving the settings again before unplugging or restarting the VL!\r\n"
+         "Failing to do so will cause the VL to go back to factory defaults."},
+        // A unit on neither parameter set: the device link refuses to write its erased records.
+        {"records erased",
+         [](vl::sim::Device& d) {
+             d.GetFlash().Erase(vl::protocol::Area_Par1);
+             d.GetFlash().Erase(vl::protocol::Area_Par2);
+         },
+         vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A controller of its own: what a failed write kept is not the next row's.
+        actions.reset();
+        controller.reset();
+        ASSERT_TRUE(WaitUntil([] { return vl::link::CommunicationForm() == nullptr; }, 3000));
+        controller = std::make_unique<clsEthernetController>();
+        CreateActions();
+        StartDevice();
+        row.arrange(*device);
+        Connect();
+        currentPanel = 2;
+        log.clear();
+        ScriptedMsgBoxes rowBoxes;
+        rowBoxes.expect(QString::fromLatin1(row.text));
 
-    EXPECT_FALSE(actions->SaveSettings());
+        EXPECT_FALSE(actions->SaveSettings());
 
-    ASSERT_EQ(boxes.shown().size(), 1U);
-    EXPECT_EQ(boxes.shown()[0].title, "Flash Error");
-    EXPECT_EQ(boxes.shown()[0].prompt,
-              "An error has occured during the flash up process!\r\n"
-              "Please try saving the settings again before unplugging or restarting the VL!\r\n"
-              "Failing to do so will cause the VL to go back to factory defaults.");
-    EXPECT_EQ(boxes.shown()[0].style, vbOKOnly + vbCritical);
-    EXPECT_EQ(log, kFailedSaveLog);
-    EXPECT_TRUE(Connected());
-    EXPECT_FALSE(expectDisconnect);
+        ASSERT_EQ(rowBoxes.shown().size(), 1U);
+        EXPECT_EQ(rowBoxes.shown()[0].title, QString::fromLatin1(row.title));
+        EXPECT_EQ(rowBoxes.shown()[0].prompt, QString::fromLatin1(row.text));
+        EXPECT_EQ(rowBoxes.shown()[0].style, vbOKOnly + vbCritical);
+        EXPECT_EQ(log, kFailedSaveLog);
+        EXPECT_TRUE(Connected());
+        EXPECT_FALSE(expectDisconnect);
+        device.reset();
+    }
 }
 
 TEST_F(SaveSettingsTest, DeclinedOldFirmwareWarningShowsNoBoxAndReshowsThePanel)

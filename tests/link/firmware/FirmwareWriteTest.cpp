@@ -267,7 +267,7 @@ TEST_F(FirmwareWriteTest, AParameterPageThatNeverVerifiesFailsEveryPass)
     };
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     const QByteArray file = ImageFileBytes(kMainBytes);
-    constexpr int kFirstPar1Write = kBootImagePages + kMainPages + 1;
+    constexpr int kFirstPar1Write = kBootImagePages + 1;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(Connect(true));
@@ -342,22 +342,22 @@ TEST_F(FirmwareWriteTest, FilesWithoutFirmwareAreRefusedBeforeAnythingIsSent)
 TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
 {
     // Requests after the download: 65 to read the BOOT area, then per pass one ping, one erase
-    // and four per page (64 BOOT, 4 MAIN, 32 PAR1, 32 PAR2).
+    // and four per page (64 BOOT, 32 PAR1, 32 PAR2, 4 MAIN).
     constexpr int kRead = 65;
     constexpr int kPassStart = kRead;
     constexpr int kBootPages = kPassStart + 2;
-    constexpr int kMain = kBootPages + 4 * kBootImagePages;
-    constexpr int kPar1 = kMain + 4 * kMainPages;
+    constexpr int kPar1 = kBootPages + 4 * kBootImagePages;
     constexpr int kPar2 = kPar1 + 4 * kParImagePages;
-    constexpr int kWritten = kPar2 + 4 * kParImagePages;
+    constexpr int kMain = kPar2 + 4 * kParImagePages;
+    constexpr int kWritten = kMain + 4 * kMainPages;
     const struct {
         const char* step;
         int answered;  // requests answered after the download before the device drops the line
         bool lock = false;
     } rows[] = {
         {"reading the BOOT area", 10},    {"ping", kPassStart},       {"erase", kPassStart + 1},
-        {"BOOT pages", kBootPages + 101}, {"MAIN pages", kMain + 6},  {"PAR1 pages", kPar1 + 50},
-        {"last PAR2 page", kWritten - 2}, {"boot lock", kWritten, true}, {"reboot request", kWritten},
+        {"BOOT pages", kBootPages + 101}, {"PAR1 pages", kPar1 + 50}, {"PAR2 pages", kPar2 + 9},
+        {"last MAIN page", kWritten - 2}, {"boot lock", kWritten, true}, {"reboot request", kWritten},
     };
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     const QByteArray file = ImageFileBytes(kMainBytes);

@@ -231,32 +231,61 @@ protected:
         }
     }
 
+    // The four bytes of a record's end-of-record tag read as erased flash.
+    static bool TagErased(const ImagePage& page, int byte)
+    {
+        return std::all_of(page.begin() + byte, page.begin() + byte + 4, [](quint8 b) { return b == 0xFF; });
+    }
+    static bool ParameterRecordErased(const ParImage& image) { return TagErased(image[1], 216); }
+
     // Makes an edit the write carries (`round` tells the first write from its repeat) and returns
-    // the flash the write must leave when it succeeds.
+    // the flash the write must leave when it succeeds. A repeat after a write that did not
+    // complete puts back what that write read and meant to write where the unit lost it: the
+    // BOOT pages outside the records, and each record that now reads as erased.
     QByteArray PrepareWrite(Write write, int round)
     {
         QByteArray flash = DeviceFlash();
         const QString suffix = QString::number(round + 1);
+        const bool recordsLost = ParameterRecordErased(bytPar1Image) && ParameterRecordErased(bytPar2Image);
+        const auto records = [&](const ParImage& image, const ParImage& first) -> const ParImage& {
+            return round > 0 && recordsLost ? first : image;
+        };
         switch (write) {
         case Write::Settings: {
             controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
+            if (round == 0) {
+                firstPar1 = bytPar1Image;
+                firstPar2 = bytPar2Image;
+            }
             const ParImage noFile{};
             Erase(flash, proto::kPar1Base, proto::kParPages);
             Erase(flash, proto::kPar2Base, proto::kParPages);
-            PutParameterPages(flash, proto::kPar1Base, bytPar1Image, noFile, kSettingsPagesWritten);
-            PutParameterPages(flash, proto::kPar2Base, bytPar2Image, noFile, kSettingsPagesWritten);
+            PutParameterPages(flash, proto::kPar1Base, records(bytPar1Image, firstPar1), noFile, kSettingsPagesWritten);
+            PutParameterPages(flash, proto::kPar2Base, records(bytPar2Image, firstPar2), noFile, kSettingsPagesWritten);
             break;
         }
         case Write::Firmware: {
             controller->Boot_Block()->set_strCustomer_Name(QStringLiteral("Customer ") + suffix);
             controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay ") + suffix);
-            for (const int p : kRecordBootPages)
-                Put(flash, BootAddress(p), PageBytes(bytBootImage[static_cast<std::size_t>(p)]));
+            if (round == 0) {
+                firstFlash = flash;
+                firstBoot = bytBootImage;
+                firstPar1 = bytPar1Image;
+                firstPar2 = bytPar2Image;
+            }
+            Put(flash, proto::kBootBase, firstFlash.left(kBootImagePages * 256));
+            const bool bootRecordLost = round > 0 && TagErased(bytBootImage[6], 28);
+            const bool defaultsLost = round > 0 && TagErased(bytBootImage[17], 216);
+            for (const int p : kRecordBootPages) {
+                const bool lost = p < 16 ? bootRecordLost : defaultsLost;
+                const BootImage& boot = lost ? firstBoot : bytBootImage;
+                Put(flash, BootAddress(p), PageBytes(boot[static_cast<std::size_t>(p)]));
+            }
             ParImage filePar1{};
             for (int p = 0; p < kParImagePages; ++p)
                 filePar1[static_cast<std::size_t>(p)] = FilePage(imageBytes, kFilePar1Offset + p * 256);
-            PutParameterPages(flash, proto::kPar1Base, bytPar1Image, filePar1, kParImagePages);
-            PutParameterPages(flash, proto::kPar2Base, bytPar2Image, filePar1, kParImagePages);
+            PutParameterPages(flash, proto::kPar1Base, records(bytPar1Image, firstPar1), filePar1, kParImagePages);
+            PutParameterPages(flash, proto::kPar2Base, records(bytPar2Image, firstPar2), filePar1, kParImagePages);
             Erase(flash, proto::kMainBase, proto::kMainMaxPages);
             const qint64 mainPages = (kMainBytes + 255) / 256;
             for (qint64 p = 0; p < mainPages; ++p)
@@ -316,6 +345,11 @@ protected:
 
     QByteArray imageBytes;
     QString imagePath;
+    // What the first write of a row read and meant to write.
+    QByteArray firstFlash;
+    BootImage firstBoot{};
+    ParImage firstPar1{};
+    ParImage firstPar2{};
 };
 
 TEST_P(FaultMatrixTest, WriteSucceedsExactlyOrFailsAndSucceedsOnceTheFaultIsGone)

@@ -361,6 +361,7 @@ TEST_F(SettingsWriteTest, DeviceThatKeepsAnsweringAfterTheRebootRequestStillEnds
 struct DropCase {
     const char* name;
     int command;  // the device goes away on receiving this request, leaving it unanswered
+    bool recordsErased = false;  // the unit is left on neither parameter set
 };
 
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
@@ -369,8 +370,8 @@ const DropCase kDropCases[] = {
     {"DuringPing", proto::Cmd_Ping},
     {"DuringPar1Erase", proto::Cmd_ErasePar1},
     {"DuringPar2Erase", proto::Cmd_ErasePar2},
-    {"DuringPageWrite", proto::Cmd_WritePage},
-    {"DuringPageReadBack", proto::Cmd_ReadPage},
+    {"DuringPageWrite", proto::Cmd_WritePage, true},
+    {"DuringPageReadBack", proto::Cmd_ReadPage, true},
     {"DuringRebootRequest", proto::Cmd_Reboot},
 };
 
@@ -386,6 +387,7 @@ TEST_P(SettingsWriteDropTest, LostConnectionEndsTheWriteAtOnceAndAFreshConnectWr
     programWaits.rebootPingWait = vl::link::LinkTimings{}.rebootPingWait;
     vl::link::SetTimings(programWaits);
 
+    const ImagePage own = bytPar1Image[0];
     device->SetFault(Rule(Fault::NoReply, GetParam().command, {}, 1));
     PowerOffOnRequest(GetParam().command);
     EXPECT_EQ(WriteSettings(), Flash_Error);
@@ -398,9 +400,11 @@ TEST_P(SettingsWriteDropTest, LostConnectionEndsTheWriteAtOnceAndAFreshConnectWr
     ASSERT_TRUE(device->PowerOn());
     ASSERT_TRUE(Connect());
     controller->Parameter_1()->set_strVL_Name("After the loss");
-    const ImagePage written = bytPar1Image[0];
+    const ImagePage edited = bytPar1Image[0];
     EXPECT_EQ(WriteSettings(), No_Errors);
-    EXPECT_EQ(DevicePage(proto::kPar1Base), written);
+    // A unit left without records gets those the cut write kept, not an erased record with a
+    // name typed into it.
+    EXPECT_EQ(DevicePage(proto::kPar1Base), GetParam().recordsErased ? own : edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SettingsWriteDropTest, ::testing::ValuesIn(kDropCases),
