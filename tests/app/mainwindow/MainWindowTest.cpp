@@ -45,6 +45,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -425,10 +427,17 @@ TEST_P(WriteResultBoxTest, TheSequencerWaitsUntilTheBoxIsAnswered)
         EXPECT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
     else
         EXPECT_TRUE(WaitUntil([&] { return !window->Flow()->trmVLInitialize().Enabled(); }));
-    // Deleted here, not left to a deferred delete that no loop runs any more.
-    for (QWidget* list : QApplication::topLevelWidgets())
-        if (qobject_cast<vl::app::frmParameterList*>(list))
-            delete list;
+    // Deleted here, not left to a deferred delete that no loop runs any more; deleting one
+    // window can delete others, so the list is looked at again after each delete.
+    for (;;) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto list = std::find_if(windows.begin(), windows.end(), [](QWidget* w) {
+            return qobject_cast<vl::app::frmParameterList*>(w) != nullptr;
+        });
+        if (list == windows.end())
+            break;
+        delete *list;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
