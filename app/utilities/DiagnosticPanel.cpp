@@ -495,8 +495,13 @@ void DiagnosticPanel::trmDiagnostic_Timer()
         return;
     }
     m_linkTestBusy = true;
-    SetInterval(m_trmSound, m_timings.soundInterval);
-    m_trmSound.set_Enabled(true);
+    // The tone keeps its own rhythm: a tick starts it when it is off and never restarts it (a
+    // restart at every tick would put off each beep until the next tick, silencing it at a
+    // sampling pace of 500 ms and halving it at 1000 ms).
+    if (!m_trmSound.Enabled() || m_trmSound.Interval() == 0) {
+        SetInterval(m_trmSound, m_timings.soundInterval);
+        m_trmSound.set_Enabled(true);
+    }
     TakeSample();
     m_linkTestBusy = false;
 }

@@ -381,6 +381,34 @@ TEST_F(DiagnosticPanelTest, ScanningEndsWithPauseSelectedStopsTheSampler)
     EXPECT_EQ(panel->glngDiagnosticSampleTime(), 0);
 }
 
+TEST_F(DiagnosticPanelTest, TheToneBeepsTwiceASecondWhateverTheSamplingPace)
+{
+    Start(4);
+    int beeps = 0;
+    vl::SetBeepRecorder([&beeps](int, int) { ++beeps; });
+    vl::app::ProgramState().options.glngUseSound = 1;
+    const struct {
+        int item;
+        const char* text;
+    } rows[] = {{0, ".50 sec."}, {1, "1.0 sec."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        panel->DU_LeavePanel();
+        panel->DU_cmbSampleTime->setCurrentIndex(row.item);
+        beeps = 0;
+        panel->DU_EnterPanel();
+        ASSERT_EQ(panel->DU_cmbSampleTime->currentText(), row.text);
+        // The first sample is dropped; the tone starts once a sample has been shown.
+        if (!WaitUntil([&beeps] { return beeps >= 1; }, 5000)) {
+            ADD_FAILURE() << "no beep";
+            continue;
+        }
+        beeps = 0;
+        // One every 500 ms: the next four well within 2.5 s.
+        EXPECT_TRUE(WaitUntil([&beeps] { return beeps >= 4; }, 2500)) << beeps << " beeps";
+    }
+}
+
 TEST_F(DiagnosticPanelTest, ClearEmptiesTheFiguresAndTheNextTickGoesOnFromTheLevelsShown)
 {
     Start(4);
