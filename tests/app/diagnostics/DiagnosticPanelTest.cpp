@@ -369,16 +369,31 @@ TEST_F(DiagnosticPanelTest, ALostStationTurnsToScanningForConnectionUntilASignal
     EXPECT_EQ(panel->ScanningFrame(), 1);  // kept for the next period of scanning
 }
 
-TEST_F(DiagnosticPanelTest, ScanningEndsWithPauseSelectedStopsTheSampler)
+TEST_F(DiagnosticPanelTest, PauseStopsTheSamplerAlsoWhileScanningForAConnection)
 {
     Start(4);
     EnterAndDropTheFirstSample();
     Tick(kLost);
-    panel->DU_cmbSampleTime->setCurrentIndex(3);
+    ASSERT_TRUE(panel->mblnScanningForConnection());
+    panel->DU_cmbSampleTime->setCurrentIndex(3);  // "Pause!"
+    EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
+    EXPECT_EQ(panel->glngDiagnosticSampleTime(), 0);
+    EXPECT_FALSE(panel->trmSound().Enabled());
+    // Another time brings back the slow pace of scanning; the chosen time waits for a signal.
+    panel->DU_cmbSampleTime->setCurrentIndex(0);
     EXPECT_EQ(panel->trmDiagnostic().Interval(), 4000);
+    EXPECT_EQ(panel->glngDiagnosticSampleTime(), 500);
+
+    // Scanning ends with "Pause!" chosen: still no ticks.
+    panel->DU_cmbSampleTime->setCurrentIndex(3);
     panel->DU_SetScanningForConnection(false);
     EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
     EXPECT_EQ(panel->glngDiagnosticSampleTime(), 0);
+
+    // A pause chosen while a tick waits holds when that tick's lost station starts the scanning.
+    panel->DU_SetScanningForConnection(true);
+    EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
+    EXPECT_TRUE(panel->DU_frmScanningForConnection->isVisible());
 }
 
 TEST_F(DiagnosticPanelTest, TheToneBeepsTwiceASecondWhateverTheSamplingPace)
