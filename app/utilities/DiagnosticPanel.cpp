@@ -414,14 +414,17 @@ void DiagnosticPanel::DU_cmdScan_Click()
 {
     Call(m_host.setResetOnLeave);
     DU_cmdScan->setEnabled(false);
+    const bool wasSampling = m_trmDiagnostic.Enabled();
     m_trmDiagnostic.set_Enabled(false);
     LinkQuality::ClearPicture(DU_picPartnerNoise);
 
     const QPointer<DiagnosticPanel> alive(this);
     Call(m_host.setDeferDisconnect, true);
+    bool chosen = false;
     {
         frmSelectPeerNetwork peers(Controller(), window());
         peers.exec();
+        chosen = peers.PeerChosen();
     }
     if (!alive)
         return;
@@ -433,7 +436,13 @@ void DiagnosticPanel::DU_cmdScan_Click()
         DU_cmdScan->setEnabled(true);
         return;
     }
-    // Sent also when the list closed without a choice: the peer chosen before (or none).
+    if (!chosen) {
+        // Closed without a choice: the device keeps its partner and the sampling goes on.
+        if (wasSampling)
+            m_trmDiagnostic.set_Enabled(true);
+        DU_cmdScan->setEnabled(true);
+        return;
+    }
     const QString name = ProgramConnectionGlobals().gudtSelectedPeer.Peer_Name;
     DU_lblPartnerName->setText(name);
     if (!SendPartnerName(name)) {
