@@ -302,6 +302,15 @@ void DiagnosticPanel::SetInterval(VBTimer& timer, qint32 ms) const
     timer.set_Interval(ms > 0 ? qMax(1, ms / m_timings.intervalDivisor) : 0);
 }
 
+// The sampler's interval while scanning for a connection: the slow pace, or none while "Pause!"
+// is chosen (a pause chosen during a tick's wait holds when that tick starts the scanning).
+int DiagnosticPanel::ScanningInterval() const
+{
+    if (SelectedSampleTime() == 0)
+        return 0;
+    return qMax(1, m_timings.scanningSampleTime / m_timings.intervalDivisor);
+}
+
 void DiagnosticPanel::StartSampler()
 {
     const qint32 sampleTime = SelectedSampleTime();
@@ -381,8 +390,6 @@ void DiagnosticPanel::DU_cmbSampleTime_Click()
 {
     const qint32 sampleTime = SelectedSampleTime();
     m_sampleTime = sampleTime;
-    // While scanning for a connection the sampler keeps its slow pace; the choice applies when
-    // the state ends.
     if (!m_scanningForConnection) {
         if (m_trmDiagnostic.Enabled()) {
             m_trmDiagnostic.set_Enabled(false);
@@ -391,6 +398,13 @@ void DiagnosticPanel::DU_cmbSampleTime_Click()
         } else {
             SetInterval(m_trmDiagnostic, sampleTime);
         }
+    } else {
+        // While scanning for a connection the sampler keeps its slow pace and the chosen time
+        // applies when the state ends; "Pause!" stops it at once, and a time chosen after it
+        // brings the slow pace back.
+        const int interval = ScanningInterval();
+        if (m_trmDiagnostic.Interval() != interval)
+            m_trmDiagnostic.set_Interval(interval);
     }
     if (sampleTime == 0)
         m_trmSound.set_Enabled(false);
@@ -400,14 +414,17 @@ void DiagnosticPanel::DU_cmdScan_Click()
 {
     Call(m_host.setResetOnLeave);
     DU_cmdScan->setEnabled(false);
+    const bool wasSampling = m_trmDiagnostic.Enabled();
     m_trmDiagnostic.set_Enabled(false);
     LinkQuality::ClearPicture(DU_picPartnerNoise);
 
     const QPointer<DiagnosticPanel> alive(this);
     Call(m_host.setDeferDisconnect, true);
+    bool chosen = false;
     {
         frmSelectPeerNetwork peers(Controller(), window());
         peers.exec();
+        chosen = peers.PeerChosen();
     }
     if (!alive)
         return;
@@ -419,7 +436,13 @@ void DiagnosticPanel::DU_cmdScan_Click()
         DU_cmdScan->setEnabled(true);
         return;
     }
-    // Sent also when the list closed without a choice: the peer chosen before (or none).
+    if (!chosen) {
+        // Closed without a choice: the device keeps its partner and the sampling goes on.
+        if (wasSampling)
+            m_trmDiagnostic.set_Enabled(true);
+        DU_cmdScan->setEnabled(true);
+        return;
+    }
     const QString name = ProgramConnectionGlobals().gudtSelectedPeer.Peer_Name;
     DU_lblPartnerName->setText(name);
     if (!SendPartnerName(name)) {
@@ -495,8 +518,13 @@ void DiagnosticPanel::trmDiagnostic_Timer()
         return;
     }
     m_linkTestBusy = true;
-    SetInterval(m_trmSound, m_timings.soundInterval);
-    m_trmSound.set_Enabled(true);
+    // The tone keeps its own rhythm: a tick starts it when it is off and never restarts it (a
+    // restart at every tick would put off each beep until the next tick, silencing it at a
+    // sampling pace of 500 ms and halving it at 1000 ms).
+    if (!m_trmSound.Enabled() || m_trmSound.Interval() == 0) {
+        SetInterval(m_trmSound, m_timings.soundInterval);
+        m_trmSound.set_Enabled(true);
+    }
     TakeSample();
     m_linkTestBusy = false;
 }
@@ -608,7 +636,7 @@ void DiagnosticPanel::DU_SetScanningForConnection(bool on)
         m_trmScanning.set_Interval(m_timings.animationFirst);
         m_trmScanning.set_Enabled(true);
         m_sampleTime = m_timings.scanningSampleTime;
-        SetInterval(m_trmDiagnostic, m_timings.scanningSampleTime);
+        m_trmDiagnostic.set_Interval(ScanningInterval());
         DU_frmScanningForConnection->setVisible(true);
         return;
     }

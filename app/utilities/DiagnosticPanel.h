@@ -159,6 +159,7 @@ private:
     bool SuspendPolling() const;
     qint32 NetworkType() const;
     qint32 SelectedSampleTime() const;
+    int ScanningInterval() const;
     void StartSampler();
     void SetInterval(VBTimer& timer, qint32 ms) const;
     // The link-quality sound stops and its SNR is 0 (no link to judge).

@@ -7,6 +7,7 @@
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,6 +50,21 @@ const Field kCardFields[] = {
     {5, "Channel Support:", &Form::txtChannelSupport, "txtChannelSupport",
      "Displays the channels that are supported by the VL's PC card."},
 };
+
+// The hourglass while the device is asked, put back however the wait ends.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+QString AskSystemTimer(clsEthernetController& vl)
+{
+    const BusyPointer busy;
+    return vl.Get_SystemTimer();
+}
 
 }  // namespace
 
@@ -156,7 +172,7 @@ void frmDetailedSystemInformation::ShowSystemDetails()
         txtWEPSupport->setText(WEPSupportText(info->lngEncryption_Capability()));
     }
     const QPointer<frmDetailedSystemInformation> self(this);
-    const QString counter = m_gobjVL->Get_SystemTimer();
+    const QString counter = AskSystemTimer(*m_gobjVL);
     // The window or the controller may have gone while the device was asked.
     if (!self || !m_gobjVL)
         return;

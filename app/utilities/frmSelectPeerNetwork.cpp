@@ -205,6 +205,7 @@ bool frmSelectPeerNetwork::SelectPeerNetwork()
     if (ok)
         picked.Peer_Noise = noise;
     picked.Peer_MAC_Address = flxVL->TextMatrix(row, kPeerMAC);
+    m_peerChosen = true;
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     void InitializePeerGrid();
     void AddPeerToList(const Peer_Network& peer);
     bool SelectPeerNetwork();
+    // A row was chosen and copied into gudtSelectedPeer (Select, double-click or Enter on a
+    // peer's row); false after Cancel, the close box, or Select with no row chosen.
+    bool PeerChosen() const { return m_peerChosen; }
 
     // Form-level state.
     QVector<Peer_Network> mudtPeers;  // the list of the latest refresh
@@ -58,6 +61,7 @@ private:
     void CountMiss(int row);
 
     PeerScan m_scan;
+    bool m_peerChosen = false;
 };
 
 }  // namespace vl::app

@@ -6,8 +6,10 @@
 
 #include "shell/AppState.h"
 #include "shell/ConnectionFlow.h"
+#include "shell/DeviceListGrid.h"
 #include "shell/modGeneral.h"
 #include "utilities/LinkQualityDisplay.h"
+#include "utilities/frmSelectPeerNetwork.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/Tone.h"
@@ -135,22 +137,41 @@ protected:
     // The colour at scale x of a bar as the operator sees it.
     static QColor BarColourAt(QLabel* bar, int x) { return bar->grab().toImage().pixelColor(x, bar->height() / 2); }
 
-    // Closes the peer list once it is open, after `whileOpen` has run; the choice it leaves is
-    // whatever `whileOpen` put into gudtSelectedPeer.
-    void CloseThePeerListWhenOpen(std::function<void()> whileOpen)
+    // Once the peer list is open, runs `whileOpen` and then `leave`, which closes it; without
+    // `leave` the list is closed by its close box.
+    void WhenThePeerListIsOpen(std::function<void()> whileOpen,
+                               std::function<void(vl::app::frmSelectPeerNetwork&)> leave = {})
     {
         auto* timer = new QTimer(owner.get());
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, whileOpen = std::move(whileOpen), this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            timer->stop();
-            peerListCaption = modal->windowTitle();
-            if (whileOpen)
-                whileOpen();
-            modal->close();
-        });
+        QObject::connect(timer, &QTimer::timeout, timer,
+                         [timer, whileOpen = std::move(whileOpen), leave = std::move(leave), this] {
+                             auto* list = qobject_cast<vl::app::frmSelectPeerNetwork*>(QApplication::activeModalWidget());
+                             if (!list)
+                                 return;
+                             timer->stop();
+                             peerListCaption = list->windowTitle();
+                             if (whileOpen)
+                                 whileOpen();
+                             if (leave)
+                                 leave(*list);
+                             else
+                                 list->close();
+                         });
         timer->start(10);
+    }
+
+    void CloseThePeerListWhenOpen(std::function<void()> whileOpen) { WhenThePeerListIsOpen(std::move(whileOpen)); }
+
+    // Picks `peer` in the peer list with Select, as if the device had listed it.
+    void PickInThePeerListWhenOpen(const QString& peer, std::function<void()> whileOpen = {})
+    {
+        WhenThePeerListIsOpen(std::move(whileOpen), [peer](vl::app::frmSelectPeerNetwork& list) {
+            list.AddPeerToList({peer, -60, -95, QStringLiteral("02:56:58:00:02:02")});
+            for (int row = 1; row < list.flxVL->Rows(); ++row)
+                if (list.flxVL->TextMatrix(row, 1) == peer)
+                    list.flxVL->SelectRow(row);
+            list.cmdSelect_Click();
+        });
     }
 
     ProgramTestHome home;
@@ -369,16 +390,59 @@ TEST_F(DiagnosticPanelTest, ALostStationTurnsToScanningForConnectionUntilASignal
     EXPECT_EQ(panel->ScanningFrame(), 1);  // kept for the next period of scanning
 }
 
-TEST_F(DiagnosticPanelTest, ScanningEndsWithPauseSelectedStopsTheSampler)
+TEST_F(DiagnosticPanelTest, PauseStopsTheSamplerAlsoWhileScanningForAConnection)
 {
     Start(4);
     EnterAndDropTheFirstSample();
     Tick(kLost);
-    panel->DU_cmbSampleTime->setCurrentIndex(3);
+    ASSERT_TRUE(panel->mblnScanningForConnection());
+    panel->DU_cmbSampleTime->setCurrentIndex(3);  // "Pause!"
+    EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
+    EXPECT_EQ(panel->glngDiagnosticSampleTime(), 0);
+    EXPECT_FALSE(panel->trmSound().Enabled());
+    // Another time brings back the slow pace of scanning; the chosen time waits for a signal.
+    panel->DU_cmbSampleTime->setCurrentIndex(0);
     EXPECT_EQ(panel->trmDiagnostic().Interval(), 4000);
+    EXPECT_EQ(panel->glngDiagnosticSampleTime(), 500);
+
+    // Scanning ends with "Pause!" chosen: still no ticks.
+    panel->DU_cmbSampleTime->setCurrentIndex(3);
     panel->DU_SetScanningForConnection(false);
     EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
     EXPECT_EQ(panel->glngDiagnosticSampleTime(), 0);
+
+    // A pause chosen while a tick waits holds when that tick's lost station starts the scanning.
+    panel->DU_SetScanningForConnection(true);
+    EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
+    EXPECT_TRUE(panel->DU_frmScanningForConnection->isVisible());
+}
+
+TEST_F(DiagnosticPanelTest, TheToneBeepsTwiceASecondWhateverTheSamplingPace)
+{
+    Start(4);
+    int beeps = 0;
+    vl::SetBeepRecorder([&beeps](int, int) { ++beeps; });
+    vl::app::ProgramState().options.glngUseSound = 1;
+    const struct {
+        int item;
+        const char* text;
+    } rows[] = {{0, ".50 sec."}, {1, "1.0 sec."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        panel->DU_LeavePanel();
+        panel->DU_cmbSampleTime->setCurrentIndex(row.item);
+        beeps = 0;
+        panel->DU_EnterPanel();
+        ASSERT_EQ(panel->DU_cmbSampleTime->currentText(), row.text);
+        // The first sample is dropped; the tone starts once a sample has been shown.
+        if (!WaitUntil([&beeps] { return beeps >= 1; }, 5000)) {
+            ADD_FAILURE() << "no beep";
+            continue;
+        }
+        beeps = 0;
+        // One every 500 ms: the next four well within 2.5 s.
+        EXPECT_TRUE(WaitUntil([&beeps] { return beeps >= 4; }, 2500)) << beeps << " beeps";
+    }
 }
 
 TEST_F(DiagnosticPanelTest, ClearEmptiesTheFiguresAndTheNextTickGoesOnFromTheLevelsShown)
@@ -530,10 +594,9 @@ TEST_F(DiagnosticPanelTest, ScanSendsTheChosenPeerAndTheNextLinkTestsReportIt)
     panel->DU_EnterPanel();
     ASSERT_TRUE(panel->DU_cmdScan->isVisibleTo(panel));
     ASSERT_FALSE(panel->trmDiagnostic().Enabled());
-    CloseThePeerListWhenOpen([this] {
+    PickInThePeerListWhenOpen(QStringLiteral("VL-Peer2"), [this] {
         EXPECT_FALSE(panel->DU_cmdScan->isEnabled());
         EXPECT_EQ(deferLog, std::vector<bool>{true});
-        vl::app::ProgramConnectionGlobals().gudtSelectedPeer.Peer_Name = QStringLiteral("VL-Peer2");
     });
     QTest::mouseClick(panel->DU_cmdScan, Qt::LeftButton);
 
@@ -553,12 +616,51 @@ TEST_F(DiagnosticPanelTest, ScanSendsTheChosenPeerAndTheNextLinkTestsReportIt)
     Tick(kGood);
     EXPECT_EQ(panel->DU_lblPartnerName->text(), "VL-Peer2");
     EXPECT_EQ(panel->DU_lblSentPackets->text(), "1");
+    EXPECT_EQ(PeerNamesSent(), 1);
+}
 
-    // Closed without a choice, the peer chosen before is sent again.
-    CloseThePeerListWhenOpen({});
-    QTest::mouseClick(panel->DU_cmdScan, Qt::LeftButton);
-    EXPECT_EQ(PeerNamesSent(), 2);
-    EXPECT_EQ(device->Radio().partnerName, "VL-Peer2");
+TEST_F(DiagnosticPanelTest, APeerListClosedWithoutAChoiceSendsNothingAndTheSamplingGoesOn)
+{
+    Start(3);
+    device->Radio().partnerName = QStringLiteral("VL-Peer");  // the partner the device links with
+    const struct {
+        const char* name;
+        std::function<void(vl::app::frmSelectPeerNetwork&)> leave;
+    } rows[] = {
+        {"Cancel", [](vl::app::frmSelectPeerNetwork& list) { list.cmdCancel->click(); }},
+        {"the close box", [](vl::app::frmSelectPeerNetwork& list) { list.close(); }},
+        {"Select with no row chosen", [](vl::app::frmSelectPeerNetwork& list) { list.cmdSelect_Click(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A peer of another device is still the program's last choice.
+        vl::app::ProgramConnectionGlobals().gudtSelectedPeer.Peer_Name = QStringLiteral("Other-Peer");
+        panel->DU_lblPartnerName->setText(QStringLiteral("VL-Peer"));
+        panel->DU_LeavePanel();
+        EnterAndDropTheFirstSample();
+        Tick(kGood);
+        const QString partner = panel->DU_lblPartnerName->text();
+        ASSERT_FALSE(partner.isEmpty());
+        const QString sent = panel->DU_lblSentPackets->text();
+        panel->trmDiagnostic().set_Enabled(true);
+        device->ClearLog();
+        WhenThePeerListIsOpen({}, row.leave);
+        panel->DU_cmdScan_Click();
+        EXPECT_EQ(PeerNamesSent(), 0);
+        EXPECT_EQ(panel->DU_lblPartnerName->text(), partner);
+        EXPECT_TRUE(panel->trmDiagnostic().Enabled());
+        EXPECT_EQ(panel->DU_lblSentPackets->text(), sent);  // no clear
+        EXPECT_TRUE(panel->DU_cmdScan->isEnabled());
+    }
+    // Nothing sampled before the list opened: nothing sampled after it.
+    panel->DU_lblPartnerName->clear();
+    panel->DU_LeavePanel();
+    panel->DU_EnterPanel();
+    ASSERT_FALSE(panel->trmDiagnostic().Enabled());
+    WhenThePeerListIsOpen({}, [](vl::app::frmSelectPeerNetwork& list) { list.cmdCancel->click(); });
+    panel->DU_cmdScan_Click();
+    EXPECT_EQ(PeerNamesSent(), 0);
+    EXPECT_FALSE(panel->trmDiagnostic().Enabled());
 }
 
 TEST_F(DiagnosticPanelTest, ARefusedPeerNameLeavesTheSamplerStopped)
@@ -587,8 +689,7 @@ TEST_F(DiagnosticPanelTest, ARefusedPeerNameLeavesTheSamplerStopped)
         Tick(kGood);
         ASSERT_NE(panel->mlngStationSNR(), 0);
         const QString sent = panel->DU_lblSentPackets->text();
-        const QString peer = row.peer;
-        CloseThePeerListWhenOpen([peer] { vl::app::ProgramConnectionGlobals().gudtSelectedPeer.Peer_Name = peer; });
+        PickInThePeerListWhenOpen(row.peer);
         panel->DU_cmdScan_Click();
         EXPECT_EQ(PeerNamesSent(), row.sent);
         EXPECT_EQ(panel->DU_lblPartnerName->text(), row.peer);

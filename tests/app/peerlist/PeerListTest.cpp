@@ -231,6 +231,7 @@ TEST_F(PeerListTest, SelectDoubleClickAndEnterCopyTheChosenRowButNotItsVendor)
         Peer_Network expected = Peer("Mast-South", 40, 12, "02:00:00:00:00:02");
         expected.Vendor = before.Vendor;
         EXPECT_EQ(Pick(Selected()), Pick(expected));
+        EXPECT_TRUE(window->PeerChosen());
     }
 }
 
@@ -295,6 +296,7 @@ TEST_F(PeerListTest, WithoutAChoiceTheChosenPeerStaysAsItWas)
         way.act();
         EXPECT_EQ(window->isVisible(), !way.closes);
         EXPECT_EQ(Pick(Selected()), Pick(before));
+        EXPECT_FALSE(window->PeerChosen());
     }
 }
 

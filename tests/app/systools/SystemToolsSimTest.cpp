@@ -10,11 +10,14 @@
 
 #include <vl_link/clsParameter_1.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +257,26 @@ TEST_F(SystemToolsSimTest, SystemDetailsWithoutAConnectedDeviceShowsTheEmptyReco
     EXPECT_EQ(window.txtSystemUpTime->text(), QStringLiteral("000:00:00:00"));
     EXPECT_EQ(window.txtBarGraph->text(), QStringLiteral("Disabled - LED Bar Graph Display"));
     EXPECT_TRUE(Requests().isEmpty());
+}
+
+TEST_F(SystemToolsSimTest, SystemDetailsShowsTheHourglassWhileTheDeviceIsAskedForItsUpTime)
+{
+    device->HoldUpTime(120);
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=80,value=300")));
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    bool busyWhileAsked = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        busyWhileAsked = busyWhileAsked || (cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    probe.start(10);
+    frmDetailedSystemInformation window(controller.get(), 8, nullptr);
+    probe.stop();
+    EXPECT_TRUE(busyWhileAsked);
+    EXPECT_EQ(window.txtSystemUpTime->text(), QStringLiteral("000:00:00:30"));
+    // The pointer is back once the answer is in.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
