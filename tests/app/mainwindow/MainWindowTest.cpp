@@ -425,10 +425,14 @@ TEST_P(WriteResultBoxTest, TheSequencerWaitsUntilTheBoxIsAnswered)
         EXPECT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
     else
         EXPECT_TRUE(WaitUntil([&] { return !window->Flow()->trmVLInitialize().Enabled(); }));
-    // Deleted here, not left to a deferred delete that no loop runs any more.
-    for (QWidget* list : QApplication::topLevelWidgets())
-        if (qobject_cast<vl::app::frmParameterList*>(list))
-            delete list;
+    // Deleted here, not left to a deferred delete that no loop runs any more. The windows are
+    // picked before any goes: deleting one deletes the top-level windows it owns.
+    QList<QPointer<QWidget>> lists;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<vl::app::frmParameterList*>(top))
+            lists << top;
+    for (const QPointer<QWidget>& list : lists)
+        delete list.data();
 }
 
 INSTANTIATE_TEST_SUITE_P(
