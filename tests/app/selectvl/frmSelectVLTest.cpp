@@ -837,6 +837,7 @@ TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)
         {"10.1.10.1", "224.1.1.1", "Invalid Stop IP Address!"},
         {"10.1.10.9", "10.1.10.9", "The Stop IP Address must be greater than the Start IP Address!"},
         {"10.1.10.1", "10.1.11.1", "Please specify a range that does not exceed 255 devices!"},
+        {"126.255.255.250", "128.0.0.5", "Please specify a range that does not exceed 255 devices!"},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.message.toStdString());
