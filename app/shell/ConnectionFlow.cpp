@@ -334,7 +334,7 @@ void ConnectionFlow::OnConnected()
             Call(m_host.setTargetAddressText, target->IPAddress());
         ShowPanel(kPanelFirmwareUtility, true);
         mblnSuppressRestoreWarning = true;
-        Call(m_host.setFirmwareImageText, bfu.gstrBFUFirmwareImage);
+        Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
         QCoreApplication::processEvents();
         Call(m_host.FU_cmdUpdateFlash_Click);
         return;

@@ -55,7 +55,8 @@ struct ConnectionHost {
     std::function<void()> clearSignalStatistics;                    // mobjSignalDiagnostic.ClearALL
     std::function<void()> clearPartnerName;                         // DU_lblPartnerName
     std::function<void()> DU_ClearStatistics;
-    std::function<void(const QString& text)> setFirmwareImageText;  // FU_cboFirmwareImage
+    // FU_cboFirmwareImage shows the bulk run's image: its display text and its real path.
+    std::function<void(const QString& text, const QString& path)> setFirmwareImage;
     std::function<void()> tickRestoreFactoryDefaults;               // FU_chkRestoreFactoryDefaults
     std::function<void()> FU_cmdUpdateFlash_Click;
     std::function<void()> WZ_ConfigureSecondVL;

@@ -467,9 +467,9 @@ void frmMain::CreateConnectionFlow()
     host.clearSignalStatistics = [this] { m_panel->mobjSignalDiagnostic().ClearALL(); };
     host.clearPartnerName = [this] { m_diagnostic->DU_lblPartnerName->clear(); };
     host.DU_ClearStatistics = [this] { m_diagnostic->DU_ClearStatistics(); };
-    host.setFirmwareImageText = [this](const QString& text) {
+    host.setFirmwareImage = [this](const QString& text, const QString& path) {
         if (m_firmware)
-            m_firmware->SetFirmwareImageText(text);
+            m_firmware->SetFirmwareImage(text, path);
     };
     host.tickRestoreFactoryDefaults = [this] {
         if (m_firmware)

@@ -755,6 +755,7 @@ bool frmSelectVL::StartBulkRun()
     bfu.gblnBFURunning = true;
     bfu.glngBFUIndex = 1;
     bfu.gstrBFUFirmwareImage = cboFirmwareImage->currentText();
+    bfu.gstrBFUFirmwareImagePath = cboFirmwareImage->currentData().toString();
     bfu.gstrBFUPassword = txtPassword->text();
     txtPassword->clear();
     // The log folder is made here: a fresh data folder has none, and the log would be lost.
@@ -766,16 +767,19 @@ bool frmSelectVL::StartBulkRun()
                                                                .arg(today.day())
                                                                .arg(today.year());
     WriteLogEntry(QStringLiteral("BFU Started"));
+    WriteLogEntry(QStringLiteral("Firmware image - ") + QDir::toNativeSeparators(bfu.gstrBFUFirmwareImagePath));
     RequestClose();
     return true;
 }
 
+// Each entry keeps its file's real path: the run flashes that file, whatever other lists show.
 void frmSelectVL::FillFirmwareImageList()
 {
-    const QStringList texts = FirmwareImageDisplayTexts(FirmwareImageFolder());
-    if (texts.isEmpty())
+    const QList<FirmwareImageFile> files = FirmwareImageFiles(FirmwareImageFolder());
+    if (files.isEmpty())
         return;
-    cboFirmwareImage->addItems(texts);
+    for (const FirmwareImageFile& file : files)
+        cboFirmwareImage->addItem(FirmwareImageDisplayText(file.baseName), file.path);
     cboFirmwareImage->setCurrentIndex(0);
 }
 

@@ -107,7 +107,7 @@ protected:
             if (onUpdateFlash)
                 onUpdateFlash();
         };
-        host.setFirmwareImageText = [this](const QString& text) { firmwareImage = text; };
+        host.setFirmwareImage = [this](const QString& text, const QString& path) { firmwareImage = text + "|" + path; };
         host.tickRestoreFactoryDefaults = [this] { ++restoreTicked; };
         host.WZ_ConfigureSecondVL = [this] { ++wizardSecondVL; };
         host.endWizardRun = [this] { wizardRunEndedAt = static_cast<int>(panels.size()); };
@@ -440,6 +440,7 @@ TEST_F(ConnectionFlowTest, BulkUpdateWorksThroughTheTargetsAndLogs)
         bfu.glngBFUIndex = 1;
         bfu.gblnBFURunning = true;
         bfu.gstrBFUFirmwareImage = QStringLiteral("image 3.15");
+        bfu.gstrBFUFirmwareImagePath = QStringLiteral("/images/image_315.mem");
         bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
         bfu.gstrBFUPassword = QStringLiteral("typed for the run");
     };
@@ -460,7 +461,7 @@ TEST_F(ConnectionFlowTest, BulkUpdateWorksThroughTheTargetsAndLogs)
     EXPECT_FALSE(bfu.gblnBFURunning);
     EXPECT_TRUE(bfu.gstrBFUPassword.isEmpty());
     EXPECT_EQ(updated, QStringList({kDeviceIP, kSecondIP}));
-    EXPECT_EQ(firmwareImage, "image 3.15");
+    EXPECT_EQ(firmwareImage, "image 3.15|/images/image_315.mem");
     EXPECT_EQ(bfu.glngBFUIndex, 4);
     // The completion re-arms the sequencer, which then opens the device list again.
     ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 5000));

@@ -929,7 +929,13 @@ TEST_F(SelectVLTest, UpdateFromGridRowsStartsTheRunWithTheSelectedBlock)
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.trimmed().endsWith(" - BFU Started")) << text.toStdString();
+    const QStringList lines = text.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << text.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" - BFU Started")) << text.toStdString();
+    // The run names its image by the file it flashes.
+    const QString image = QDir::toNativeSeparators(home.filePath("ImageData/VL_312B.mem"));
+    EXPECT_EQ(bfu.gstrBFUFirmwareImagePath, home.filePath("ImageData/VL_312B.mem"));
+    EXPECT_TRUE(lines[1].endsWith(" - Firmware image - " + image)) << text.toStdString();
     EXPECT_FALSE(text.contains("secret"));
 }
 
