@@ -643,7 +643,7 @@ void frmMain::Form_Resize()
     // Restored after the connection dropped while the window was minimized.
     m_flow->mblnDisconnectedWhileMinimized = false;
     if (WindowEnabled(*this) && ProgramState().options.glngShowDisconnectMessage == 1 && !m_flow->mblnExpectDisconnect)
-        MsgBox(QStringLiteral("VL has been disconnected!"), vbOKOnly + vbCritical);
+        MsgBox(QString::fromLatin1(kDisconnectedText), vbOKOnly + vbCritical);
     ShowPanel(mlngCurrentPanel(), false);
     repaint();
     SetStatusText(0, QString::fromLatin1(kScanningText));

@@ -756,6 +756,7 @@ bool frmSelectVL::StartBulkRun()
     bfu.glngBFUIndex = 1;
     bfu.gstrBFUFirmwareImage = cboFirmwareImage->currentText();
     bfu.gstrBFUFirmwareImagePath = cboFirmwareImage->currentData().toString();
+    bfu.blnNewerImageNoticeLogged = false;
     bfu.gstrBFUPassword = txtPassword->text();
     txtPassword->clear();
     // The log folder is made here: a fresh data folder has none, and the log would be lost.

@@ -19,6 +19,8 @@ struct BulkUpdateState {
     QString gstrBFUFirmwareImagePath;  // the chosen image's file: every target gets this one
     QString gstrBFULogFile;            // path of the bulk-update log
     QString gstrBFUPassword;           // device password typed for the run
+    // The firmware panel's newer-image notice went into the log: it is written once per run.
+    bool blnNewerImageNoticeLogged = false;
 
     // The target at 1-based `index`, or nullptr when the index is outside the list.
     const clsBFU* Target(qint32 index) const;

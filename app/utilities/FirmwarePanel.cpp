@@ -198,7 +198,7 @@ void FirmwarePanel::FU_FillFirmwareImageList()
         const QString& base = file.baseName;
         const PanelImageCheck check = CheckPanelFirmwareImage(base, m_program);
         if (check.newer && !noticeShown) {
-            MsgBox(QString::fromLatin1(kNewerFirmwareImageText), vbOKOnly + vbInformation);
+            NewerImageNotice();
             noticeShown = true;
         }
         if (check.listed)
@@ -206,6 +206,20 @@ void FirmwarePanel::FU_FillFirmwareImageList()
     }
     if (FU_cboFirmwareImage->count() > 0)
         FU_cboFirmwareImage->setCurrentIndex(0);
+}
+
+// A bulk run enters this panel at every target and waits for no one: its log gets the notice once.
+void FirmwarePanel::NewerImageNotice()
+{
+    BulkUpdateState& bfu = BFUState();
+    if (!bfu.gblnBFURunning) {
+        MsgBox(QString::fromLatin1(kNewerFirmwareImageText), vbOKOnly + vbInformation);
+        return;
+    }
+    if (bfu.blnNewerImageNoticeLogged)
+        return;
+    WriteLogEntry(QString::fromLatin1(kNewerFirmwareImageText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    bfu.blnNewerImageNoticeLogged = true;
 }
 
 void FirmwarePanel::FU_ShowUtilityInstructions()

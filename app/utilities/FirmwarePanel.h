@@ -123,6 +123,7 @@ private:
     clsEthernetController* Controller() const;
     void SetListEditable(bool editable);
     void OfferDhcpConfiguration(const QString& displayText);
+    void NewerImageNotice();
     void QuietMainWindow();
     qint32 WriteFlash(const QString& path);
     void ReportResult(qint32 result, const QString& path);

@@ -504,6 +504,8 @@ public:
         host.tickRestoreFactoryDefaults = [this] { panel->TickRestoreFactoryDefaults(); };
         host.FU_cmdUpdateFlash_Click = [this] { panel->FU_cmdUpdateFlash_Click(); };
         host.isEnabled = [this] { return enabled; };
+        host.isMinimized = [this] { return minimized; };
+        host.flashWindow = [] { ADD_FAILURE() << "the window asked for attention"; };
         flow = std::make_unique<vl::app::ConnectionFlow>(*controller, host);
 
         FirmwarePanelHost panelHost = Host();
@@ -536,6 +538,7 @@ public:
 
     qint32 currentPanel = 0;
     bool enabled = true;
+    bool minimized = false;
     int deviceListOpened = 0;
     QStringList shownImages;  // the panel's text once the run's image was set
 };
@@ -618,6 +621,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChosenImageTest,
                                            ChosenImageCase{"RenamedSinceTheListWasFilled", "VL_313A.mem", "VL_313B.mem",
                                                            "VL 3.13A"}),
                          [](const ::testing::TestParamInfo<ChosenImageCase>& row) { return std::string(row.param.name); });
+
+// An unattended run over three devices, the window minimized, with an image in the folder newer
+// than the program and one unit whose login times out: every notice is a log line, the newer-image
+// one once, and the run reaches its completion box without any other box.
+TEST_F(BulkChainTest, UnattendedRunShowsNoBoxUntilItCompletes)
+{
+    vl::link::LinkTimings timings = vl::link::Timings();
+    timings.slowDownload = 1000;
+    vl::link::SetTimings(timings);
+    const QString third = QStringLiteral("10.77.0.23");
+    vl::sim::Device& first = StartDevice(kDeviceIP);
+    vl::sim::Device& slow = StartDevice(kSecondIP);
+    vl::sim::Device& last = StartDevice(third);
+    vl::sim::FaultRule late;
+    late.fault = vl::sim::Fault::SlowDownload;
+    late.value = 100;
+    slow.SetFault(late);
+    const ImagePage slowBefore = DevicePage(slow, vl::protocol::kMainBase);
+    WriteImage("VL_400A.mem", kMainBytes, 1);
+    const QByteArray chosen = WriteImage("VL_X09A.mem", kMainBytes, 2);
+    minimized = true;
+    CreateChain({kDeviceIP, kSecondIP, third}, "VL_X09A.mem");
+
+    RunToCompletion();
+
+    const QString image = QStringLiteral("VL_X09A.mem");
+    const QString newer = QString::fromLatin1(vl::app::kNewerFirmwareImageText).replace("\r\n", " ");
+    QStringList expected = Updated(kDeviceIP, image);
+    expected.insert(2, newer);
+    expected += QStringList({
+        "Attempting connection -  " + kSecondIP,
+        "The log-in process exceeded the preferred timeout limit.",
+        "Connect to Address - " + kSecondIP + " - Successful",
+        "Attempting to download firmware - " + image,
+        "Error occurred during download of firmware - " + image + " (Permissions Error)",
+    });
+    expected += Updated(third, image);
+    expected << "BFU Complete";
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(DevicePage(first, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));
+    EXPECT_EQ(DevicePage(slow, vl::protocol::kMainBase), slowBefore);
+    EXPECT_EQ(DevicePage(last, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));
+    EXPECT_EQ(boxes.shown().size(), 1U);
+}
 
 }  // namespace
 }  // namespace vl::test
