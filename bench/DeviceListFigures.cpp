@@ -42,6 +42,8 @@ const char* const kFirstAddress = "10.77.0.5";
 // therefore gathered with half of the devices switched on at a time.
 constexpr int kHalf = kDevices / 2;
 const QString kSortByName = QStringLiteral("VL Name");
+// The larger list: the gathered table four times over, 1,000 rows.
+constexpr int kLargerListCopies = 4;
 constexpr int kPaintLimitMs = 2000;
 constexpr int kProgramLimitMs = 20000;
 constexpr int kPollMs = 2;
@@ -179,22 +181,45 @@ QVector<VL_Block> Scan(DeviceListFigures& figures, vl::sim::Simulator& sim)
     return table;
 }
 
+// `copies` times the devices of `table`, each copy with MAC and serial numbers of its own and the
+// same names, so that a sort by name meets every name `copies` times.
+QVector<VL_Block> Copies(const QVector<VL_Block>& table, int copies)
+{
+    QVector<VL_Block> larger;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (VL_Block block : table) {
+            if (copy > 0) {
+                block.MAC = QStringLiteral("%1").arg(copy * 4 + 2, 2, 16, QLatin1Char('0')).toUpper() + block.MAC.mid(2);
+                block.Serial_Number += QStringLiteral("-%1").arg(copy);
+            }
+            larger << block;
+        }
+    }
+    return larger;
+}
+
 void MeasureTicks(DeviceListFigures& figures, const QVector<VL_Block>& table, int rounds)
 {
     const qint32 sortByName = static_cast<qint32>(vl::app::SortByTexts().indexOf(kSortByName));
+    const QVector<VL_Block> larger = Copies(table, kLargerListCopies);
     struct Case {
         QString name;
         qint32 sortBy;
+        const QVector<VL_Block>* table;
     };
-    const Case cases[] = {{QStringLiteral("not sorted"), 0}, {QStringLiteral("by ") + kSortByName, sortByName}};
+    const QString byName = QStringLiteral("by ") + kSortByName;
+    const Case cases[] = {{QStringLiteral("not sorted"), 0, &table},
+                          {byName, sortByName, &table},
+                          {QStringLiteral("not sorted"), 0, &larger},
+                          {byName, sortByName, &larger}};
     const qint32 savedSortBy = vl::app::ProgramState().options.glngSortBy;
     for (const Case& c : cases) {
         DeviceListFigures::Tick first;
-        first.what = QStringLiteral("tick 1, %1 new rows, %2").arg(table.size()).arg(c.name);
+        first.what = QStringLiteral("tick 1, %1 new rows, %2").arg(c.table->size()).arg(c.name);
         DeviceListFigures::Tick next;
-        next.what = QStringLiteral("tick 2, the same %1 rows, %2").arg(table.size()).arg(c.name);
+        next.what = QStringLiteral("tick 2, the same %1 rows, %2").arg(c.table->size()).arg(c.name);
         for (int round = 0; round < rounds; ++round) {
-            ListWindow window(table, c.sortBy);
+            ListWindow window(*c.table, c.sortBy);
             for (DeviceListFigures::Tick* tick : {&first, &next}) {
                 const ListWindow::TickTimes times = window.Tick();
                 tick->mergeMs.push_back(times.mergeMs);
@@ -304,11 +329,14 @@ void PrintDeviceListFigures(const DeviceListFigures& f)
     Line(QStringLiteral("Get_VLTable: the component's discovery in the bench process with every device on; the replies to one"));
     Line(QStringLiteral("broadcast come in one burst. The table for the window is gathered with half of the devices on at a time."));
     Line(QStringLiteral("Ticks: the window frmSelectVL in the bench process on the offscreen screen, its scan tick run by hand"));
-    Line(QStringLiteral("with that table, so the scans' waits are left out; %1 windows per sort order, two ticks each.")
+    Line(QStringLiteral("with that table, so the scans' waits are left out; %1 windows per sort order, two ticks each. The")
              .arg(f.rounds));
-    Line(QStringLiteral("merge: from Get_VLTable's return to the tick's end (rows refreshed, new rows added, the grid sorted after"));
-    Line(QStringLiteral("each addition when a sort order is chosen); paint: from there until the grid has been repainted (the"));
-    Line(QStringLiteral("event loop's layout and painting). Program: \"vantelo nss\" as a process, headless, its device list"));
+    Line(QStringLiteral("%1 rows are that table %2 times over, each copy with MAC addresses of its own and the same names.")
+             .arg(f.devices * kLargerListCopies)
+             .arg(kLargerListCopies));
+    Line(QStringLiteral("merge: from Get_VLTable's return to the tick's end (rows refreshed, new rows added, the grid sorted once"));
+    Line(QStringLiteral("when a sort order is chosen and rows were added); paint: from there until the grid has been repainted"));
+    Line(QStringLiteral("(the event loop's layout and painting). Program: \"vantelo nss\" as a process, headless, its device list"));
     Line(QStringLiteral("scanning the same devices, half of them answering its first scan and the other half its later ones."));
     Line(QStringLiteral("VmRSS when its first scan reaches the devices (the list still empty) and when its second tick's first"));
     Line(QStringLiteral("scan does (the first tick's rows are in and painted); its CPU time (utime + stime) between the two."));

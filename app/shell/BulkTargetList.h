@@ -31,7 +31,9 @@ bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const
 // The targets from `start` up to `stop` (both already trimmed), in address order, each formed as
 // four decimal numbers without leading zeros. The addresses are walked as 32-bit numbers, so a
 // byte of 255 carries like any other and a stop written with leading zeros is met; addresses
-// ending in .0 are skipped, those ending in .255 kept. More than kMaxRangeTargets is refused.
+// ending in .0 are skipped, those ending in .255 kept. More than kMaxRangeTargets usable
+// addresses, or a range across 127.0.0.0/8, is refused as too large; the range is judged before
+// any address is formed.
 BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop);
 
 }  // namespace vl::app

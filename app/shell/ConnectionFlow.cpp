@@ -271,6 +271,12 @@ void ConnectionFlow::OnNotConnected()
     if (mblnUnloading || !m_connectionEstablished || mblnDeferDisconnect)
         return;
     m_connectionEstablished = false;
+    if (BFUState().gblnBFURunning) {
+        if (!mblnExpectDisconnect)
+            WriteLogEntry(QString::fromLatin1(kDisconnectedText));
+        RestartVL(true, true);
+        return;
+    }
     if (m_host.isMinimized && m_host.isMinimized()) {
         Call(m_host.flashWindow);
         mblnDisconnectedWhileMinimized = true;
@@ -278,7 +284,7 @@ void ConnectionFlow::OnNotConnected()
     }
     const bool enabled = m_host.isEnabled ? m_host.isEnabled() : true;
     if (enabled && ProgramState().options.glngShowDisconnectMessage == 1 && !mblnExpectDisconnect)
-        MsgBox(QStringLiteral("VL has been disconnected!"), vbOKOnly + vbCritical);
+        MsgBox(QString::fromLatin1(kDisconnectedText), vbOKOnly + vbCritical);
     RestartVL(true, true);
 }
 
@@ -289,8 +295,12 @@ void ConnectionFlow::OnConnected()
 
     const LoginMode mode = m_vl.Get_LogInMode();
     const bool writable = mode == Master || mode == Read_Write;
-    if (mode == Login_Timeout)
-        MsgBox(QString::fromLatin1(kLoginTimeoutText), vbOKOnly);
+    if (mode == Login_Timeout) {
+        if (bfu.gblnBFURunning)
+            WriteLogEntry(QString::fromLatin1(kLoginTimeoutText).section(QStringLiteral("\r\n"), 0, 0));
+        else
+            MsgBox(QString::fromLatin1(kLoginTimeoutText), vbOKOnly);
+    }
     Call(m_host.enableLoginMenus, writable);
 
     m_connectionEstablished = true;
@@ -334,7 +344,7 @@ void ConnectionFlow::OnConnected()
             Call(m_host.setTargetAddressText, target->IPAddress());
         ShowPanel(kPanelFirmwareUtility, true);
         mblnSuppressRestoreWarning = true;
-        Call(m_host.setFirmwareImageText, bfu.gstrBFUFirmwareImage);
+        Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
         QCoreApplication::processEvents();
         Call(m_host.FU_cmdUpdateFlash_Click);
         return;

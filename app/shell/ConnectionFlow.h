@@ -55,7 +55,8 @@ struct ConnectionHost {
     std::function<void()> clearSignalStatistics;                    // mobjSignalDiagnostic.ClearALL
     std::function<void()> clearPartnerName;                         // DU_lblPartnerName
     std::function<void()> DU_ClearStatistics;
-    std::function<void(const QString& text)> setFirmwareImageText;  // FU_cboFirmwareImage
+    // FU_cboFirmwareImage shows the bulk run's image: its display text and its real path.
+    std::function<void(const QString& text, const QString& path)> setFirmwareImage;
     std::function<void()> tickRestoreFactoryDefaults;               // FU_chkRestoreFactoryDefaults
     std::function<void()> FU_cmdUpdateFlash_Click;
     std::function<void()> WZ_ConfigureSecondVL;
@@ -83,6 +84,7 @@ inline constexpr const char* kUnsupportedChannelText =
     "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
     "to be saved, do not Save Settings or Update the Flash.";
 inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
+inline constexpr const char* kDisconnectedText = "VL has been disconnected!";
 
 // Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`
 // have passed on the wrapping tick counter (False).
@@ -96,9 +98,11 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 // device's records is bound to that device: it closes as Cancel when that connection ends, and
 // at OK it refuses when the connected device (by MAC) is another. While a save or a flash writes
 // to a device, its result box included, the sequencer neither opens the device list nor
-// connects: its tick re-arms and tries again later. A wizard run that cannot go on ends with the
-// views unlocked and a message that names the way on. SIGTERM ends the program in every state,
-// a running flash write finishing first.
+// connects: its tick re-arms and tries again later. A bulk run is unattended: what would be a box
+// on its way (a login time-out, an unexpected loss) is a line of its log, and a loss while the
+// window is minimized goes on to the next target at once. A wizard run that cannot go on ends
+// with the views unlocked and a message that names the way on. SIGTERM ends the program in every
+// state, a running flash write finishing first.
 class ConnectionFlow : public QObject {
     Q_OBJECT
 public:

@@ -467,9 +467,9 @@ void frmMain::CreateConnectionFlow()
     host.clearSignalStatistics = [this] { m_panel->mobjSignalDiagnostic().ClearALL(); };
     host.clearPartnerName = [this] { m_diagnostic->DU_lblPartnerName->clear(); };
     host.DU_ClearStatistics = [this] { m_diagnostic->DU_ClearStatistics(); };
-    host.setFirmwareImageText = [this](const QString& text) {
+    host.setFirmwareImage = [this](const QString& text, const QString& path) {
         if (m_firmware)
-            m_firmware->SetFirmwareImageText(text);
+            m_firmware->SetFirmwareImage(text, path);
     };
     host.tickRestoreFactoryDefaults = [this] {
         if (m_firmware)
@@ -643,7 +643,7 @@ void frmMain::Form_Resize()
     // Restored after the connection dropped while the window was minimized.
     m_flow->mblnDisconnectedWhileMinimized = false;
     if (WindowEnabled(*this) && ProgramState().options.glngShowDisconnectMessage == 1 && !m_flow->mblnExpectDisconnect)
-        MsgBox(QStringLiteral("VL has been disconnected!"), vbOKOnly + vbCritical);
+        MsgBox(QString::fromLatin1(kDisconnectedText), vbOKOnly + vbCritical);
     ShowPanel(mlngCurrentPanel(), false);
     repaint();
     SetStatusText(0, QString::fromLatin1(kScanningText));

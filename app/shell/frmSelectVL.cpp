@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -359,8 +361,7 @@ void frmSelectVL::trmSendUDP_Timer()
     count = std::clamp<qint32>(count, 0, static_cast<qint32>(table.size()));
 
     RefreshRows(table, count);
-    for (qint32 i = 0; i < count; ++i)
-        AddVLToList(table[i]);
+    AddVLsToList(table, count);
 
     if (flxVL->Rows() > 1 && !mblnFirstRowSelected) {
         flxVL->SelectRow(1);
@@ -375,33 +376,66 @@ void frmSelectVL::trmSendUDP_Timer()
 // Status and address of every row from this scan's table; the last entry with the row's MAC wins.
 void frmSelectVL::RefreshRows(const QVector<VL_Block>& table, qint32 count)
 {
+    QHash<QString, qint32> lastEntry;
+    lastEntry.reserve(count);
+    for (qint32 i = 0; i < count; ++i)
+        lastEntry.insert(table[i].MAC, i);
     for (int row = flxVL->Rows() - 1; row >= 1; --row) {
-        const QString mac = flxVL->TextMatrix(row, kColMACAddress);
-        const VL_Block* match = nullptr;
-        for (qint32 i = count - 1; i >= 0 && !match; --i) {
-            if (table[i].MAC == mac)
-                match = &table[i];
-        }
-        if (match) {
-            flxVL->set_TextMatrix(row, kColIPAddress, match->IP);
-            flxVL->set_TextMatrix(row, kColStatus, DeviceStatusText(match->Logged_In));
+        const auto match = lastEntry.constFind(flxVL->TextMatrix(row, kColMACAddress));
+        if (match != lastEntry.cend()) {
+            const VL_Block& entry = table[*match];
+            flxVL->set_TextMatrix(row, kColIPAddress, entry.IP);
+            flxVL->set_TextMatrix(row, kColStatus, DeviceStatusText(entry.Logged_In));
         } else {
             flxVL->set_TextMatrix(row, kColStatus, QStringLiteral("Offline"));
         }
     }
 }
 
-void frmSelectVL::AddVLToList(const VL_Block& block)
+QSet<QString> frmSelectVL::ListedMacs() const
 {
-    for (int row = 1; row < flxVL->Rows(); ++row) {
-        if (flxVL->TextMatrix(row, kColMACAddress) == block.MAC)
-            return;
-    }
+    QSet<QString> macs;
+    macs.reserve(flxVL->Rows());
+    for (int row = 1; row < flxVL->Rows(); ++row)
+        macs.insert(flxVL->TextMatrix(row, kColMACAddress));
+    return macs;
+}
+
+bool frmSelectVL::AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs)
+{
+    if (listedMacs.contains(block.MAC))
+        return false;
     const QStringList texts = DeviceRowTexts(block);
     if (texts[kColDirection] == QLatin1String("Wireless") && ProgramState().options.glngLocalVLsOnly == 1)
-        return;
-    const int selected = flxVL->Row();
+        return false;
     flxVL->AddRow(texts, CellAlignment, IsBackup(block) ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    listedMacs.insert(block.MAC);
+    return true;
+}
+
+void frmSelectVL::AddVLToList(const VL_Block& block)
+{
+    QSet<QString> listed = ListedMacs();
+    const int selected = flxVL->Row();
+    if (!AppendVLRow(block, listed))
+        return;
+    flxVL->SelectRow(selected);
+    SortVLList();
+}
+
+// The rows of a scan are appended first and sorted once. The sort is stable, so this gives the
+// order that a sort after each addition gives, ties included: either way it is the grid's rows
+// followed by the new ones in scan order, stably sorted (a row appended behind sorted rows goes
+// behind those equal to it). A tick that adds no row sorts nothing, as before.
+void frmSelectVL::AddVLsToList(const QVector<VL_Block>& table, qint32 count)
+{
+    QSet<QString> listed = ListedMacs();
+    const int selected = flxVL->Row();
+    bool added = false;
+    for (qint32 i = 0; i < count; ++i)
+        added = AppendVLRow(table[i], listed) || added;
+    if (!added)
+        return;
     flxVL->SelectRow(selected);
     SortVLList();
 }
@@ -721,6 +755,8 @@ bool frmSelectVL::StartBulkRun()
     bfu.gblnBFURunning = true;
     bfu.glngBFUIndex = 1;
     bfu.gstrBFUFirmwareImage = cboFirmwareImage->currentText();
+    bfu.gstrBFUFirmwareImagePath = cboFirmwareImage->currentData().toString();
+    bfu.blnNewerImageNoticeLogged = false;
     bfu.gstrBFUPassword = txtPassword->text();
     txtPassword->clear();
     // The log folder is made here: a fresh data folder has none, and the log would be lost.
@@ -732,16 +768,19 @@ bool frmSelectVL::StartBulkRun()
                                                                .arg(today.day())
                                                                .arg(today.year());
     WriteLogEntry(QStringLiteral("BFU Started"));
+    WriteLogEntry(QStringLiteral("Firmware image - ") + QDir::toNativeSeparators(bfu.gstrBFUFirmwareImagePath));
     RequestClose();
     return true;
 }
 
+// Each entry keeps its file's real path: the run flashes that file, whatever other lists show.
 void frmSelectVL::FillFirmwareImageList()
 {
-    const QStringList texts = FirmwareImageDisplayTexts(FirmwareImageFolder());
-    if (texts.isEmpty())
+    const QList<FirmwareImageFile> files = FirmwareImageFiles(FirmwareImageFolder());
+    if (files.isEmpty())
         return;
-    cboFirmwareImage->addItems(texts);
+    for (const FirmwareImageFile& file : files)
+        cboFirmwareImage->addItem(FirmwareImageDisplayText(file.baseName), file.path);
     cboFirmwareImage->setCurrentIndex(0);
 }
 

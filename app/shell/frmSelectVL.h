@@ -5,6 +5,7 @@
 
 #include <vl_link/VL_Block.h>
 
+#include <QSet>
 #include <QVector>
 
 #include <array>
@@ -127,6 +128,12 @@ private:
     void Form_Load(QWidget* owner);
     void SetCaption();
     void RefreshRows(const QVector<VL_Block>& table, qint32 count);
+    // AddVLToList for the first `count` entries of a scan's table, with one sort at the end.
+    void AddVLsToList(const QVector<VL_Block>& table, qint32 count);
+    // AddVLToList up to its sort: appends the row unless its MAC is listed or local-only
+    // leaves it out; true when it did.
+    bool AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs);
+    QSet<QString> ListedMacs() const;
     void SortByHeader(int column);
     void EnterSelectionMode(int mode);
     void LeaveSelectionMode(int newMode);

@@ -15,9 +15,12 @@ struct BulkUpdateState {
     std::vector<clsBFU> gcolBFUTargets;  // the targets; glngBFUIndex counts them from 1
     qint32 glngBFUIndex = 0;
     bool gblnBFURunning = false;
-    QString gstrBFUFirmwareImage;  // display text of the chosen firmware image
-    QString gstrBFULogFile;        // path of the bulk-update log
-    QString gstrBFUPassword;       // device password typed for the run
+    QString gstrBFUFirmwareImage;      // display text of the chosen firmware image
+    QString gstrBFUFirmwareImagePath;  // the chosen image's file: every target gets this one
+    QString gstrBFULogFile;            // path of the bulk-update log
+    QString gstrBFUPassword;           // device password typed for the run
+    // The firmware panel's newer-image notice went into the log: it is written once per run.
+    bool blnNewerImageNoticeLogged = false;
 
     // The target at 1-based `index`, or nullptr when the index is outside the list.
     const clsBFU* Target(qint32 index) const;

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,13 @@ std::optional<int> DecimalDigit(const QString& text, qsizetype index)
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
         return std::nullopt;
     return c.unicode() - u'0';
+}
+
+// A bulk-log line naming the image file: "Download successful - VL_309A.mem".
+QString BulkImageLine(const char* text, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return QString::fromLatin1(text) + (name.isEmpty() ? QString() : QStringLiteral(" - ") + name);
 }
 
 }  // namespace
@@ -190,7 +198,7 @@ void FirmwarePanel::FU_FillFirmwareImageList()
         const QString& base = file.baseName;
         const PanelImageCheck check = CheckPanelFirmwareImage(base, m_program);
         if (check.newer && !noticeShown) {
-            MsgBox(QString::fromLatin1(kNewerFirmwareImageText), vbOKOnly + vbInformation);
+            NewerImageNotice();
             noticeShown = true;
         }
         if (check.listed)
@@ -198,6 +206,20 @@ void FirmwarePanel::FU_FillFirmwareImageList()
     }
     if (FU_cboFirmwareImage->count() > 0)
         FU_cboFirmwareImage->setCurrentIndex(0);
+}
+
+// A bulk run enters this panel at every target and waits for no one: its log gets the notice once.
+void FirmwarePanel::NewerImageNotice()
+{
+    BulkUpdateState& bfu = BFUState();
+    if (!bfu.gblnBFURunning) {
+        MsgBox(QString::fromLatin1(kNewerFirmwareImageText), vbOKOnly + vbInformation);
+        return;
+    }
+    if (bfu.blnNewerImageNoticeLogged)
+        return;
+    WriteLogEntry(QString::fromLatin1(kNewerFirmwareImageText).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    bfu.blnNewerImageNoticeLogged = true;
 }
 
 void FirmwarePanel::FU_ShowUtilityInstructions()
@@ -223,7 +245,9 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
 {
     const bool bulk = BFUState().gblnBFURunning;
     const QString displayText = FU_cboFirmwareImage->currentText();
-    const QString path = SelectedImagePath();
+    // A run flashes the file chosen for it and no other, also when this list leaves it out or the
+    // file has gone; a missing file ends the target with the file error.
+    const QString path = bulk ? BFUState().gstrBFUFirmwareImagePath : SelectedImagePath();
     if (!bulk) {
         // The offer's boxes run the connection flow: the image chosen for this device is never
         // flashed into another one that connected meanwhile.
@@ -239,10 +263,10 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
     SetFlag(m_host.mblnExpectDisconnect, true);
     SetFlag(m_host.mblnSkipVLInitialize, false);
     if (bulk)
-        WriteLogEntry(QString::fromLatin1(kAttemptingDownloadLine));
+        WriteLogEntry(BulkImageLine(kAttemptingDownloadLine, path));
 
     const qint32 result = WriteFlash(path);
-    ReportResult(result);
+    ReportResult(result, path);
     RestoreMainWindow();
     m_updateRunning = false;
 
@@ -256,6 +280,16 @@ QString FirmwarePanel::SelectedImagePath() const
 {
     const QString listed = FU_cboFirmwareImage->currentData().toString();
     return listed.isEmpty() ? FirmwareImagePath(FU_cboFirmwareImage->currentText()) : listed;
+}
+
+void FirmwarePanel::SetFirmwareImage(const QString& text, const QString& path)
+{
+    int index = FU_cboFirmwareImage->findData(path);
+    if (index < 0) {
+        FU_cboFirmwareImage->addItem(text, path);
+        index = FU_cboFirmwareImage->count() - 1;
+    }
+    FU_cboFirmwareImage->setCurrentIndex(index);
 }
 
 void FirmwarePanel::SetFirmwareImageText(const QString& text)
@@ -332,13 +366,19 @@ qint32 FirmwarePanel::WriteFlash(const QString& path)
     return vl->Write_Flash(useFactoryDefaults, path, false);
 }
 
-void FirmwarePanel::ReportResult(qint32 result)
+void FirmwarePanel::ReportResult(qint32 result, const QString& path)
 {
     if (BFUState().gblnBFURunning) {
-        if (result == No_Errors)
-            WriteLogEntry(QString::fromLatin1(kDownloadSuccessfulLine));
-        else if (result != User_Stopped)
-            WriteLogEntry(QString::fromLatin1(kDownloadFailedLine));
+        if (result == No_Errors) {
+            WriteLogEntry(BulkImageLine(kDownloadSuccessfulLine, path));
+        } else if (result != User_Stopped) {
+            // The title of the box a single update would show says what went wrong.
+            const clsEthernetController* vl = Controller();
+            const auto message = FlashResultMessages(result, FlashErrorTail::FirmwareWrite,
+                                                     vl && vl->WriteRefusedForErasedRecords());
+            WriteLogEntry(BulkImageLine(kDownloadFailedLine, path)
+                          + (message ? QStringLiteral(" (%1)").arg(message->title) : QString()));
+        }
         return;
     }
     ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite, Controller());

@@ -92,8 +92,12 @@ public:
     // The list's text set from code: selects that entry; a text the list does not hold changes
     // nothing.
     void SetFirmwareImageText(const QString& text);
-    // The file the update flashes: the real path of the selected entry (whatever the case of its
-    // extension), or, with nothing listed, the path the display text maps back to.
+    // A bulk run's image: selects the entry of the file `path`, adding it as `text` when this list
+    // leaves it out, so the panel shows the image the run flashes.
+    void SetFirmwareImage(const QString& text, const QString& path);
+    // The file the update flashes outside a bulk run: the real path of the selected entry
+    // (whatever the case of its extension), or, with nothing listed, the path the display text
+    // maps back to. A bulk run flashes its own image's file, whatever is selected.
     QString SelectedImagePath() const;
     // Ticks the restore box from code; its click handler runs as for a tick by hand.
     void TickRestoreFactoryDefaults();
@@ -119,9 +123,10 @@ private:
     clsEthernetController* Controller() const;
     void SetListEditable(bool editable);
     void OfferDhcpConfiguration(const QString& displayText);
+    void NewerImageNotice();
     void QuietMainWindow();
     qint32 WriteFlash(const QString& path);
-    void ReportResult(qint32 result);
+    void ReportResult(qint32 result, const QString& path);
     void RestoreMainWindow();
     void UntickRestoreBox();
     void EndFailedBulkTarget(qint32 result);

@@ -107,7 +107,7 @@ protected:
             if (onUpdateFlash)
                 onUpdateFlash();
         };
-        host.setFirmwareImageText = [this](const QString& text) { firmwareImage = text; };
+        host.setFirmwareImage = [this](const QString& text, const QString& path) { firmwareImage = text + "|" + path; };
         host.tickRestoreFactoryDefaults = [this] { ++restoreTicked; };
         host.WZ_ConfigureSecondVL = [this] { ++wizardSecondVL; };
         host.endWizardRun = [this] { wizardRunEndedAt = static_cast<int>(panels.size()); };
@@ -440,6 +440,7 @@ TEST_F(ConnectionFlowTest, BulkUpdateWorksThroughTheTargetsAndLogs)
         bfu.glngBFUIndex = 1;
         bfu.gblnBFURunning = true;
         bfu.gstrBFUFirmwareImage = QStringLiteral("image 3.15");
+        bfu.gstrBFUFirmwareImagePath = QStringLiteral("/images/image_315.mem");
         bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
         bfu.gstrBFUPassword = QStringLiteral("typed for the run");
     };
@@ -460,7 +461,7 @@ TEST_F(ConnectionFlowTest, BulkUpdateWorksThroughTheTargetsAndLogs)
     EXPECT_FALSE(bfu.gblnBFURunning);
     EXPECT_TRUE(bfu.gstrBFUPassword.isEmpty());
     EXPECT_EQ(updated, QStringList({kDeviceIP, kSecondIP}));
-    EXPECT_EQ(firmwareImage, "image 3.15");
+    EXPECT_EQ(firmwareImage, "image 3.15|/images/image_315.mem");
     EXPECT_EQ(bfu.glngBFUIndex, 4);
     // The completion re-arms the sequencer, which then opens the device list again.
     ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 5000));
@@ -671,16 +672,21 @@ TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)
     EXPECT_EQ(profiles.front().lngChannel_ID(), 9);
 }
 
-// How a loss of an established connection is handled, by the window's state and the flags.
+// How a loss of an established connection is handled, by the window's state and the flags. A
+// bulk run waits for nobody: no box, no wait for the window's restore; an unexpected loss is
+// logged.
 struct LossCase {
     const char* name;
+    bool bulk;
     bool minimized;
     bool enabled;
     qint32 showDisconnectMessage;
     bool expectDisconnect;
     bool deferDisconnect;
     bool box;
+    bool heldUntilRestored;  // the window flashes and the handling waits for its restore
     bool rearmed;
+    bool logged;  // "VL has been disconnected!" in the bulk log
 };
 
 class ConnectionLossTest : public ConnectionFlowTest, public ::testing::WithParamInterface<LossCase> {};
@@ -688,6 +694,13 @@ class ConnectionLossTest : public ConnectionFlowTest, public ::testing::WithPara
 TEST_P(ConnectionLossTest, ReportsAndReArms)
 {
     const LossCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    vl::app::BulkUpdateState& bfu = vl::app::BFUState();
+    bfu.gblnBFURunning = c.bulk;
+    bfu.gcolBFUTargets = {vl::app::clsBFU(kAbsentIP, QString())};
+    bfu.glngBFUIndex = 1;
+    bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
     CreateFlow();
     flow->m_VL_ConnectionChanged(vlConnected);
     ASSERT_TRUE(flow->ConnectionEstablished());
@@ -698,14 +711,18 @@ TEST_P(ConnectionLossTest, ReportsAndReArms)
     flow->mblnDeferDisconnect = c.deferDisconnect;
     if (c.box)
         boxes.expect("VL has been disconnected!");
+    QFile::remove(bfu.gstrBFULogFile);
 
     flow->m_VL_ConnectionChanged(vlNotConnected);
     EXPECT_EQ(boxes.shown().size(), c.box ? 1u : 0u);
     EXPECT_EQ(flow->trmVLInitialize().Enabled(), c.rearmed);
-    EXPECT_EQ(flashed, c.minimized ? 1 : 0);
-    EXPECT_EQ(flow->mblnDisconnectedWhileMinimized, c.minimized);
+    EXPECT_EQ(flashed, c.heldUntilRestored ? 1 : 0);
+    EXPECT_EQ(flow->mblnDisconnectedWhileMinimized, c.heldUntilRestored);
     // A deferred loss leaves the connection counted as established.
     EXPECT_EQ(flow->ConnectionEstablished(), c.deferDisconnect);
+    QFile log(bfu.gstrBFULogFile);
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+    EXPECT_EQ(logged.endsWith(" - VL has been disconnected!\n"), c.logged) << logged.toStdString();
 
     // A second report of the same loss is ignored.
     flow->trmVLInitialize().set_Enabled(false);
@@ -718,12 +735,15 @@ TEST_P(ConnectionLossTest, ReportsAndReArms)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectionLossTest,
-    ::testing::Values(LossCase{"Reported", false, true, 1, false, false, true, true},
-                      LossCase{"ModalDialogOpen", false, false, 1, false, false, false, true},
-                      LossCase{"MessageSwitchedOff", false, true, 0, false, false, false, true},
-                      LossCase{"ProgramsOwnDisconnect", false, true, 1, true, false, false, true},
-                      LossCase{"Deferred", false, true, 1, false, true, false, false},
-                      LossCase{"WhileMinimized", true, true, 1, false, false, false, false}),
+    ::testing::Values(LossCase{"Reported", false, false, true, 1, false, false, true, false, true, false},
+                      LossCase{"ModalDialogOpen", false, false, false, 1, false, false, false, false, true, false},
+                      LossCase{"MessageSwitchedOff", false, false, true, 0, false, false, false, false, true, false},
+                      LossCase{"ProgramsOwnDisconnect", false, false, true, 1, true, false, false, false, true, false},
+                      LossCase{"Deferred", false, false, true, 1, false, true, false, false, false, false},
+                      LossCase{"WhileMinimized", false, true, true, 1, false, false, false, true, false, false},
+                      LossCase{"InABulkRun", true, false, true, 1, false, false, false, false, true, true},
+                      LossCase{"ExpectedInABulkRun", true, false, true, 1, true, false, false, false, true, false},
+                      LossCase{"WhileMinimizedInABulkRun", true, true, true, 1, true, false, false, false, true, false}),
     [](const ::testing::TestParamInfo<LossCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectionFlowTest, LossBeforeAnyConnectionAndUnknownStatesAreIgnored)

@@ -4,6 +4,7 @@
 #include "shell/ConnectionFlow.h"
 #include "shell/modGeneral.h"
 #include "utilities/BulkUpdateLog.h"
+#include "utilities/FirmwareImageList.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
@@ -152,10 +153,14 @@ public:
         return lines;
     }
 
-    void StartBulkRun()
+    // A bulk run of the image file `image` in the image folder, as the device list starts it.
+    void StartBulkRun(const char* image = "VL_315A.mem")
     {
         vl::app::BulkUpdateState& bfu = vl::app::BFUState();
         bfu.gblnBFURunning = true;
+        const QString file = QString::fromLatin1(image);
+        bfu.gstrBFUFirmwareImage = vl::app::FirmwareImageDisplayText(file.section(u'.', 0, 0));
+        bfu.gstrBFUFirmwareImagePath = home.filePath(QStringLiteral("ImageData/") + file);
         bfu.gstrBFULogFile = home.filePath(QStringLiteral("LogFiles/BFU_test.txt"));
     }
 
@@ -282,7 +287,7 @@ TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
     EXPECT_EQ(restarts, expectedRestarts);
 }
 
-const char* const kFailedLines[] = {"Attempting to download firmware", "Error occurred during download of firmware"};
+const char* const kAttemptLine = "Attempting to download firmware - VL_315A.mem";
 
 void WriteGoodImage(FirmwareUpdateTest& t)
 {
@@ -291,7 +296,7 @@ void WriteGoodImage(FirmwareUpdateTest& t)
 
 const ResultCase kResultCases[] = {
     {"Success", WriteGoodImage, {}, true, true, nullptr, nullptr,
-     {"Attempting to download firmware", "Download successful"}, false},
+     {kAttemptLine, "Download successful - VL_315A.mem"}, false},
     {"FlashError",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
@@ -303,7 +308,7 @@ const ResultCase kResultCases[] = {
      "An error has occured during the flash up process!\r\n"
      "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
      "Failing to do so will require the return of the VL to the factory for repair!",
-     {std::begin(kFailedLines), std::end(kFailedLines)}, true},
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Flash Error)"}, true},
     // A unit on neither parameter set: the device link refuses to write its erased records.
     {"ErasedRecords",
      [](FirmwareUpdateTest& t) {
@@ -312,18 +317,20 @@ const ResultCase kResultCases[] = {
          t.devices.back()->GetFlash().Erase(vl::protocol::Area_Par2);
      },
      {}, true, false, vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText,
-     {std::begin(kFailedLines), std::end(kFailedLines)}, true},
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Memory Fault Error)"}, true},
     {"NoImage", [](FirmwareUpdateTest&) {}, {}, true, false, "File Error",
      "An error has occured opening the flash file!\r\nPlease try again.",
-     {std::begin(kFailedLines), std::end(kFailedLines)}, false},
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (File Error)"}, false},
     {"NotConnected", WriteGoodImage, {}, false, false, "Initialization Error",
-     "The Ethernet Controller has not been initialized!", {std::begin(kFailedLines), std::end(kFailedLines)}, false},
+     "The Ethernet Controller has not been initialized!",
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Initialization Error)"}, false},
     {"ComponentLocked",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
          blnUnlocked = false;
      },
-     {}, true, false, "DLL Error", "Dll Error!", {std::begin(kFailedLines), std::end(kFailedLines)}, false},
+     {}, true, false, "DLL Error", "Dll Error!",
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (DLL Error)"}, false},
     // Old firmware reached over the radio: the device link's own warning, answered No.
     {"OperatorStopped", WriteGoodImage,
      [](FirmwareUpdateTest& t) {
@@ -331,7 +338,7 @@ const ResultCase kResultCases[] = {
          t.controller->GeneralInformation()->set_lngDirection(1);
          t.boxes.expect(QStringLiteral("over a wireless connection can cause catastrophic results!"), vbNo);
      },
-     true, false, nullptr, nullptr, {"Attempting to download firmware"}, false},
+     true, false, nullptr, nullptr, {kAttemptLine}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,7 +408,7 @@ TEST_P(DhcpOfferTest, AsksBeforeTheUpdateOutsideABulkUpdate)
     ConnectTo(kDeviceIP);
     controller->Parameter_1()->set_strIP_Address(QStringLiteral("10.1.10.180"));
     if (c.bulk)
-        StartBulkRun();
+        StartBulkRun("VL_312A.mem");
     CreatePanel();
     panel->FU_EnterPanel();
     ASSERT_EQ(panel->FU_cboFirmwareImage->currentText(), "VL 3.12A");
@@ -428,7 +435,8 @@ TEST_P(DhcpOfferTest, AsksBeforeTheUpdateOutsideABulkUpdate)
     }
     EXPECT_EQ(dialogs, c.answer == vbYes ? QStringList({"frmIPConfiguration|IP Configuration"}) : QStringList());
     if (c.bulk) {
-        EXPECT_EQ(LogLines(), QStringList({"Attempting to download firmware", "Error occurred during download of firmware"}));
+        EXPECT_EQ(LogLines(), QStringList({"Attempting to download firmware - VL_312A.mem",
+                                           "Error occurred during download of firmware - VL_312A.mem (File Error)"}));
     }
 }
 
@@ -465,9 +473,78 @@ TEST_F(FirmwareUpdateTest, AnotherDeviceConnectedDuringTheOfferIsNotFlashed)
 }
 
 // The whole chain as the main window wires it: the connection flow connects each target, shows
-// this panel, selects the run's image and calls the update, which logs; a target whose update
-// fails is let go and the run goes on to its end.
-TEST_F(FirmwareUpdateTest, BulkRunUpdatesEachTargetThroughThePanel)
+// this panel, selects the run's image and calls the update, which logs. The run over `targets`
+// with the image file `image` starts when the sequencer first opens the device list.
+class BulkChainTest : public FirmwareUpdateTest {
+public:
+    void CreateChain(const QStringList& targets, const char* image)
+    {
+        vl::app::ConnectionHost host;
+        host.ShowPanel = [this](qint32 index, bool) {
+            if (currentPanel == 5)
+                panel->FU_LeavePanel();
+            currentPanel = index;
+            if (index == 5)
+                panel->FU_EnterPanel();
+        };
+        host.showSelectVL = [this, targets, image] {
+            if (++deviceListOpened > 1)
+                return;
+            vl::app::BulkUpdateState& bfu = vl::app::BFUState();
+            bfu.gcolBFUTargets.clear();
+            for (const QString& ip : targets)
+                bfu.gcolBFUTargets.emplace_back(ip, QString());
+            bfu.glngBFUIndex = 1;
+            StartBulkRun(image);
+        };
+        host.setFirmwareImage = [this](const QString& text, const QString& path) {
+            panel->SetFirmwareImage(text, path);
+            shownImages << panel->FU_cboFirmwareImage->currentText();
+        };
+        host.tickRestoreFactoryDefaults = [this] { panel->TickRestoreFactoryDefaults(); };
+        host.FU_cmdUpdateFlash_Click = [this] { panel->FU_cmdUpdateFlash_Click(); };
+        host.isEnabled = [this] { return enabled; };
+        host.isMinimized = [this] { return minimized; };
+        host.flashWindow = [] { ADD_FAILURE() << "the window asked for attention"; };
+        flow = std::make_unique<vl::app::ConnectionFlow>(*controller, host);
+
+        FirmwarePanelHost panelHost = Host();
+        panelHost.setWindowEnabled = [this](bool value) { enabled = value; };
+        panelHost.blnSuspendPolling = &flow->blnSuspendPolling;
+        panelHost.mblnExpectDisconnect = &flow->mblnExpectDisconnect;
+        panelHost.mblnSkipVLInitialize = &flow->mblnSkipVLInitialize;
+        panelHost.mblnResetOnLeave = &flow->mblnResetOnLeave;
+        panelHost.mblnSuppressRestoreWarning = &flow->mblnSuppressRestoreWarning;
+        panelHost.blnIPSettingsChanged = &flow->blnIPSettingsChanged;
+        panel = std::make_unique<FirmwarePanel>(panelHost);
+    }
+
+    // Runs the chain until its completion box, the one box a run shows.
+    void RunToCompletion()
+    {
+        boxes.expect("The Bulk Firmware Update Utility has completed!");
+        flow->ArmSequencer();
+        ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1; }, 30000)) << LogLines().join(" / ").toStdString();
+        EXPECT_FALSE(flow->mblnSuppressRestoreWarning);
+        EXPECT_FALSE(flow->blnSuspendPolling);
+        EXPECT_TRUE(enabled);
+    }
+
+    static QStringList Updated(const QString& ip, const QString& image)
+    {
+        return {"Attempting connection -  " + ip, "Connect to Address - " + ip + " - Successful",
+                "Attempting to download firmware - " + image, "Download successful - " + image};
+    }
+
+    qint32 currentPanel = 0;
+    bool enabled = true;
+    bool minimized = false;
+    int deviceListOpened = 0;
+    QStringList shownImages;  // the panel's text once the run's image was set
+};
+
+// A target whose update fails is let go and the run goes on to its end.
+TEST_F(BulkChainTest, BulkRunUpdatesEachTargetThroughThePanel)
 {
     vl::sim::Device& first = StartDevice(kDeviceIP);
     vl::sim::Device& second = StartDevice(kSecondIP);
@@ -476,62 +553,117 @@ TEST_F(FirmwareUpdateTest, BulkRunUpdatesEachTargetThroughThePanel)
     second.SetFault(refuse);
     WriteImage("VL_315A.mem", kMainBytes, 1);
     const QByteArray chosen = WriteImage("VL_314A.mem", kMainBytes, 2);
+    CreateChain({kDeviceIP, kSecondIP}, "VL_314A.mem");
 
-    qint32 currentPanel = 0;
-    bool enabled = true;
-    int deviceListOpened = 0;
-    vl::app::ConnectionHost host;
-    host.ShowPanel = [this, &currentPanel](qint32 index, bool) {
-        if (currentPanel == 5)
-            panel->FU_LeavePanel();
-        currentPanel = index;
-        if (index == 5)
-            panel->FU_EnterPanel();
-    };
-    host.showSelectVL = [this, &deviceListOpened] {
-        if (++deviceListOpened > 1)
-            return;
-        vl::app::BulkUpdateState& bfu = vl::app::BFUState();
-        bfu.gcolBFUTargets = {vl::app::clsBFU(kDeviceIP, QString()), vl::app::clsBFU(kSecondIP, QString())};
-        bfu.glngBFUIndex = 1;
-        bfu.gstrBFUFirmwareImage = QStringLiteral("VL 3.14A");
-        StartBulkRun();
-    };
-    host.setFirmwareImageText = [this](const QString& text) { panel->SetFirmwareImageText(text); };
-    host.tickRestoreFactoryDefaults = [this] { panel->TickRestoreFactoryDefaults(); };
-    host.FU_cmdUpdateFlash_Click = [this] { panel->FU_cmdUpdateFlash_Click(); };
-    host.isEnabled = [&enabled] { return enabled; };
-    flow = std::make_unique<vl::app::ConnectionFlow>(*controller, host);
+    RunToCompletion();
 
-    FirmwarePanelHost panelHost = Host();
-    panelHost.setWindowEnabled = [&enabled](bool value) { enabled = value; };
-    panelHost.blnSuspendPolling = &flow->blnSuspendPolling;
-    panelHost.mblnExpectDisconnect = &flow->mblnExpectDisconnect;
-    panelHost.mblnSkipVLInitialize = &flow->mblnSkipVLInitialize;
-    panelHost.mblnResetOnLeave = &flow->mblnResetOnLeave;
-    panelHost.mblnSuppressRestoreWarning = &flow->mblnSuppressRestoreWarning;
-    panelHost.blnIPSettingsChanged = &flow->blnIPSettingsChanged;
-    panel = std::make_unique<FirmwarePanel>(panelHost);
-
-    boxes.expect("The Bulk Firmware Update Utility has completed!");
-    flow->ArmSequencer();
-    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1; }, 30000)) << LogLines().join(" / ").toStdString();
-
-    EXPECT_EQ(LogLines(), QStringList({
-                              "Attempting connection -  " + kDeviceIP,
-                              "Connect to Address - " + kDeviceIP + " - Successful",
-                              "Attempting to download firmware",
-                              "Download successful",
-                              "Attempting connection -  " + kSecondIP,
-                              "Connect to Address - " + kSecondIP + " - Successful",
-                              "Attempting to download firmware",
-                              "Error occurred during download of firmware",
-                              "BFU Complete",
-                          }));
+    EXPECT_EQ(LogLines(), Updated(kDeviceIP, "VL_314A.mem")
+                              + QStringList({
+                                  "Attempting connection -  " + kSecondIP,
+                                  "Connect to Address - " + kSecondIP + " - Successful",
+                                  "Attempting to download firmware - VL_314A.mem",
+                                  "Error occurred during download of firmware - VL_314A.mem (Flash Error)",
+                                  "BFU Complete",
+                              }));
     EXPECT_EQ(DevicePage(first, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));
-    EXPECT_FALSE(flow->mblnSuppressRestoreWarning);
-    EXPECT_FALSE(flow->blnSuspendPolling);
-    EXPECT_TRUE(enabled);
+    EXPECT_EQ(shownImages, QStringList({"VL 3.14A", "VL 3.14A"}));
+}
+
+// One image chosen for a run, as the device list keeps it, and what became of its file.
+struct ChosenImageCase {
+    const char* name;
+    const char* chosen;
+    const char* renamedTo;  // nullptr: the file is still there when the run reaches the target
+    const char* shown;      // the panel's text during the update
+};
+
+class ChosenImageTest : public BulkChainTest, public ::testing::WithParamInterface<ChosenImageCase> {};
+
+// The run flashes the file chosen in the device list and no other: also one the panel's own list
+// leaves out (its version digits do not read). When that file is gone, nothing is written and the
+// log names the file that could not be opened.
+TEST_P(ChosenImageTest, BulkRunFlashesTheChosenFileOrNothing)
+{
+    const ChosenImageCase& c = GetParam();
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    const ImagePage mainBefore = DevicePage(device, vl::protocol::kMainBase);
+    const QByteArray newest = WriteImage("VL_315A.mem", kMainBytes, 1);
+    const QByteArray chosen = WriteImage(c.chosen, kMainBytes, 2);
+    if (c.renamedTo) {
+        ASSERT_TRUE(QFile::rename(home.filePath(QStringLiteral("ImageData/") + c.chosen),
+                                  home.filePath(QStringLiteral("ImageData/") + c.renamedTo)));
+    }
+    CreateChain({kDeviceIP}, c.chosen);
+
+    RunToCompletion();
+
+    const QString file = QString::fromLatin1(c.chosen);
+    if (c.renamedTo) {
+        EXPECT_EQ(LogLines(), QStringList({
+                                  "Attempting connection -  " + kDeviceIP,
+                                  "Connect to Address - " + kDeviceIP + " - Successful",
+                                  "Attempting to download firmware - " + file,
+                                  "Error occurred during download of firmware - " + file + " (File Error)",
+                                  "BFU Complete",
+                              }));
+        EXPECT_EQ(DevicePage(device, vl::protocol::kMainBase), mainBefore);
+    } else {
+        EXPECT_EQ(LogLines(), Updated(kDeviceIP, file) + QStringList({"BFU Complete"}));
+        EXPECT_EQ(DevicePage(device, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));
+    }
+    EXPECT_NE(DevicePage(device, vl::protocol::kMainBase), FilePage(newest, kFileMainOffset));
+    EXPECT_EQ(shownImages, QStringList({QString::fromLatin1(c.shown)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChosenImageTest,
+                         ::testing::Values(ChosenImageCase{"ListedByThePanel", "VL_314A.mem", nullptr, "VL 3.14A"},
+                                           ChosenImageCase{"LeftOutOfThePanelsList", "VL_X09A.mem", nullptr, "VL X.09A"},
+                                           ChosenImageCase{"RenamedSinceTheListWasFilled", "VL_313A.mem", "VL_313B.mem",
+                                                           "VL 3.13A"}),
+                         [](const ::testing::TestParamInfo<ChosenImageCase>& row) { return std::string(row.param.name); });
+
+// An unattended run over three devices, the window minimized, with an image in the folder newer
+// than the program and one unit whose login times out: every notice is a log line, the newer-image
+// one once, and the run reaches its completion box without any other box.
+TEST_F(BulkChainTest, UnattendedRunShowsNoBoxUntilItCompletes)
+{
+    vl::link::LinkTimings timings = vl::link::Timings();
+    timings.slowDownload = 1000;
+    vl::link::SetTimings(timings);
+    const QString third = QStringLiteral("10.77.0.23");
+    vl::sim::Device& first = StartDevice(kDeviceIP);
+    vl::sim::Device& slow = StartDevice(kSecondIP);
+    vl::sim::Device& last = StartDevice(third);
+    vl::sim::FaultRule late;
+    late.fault = vl::sim::Fault::SlowDownload;
+    late.value = 100;
+    slow.SetFault(late);
+    const ImagePage slowBefore = DevicePage(slow, vl::protocol::kMainBase);
+    WriteImage("VL_400A.mem", kMainBytes, 1);
+    const QByteArray chosen = WriteImage("VL_X09A.mem", kMainBytes, 2);
+    minimized = true;
+    CreateChain({kDeviceIP, kSecondIP, third}, "VL_X09A.mem");
+
+    RunToCompletion();
+
+    const QString image = QStringLiteral("VL_X09A.mem");
+    const QString newer = QString::fromLatin1(vl::app::kNewerFirmwareImageText).replace("\r\n", " ");
+    QStringList expected = Updated(kDeviceIP, image);
+    expected.insert(2, newer);
+    expected += QStringList({
+        "Attempting connection -  " + kSecondIP,
+        "The log-in process exceeded the preferred timeout limit.",
+        "Connect to Address - " + kSecondIP + " - Successful",
+        "Attempting to download firmware - " + image,
+        "Error occurred during download of firmware - " + image + " (Permissions Error)",
+    });
+    expected += Updated(third, image);
+    expected << "BFU Complete";
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(DevicePage(first, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));
+    EXPECT_EQ(DevicePage(slow, vl::protocol::kMainBase), slowBefore);
+    EXPECT_EQ(DevicePage(last, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));
+    EXPECT_EQ(boxes.shown().size(), 1U);
 }
 
 }  // namespace

@@ -308,6 +308,116 @@ TEST_F(SelectVLTest, SortCriterionOrdersRowsAndKeepsTheSelectedDevice)
     EXPECT_EQ(Grid().Row(), 1);
 }
 
+VL_Block Named(int n, const char* name, qint32 loggedIn = 0)
+{
+    VL_Block block = Device(n, loggedIn);
+    block.VL_Name = QString::fromLatin1(name);
+    return block;
+}
+
+VL_Block MovedTo(int n, const char* ip)
+{
+    VL_Block block = Device(n);
+    block.IP = QString::fromLatin1(ip);
+    return block;
+}
+
+// Devices `first` to `last`, named "x", "y" and "z" in turn; every third one busy.
+QVector<VL_Block> ThreeNames(int first, int last)
+{
+    static const char* const names[] = {"x", "y", "z"};
+    QVector<VL_Block> table;
+    for (int n = first; n <= last; ++n)
+        table << Named(n, names[n % 3], n % 3 == 0 ? 1 : 0);
+    return table;
+}
+
+// What a scan tick does to the listed rows before it adds any: status and address from the last
+// entry with the row's MAC, "Offline" without one.
+void RefreshListedRows(DeviceListGrid& grid, const QVector<VL_Block>& table)
+{
+    for (int row = 1; row < grid.Rows(); ++row) {
+        const VL_Block* last = nullptr;
+        for (const VL_Block& block : table) {
+            if (block.MAC == grid.TextMatrix(row, kColMACAddress))
+                last = &block;
+        }
+        grid.set_TextMatrix(row, kColStatus, last ? DeviceStatusText(last->Logged_In) : QStringLiteral("Offline"));
+        if (last)
+            grid.set_TextMatrix(row, kColIPAddress, last->IP);
+    }
+}
+
+// A tick sorts its new rows once; a window whose rows are refreshed as a tick does and whose new
+// devices then come one at a time through AddVLToList (which sorts after each addition) must show
+// the same rows in the same order with the same device selected. The rows have ties under each
+// criterion, and later scans change the status and address cells the list is sorted by.
+TEST_F(SelectVLTest, OneSortPerTickOrdersAsASortAfterEachAddition)
+{
+    struct Case {
+        const char* name;
+        int sortBy;  // entry of the sort box: column + 1, 0 does not sort
+        std::vector<QVector<VL_Block>> scans;
+        int selectDevice;  // selected in both windows after the first scan
+    };
+    const Case cases[] = {
+        {"equal names within and across ticks", kColVLName + 1,
+         {{Named(1, "b"), Named(2, "a"), Named(3, "b"), Named(4, "c")},
+          {Named(5, "a"), Named(1, "b"), Named(6, "b"), Named(7, "a"), Named(8, "B")}},
+         3},
+        {"status ties after the refresh unsorted the list", kColStatus + 1,
+         {{Device(1), Device(2), Device(3), Device(4)}, {Device(1), Device(3), Device(5, 1), Device(6)}},
+         4},
+        {"a tick without new rows leaves the refreshed order", kColStatus + 1,
+         {{Device(1), Device(2), Device(3)}, {Device(2)}, {Device(2), Device(4), Device(1, 1)}},
+         1},
+        {"moved devices sorted by address text", kColIPAddress + 1,
+         {{Device(1), Device(2), Device(3)}, {MovedTo(1, "10.77.0.12"), Device(2), MovedTo(4, "10.77.0.12"), Device(3)}},
+         2},
+        {"one new device answering twice with other values", kColVLName + 1,
+         {{Named(1, "m"), Named(2, "m")}, {Named(3, "m"), Named(3, "a"), Named(4, "m", 1), Named(1, "z")}},
+         2},
+        {"equal network types", kColNetworkType + 1,
+         {{Device(3), Device(1)}, {Device(4), Device(2), Device(1)}},
+         1},
+        {"no sort order", 0, {{Device(3), Device(1)}, {Device(4), Device(2)}}, 3},
+        // Enough rows that an unstable sort would reorder equal ones.
+        {"many rows with three names", kColVLName + 1, {ThreeNames(1, 30), ThreeNames(20, 70)}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramState().options.glngSortBy = c.sortBy;
+        Open();
+        frmSelectVL reference(nullptr, SelectVLHost{}, ManualTicks());
+        DeviceListGrid& referenceGrid = *reference.flxVL;
+
+        for (std::size_t scan = 0; scan < c.scans.size(); ++scan) {
+            SCOPED_TRACE(testing::Message() << "scan " << scan + 1);
+            const QVector<VL_Block>& table = c.scans[scan];
+            Scan(table);
+
+            RefreshListedRows(referenceGrid, table);
+            for (const VL_Block& block : table)
+                reference.AddVLToList(block);
+
+            if (scan == 0) {
+                for (DeviceListGrid* grid : {&Grid(), &referenceGrid}) {
+                    for (int row = 1; row < grid->Rows(); ++row) {
+                        if (grid->TextMatrix(row, kColMACAddress) == Device(c.selectDevice).MAC)
+                            grid->SelectRow(row);
+                    }
+                }
+            }
+            ASSERT_EQ(Grid().Rows(), referenceGrid.Rows());
+            for (int row = 1; row < Grid().Rows(); ++row)
+                EXPECT_EQ(Grid().RowTexts(row), referenceGrid.RowTexts(row)) << "row " << row;
+            EXPECT_EQ(Grid().TextMatrix(Grid().Row(), kColMACAddress), Device(c.selectDevice).MAC);
+            EXPECT_EQ(referenceGrid.TextMatrix(referenceGrid.Row(), kColMACAddress), Device(c.selectDevice).MAC);
+        }
+        window.reset();
+    }
+}
+
 TEST_F(SelectVLTest, SavedSortIndexOutsideTheListSortsNothing)
 {
     ProgramState().options.glngSortBy = 11;
@@ -819,7 +929,13 @@ TEST_F(SelectVLTest, UpdateFromGridRowsStartsTheRunWithTheSelectedBlock)
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.trimmed().endsWith(" - BFU Started")) << text.toStdString();
+    const QStringList lines = text.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << text.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" - BFU Started")) << text.toStdString();
+    // The run names its image by the file it flashes.
+    const QString image = QDir::toNativeSeparators(home.filePath("ImageData/VL_312B.mem"));
+    EXPECT_EQ(bfu.gstrBFUFirmwareImagePath, home.filePath("ImageData/VL_312B.mem"));
+    EXPECT_TRUE(lines[1].endsWith(" - Firmware image - " + image)) << text.toStdString();
     EXPECT_FALSE(text.contains("secret"));
 }
 
@@ -837,6 +953,7 @@ TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)
         {"10.1.10.1", "224.1.1.1", "Invalid Stop IP Address!"},
         {"10.1.10.9", "10.1.10.9", "The Stop IP Address must be greater than the Start IP Address!"},
         {"10.1.10.1", "10.1.11.1", "Please specify a range that does not exceed 255 devices!"},
+        {"126.255.255.250", "128.0.0.5", "Please specify a range that does not exceed 255 devices!"},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.message.toStdString());
