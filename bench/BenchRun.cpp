@@ -3,6 +3,7 @@
 #include "bench/BenchApplication.h"
 #include "bench/DiscoveryFloor.h"
 #include "bench/FloorClient.h"
+#include "bench/UdpCounters.h"
 #include "sim/FirmwareImage.h"
 
 #include "controller/Timings.h"
@@ -136,9 +137,11 @@ void BenchRun::MeasureDiscovery(int round)
     qint32 timeBetweenScans = m_options.timeBetweenScans;
     qint32 numberOfScans = m_options.numberOfScans;
 
+    const UdpCounters countersBefore = ReadUdpCounters();
     m_timeline.Begin();
     const qint32 found = m_controller->Get_VLTable(blocks, timeBetweenScans, numberOfScans);
     m_timeline.End();
+    const qint64 dropped = RcvbufErrorsBetween(countersBefore, ReadUdpCounters());
 
     m.whole = m_timeline.Whole();
     m.roundTrips = m_timeline.Count(p::Cmd_Discovery);
@@ -157,10 +160,16 @@ void BenchRun::MeasureDiscovery(int round)
     m.breakdown << QStringLiteral("scans reached the devices %1 ms apart, the last one %2 ms before the return;")
                        .arg(spacing.mid(0, spacing.size() - 1).join(QStringLiteral(", ")), spacing.value(spacing.size() - 1))
                 << QStringLiteral("the replies are handled inside the Delays, so the protocol time is what the Delays")
-                << QStringLiteral("take beyond %1 ms each (the timer's wake-up)").arg(timeBetweenScans);
+                << QStringLiteral("take beyond %1 ms each (the timer's wake-up);").arg(timeBetweenScans)
+                << QStringLiteral("found %1 of %2 devices; the lab's RcvbufErrors rose by %3 over the run")
+                       .arg(found)
+                       .arg(m_options.devices)
+                       .arg(dropped < 0 ? QStringLiteral("n/a") : QString::number(dropped));
     m.available = found == m_options.devices;
     if (!m.available)
         m.notes << QStringLiteral("found %1 of %2 devices").arg(found).arg(m_options.devices);
+    if (dropped > 0)
+        m.notes << QStringLiteral("the lab's RcvbufErrors rose by %1 over the run: replies dropped unread").arg(dropped);
     if (static_cast<std::size_t>(round) < m_discoveryFloors.size()) {
         m.floor = m_discoveryFloors[static_cast<std::size_t>(round)];
         m.floorMeasured = true;

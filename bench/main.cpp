@@ -1,12 +1,13 @@
-// vl_bench: the device link's performance against simulated devices, then the vantelo
-// program's start-up, idle CPU and memory, its device list with 250 devices, and the loading and
-// saving of large wireless profile stores, printed as tables. It measures and prints; it checks
+// vl_bench: the device link's performance against simulated devices, discovery with 250 and
+// 1,000 devices, then the vantelo program's start-up, idle CPU and memory, its device list with
+// 250 devices, and the loading and saving of large wireless profile stores, printed as tables. It measures and prints; it checks
 // nothing. It opens sockets and broadcasts, so it runs only inside the lab (scripts/bench
 // starts it there).
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchRun.h"
 #include "bench/DeviceListFigures.h"
+#include "bench/DiscoveryFigures.h"
 #include "bench/PlatformNoise.h"
 #include "bench/ProfileStoreFigures.h"
 #include "bench/ProgramFigures.h"
@@ -85,6 +86,10 @@ int main(int argc, char** argv)
     }
     // The run's controller and devices are gone (their sockets with them) before the program,
     // which binds the same discovery ports, starts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("\n");
+    const QString simulator = QCoreApplication::applicationDirPath() + QStringLiteral("/vexlo-sim");
+    vl::bench::PrintDiscoveryFigures(vl::bench::MeasureDiscovery(simulator, options.rounds));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("\n");
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/vantelo");

@@ -4,9 +4,29 @@
 
 #include <vl_link/Protocol.h>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
 namespace vl::sim {
 
 namespace p = vl::protocol;
+
+namespace {
+
+// Each device holds two sockets (its command server and its UDP socket), a connection one more;
+// a thousand devices pass the usual soft limit of 1024 open files, so the soft limit is raised
+// towards the hard one when it would not do.
+void AllowOpenFiles(rlim_t needed)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+}  // namespace
 
 Simulator::Simulator(QObject* parent) : QObject(parent)
 {
@@ -30,6 +50,7 @@ void Simulator::AddDevices(int count)
 
 bool Simulator::Start(QString* error)
 {
+    AllowOpenFiles(static_cast<rlim_t>(3 * m_devices.size() + 256));
     const auto share = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
     if (m_discovery.state() != QAbstractSocket::BoundState &&
         !m_discovery.bind(QHostAddress::AnyIPv4, p::kDiscoveryDevicePort, share)) {

@@ -8,7 +8,8 @@ namespace vl::sim {
 
 namespace {
 
-constexpr int kMaxDevices = 200;
+// As many as a discovery run of the component keeps.
+constexpr int kMaxDevices = 1024;
 
 struct ListOption {
     const char* name;
@@ -158,8 +159,10 @@ QString SimulatorOptions::HelpText()
                "15700 answers discovery for every device, each reply from that device's address.\n"
                "\n"
                "Devices:\n"
-               "  --devices N               number of devices (default 1, or one per --address)\n"
-               "  --address A[,B...]        device addresses (default 10.77.0.11 upward)\n"
+               "  --devices N               number of devices, 1 to 1024 (default 1, or one per --address)\n"
+               "  --address A[,B...]        device addresses (default 10.77.0.11 upward; more devices than\n"
+               "                            the lab's /24 holds (244) need VL_LAB_PREFIX=22 scripts/lab ...,\n"
+               "                            which holds 1012)\n"
                "\n"
                "Per device (a comma-separated list: item k for device k, one item for all):\n"
                "  --name NAME               device name (default VL-1, VL-2, ...)\n"

@@ -14,6 +14,7 @@
 #include <vl_link/Protocol.h>
 
 #include <QHostAddress>
+#include <QVariant>
 
 namespace vl::link {
 
@@ -68,6 +69,15 @@ bool BindPort(QUdpSocket& socket, quint16 port)
     return socket.bind(QHostAddress(QHostAddress::AnyIPv4), port, QAbstractSocket::DontShareAddress);
 }
 
+// The replies to one broadcast arrive as one burst and the thread may be busy while they do (in
+// another handler, or answering them itself in a test): what the buffer cannot hold is dropped
+// by the kernel. The kernel caps the request at what it allows an unprivileged socket; the
+// socket then runs with what it got.
+void WidenReceiveBuffer(QUdpSocket& socket)
+{
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kReplyBufferRequest));
+}
+
 }  // namespace
 
 Discovery::Discovery(QObject* parent)
@@ -82,7 +92,16 @@ bool Discovery::Bind()
     // 255.255.255.255 as it is.
     const bool senderBound = BindPort(udpPeerA, proto::kDiscoveryRequestPort);
     const bool receiverBound = BindPort(udpPeerB, proto::kDiscoveryReplyPort);
+    if (receiverBound)
+        WidenReceiveBuffer(udpPeerB);
     return senderBound && receiverBound;
+}
+
+qint64 Discovery::ReplyBufferBytes()
+{
+    if (udpPeerB.state() != QAbstractSocket::BoundState)
+        return 0;
+    return udpPeerB.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toLongLong();
 }
 
 qint32 Discovery::FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans, qint32 numberOfScans)
@@ -126,6 +145,7 @@ bool Discovery::SendUdpPacket(const QByteArray& payload, qint32 command, qint32 
     return written == packet.size();
 }
 
+// Takes every datagram waiting, so that a burst of replies leaves the buffer as fast as it can.
 void Discovery::udpPeerB_DataArrival()
 {
     while (udpPeerB.hasPendingDatagrams()) {

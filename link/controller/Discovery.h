@@ -13,6 +13,13 @@ namespace vl::link {
 // A discovery run keeps at most this many devices.
 inline constexpr qsizetype kMaxDiscoveredDevices = 1024;
 
+// The receive buffer asked for on the reply port. The units of a segment answer a broadcast
+// within a few milliseconds, each reply costing about 1.3 KiB of the socket's buffer (the
+// datagram and the kernel's bookkeeping), so the burst of a full table needs some 1.3 MiB. The
+// kernel doubles the request and caps it at twice net.core.rmem_max; with less, the replies
+// beyond what the buffer holds are kept only as far as they are read while they arrive.
+inline constexpr int kReplyBufferRequest = 4 * 1024 * 1024;
+
 // The device a discovery reply describes: the keys of its text after the header (its result code
 // and id are not looked at). Nothing without the signature, or when a counted key is missing or
 // repeated.
@@ -29,8 +36,12 @@ class Discovery : public QObject {
 public:
     explicit Discovery(QObject* parent = nullptr);
 
-    // Binds udpPeerA (15701) and udpPeerB (15741). False when either failed; the other stays.
+    // Binds udpPeerA (15701) and udpPeerB (15741), udpPeerB with a receive buffer of up to
+    // kReplyBufferRequest. False when either failed; the other stays.
     bool Bind();
+
+    // The receive buffer the kernel granted udpPeerB, in bytes of its accounting; 0 when unbound.
+    qint64 ReplyBufferBytes();
 
     // One scan run: returns the number of devices found and replaces `blocks` by them. A run
     // with numberOfScans below 1 returns 0 at once, sends nothing and leaves `blocks` alone.

@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
+
 namespace simtest {
 namespace {
 
@@ -74,6 +76,20 @@ TEST_F(Program, RunsThreeDevicesThatAnswerDiscoveryFromAnotherProcess)
     });
     EXPECT_EQ(from, (QSet<QString>{"10.77.0.11", "10.77.0.12", "10.77.0.13"}));
     EXPECT_EQ(m_process.state(), QProcess::Running);  // runs until stopped
+}
+
+TEST_F(Program, RunsMoreDevicesThanTheSoftLimitOfOpenFilesAllows)
+{
+    // 200 devices hold some 400 sockets; the program starts with a soft limit of 128 open files.
+    m_process.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 128;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    ASSERT_TRUE(Start({QStringLiteral("--devices"), QStringLiteral("200")}))
+        << m_process.readAllStandardError().toStdString();
+    EXPECT_TRUE(m_output.contains("\nready 200\n"));
 }
 
 TEST_F(Program, ControlChannelSetsFaultsReadsTheLogAndPowersDevices)

@@ -24,6 +24,13 @@ TEST(SimulatorOptions, DevicesGetConsecutiveAddressesAndPerDeviceLists)
     EXPECT_EQ(options->devices[0].firmwareVersion, QStringLiteral("2.25"));
     EXPECT_EQ(options->devices[0].rebootMs, 50);
     EXPECT_NE(options->devices[0].macAddress, options->devices[1].macAddress);
+
+    // A large installation runs on past the third octet.
+    const auto large = Parse(QStringLiteral("--devices 1000"));
+    ASSERT_TRUE(large);
+    ASSERT_EQ(large->devices.size(), 1000);
+    EXPECT_EQ(large->devices.back().address.toString(), QStringLiteral("10.77.3.242"));
+    EXPECT_EQ(large->devices.back().macAddress, QStringLiteral("02:56:58:4D:03:F2"));
 }
 
 TEST(SimulatorOptions, ExplicitAddressesAndFaultsAimedAtOneDevice)
@@ -52,7 +59,7 @@ TEST(SimulatorOptions, WriteImageTakesItsFileAndTheFirstDeviceIsMadeAsUsual)
 
 TEST(SimulatorOptions, RefusesWhatItCannotRun)
 {
-    for (const char* line : {"--devices 0", "--devices 2 --address 10.77.0.11", "--devices 2 --name A,B,C",
+    for (const char* line : {"--devices 0", "--devices 1025", "--devices 2 --address 10.77.0.11", "--devices 2 --name A,B,C",
                              "--address 0.0.0.0", "--fault 3@nak", "--fault bogus", "--fault nak:cmd=x",
                              "--reboot-ms -1", "--write-image=", "--write-image", "--what", "stray"}) {
         QString error;

@@ -96,13 +96,15 @@ QByteArray Reply(const Keys& keys) { return Reply(Text(keys)); }
 
 // A device on the discovery port: it hears every broadcast request and answers with scripted
 // datagrams sent from its own address to the requester's port 15741. Long answers go out in
-// small batches so the receiver's buffer never overflows.
+// batches of `batch` datagrams a millisecond apart; the default keeps within any receive buffer,
+// kAllAtOnce sends them as one burst, as the units of a whole segment answer.
 class FakeDevice : public QObject {
 public:
     using Script = std::function<QList<QByteArray>(int requestIndex)>;
+    static constexpr int kAllAtOnce = INT_MAX;
 
-    FakeDevice(int index, Script script)
-        : m_script(std::move(script))
+    FakeDevice(int index, Script script, int batch = 64)
+        : m_script(std::move(script)), m_batch(batch)
     {
         const QHostAddress own(QStringLiteral("10.77.0.%1").arg(11 + index));
         m_ok = m_listen.bind(QHostAddress::AnyIPv4, proto::kDiscoveryDevicePort,
@@ -127,13 +129,14 @@ private:
 
     void sendBatch()
     {
-        for (int n = 0; n < 64 && !m_queue.isEmpty(); ++n)
+        for (int n = 0; n < m_batch && !m_queue.isEmpty(); ++n)
             m_send.writeDatagram(m_queue.takeFirst(), m_to, proto::kDiscoveryReplyPort);
         if (!m_queue.isEmpty())
             QTimer::singleShot(1, this, [this] { sendBatch(); });
     }
 
     Script m_script;
+    int m_batch;
     QUdpSocket m_listen;
     QUdpSocket m_send;
     QHostAddress m_to;
@@ -155,9 +158,9 @@ protected:
         });
     }
 
-    FakeDevice& addDevice(FakeDevice::Script script)
+    FakeDevice& addDevice(FakeDevice::Script script, int batch = 64)
     {
-        m_devices.push_back(std::make_unique<FakeDevice>(static_cast<int>(m_devices.size()), std::move(script)));
+        m_devices.push_back(std::make_unique<FakeDevice>(static_cast<int>(m_devices.size()), std::move(script), batch));
         EXPECT_TRUE(m_devices.back()->ok());
         return *m_devices.back();
     }
@@ -311,14 +314,34 @@ TEST_F(DiscoveryTest, ReplyAfterARunIsNotInItAndIsDroppedByTheNextRun)
     EXPECT_EQ(Macs(second), QStringList{"02:56:58:00:00:0B"});
 }
 
+// The MAC text of the n-th of many devices.
+QString NumberedMac(int n)
+{
+    return QStringLiteral("02:56:58:00:%1:%2").arg(n / 256, 2, 16, QChar('0')).arg(n % 256, 2, 16, QChar('0')).toUpper();
+}
+
+// Replies of `count` different devices to the first request, none to later ones.
+FakeDevice::Script ManyDevicesAnswerOnce(int count)
+{
+    return [count](int request) {
+        QList<QByteArray> answers;
+        for (int n = 0; request == 0 && n < count; ++n)
+            answers << Reply(FullKeys(NumberedMac(n)));
+        return answers;
+    };
+}
+
+TEST_F(DiscoveryTest, RepliesOfAWholeSegmentArrivingInOneBurstAreAllKept)
+{
+    // Sent before the component reads any of them: the reply socket has to hold them all.
+    addDevice(ManyDevicesAnswerOnce(300), FakeDevice::kAllAtOnce);
+    QVector<VL_Block> blocks;
+    EXPECT_EQ(m_discovery.FillVLTable(blocks, kScanMs, 1), 300);
+}
+
 TEST_F(DiscoveryTest, RunKeepsTheFirst1024Devices)
 {
-    addDevice([](int) {
-        QList<QByteArray> answers;
-        for (int n = 0; n < 1100; ++n)
-            answers << Reply(FullKeys(QStringLiteral("02:56:58:00:%1:%2").arg(n / 256, 2, 16, QChar('0')).arg(n % 256, 2, 16, QChar('0')).toUpper()));
-        return answers;
-    });
+    addDevice(ManyDevicesAnswerOnce(1100));
     QVector<VL_Block> blocks;
     EXPECT_EQ(m_discovery.FillVLTable(blocks, 1500, 1), 1024);
     ASSERT_EQ(blocks.size(), 1024);
