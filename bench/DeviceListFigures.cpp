@@ -37,9 +37,8 @@ namespace {
 // for 244 only.
 constexpr int kDevices = 250;
 const char* const kFirstAddress = "10.77.0.5";
-// The replies to one broadcast arrive in a burst, and the component's reply socket drops what its
-// receive buffer cannot hold (about 170 replies with Linux's default buffer); the full table is
-// therefore gathered with half of the devices switched on at a time.
+// The program's figures start with half of the devices switched on and the other half coming on
+// once its list scans, so that its first tick both starts empty and ends with every device.
 constexpr int kHalf = kDevices / 2;
 const QString kSortByName = QStringLiteral("VL Name");
 // The larger list: the gathered table four times over, 1,000 rows.
@@ -152,8 +151,8 @@ private:
     int m_changes = 0;
 };
 
-// One scan tick's Get_VLTable with every device on (timed), then the full table gathered half by
-// half. Leaves the first half switched on.
+// One scan tick's Get_VLTable with every device on (timed): the window's table. Leaves the first
+// half switched on, for the program's figures.
 QVector<VL_Block> Scan(DeviceListFigures& figures, vl::sim::Simulator& sim)
 {
     auto controller = std::make_unique<vl::clsEthernetController>();
@@ -164,17 +163,10 @@ QVector<VL_Block> Scan(DeviceListFigures& figures, vl::sim::Simulator& sim)
     figures.found = controller->Get_VLTable(blocks, between, number);
     figures.scanWallMs = Ms(Now().wallNs - before.wallNs);
 
-    QVector<VL_Block> table;
-    for (const int first : {0, kHalf}) {
-        PowerRange(sim, first, first + kHalf - 1, figures.notes);
-        qint32 oneBetween = DefaultScanLevel().timeBetweenScans;
-        qint32 oneScan = 1;
-        const qint32 found = controller->Get_VLTable(blocks, oneBetween, oneScan);
-        table += blocks.mid(0, std::clamp<qsizetype>(found, 0, blocks.size()));
-    }
+    const QVector<VL_Block> table = blocks.mid(0, std::clamp<qsizetype>(figures.found, 0, blocks.size()));
     PowerRange(sim, 0, kHalf - 1, figures.notes);
     if (table.size() != kDevices)
-        figures.notes << QStringLiteral("the table gathered half by half holds %1 of %2 devices").arg(table.size()).arg(kDevices);
+        figures.notes << QStringLiteral("the table holds %1 of %2 devices").arg(table.size()).arg(kDevices);
     // The controller's sockets go now: the program binds the same discovery reply port.
     controller.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -327,7 +319,7 @@ void PrintDeviceListFigures(const DeviceListFigures& f)
              .arg(DefaultScanLevel().numberOfScans)
              .arg(DefaultScanLevel().timeBetweenScans));
     Line(QStringLiteral("Get_VLTable: the component's discovery in the bench process with every device on; the replies to one"));
-    Line(QStringLiteral("broadcast come in one burst. The table for the window is gathered with half of the devices on at a time."));
+    Line(QStringLiteral("broadcast come in one burst; its table is the window's."));
     Line(QStringLiteral("Ticks: the window frmSelectVL in the bench process on the offscreen screen, its scan tick run by hand"));
     Line(QStringLiteral("with that table, so the scans' waits are left out; %1 windows per sort order, two ticks each. The")
              .arg(f.rounds));
