@@ -1,5 +1,5 @@
-#include "shell/AppState.h"
-#include "shell/CommandLine.h"
+#include "program/AppState.h"
+#include "program/CommandLine.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 

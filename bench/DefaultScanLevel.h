@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppState.h"
-#include "shell/DeviceListRules.h"
+#include "program/AppState.h"
+#include "widgets/DeviceListRules.h"
 
 #include <cstddef>
 

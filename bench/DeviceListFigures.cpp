@@ -7,10 +7,10 @@
 #include "bench/ProgramProcess.h"
 #include "bench/UnexpectedBoxes.h"
 
-#include "shell/AppState.h"
-#include "shell/DeviceListGrid.h"
-#include "shell/DeviceListRules.h"
-#include "shell/frmSelectVL.h"
+#include "devicelist/frmSelectVL.h"
+#include "program/AppState.h"
+#include "widgets/DeviceListGrid.h"
+#include "widgets/DeviceListRules.h"
 
 #include "sim/Simulator.h"
 

@@ -1,10 +1,10 @@
 #include "editor/EthernetPanel.h"
 
-#include "editor/EditorControls.h"
 #include "editor/EthernetAddressing.h"
 #include "editor/frmIPConfiguration.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/modGeneral.h"
+#include "program/ConnectionFlow.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/Tone.h"
 

@@ -1,8 +1,8 @@
 #include "editor/ProfileStore.h"
 
-#include "editor/BracketScan.h"
+#include "program/BracketScan.h"
+#include "program/ConnectionFlow.h"
 #include "security/clsBlowfish.h"
-#include "shell/ConnectionFlow.h"
 
 #include "platform/SettingsStore.h"
 

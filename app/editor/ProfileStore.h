@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/ProfileCollection.h"
-#include "editor/clsWirelessProfile.h"
+#include "program/ProfileCollection.h"
+#include "program/clsWirelessProfile.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "editor/SaveSettings.h"
 
-#include "shell/HostCall.h"
-#include "shell/AppState.h"
-#include "shell/FlashResultMessages.h"
+#include "program/AppState.h"
+#include "program/FlashResultMessages.h"
+#include "program/HostCall.h"
 
 #include "common/Delay.h"
 #include "platform/MsgBox.h"

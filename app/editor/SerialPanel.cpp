@@ -1,8 +1,8 @@
 #include "editor/SerialPanel.h"
 
-#include "editor/EditorControls.h"
-#include "shell/DeviceFlags.h"
-#include "shell/modGeneral.h"
+#include "program/DeviceFlags.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "common/IsValidIPAddress.h"
 #include "platform/MsgBox.h"

@@ -1,12 +1,12 @@
 #include "editor/WirelessPanel.h"
 
-#include "editor/ChannelEntry.h"
-#include "editor/EditorControls.h"
 #include "editor/ProfileStore.h"
 #include "editor/WirelessPanelValues.h"
 #include "editor/frmConfigureKeys.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/modGeneral.h"
+#include "program/ConnectionFlow.h"
+#include "program/modGeneral.h"
+#include "widgets/ChannelEntry.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/MsgBox.h"
 

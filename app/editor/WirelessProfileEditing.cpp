@@ -3,13 +3,13 @@
 
 #include "editor/WirelessPanel.h"
 
-#include "editor/EditorControls.h"
 #include "editor/ProfileStore.h"
 #include "editor/WirelessPanelValues.h"
 #include "editor/frmSelectNetwork.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/HostCall.h"
-#include "shell/modGeneral.h"
+#include "program/ConnectionFlow.h"
+#include "program/HostCall.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/MsgBox.h"
 #include "platform/Tone.h"

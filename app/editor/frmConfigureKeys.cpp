@@ -1,8 +1,8 @@
 #include "editor/frmConfigureKeys.h"
 
-#include "editor/EditorControls.h"
-#include "shell/AppState.h"
-#include "shell/modGeneral.h"
+#include "program/AppState.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/Latin1.h"
 #include "platform/MsgBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/clsWirelessProfile.h"
+#include "program/clsWirelessProfile.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "editor/frmIPConfiguration.h"
 
-#include "editor/EditorControls.h"
 #include "editor/EthernetAddressing.h"
+#include "widgets/EditorControls.h"
 
 #include "common/IsValidIPAddress.h"
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/modGeneral.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "program/modGeneral.h"
 
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"

@@ -1,8 +1,8 @@
 #include "editor/frmSelectNetwork.h"
 
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceListGrid.h"
-#include "shell/DeviceListRules.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/DeviceListGrid.h"
+#include "widgets/DeviceListRules.h"
 
 #include "platform/SteadyClock.h"
 

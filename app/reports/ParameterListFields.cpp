@@ -1,6 +1,6 @@
 #include "reports/ParameterListFields.h"
 
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
 
 #include "common/IsValidIPAddress.h"
 #include "platform/VBConvert.h"

@@ -1,7 +1,7 @@
 #include "reports/ReportPage.h"
 
 #include "reports/ReportPageValues.h"
-#include "shell/MainWindowBackground.h"
+#include "widgets/MainWindowBackground.h"
 
 #include "platform/Twips.h"
 

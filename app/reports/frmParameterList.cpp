@@ -1,9 +1,9 @@
 #include "reports/frmParameterList.h"
 
-#include "editor/EditorControls.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/FlashResultMessages.h"
+#include "program/ConnectionFlow.h"
+#include "program/FlashResultMessages.h"
 #include "utilities/FirmwareImageList.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/MsgBox.h"
 #include "platform/SettingsStore.h"

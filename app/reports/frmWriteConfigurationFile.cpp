@@ -1,8 +1,8 @@
 #include "reports/frmWriteConfigurationFile.h"
 
-#include "editor/EditorControls.h"
+#include "program/modGeneral.h"
 #include "reports/ConfigurationExport.h"
-#include "shell/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/MsgBox.h"
 

@@ -1,8 +1,8 @@
 #include "security/frmSetPassword.h"
 
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceFlags.h"
-#include "shell/MainWindowBackground.h"
+#include "program/ConnectionFlow.h"
+#include "program/DeviceFlags.h"
+#include "widgets/MainWindowBackground.h"
 
 #include "platform/MsgBox.h"
 

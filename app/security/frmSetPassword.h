@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DeviceBinding.h"
+#include "program/DeviceBinding.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/shell/NavigationImages.h"
+#include "shell/NavigationImages.h"
 
 #include <QFont>
 #include <QFontMetrics>

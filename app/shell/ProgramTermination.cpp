@@ -1,6 +1,6 @@
 #include "shell/ProgramTermination.h"
 
-#include "shell/HostCall.h"
+#include "program/HostCall.h"
 
 #include "platform/MsgBox.h"
 

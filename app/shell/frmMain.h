@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ConnectionFlow.h"
+#include "program/ConnectionFlow.h"
 #include "shell/ProgramTermination.h"
 
 #include "platform/VBTimer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/DeviceBinding.h"
-#include "shell/DeviceFlags.h"
+#include "program/DeviceBinding.h"
+#include "program/DeviceFlags.h"
 
 #include <QColor>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ProgramBuild.h"
+#include "program/ProgramBuild.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "utilities/DiagnosticPanel.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/HostCall.h"
-#include "shell/modGeneral.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "program/HostCall.h"
+#include "program/modGeneral.h"
 #include "utilities/LinkQualityDisplay.h"
 #include "utilities/frmSelectPeerNetwork.h"
 

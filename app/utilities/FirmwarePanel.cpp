@@ -1,12 +1,12 @@
 #include "utilities/FirmwarePanel.h"
 
-#include "shell/DeviceBinding.h"
-#include "shell/HostCall.h"
 #include "editor/frmIPConfiguration.h"
+#include "program/BulkUpdateLog.h"
+#include "program/DeviceBinding.h"
+#include "program/FlashResultMessages.h"
+#include "program/HostCall.h"
+#include "program/modGeneral.h"
 #include "utilities/FirmwareImageList.h"
-#include "shell/FlashResultMessages.h"
-#include "shell/modGeneral.h"
-#include "utilities/BulkUpdateLog.h"
 
 #include "platform/MsgBox.h"
 #include "platform/VBConvert.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DeviceFlags.h"
+#include "program/DeviceFlags.h"
 
 #include <QString>
 #include <QtGlobal>

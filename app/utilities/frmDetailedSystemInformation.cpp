@@ -1,7 +1,7 @@
 #include "utilities/frmDetailedSystemInformation.h"
 
-#include "editor/EditorControls.h"
 #include "utilities/SystemDetailsTexts.h"
+#include "widgets/EditorControls.h"
 
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsGeneralInformation.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ScannedListDialog.h"
+#include "widgets/ScannedListDialog.h"
 
 #include <vl_link/QueryRecords.h>
 

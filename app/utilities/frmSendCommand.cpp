@@ -1,7 +1,7 @@
 #include "utilities/frmSendCommand.h"
 
-#include "editor/EditorControls.h"
 #include "utilities/RawCommandText.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/MsgBox.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/EthernetAddressing.h"
 #include "editor/frmIPConfiguration.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
 #include "wizards/WizardEngine.h"
 #include "wizards/clsVL_Wizard.h"
 

@@ -1,9 +1,9 @@
 #include "wizards/EthernetPages.h"
 
-#include "editor/EditorControls.h"
 #include "editor/EthernetAddressing.h"
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/EditorControls.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"

@@ -1,6 +1,6 @@
 #include "wizards/NetworkPages.h"
 
-#include "shell/HostCall.h"
+#include "program/HostCall.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"

@@ -1,7 +1,7 @@
 #include "wizards/SerialLinePages.h"
 
-#include "editor/EditorControls.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 #include "wizards/SerialPages.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsSerialSettings.h"

@@ -1,7 +1,7 @@
 #include "wizards/SerialPages.h"
 
-#include "editor/EditorControls.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"

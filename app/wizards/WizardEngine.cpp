@@ -1,6 +1,6 @@
 #include "wizards/WizardEngine.h"
 
-#include "shell/HostCall.h"
+#include "program/HostCall.h"
 #include "wizards/PlaceholderPage.h"
 #include "wizards/clsSerialSettings.h"
 #include "wizards/clsWizard.h"

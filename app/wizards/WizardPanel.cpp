@@ -1,7 +1,7 @@
 #include "wizards/WizardPanel.h"
 
-#include "shell/ConnectionFlow.h"
-#include "shell/HostCall.h"
+#include "program/ConnectionFlow.h"
+#include "program/HostCall.h"
 #include "wizards/FinishPage.h"
 #include "wizards/WizardFinish.h"
 #include "wizards/clsWizard.h"

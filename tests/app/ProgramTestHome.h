@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/AppState.h"
-#include "shell/CommandLine.h"
-#include "shell/ConnectionFlow.h"
-#include "utilities/BulkUpdateLog.h"
+#include "program/AppState.h"
+#include "program/BulkUpdateLog.h"
+#include "program/CommandLine.h"
+#include "program/ConnectionFlow.h"
 
 #include "platform/SettingsStore.h"
 #include "tests/support/ShortLinkTimings.h"

@@ -3,10 +3,10 @@
 // as Cancel, and the windows whose device part it keeps out of a device connected after they
 // opened.
 
-#include "shell/DeviceBinding.h"
+#include "program/DeviceBinding.h"
 
+#include "program/DeviceFlags.h"
 #include "security/frmSetPassword.h"
-#include "shell/DeviceFlags.h"
 #include "shell/frmOptions.h"
 
 #include "tests/app/editor/EditorOnSimDevice.h"

@@ -1,4 +1,4 @@
-#include "shell/CommandLine.h"
+#include "program/CommandLine.h"
 
 #include "tests/support/AddressEntryRows.h"
 #include "tests/support/ScriptedMsgBoxes.h"

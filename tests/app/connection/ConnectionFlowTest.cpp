@@ -1,8 +1,8 @@
-#include "shell/ConnectionFlow.h"
+#include "program/ConnectionFlow.h"
 
-#include "shell/AppState.h"
+#include "program/AppState.h"
+#include "program/BulkUpdateLog.h"
 #include "shell/GeneralInformationPanel.h"
-#include "utilities/BulkUpdateLog.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"

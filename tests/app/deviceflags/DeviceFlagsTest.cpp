@@ -1,4 +1,4 @@
-#include "shell/DeviceFlags.h"
+#include "program/DeviceFlags.h"
 
 #include "tests/support/ScriptedMsgBoxes.h"
 

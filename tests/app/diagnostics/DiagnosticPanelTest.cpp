@@ -4,12 +4,12 @@
 
 #include "utilities/DiagnosticPanel.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceListGrid.h"
-#include "shell/modGeneral.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "program/modGeneral.h"
 #include "utilities/LinkQualityDisplay.h"
 #include "utilities/frmSelectPeerNetwork.h"
+#include "widgets/DeviceListGrid.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/Tone.h"

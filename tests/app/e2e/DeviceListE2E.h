@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/DeviceListGrid.h"
-#include "shell/DeviceListRules.h"
-#include "shell/frmSelectVL.h"
+#include "devicelist/frmSelectVL.h"
+#include "widgets/DeviceListGrid.h"
+#include "widgets/DeviceListRules.h"
 
 #include "platform/SteadyClock.h"
 #include "tests/support/WaitUntil.h"

@@ -6,11 +6,11 @@
 #include "tests/app/e2e/DeviceListE2E.h"
 #include "tests/app/e2e/EditorE2ETest.h"
 
+#include "devicelist/frmSelectVL.h"
 #include "editor/EthernetPanel.h"
 #include "editor/SaveSettings.h"
 #include "editor/frmIPConfiguration.h"
 #include "shell/GeneralInformationPanel.h"
-#include "shell/frmSelectVL.h"
 #include "utilities/FirmwareImageList.h"
 #include "utilities/FirmwarePanel.h"
 

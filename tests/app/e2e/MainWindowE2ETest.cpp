@@ -4,8 +4,8 @@
 
 #include "tests/app/e2e/SimProcess.h"
 
-#include "shell/AppState.h"
-#include "shell/CommandLine.h"
+#include "program/AppState.h"
+#include "program/CommandLine.h"
 #include "shell/GeneralInformationPanel.h"
 #include "shell/frmMain.h"
 

@@ -5,10 +5,10 @@
 
 #include "tests/app/e2e/ProgramE2ETest.h"
 
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceListGrid.h"
-#include "shell/WindowEnabled.h"
+#include "program/ConnectionFlow.h"
+#include "program/WindowEnabled.h"
 #include "utilities/frmSelectPeerNetwork.h"
+#include "widgets/DeviceListGrid.h"
 
 #include <vl_link/Protocol.h>
 #include <vl_link/clsEthernetController.h>

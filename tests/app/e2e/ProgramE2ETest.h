@@ -5,7 +5,7 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/WaitUntil.h"
 
-#include "shell/CommandLine.h"
+#include "program/CommandLine.h"
 #include "shell/frmMain.h"
 
 #include <QStringList>

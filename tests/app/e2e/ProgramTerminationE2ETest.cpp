@@ -7,12 +7,12 @@
 #include "tests/app/e2e/EditorE2ETest.h"
 #include "tests/app/e2e/StoredProfiles.h"
 
+#include "devicelist/frmSelectVL.h"
 #include "editor/ProfileStore.h"
 #include "editor/WirelessPanel.h"
 #include "shell/MainWindowBody.h"
 #include "shell/PanelSwitcher.h"
 #include "shell/frmMain.h"
-#include "shell/frmSelectVL.h"
 #include "wizards/WizardFinish.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"

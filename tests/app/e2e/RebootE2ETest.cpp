@@ -9,11 +9,11 @@
 #include "tests/app/e2e/ProgramE2ETest.h"
 #include "tests/app/e2e/SimProcess.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
+#include "devicelist/frmSelectVL.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
 #include "shell/GeneralInformationPanel.h"
 #include "shell/frmMain.h"
-#include "shell/frmSelectVL.h"
 
 #include "platform/SteadyClock.h"
 #include "tests/support/WaitUntil.h"

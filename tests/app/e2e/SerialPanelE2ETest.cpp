@@ -7,9 +7,9 @@
 #include "tests/app/e2e/EditorE2ETest.h"
 
 #include "editor/SerialPanel.h"
+#include "program/modGeneral.h"
 #include "reports/frmParameterList.h"
 #include "shell/frmMain.h"
-#include "shell/modGeneral.h"
 
 #include "tests/support/ImageFiles.h"
 #include "tests/support/WaitUntil.h"

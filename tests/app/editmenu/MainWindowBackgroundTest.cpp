@@ -1,6 +1,6 @@
-#include "shell/MainWindowBackground.h"
+#include "widgets/MainWindowBackground.h"
 
-#include "shell/AppState.h"
+#include "program/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/WindowPlacement.h"
+#include "program/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The channel list built from a card's channel mask, and channel numbers typed into such a list:
 // one digit, two digits within the wait, the wait running out, and keys that are no second digit.
 
-#include "editor/ChannelEntry.h"
+#include "widgets/ChannelEntry.h"
 
 #include "tests/support/WaitUntil.h"
 

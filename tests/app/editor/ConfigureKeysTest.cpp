@@ -5,7 +5,7 @@
 
 #include "editor/frmConfigureKeys.h"
 
-#include "shell/AppState.h"
+#include "program/AppState.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/Tone.h"

@@ -1,5 +1,5 @@
-#include "editor/EditorControls.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "tests/support/ScriptedMsgBoxes.h"
 

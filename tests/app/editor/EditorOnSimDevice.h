@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"

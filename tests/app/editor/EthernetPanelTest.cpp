@@ -4,9 +4,9 @@
 
 #include "editor/EthernetPanel.h"
 
-#include "editor/EditorControls.h"
 #include "editor/frmIPConfiguration.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/Tone.h"
 #include "tests/app/editor/EditorOnSimDevice.h"

@@ -4,8 +4,8 @@
 
 #include "editor/frmIPConfiguration.h"
 
-#include "editor/EditorControls.h"
 #include "editor/EthernetAddressing.h"
+#include "widgets/EditorControls.h"
 
 #include "common/IsValidIPAddress.h"
 

@@ -4,8 +4,8 @@
 
 #include "editor/frmSelectNetwork.h"
 
-#include "shell/DeviceListGrid.h"
-#include "shell/WindowEnabled.h"
+#include "program/WindowEnabled.h"
+#include "widgets/DeviceListGrid.h"
 
 #include "tests/app/editor/EditorOnSimDevice.h"
 

@@ -6,8 +6,8 @@
 
 #include "editor/SerialPanel.h"
 
-#include "editor/EditorControls.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "tests/app/editor/EditorOnSimDevice.h"
 #include "tests/support/AddressEntryRows.h"

@@ -6,9 +6,9 @@
 
 #include "editor/WirelessPanel.h"
 
-#include "editor/EditorControls.h"
 #include "editor/ProfileStore.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/Tone.h"
 #include "tests/app/editor/EditorOnSimDevice.h"

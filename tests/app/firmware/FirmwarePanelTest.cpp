@@ -1,8 +1,8 @@
 #include "utilities/FirmwarePanel.h"
 
+#include "program/modGeneral.h"
 #include "shell/MainWindowBody.h"
-#include "shell/MainWindowBackground.h"
-#include "shell/modGeneral.h"
+#include "widgets/MainWindowBackground.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "utilities/FirmwarePanel.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/modGeneral.h"
-#include "utilities/BulkUpdateLog.h"
+#include "program/AppState.h"
+#include "program/BulkUpdateLog.h"
+#include "program/ConnectionFlow.h"
+#include "program/modGeneral.h"
 #include "utilities/FirmwareImageList.h"
 
 #include "common/MasterLoginPassPhrase.h"

@@ -1,4 +1,4 @@
-#include "shell/FirmwareBuildLevel.h"
+#include "program/FirmwareBuildLevel.h"
 
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "vl_link/FlashImages.h"

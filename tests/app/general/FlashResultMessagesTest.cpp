@@ -1,4 +1,4 @@
-#include "shell/FlashResultMessages.h"
+#include "program/FlashResultMessages.h"
 
 #include "tests/support/ScriptedMsgBoxes.h"
 

@@ -1,4 +1,4 @@
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

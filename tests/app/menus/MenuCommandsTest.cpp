@@ -1,6 +1,6 @@
 #include "shell/MainMenus.h"
 
-#include "shell/AppState.h"
+#include "program/AppState.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/SettingsStore.h"

@@ -1,6 +1,6 @@
-#include "shell/frmManualIP.h"
+#include "devicelist/frmManualIP.h"
 
-#include "shell/ConnectionFlow.h"
+#include "program/ConnectionFlow.h"
 
 #include "tests/support/AddressEntryRows.h"
 #include "tests/support/ScriptedMsgBoxes.h"

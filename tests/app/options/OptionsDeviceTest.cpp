@@ -1,7 +1,7 @@
 #include "shell/frmOptions.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
 
 #include "sim/Device.h"
 #include "tests/support/ScriptedMsgBoxes.h"

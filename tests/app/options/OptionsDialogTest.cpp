@@ -1,8 +1,8 @@
 #include "shell/frmOptions.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/MainWindowBackground.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/MainWindowBackground.h"
 
 #include "tests/support/ScriptedMsgBoxes.h"
 

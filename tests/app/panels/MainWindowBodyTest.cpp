@@ -1,8 +1,8 @@
 #include "tests/app/panels/PanelFixture.h"
 
 #include "shell/GeneralInformationPanel.h"
-#include "shell/MainWindowBackground.h"
 #include "shell/NavigationImages.h"
+#include "widgets/MainWindowBackground.h"
 
 #include <QDir>
 #include <QFrame>

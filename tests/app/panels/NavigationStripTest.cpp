@@ -1,7 +1,7 @@
 #include "shell/NavigationStrip.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
 #include "shell/NavigationImages.h"
 
 #include "platform/Tone.h"

@@ -5,8 +5,8 @@
 
 #include "reports/frmParameterList.h"
 
-#include "editor/EditorControls.h"
-#include "shell/ConnectionFlow.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/EditorControls.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"

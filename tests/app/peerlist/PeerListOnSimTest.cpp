@@ -5,8 +5,8 @@
 
 #include "utilities/frmSelectPeerNetwork.h"
 
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceListGrid.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/DeviceListGrid.h"
 
 #include "tests/support/ControllerOnSim.h"
 

@@ -4,9 +4,9 @@
 
 #include "utilities/frmSelectPeerNetwork.h"
 
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceListGrid.h"
-#include "shell/WindowEnabled.h"
+#include "program/ConnectionFlow.h"
+#include "program/WindowEnabled.h"
+#include "widgets/DeviceListGrid.h"
 
 #include "common/Delay.h"
 #include "platform/Twips.h"

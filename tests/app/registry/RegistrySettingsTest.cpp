@@ -1,5 +1,5 @@
-#include "shell/AppState.h"
-#include "shell/RegistrySettings.h"
+#include "program/AppState.h"
+#include "program/RegistrySettings.h"
 
 #include "platform/SettingsStore.h"
 #include "tests/support/ScriptedMsgBoxes.h"

@@ -1,7 +1,7 @@
 #include "editor/ProfileStore.h"
 
+#include "program/ConnectionFlow.h"
 #include "security/clsBlowfish.h"
-#include "shell/ConnectionFlow.h"
 
 #include "platform/SettingsStore.h"
 

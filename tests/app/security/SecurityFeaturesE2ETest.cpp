@@ -7,8 +7,8 @@
 #include "tests/app/e2e/SimProcess.h"
 #include "tests/app/security/SecurityFeaturesScript.h"
 
+#include "program/ConnectionFlow.h"
 #include "security/frmSetPassword.h"
-#include "shell/ConnectionFlow.h"
 #include "shell/frmMain.h"
 
 #include "tests/support/ShortLinkTimings.h"

@@ -4,9 +4,9 @@
 
 #include "security/frmSetPassword.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/MainWindowBackground.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/MainWindowBackground.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "tests/app/security/SecurityFeaturesScript.h"

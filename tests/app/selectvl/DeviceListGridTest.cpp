@@ -1,4 +1,4 @@
-#include "shell/DeviceListGrid.h"
+#include "widgets/DeviceListGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "shell/BulkTargetList.h"
-#include "shell/DeviceListRules.h"
-#include "shell/modGeneral.h"
+#include "devicelist/BulkTargetList.h"
+#include "program/modGeneral.h"
 #include "utilities/FirmwareImageList.h"
+#include "widgets/DeviceListRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "shell/frmSelectVL.h"
+#include "devicelist/frmSelectVL.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceListGrid.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/DeviceListGrid.h"
 
 #include "sim/Simulator.h"
 #include "tests/support/ScriptedMsgBoxes.h"

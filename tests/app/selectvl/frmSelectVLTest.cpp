@@ -1,10 +1,10 @@
-#include "shell/frmSelectVL.h"
+#include "devicelist/frmSelectVL.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/DeviceListGrid.h"
-#include "shell/frmManualIP.h"
-#include "utilities/BulkUpdateLog.h"
+#include "devicelist/frmManualIP.h"
+#include "program/AppState.h"
+#include "program/BulkUpdateLog.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/DeviceListGrid.h"
 
 #include "common/Delay.h"
 #include "tests/support/AddressEntryRows.h"

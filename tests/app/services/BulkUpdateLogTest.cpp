@@ -1,4 +1,4 @@
-#include "utilities/BulkUpdateLog.h"
+#include "program/BulkUpdateLog.h"
 
 #include <QFile>
 #include <QRegularExpression>

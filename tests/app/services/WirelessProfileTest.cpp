@@ -1,4 +1,4 @@
-#include "editor/clsWirelessProfile.h"
+#include "program/clsWirelessProfile.h"
 
 #include <gtest/gtest.h>
 

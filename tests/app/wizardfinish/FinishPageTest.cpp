@@ -3,7 +3,7 @@
 
 #include "wizards/FinishPage.h"
 
-#include "shell/ConnectionFlow.h"
+#include "program/ConnectionFlow.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 

@@ -5,12 +5,12 @@
 
 #include "wizards/WizardFinish.h"
 
-#include "shell/ConnectionFlow.h"
+#include "devicelist/frmSelectVL.h"
+#include "program/ConnectionFlow.h"
 #include "shell/MainMenus.h"
 #include "shell/MainWindowBody.h"
 #include "shell/PanelSwitcher.h"
 #include "shell/frmMain.h"
-#include "shell/frmSelectVL.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
@@ -23,8 +23,8 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/WaitUntil.h"
 
-#include "shell/AppState.h"
-#include "shell/CommandLine.h"
+#include "program/AppState.h"
+#include "program/CommandLine.h"
 
 #include "controller/frmLogin.h"
 

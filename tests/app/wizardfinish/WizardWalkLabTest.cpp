@@ -8,9 +8,9 @@
 #include "wizards/WirelessPages.h"
 #include "wizards/WizardFinish.h"
 
-#include "shell/AppState.h"
-#include "shell/CommandLine.h"
-#include "shell/ConnectionFlow.h"
+#include "program/AppState.h"
+#include "program/CommandLine.h"
+#include "program/ConnectionFlow.h"
 #include "shell/MainWindowBody.h"
 #include "shell/frmMain.h"
 #include "wizards/WizardPanel.h"

@@ -3,8 +3,8 @@
 
 #include "wizards/EthernetPages.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 

@@ -1,9 +1,9 @@
 #include "wizards/EthernetPages.h"
 
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
-#include "shell/MainWindowBackground.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
 #include "shell/MainWindowBody.h"
+#include "widgets/MainWindowBackground.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 

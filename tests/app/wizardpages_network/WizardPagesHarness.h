@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/ChannelEntry.h"
-#include "shell/AppState.h"
-#include "shell/ConnectionFlow.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/ChannelEntry.h"
 #include "wizards/NetworkPages.h"
 #include "wizards/WirelessPages.h"
 #include "wizards/WizardPanel.h"

@@ -1,7 +1,7 @@
 #include "SerialPagesFixture.h"
 
-#include "editor/EditorControls.h"
-#include "shell/modGeneral.h"
+#include "program/modGeneral.h"
+#include "widgets/EditorControls.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ConnectionFlow.h"
+#include "program/ConnectionFlow.h"
 #include "wizards/SerialLinePages.h"
 #include "wizards/SerialPages.h"
 #include "wizards/WizardPanel.h"

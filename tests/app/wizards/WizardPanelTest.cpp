@@ -1,6 +1,6 @@
 #include "wizards/WizardPanel.h"
 
-#include "shell/ConnectionFlow.h"
+#include "program/ConnectionFlow.h"
 #include "wizards/clsWizard.h"
 
 #include <QGroupBox>

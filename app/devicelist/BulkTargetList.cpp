@@ -1,0 +1,74 @@
+#include "devicelist/BulkTargetList.h"
+
+#include "program/modGeneral.h"
+
+#include "common/IsValidIPAddress.h"
+
+namespace vl::app {
+
+namespace {
+
+// 127.0.0.0/8, the loopback block: no target lies in it.
+constexpr quint32 kLoopbackFirst = 127U << 24;
+constexpr quint32 kLoopbackLast = (128U << 24) - 1;
+
+bool RangeCrossesLoopback(quint32 first, quint32 last)
+{
+    return first <= kLoopbackLast && last >= kLoopbackFirst;
+}
+
+quint64 UsableRangeAddresses(quint32 first, quint32 last)
+{
+    if (last < first)
+        return 0;
+    // Every block of 256 addresses has its .0 in it: count the .0 hosts from `first` to `last`.
+    const quint64 all = quint64(last) - first + 1;
+    const quint64 zeros = quint64(last >> 8) - (first >> 8) + ((first & 0xFFU) == 0 ? 1 : 0);
+    return all - zeros;
+}
+
+BulkTargets Refused(const char* text)
+{
+    BulkTargets result;
+    result.refused = true;
+    result.refusal = QString::fromLatin1(text);
+    return result;
+}
+
+}  // namespace
+
+bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress)
+{
+    if (!IsValidHostAddress(ipAddress, QString()))
+        return false;
+    targets.emplace_back(ipAddress, macAddress);
+    return true;
+}
+
+BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop)
+{
+    const std::optional<quint32> start32 = ParseDottedQuad(start);
+    if (!start32 || !IsValidHostAddress(DottedQuadText(*start32), QString()))
+        return Refused(kInvalidStartText);
+    const std::optional<quint32> stop32 = ParseDottedQuad(stop);
+    if (!stop32 || !IsValidHostAddress(DottedQuadText(*stop32), QString()))
+        return Refused(kInvalidStopText);
+    const quint32 first = *start32;
+    const quint32 last = *stop32;
+    if (last <= first)
+        return Refused(kStopNotGreaterText);
+    // Judged by arithmetic before any walk, so the walk below visits at most a few hundred
+    // addresses. A range across 127/8 spans more than 16 million addresses: too large, whatever
+    // usable addresses lie on either side of the block.
+    if (RangeCrossesLoopback(first, last) || UsableRangeAddresses(first, last) > kMaxRangeTargets)
+        return Refused(kRangeTooLargeText);
+
+    BulkTargets result;
+    for (quint32 address = first;; ++address) {
+        AddBulkTarget(result.targets, DottedQuadText(address), QString());
+        if (address == last)
+            return result;
+    }
+}
+
+}  // namespace vl::app

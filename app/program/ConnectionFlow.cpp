@@ -1,0 +1,420 @@
+#include "program/ConnectionFlow.h"
+
+#include "program/AppState.h"
+#include "program/BulkUpdateLog.h"
+#include "program/FirmwareBuildLevel.h"
+#include "program/HostCall.h"
+
+#include "common/Delay.h"
+#include "platform/MsgBox.h"
+#include "platform/SteadyClock.h"
+
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <utility>
+
+namespace vl::app {
+
+namespace {
+
+constexpr qint32 kPanelGeneralInformation = 0;
+constexpr qint32 kPanelFirmwareUtility = 5;
+constexpr qint32 kInfrastructureNetwork = 4;
+constexpr qint32 kDefaultChannel = 3;
+constexpr int kMaxChannel = 31;
+
+bool ChannelSupported(qint32 channel, qint32 channelList)
+{
+    if (channel < 1 || channel > kMaxChannel)
+        return false;
+    return ((static_cast<quint32>(channelList) >> (channel - 1)) & 1U) != 0;
+}
+
+}  // namespace
+
+ConnectionGlobals& ProgramConnectionGlobals()
+{
+    static ConnectionGlobals globals;
+    return globals;
+}
+
+bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds)
+{
+    const std::uint32_t start = TickCount();
+    const std::uint32_t limit = static_cast<std::uint32_t>(qMax(Milliseconds, 0));
+    for (;;) {
+        if (TicksSince(start) >= limit) {
+            QCoreApplication::processEvents();
+            return false;
+        }
+        // A short event-loop wait, so the loop lets messages through without spinning.
+        Delay(1);
+        if (controller.ConnectionState() == vlConnected)
+            return true;
+    }
+}
+
+ConnectionFlow::ConnectionFlow(clsEthernetController& controller, ConnectionHost host,
+                               int sequencerInterval, QObject* parent)
+    : QObject(parent), m_vl(controller), m_host(std::move(host)), m_interval(sequencerInterval)
+{
+    // Disabled with interval 0 until armed.
+    m_sequencer.set_Enabled(false);
+    m_sequencer.set_Interval(0);
+    connect(&m_sequencer, &VBTimer::Timer, this, &ConnectionFlow::trmVLInitialize_Timer);
+    connect(&m_vl, &clsEthernetController::ConnectionChanged, this,
+            &ConnectionFlow::m_VL_ConnectionChanged, Qt::DirectConnection);
+}
+
+void ConnectionFlow::ArmSequencer()
+{
+    m_sequencer.set_Interval(m_interval);
+    m_sequencer.set_Enabled(true);
+}
+
+void ConnectionFlow::SetStatus(int panel, const QString& text) const
+{
+    Call(m_host.setStatusText, panel, text);
+}
+
+void ConnectionFlow::ShowPanel(qint32 panel, bool skipCheck) const
+{
+    Call(m_host.ShowPanel, panel, skipCheck);
+}
+
+void ConnectionFlow::SetBusy(bool busy) const
+{
+    Call(m_host.setBusyCursor, busy);
+}
+
+void ConnectionFlow::trmVLInitialize_Timer()
+{
+    m_sequencer.set_Enabled(false);
+    // A write and its result box wait in nested loops: the list or a connection opened there
+    // would act before the write has ended (a wizard would take the device chosen as a partner).
+    if (m_host.deviceWriteRunning && m_host.deviceWriteRunning()) {
+        ArmSequencer();
+        return;
+    }
+    if (mblnSkipVLInitialize) {
+        mblnSkipVLInitialize = false;
+        return;
+    }
+
+    ConnectionGlobals& g = ProgramConnectionGlobals();
+    CommandLineSwitches& switches = ProgramState().switches;
+    BulkUpdateState& bfu = BFUState();
+
+    if (switches.gblnUseSpecifiedIP) {
+        g.gudtSelectedVL.IP = switches.gstrSpecifiedIP;
+    } else {
+        if (bfu.gblnBFURunning)
+            ++bfu.glngBFUIndex;
+        else
+            Call(m_host.showSelectVL);
+        Call(m_host.repaint);
+    }
+
+    Call(m_host.setConstantTransmitChecked, false);
+
+    if (bfu.gblnBFURunning && !ConnectBulkTarget())
+        return;
+
+    if (!g.gudtSelectedVL.IP.isEmpty()) {
+        if (!m_vl.Connect(g.gudtSelectedVL.IP, g.gudtSelectedVL.MAC, QString())) {
+            MsgBox(QStringLiteral("Could not connect to Selected VL"), vbOKOnly);
+            g.gblnWizardSecondVLPending = false;
+        } else {
+            SetBusy(true);
+            mblnConnecting = true;
+        }
+        return;
+    }
+
+    Call(m_host.UnlockAllViews);
+    SetStatus(0, QStringLiteral("General Information"));
+    if (g.gblnWizardSecondVLPending) {
+        g.gblnWizardSecondVLPending = false;
+        MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
+        Call(m_host.hideWizardSecondVLPage);
+        ShowPanel(kPanelGeneralInformation, false);
+    }
+}
+
+bool ConnectionFlow::ConnectBulkTarget()
+{
+    BulkUpdateState& bfu = BFUState();
+    const clsBFU* target = bfu.Target(bfu.glngBFUIndex);
+    if (target == nullptr) {
+        WriteLogEntry(QStringLiteral("BFU Complete"));
+        MsgBox(QStringLiteral("The Bulk Firmware Update Utility has completed!"), vbOKOnly);
+        bfu.gblnBFURunning = false;
+        // The run's password is kept no longer than the run.
+        bfu.gstrBFUPassword.clear();
+        m_sequencer.set_Enabled(true);
+        return false;
+    }
+    for (;;) {
+        // Copied: the connect may raise events that change the target list's state.
+        const clsBFU current = *target;
+        if (m_vl.Connect(current.IPAddress(), current.MACAddress(), bfu.gstrBFUPassword)) {
+            WriteLogEntry(QStringLiteral("Attempting connection -  ") + current.IPAddress());
+            return true;
+        }
+        WriteLogEntry(QStringLiteral("Connection failed - ") + current.IPAddress());
+        ++bfu.glngBFUIndex;
+        target = bfu.Target(bfu.glngBFUIndex);
+        if (target == nullptr) {
+            bfu.gblnBFURunning = false;
+            bfu.gstrBFUPassword.clear();
+            WriteLogEntry(QStringLiteral("BFU Complete with error"));
+            MsgBox(QStringLiteral("The Bulk Firmare Update Utility has completed!"), vbOKOnly);
+            return false;
+        }
+    }
+}
+
+bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
+{
+    if (mblnUnloading)
+        return false;
+    SetStatus(0, QStringLiteral("Scanning for Ethernet Controller..."));
+    SetStatus(1, QStringLiteral("Not Connected"));
+    SetStatus(2, QStringLiteral("Not Initialized"));
+    m_sequencer.set_Enabled(false);
+
+    if (m_vl.ConnectionState() == vlConnected) {
+        mblnDeferDisconnect = true;
+        m_vl.Disconnect();
+        mblnDeferDisconnect = false;
+    }
+    // The connection is over here, also when its loss was put off (a profile was being edited):
+    // a state change of the next attempt is not the loss of this one.
+    m_connectionEstablished = false;
+
+    Call(m_host.GC_ShowHostInfo);
+    ShowPanel(kPanelGeneralInformation, true);
+    Call(m_host.repaint);
+
+    if (!NoWait)
+        WaitForConnection(m_vl, 5000);
+
+    if (!NoReconnect && !blnIPSettingsChanged) {
+        const VL_Block& selected = ProgramConnectionGlobals().gudtSelectedVL;
+        if (m_vl.Connect(selected.IP, selected.MAC, QString()))
+            return false;
+    }
+    ArmSequencer();
+    return true;
+}
+
+void ConnectionFlow::DisconnectAndRescan()
+{
+    SetStatus(0, QStringLiteral("Scanning for Ethernet Controller..."));
+    mblnExpectDisconnect = true;
+    ProgramConnectionGlobals().gudtSelectedVL.IP.clear();
+
+    const vl::ConnectionState state = m_vl.ConnectionState();
+    if (state == vlConnected) {
+        if (mblnResetOnLeave) {
+            m_vl.Write_ResetVL(true);
+            mblnResetOnLeave = false;
+        }
+    } else if (state != vlNotConnected) {
+        m_vl.Disconnect();
+    }
+    RestartVL(true, true);
+}
+
+void ConnectionFlow::mnuFileScanForVLs_Click()
+{
+    const bool goOn = m_host.AskToSaveChanges ? m_host.AskToSaveChanges() : true;
+    if (!goOn)
+        return;
+    ProgramConnectionGlobals().gudtSelectedVL.IP.clear();
+    ProgramState().switches.gblnUseSpecifiedIP = false;
+    DisconnectAndRescan();
+}
+
+void ConnectionFlow::m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus)
+{
+    switch (pConnectionStatus) {
+    case vlNotConnected:
+        OnNotConnected();
+        break;
+    case vlConnecting:
+        SetStatus(1, QStringLiteral("Connecting"));
+        SetStatus(2, QStringLiteral("Not Initialized"));
+        break;
+    case vlInitializing:
+        SetStatus(1, QStringLiteral("Connected"));
+        SetStatus(2, QStringLiteral("Initializing"));
+        break;
+    case vlConnected:
+        OnConnected();
+        break;
+    case vlConnectionAttemptFailed:
+        OnAttemptFailed();
+        break;
+    default:
+        break;
+    }
+}
+
+void ConnectionFlow::OnNotConnected()
+{
+    if (mblnUnloading || !m_connectionEstablished || mblnDeferDisconnect)
+        return;
+    m_connectionEstablished = false;
+    if (BFUState().gblnBFURunning) {
+        if (!mblnExpectDisconnect)
+            WriteLogEntry(QString::fromLatin1(kDisconnectedText));
+        RestartVL(true, true);
+        return;
+    }
+    if (m_host.isMinimized && m_host.isMinimized()) {
+        Call(m_host.flashWindow);
+        mblnDisconnectedWhileMinimized = true;
+        return;
+    }
+    const bool enabled = m_host.isEnabled ? m_host.isEnabled() : true;
+    if (enabled && ProgramState().options.glngShowDisconnectMessage == 1 && !mblnExpectDisconnect)
+        MsgBox(QString::fromLatin1(kDisconnectedText), vbOKOnly + vbCritical);
+    RestartVL(true, true);
+}
+
+void ConnectionFlow::OnConnected()
+{
+    ConnectionGlobals& g = ProgramConnectionGlobals();
+    BulkUpdateState& bfu = BFUState();
+
+    const LoginMode mode = m_vl.Get_LogInMode();
+    const bool writable = mode == Master || mode == Read_Write;
+    if (mode == Login_Timeout) {
+        if (bfu.gblnBFURunning)
+            WriteLogEntry(QString::fromLatin1(kLoginTimeoutText).section(QStringLiteral("\r\n"), 0, 0));
+        else
+            MsgBox(QString::fromLatin1(kLoginTimeoutText), vbOKOnly);
+    }
+    Call(m_host.enableLoginMenus, writable);
+
+    m_connectionEstablished = true;
+    mblnExpectDisconnect = false;
+    blnIPSettingsChanged = false;
+
+    const std::shared_ptr<clsGeneralInformation> info = m_vl.GeneralInformation();
+    const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();
+
+    if (info) {
+        if (g.gudtSelectedVL.Direction == QLatin1String("Wireless"))
+            info->set_lngDirection(1);
+        else if (g.gudtSelectedVL.Direction == QLatin1String("Local"))
+            info->set_lngDirection(2);
+    }
+
+    if (par) {
+        g.glngCurrentNetworkType = par->lngNetwork_Type();
+        if (par->lngNetwork_Type() == kInfrastructureNetwork && par->lngChannel_ID() == 0)
+            par->set_lngChannel_ID(kDefaultChannel);
+        if (info && info->strWhich_Par() == QLatin1String("real")
+            && !ChannelSupported(par->lngChannel_ID(), info->lngChannelList())) {
+            if (!bfu.gblnBFURunning)
+                MsgBox(QString::fromLatin1(kUnsupportedChannelText), vbOKOnly + vbInformation);
+            par->set_lngChannel_ID(kDefaultChannel);
+        }
+    }
+
+    Call(m_host.clearSignalStatistics);
+    Call(m_host.GI_ShowInformation);
+    Call(m_host.GC_ShowConnectionInfo);
+    SetStatus(0, QStringLiteral("General Information"));
+    SetStatus(1, QStringLiteral("Connected"));
+    SetStatus(2, QStringLiteral("Initialized"));
+    Call(m_host.setConstantTransmitChecked, false);
+
+    if (bfu.gblnBFURunning) {
+        WriteLogEntry(QStringLiteral("Connect to Address - ") + (par ? par->strIP_Address() : QString())
+                      + QStringLiteral(" - Successful"));
+        if (const clsBFU* target = bfu.Target(bfu.glngBFUIndex))
+            Call(m_host.setTargetAddressText, target->IPAddress());
+        ShowPanel(kPanelFirmwareUtility, true);
+        mblnSuppressRestoreWarning = true;
+        Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
+        QCoreApplication::processEvents();
+        Call(m_host.FU_cmdUpdateFlash_Click);
+        return;
+    }
+
+    Call(m_host.GI_ShowInformation);
+    Call(m_host.clearPartnerName);
+    Call(m_host.DU_ClearStatistics);
+    if (par && par->strProfile_Name() != QLatin1String("Default IS Profile"))
+        CaptureProfile();
+
+    CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
+
+    if (info && info->strWhich_Par() == QLatin1String("backup")) {
+        // No wizard run goes on with this device; ending it frees the views, so the firmware
+        // panel the box sends the operator to is shown.
+        Call(m_host.endWizardRun);
+        ShowPanel(kPanelFirmwareUtility, true);
+        mblnSuppressRestoreWarning = true;
+        Call(m_host.tickRestoreFactoryDefaults);
+        MsgBox(QString::fromLatin1(kMemoryFaultText), vbOKOnly + vbCritical, QString::fromLatin1(kMemoryFaultTitle));
+        g.gblnWizardSecondVLPending = false;
+    }
+    if (g.gblnWizardSecondVLPending)
+        Call(m_host.WZ_ConfigureSecondVL);
+    SetBusy(false);
+    mblnConnecting = false;
+}
+
+void ConnectionFlow::CaptureProfile() const
+{
+    const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();
+    if (!par)
+        return;
+    clsWirelessProfile profile;
+    profile.set_lngWEP_Status(par->lngWEP_Status());
+    profile.set_lngWEP_Index(par->lngWEP_Index());
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
+        profile.set_lngWEP_Length(key, par->lngWEP_Length(key));
+        profile.set_strWEP_Key(key, par->strWEP_Key(key));
+        profile.set_lngWEP_Encryption_Type(key, par->lngWEP_Encryption_Type(key));
+    }
+    profile.set_lngChannel_ID(par->lngChannel_ID());
+    profile.set_lngNetwork_Type(par->lngNetwork_Type());
+    // A captured profile never carries the device's power-management value.
+    profile.set_lngPower_Management(0);
+    profile.set_strNetwork_Name(par->strNetwork_Name());
+    profile.set_strPartner_Name(par->strPartner_Name());
+    profile.set_strProfile_Name(par->strProfile_Name());
+    profile.set_lngACKTimer(par->lngACKTimer());
+    ProgramConnectionGlobals().gcolProfiles.Replace(profile);
+}
+
+void ConnectionFlow::OnAttemptFailed()
+{
+    ConnectionGlobals& g = ProgramConnectionGlobals();
+    g.gudtSelectedVL.IP.clear();
+    ProgramState().switches.gblnUseSpecifiedIP = false;
+    if (BFUState().gblnBFURunning) {
+        WriteLogEntry(m_vl.Get_LogInMode() == Failed_Login
+                          ? QStringLiteral("Unit failed login due to invalid password")
+                          : QStringLiteral("Connection failed"));
+    }
+    RestartVL(true, true);
+    m_connectionEstablished = false;
+    Call(m_host.GC_ShowHostInfo);
+    SetStatus(1, QStringLiteral("Not Connected"));
+    SetStatus(2, QStringLiteral("Not Initialized"));
+    SetBusy(false);
+    mblnConnecting = false;
+}
+
+}  // namespace vl::app

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "program/FlashResultMessages.h"
+#include "program/ProfileCollection.h"
+
+#include "platform/VBTimer.h"
+
+#include <vl_link/Enums.h>
+#include <vl_link/QueryRecords.h>
+#include <vl_link/VL_Block.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace vl {
+class clsEthernetController;
+}
+
+namespace vl::app {
+
+// Program-wide state read and written by the connect sequencer and the connection-state handler.
+struct ConnectionGlobals {
+    VL_Block gudtSelectedVL;                 // the device to connect to (IP, MAC, Direction used)
+    Network gudtSelectedNetwork;             // the network last chosen in the network list
+    Peer_Network gudtSelectedPeer;           // the peer last chosen in the peer list
+    bool gblnWizardSecondVLPending = false;  // the wizard waits for its second device
+    qint32 glngFirmwareBuildLevel = 0;
+    qint32 glngCurrentNetworkType = 0;
+    // The wireless profiles, keyed by profile name without regard to case.
+    ProfileCollection gcolProfiles;
+};
+
+// The program's one set of these globals.
+ConnectionGlobals& ProgramConnectionGlobals();
+
+// What the main window and the other pieces provide to the connection flow. A callback left
+// empty is skipped (the statement has nothing to act on).
+struct ConnectionHost {
+    // Status bar: panel 0 names the view, 1 the link, 2 the initialisation.
+    std::function<void(int panel, const QString& text)> setStatusText;
+    std::function<void(qint32 panel, bool skipCheck)> ShowPanel;
+    std::function<void()> UnlockAllViews;
+    // frmSelectVL shown modally; it fills (or leaves empty) gudtSelectedVL and may start a bulk run.
+    std::function<void()> showSelectVL;
+    std::function<void()> repaint;
+    // The five menu items switched by login mode.
+    std::function<void(bool enabled)> enableLoginMenus;
+    std::function<void(bool checked)> setConstantTransmitChecked;
+    std::function<void()> GI_ShowInformation;
+    std::function<void()> GC_ShowConnectionInfo;
+    std::function<void()> GC_ShowHostInfo;
+    std::function<void(const QString& text)> setTargetAddressText;  // GC_txtInformation(3)
+    std::function<void()> clearSignalStatistics;                    // mobjSignalDiagnostic.ClearALL
+    std::function<void()> clearPartnerName;                         // DU_lblPartnerName
+    std::function<void()> DU_ClearStatistics;
+    // FU_cboFirmwareImage shows the bulk run's image: its display text and its real path.
+    std::function<void(const QString& text, const QString& path)> setFirmwareImage;
+    std::function<void()> tickRestoreFactoryDefaults;               // FU_chkRestoreFactoryDefaults
+    std::function<void()> FU_cmdUpdateFlash_Click;
+    std::function<void()> WZ_ConfigureSecondVL;
+    std::function<void()> hideWizardSecondVLPage;  // WZ_frmMain(19)
+    // Ends a wizard run that cannot go on, writing nothing: a fresh run on frame 0, which
+    // unlocks the views.
+    std::function<void()> endWizardRun;
+    // A save or a flash is writing to a device, its result box included.
+    std::function<bool()> deviceWriteRunning;
+    std::function<bool()> AskToSaveChanges;        // True: go on
+    std::function<bool()> isMinimized;
+    std::function<bool()> isEnabled;               // no modal window or box is open over it
+    std::function<void()> flashWindow;             // attention signal while minimized
+    std::function<void(bool busy)> setBusyCursor;  // hourglass or default pointer
+};
+
+inline constexpr const char* kLoginTimeoutText =
+    "The log-in process exceeded the preferred timeout limit.\r\n"
+    "The Vantelo will not allow you to write to the flash.\r\n"
+    "Therefore, you can not write any settings or update the flash.\r\n"
+    "This error was caused by a lengthy log-in process that may be\r\n"
+    "indicative of a bad network card (NIC) or a poor Ethernet connection.";
+inline constexpr const char* kUnsupportedChannelText =
+    "The VL is configured for a channel id that is not supported by the wireless card attached.\r\n"
+    "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
+    "to be saved, do not Save Settings or Update the Flash.";
+inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
+inline constexpr const char* kDisconnectedText = "VL has been disconnected!";
+
+// Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`
+// have passed on the wrapping tick counter (False).
+bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
+
+// The connect sequencer, RestartVL, the rescan and the handler of the controller's
+// ConnectionChanged, with the main-window members they share.
+//
+// What a connection change does to what is open or running: the handler and the sequencer run
+// inside every nested event loop, modal boxes and dialogs included. A dialog that edits one
+// device's records is bound to that device: it closes as Cancel when that connection ends, and
+// at OK it refuses when the connected device (by MAC) is another. While a save or a flash writes
+// to a device, its result box included, the sequencer neither opens the device list nor
+// connects: its tick re-arms and tries again later. A bulk run is unattended: what would be a box
+// on its way (a login time-out, an unexpected loss) is a line of its log, and a loss while the
+// window is minimized goes on to the next target at once. A wizard run that cannot go on ends
+// with the views unlocked and a message that names the way on. SIGTERM ends the program in every
+// state, a running flash write finishing first.
+class ConnectionFlow : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSequencerInterval = 10;
+
+    // `controller` is gobjVL; its ConnectionChanged is connected directly to the handler.
+    // `sequencerInterval` is the delay of an armed sequencer (shortened or lengthened in tests).
+    ConnectionFlow(clsEthernetController& controller, ConnectionHost host,
+                   int sequencerInterval = kSequencerInterval, QObject* parent = nullptr);
+
+    VBTimer& trmVLInitialize() { return m_sequencer; }
+    // Arms the sequencer: the main window's first activation.
+    void ArmSequencer();
+
+    void trmVLInitialize_Timer();
+    bool RestartVL(bool NoReconnect, bool NoWait);
+    void DisconnectAndRescan();
+    void mnuFileScanForVLs_Click();
+    void m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus);
+
+    bool ConnectionEstablished() const { return m_connectionEstablished; }
+
+    // Main-window members shared with other pieces.
+    bool mblnSkipVLInitialize = false;
+    bool mblnConnecting = false;
+    bool mblnExpectDisconnect = false;
+    bool mblnDeferDisconnect = false;
+    bool mblnResetOnLeave = false;
+    bool blnIPSettingsChanged = false;
+    bool mblnUnloading = false;
+    bool blnSuspendPolling = false;
+    bool mblnSuppressRestoreWarning = false;
+    bool mblnDisconnectedWhileMinimized = false;
+
+private:
+    void SetStatus(int panel, const QString& text) const;
+    void ShowPanel(qint32 panel, bool skipCheck) const;
+    void SetBusy(bool busy) const;
+    void OnNotConnected();
+    void OnConnected();
+    void OnAttemptFailed();
+    // Step 5 of the tick; False when the tick ends there.
+    bool ConnectBulkTarget();
+    void CaptureProfile() const;
+
+    clsEthernetController& m_vl;
+    ConnectionHost m_host;
+    VBTimer m_sequencer;
+    int m_interval;
+    bool m_connectionEstablished = false;
+};
+
+}  // namespace vl::app

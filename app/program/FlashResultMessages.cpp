@@ -1,0 +1,66 @@
+#include "program/FlashResultMessages.h"
+
+#include "platform/MsgBox.h"
+
+#include <vl_link/clsEthernetController.h>
+
+namespace vl::app {
+
+namespace {
+
+QString flashErrorTail(FlashErrorTail tail)
+{
+    switch (tail) {
+    case FlashErrorTail::SettingsWrite:
+        return QStringLiteral(
+            "\r\nPlease try saving the settings again before unplugging or restarting the VL!"
+            "\r\nFailing to do so will cause the VL to go back to factory defaults.");
+    case FlashErrorTail::FirmwareWrite:
+        return QStringLiteral(
+            "\r\nPlease try reflashing the VL again before unplugging or restarting the VL!"
+            "\r\nFailing to do so will require the return of the VL to the factory for repair!");
+    case FlashErrorTail::None:
+        break;
+    }
+    return QString();
+}
+
+}  // namespace
+
+std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, bool erasedRecords)
+{
+    if (result == Flash_Error && erasedRecords)
+        return FlashResultMessage{QString::fromLatin1(kMemoryFaultTitle), QString::fromLatin1(kMemoryFaultText)};
+    switch (result) {
+    case Flash_Error:
+        return FlashResultMessage{QStringLiteral("Flash Error"),
+                                  QStringLiteral("An error has occured during the flash up process!") +
+                                      flashErrorTail(tail)};
+    case Cannot_Open_File:
+        return FlashResultMessage{QStringLiteral("File Error"),
+                                  QStringLiteral("An error has occured opening the flash file!\r\n"
+                                                 "Please try again.")};
+    case VL_Not_Present:
+        return FlashResultMessage{QStringLiteral("Initialization Error"),
+                                  QStringLiteral("The Ethernet Controller has not been initialized!")};
+    case Incorrect_Permissions:
+        return FlashResultMessage{QStringLiteral("Permissions Error"),
+                                  QStringLiteral("You are not logged in with write access!")};
+    case DLL_Not_Logged_In:
+        return FlashResultMessage{QStringLiteral("DLL Error"), QStringLiteral("Dll Error!")};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ShowFlashResultMessage(qint32 result, FlashErrorTail tail, const clsEthernetController* writer)
+{
+    const bool erasedRecords = writer && writer->WriteRefusedForErasedRecords();
+    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, erasedRecords);
+    if (!message)
+        return false;
+    MsgBox(message->text, vbOKOnly + vbCritical, message->title);
+    return true;
+}
+
+}  // namespace vl::app

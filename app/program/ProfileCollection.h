@@ -1,0 +1,45 @@
+#pragma once
+
+#include "program/clsWirelessProfile.h"
+
+#include <QString>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace vl::app {
+
+// The wireless profiles of a run, keyed by profile name without regard to letter case, in the
+// order they were added (the order the store is written in).
+class ProfileCollection {
+public:
+    using const_iterator = std::vector<clsWirelessProfile>::const_iterator;
+
+    // Adds `profile` under its name. False, and nothing changes, when the name is taken.
+    bool Add(const clsWirelessProfile& profile);
+    // Adds `profile` under its name in place of a profile of that name, which is removed first:
+    // the new one stands last.
+    void Replace(const clsWirelessProfile& profile);
+    // False when there is no profile of that name.
+    bool Remove(const QString& name);
+    const clsWirelessProfile* Find(const QString& name) const;
+
+    std::size_t size() const { return m_profiles.size(); }
+    bool empty() const { return m_profiles.empty(); }
+    void clear();
+    const clsWirelessProfile& front() const { return m_profiles.front(); }
+    const clsWirelessProfile& operator[](std::size_t index) const { return m_profiles[index]; }
+    const_iterator begin() const { return m_profiles.begin(); }
+    const_iterator end() const { return m_profiles.end(); }
+
+private:
+    const_iterator Position(const QString& name) const;
+
+    std::vector<clsWirelessProfile> m_profiles;
+    // The names folded as QString's case-insensitive compare folds them, so that a taken name is
+    // found without going through the list.
+    std::unordered_set<std::u32string> m_nameKeys;
+};
+
+}  // namespace vl::app
