@@ -1,7 +1,6 @@
 #include "wizards/WizardEngine.h"
 
 #include "program/HostCall.h"
-#include "wizards/PlaceholderPage.h"
 #include "wizards/clsSerialSettings.h"
 #include "wizards/clsWizard.h"
 
@@ -34,8 +33,6 @@ constexpr std::array<PageGroup, 6> kPageGroups = {{
 
 WizardEngine::WizardEngine() : m_nextCaption(QString::fromLatin1(kNextCaption))
 {
-    for (qint32 frame = 0; frame < kWizardFrameCount; ++frame)
-        m_pages[static_cast<std::size_t>(frame)] = std::make_unique<PlaceholderPage>(*this, frame);
     m_frames[kWizardChoiceFrame].visible = true;
     m_frames[kWizardChoiceFrame].caption = PageTitle(kWizardChoiceFrame);
 }

@@ -38,9 +38,9 @@ inline constexpr const char* kCancelCaption = "Cancel";
 
 // The wizard's walk through its twenty page frames, without widgets: the current run, the visited
 // flags, what each frame and button shows, and the order of work on Next, Back and Cancel. Each
-// frame has a page (its arrival set-up, Next step and optional Back); a frame whose page is not
-// built yet has a PlaceholderPage. A view follows the frames and buttons through the change
-// callback.
+// frame has a page (its arrival set-up, Next step and optional Back), set by the panel; a frame
+// without a page does nothing on arrival or Next. A view follows the frames and buttons through
+// the change callback.
 //
 // At construction frame 0 is the only visible frame, captioned "Please choose a Wizard "; the
 // other frames are hidden with empty captions; no run exists, so WZ_Navigate does nothing until
@@ -75,8 +75,8 @@ public:
     bool blnSubnetWarningAccepted() const { return m_subnetWarningAccepted; }
     void set_blnSubnetWarningAccepted(bool value) { m_subnetWarningAccepted = value; }
 
-    // The page of `frame`, replacing what was there (at first a PlaceholderPage); a frame outside
-    // 0..19 or a null page is ignored.
+    // The page of `frame`, replacing what was there (at first none); a frame outside 0..19 or a
+    // null page is ignored.
     void SetPage(qint32 frame, std::unique_ptr<WizardPage> page);
     WizardPage* Page(qint32 frame) const;
 

@@ -1,5 +1,6 @@
 #include "wizards/WizardEngine.h"
 #include "wizards/clsWizard.h"
+#include "tests/support/PassThroughPages.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ private:
 
 class WizardEngineTest : public ::testing::Test {
 protected:
+    WizardEngineTest() { test::FillMissingPages(engine); }
+
     // A run at frame 0, as the panel entry starts one.
     void Start()
     {

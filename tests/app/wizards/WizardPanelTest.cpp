@@ -2,6 +2,8 @@
 
 #include "program/ConnectionFlow.h"
 #include "wizards/clsWizard.h"
+#include "tests/support/PassThroughPages.h"
+#include "tests/support/PassThroughPages.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -16,7 +18,11 @@ namespace {
 
 class WizardPanelTest : public ::testing::Test {
 protected:
-    WizardPanelTest() : panel(MakeHost()) { ProgramConnectionGlobals() = {}; }
+    WizardPanelTest() : panel(MakeHost())
+    {
+        ProgramConnectionGlobals() = {};
+        test::FillMissingPages(panel.Engine());
+    }
     ~WizardPanelTest() override { ProgramConnectionGlobals() = {}; }
 
     WizardPanelHost MakeHost()
@@ -70,6 +76,7 @@ TEST_F(WizardPanelTest, LoginWithoutWriteRightsDisablesTheButtons)
     for (const LoginMode refused : {No_Login, Read_Only}) {
         SCOPED_TRACE(refused);
         WizardPanel fresh(MakeHost());
+        test::FillMissingPages(fresh.Engine());
         command1.setEnabled(true);
         mode = refused;
         fresh.WZ_EnterPanel();
@@ -88,6 +95,7 @@ TEST_F(WizardPanelTest, EveryOtherLoginStartsAtFrameZero)
     for (const LoginMode usable : {Master, Read_Write, Failed_Login, Login_Timeout}) {
         SCOPED_TRACE(usable);
         WizardPanel fresh(MakeHost());
+        test::FillMissingPages(fresh.Engine());
         command1.setEnabled(true);
         mode = usable;
         fresh.WZ_EnterPanel();

@@ -1,0 +1,3 @@
+#pragma once
+// A lower folder reaching up: the layout check must refuse this tree.
+#include "shell/Upper.h"
