@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
+#include "platform/ButtonEnterKey.h"
 #include "platform/MsgBox.h"
 #include "platform/TerminationRequest.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    vl::ButtonEnterKey::Install();
     // A termination signal ends the program in every state (frmMain::RequestTermination). One that
     // comes before the main window exists answers the start-up's boxes and closes the window as
     // soon as it is made.

@@ -401,7 +401,7 @@ struct KeyCase {
 
 class SetPasswordKeysTest : public SetPasswordDialogTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(SetPasswordKeysTest, EnterMovesOnlyFromOldAndNewBoxesAndNoKeyPressesAButton)
+TEST_P(SetPasswordKeysTest, EnterMovesOnlyFromOldAndNewBoxesAndNoKeyInAControlPressesAButton)
 {
     const KeyCase& row = GetParam();
     Load({.readWrite = QStringLiteral("rw"), .readOnly = QStringLiteral("ro")});
@@ -432,15 +432,39 @@ INSTANTIATE_TEST_SUITE_P(
                 [](frmSetPassword& d) -> QWidget* { return d.txtConfirmPassword[RO]; }},
         KeyCase{"EnterInConfirmStays", [](frmSetPassword& d) -> QWidget* { return d.txtConfirmPassword[RW]; }, Qt::Key_Return,
                 [](frmSetPassword& d) -> QWidget* { return d.txtConfirmPassword[RW]; }},
-        KeyCase{"EnterOnOKPressesNothing", [](frmSetPassword& d) -> QWidget* { return d.cmdOK; }, Qt::Key_Return,
-                [](frmSetPassword& d) -> QWidget* { return d.cmdOK; }},
-        KeyCase{"EnterOnCancelPressesNothing", [](frmSetPassword& d) -> QWidget* { return d.cmdCancel; }, Qt::Key_Enter,
-                [](frmSetPassword& d) -> QWidget* { return d.cmdCancel; }},
         KeyCase{"EnterOnACheckBoxChangesNothing", [](frmSetPassword& d) -> QWidget* { return d.chkLocalConfiguration; },
                 Qt::Key_Return, [](frmSetPassword& d) -> QWidget* { return d.chkLocalConfiguration; }},
         KeyCase{"EscapeClosesNothing", [](frmSetPassword& d) -> QWidget* { return d.txtOldPassword[RW]; }, Qt::Key_Escape,
                 [](frmSetPassword& d) -> QWidget* { return d.txtOldPassword[RW]; }}),
     [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
+
+// Neither button is the dialog's default, yet a focused one is pressed by Enter as by a click.
+TEST_F(SetPasswordDialogTest, EnterOnAFocusedButtonPressesIt)
+{
+    struct Row {
+        const char* name;
+        QPushButton* frmSetPassword::*button;
+        Qt::Key key;
+        int result;
+        QStringList changed;
+    };
+    for (const Row& row : {Row{"OK", &frmSetPassword::cmdOK, Qt::Key_Return, QDialog::Accepted,
+                               {QStringLiteral("lngLogin_Dialog_Control")}},
+                           Row{"Cancel", &frmSetPassword::cmdCancel, Qt::Key_Enter, QDialog::Rejected, {}}}) {
+        SCOPED_TRACE(row.name);
+        Load({.loginControl = 0x13});
+        frmSetPassword& d = Open();
+        d.chkLocalConfiguration->click();
+        QPushButton* button = d.*row.button;
+        button->setFocus();
+
+        QTest::keyClick(button, row.key);
+
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), row.result);
+        EXPECT_EQ(ChangedFields(), row.changed);
+    }
+}
 
 // A refused OK: the boxes in order, the focus (null: where it was) with its text selected, the
 // window open and the record as it was.

@@ -178,15 +178,19 @@ TEST_F(SystemToolsSimTest, Form1SendsOnlyFromTheCodeBoxAndItsClearButtonsEmptyOn
     form1.txtData->setText(QStringLiteral("abc"));
     form1.txtResponse->setPlainText(QStringLiteral("reply"));
 
-    // Enter in the data box, or on a focused button, is no Send; Escape does not close the window.
+    // Enter in the data box is no Send; Enter on a focused button presses that button alone (Clear
+    // here), never Send; Escape does not close the window.
     QTest::keyClick(form1.txtData, Qt::Key_Return);
+    EXPECT_EQ(form1.txtData->text(), QStringLiteral("abc"));
     form1.cmdDataClear->setFocus();
     QTest::keyClick(form1.cmdDataClear, Qt::Key_Return);
+    EXPECT_EQ(form1.txtData->text(), QString());
     QTest::keyClick(&form1, Qt::Key_Escape);
     EXPECT_TRUE(Requests().isEmpty());
     EXPECT_TRUE(form1.isVisible());
     EXPECT_EQ(form1.txtResponse->toPlainText(), QStringLiteral("reply"));
 
+    form1.txtData->setText(QStringLiteral("abc"));
     form1.cmdDataClear->click();
     EXPECT_EQ(form1.txtData->text(), QString());
     EXPECT_EQ(form1.txtResponse->toPlainText(), QStringLiteral("reply"));

@@ -1,0 +1,500 @@
+// Enter on a focused push button, in each of the program's windows and panels, presses that button
+// as a click does, and no other: a dialog's default button in particular stays unpressed. The
+// windows open over a controller connected to a simulated device, so that the panels load and
+// enable their buttons. A few rows then show what such a press does, and that a box keeps its
+// own Enter.
+
+#include "devicelist/frmManualIP.h"
+#include "devicelist/frmSelectVL.h"
+#include "editor/EthernetPanel.h"
+#include "editor/ProfileStore.h"
+#include "editor/WirelessPanel.h"
+#include "editor/frmConfigureKeys.h"
+#include "editor/frmIPConfiguration.h"
+#include "editor/frmSelectNetwork.h"
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "reports/frmParameterList.h"
+#include "reports/frmWriteConfigurationFile.h"
+#include "security/frmSetPassword.h"
+#include "shell/frmAbout.h"
+#include "shell/frmOptions.h"
+#include "utilities/DiagnosticPanel.h"
+#include "utilities/FirmwarePanel.h"
+#include "utilities/frmDetailedSystemInformation.h"
+#include "utilities/frmSelectPeerNetwork.h"
+#include "utilities/frmSendCommand.h"
+#include "widgets/ChannelEntry.h"
+#include "wizards/NetworkPages.h"
+#include "wizards/WirelessPages.h"
+#include "wizards/WizardPanel.h"
+#include "wizards/clsWizard.h"
+
+#include "tests/app/ProgramTestHome.h"
+#include "tests/app/editor/EditorOnSimDevice.h"
+#include "tests/support/PassThroughPages.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vl::test {
+namespace {
+
+using namespace vl::app;
+
+// List windows whose timers never refresh by themselves.
+ListRefreshTimings NoRefresh()
+{
+    ListRefreshTimings t;
+    t.firstRefresh = 600000;
+    t.refreshPeriod = 600000;
+    return t;
+}
+
+SelectVLTimings NoScan()
+{
+    SelectVLTimings t;
+    t.firstScan = 600000;
+    for (ScanLevel& level : t.levels)
+        level.scanInterval = 600000;
+    return t;
+}
+
+class ButtonEnterKeyWindowsTest : public EditorOnSimDevice {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.IsValid());
+        EditorOnSimDevice::SetUp();
+        if (HasFatalFailure())
+            return;
+        ProgramConnectionGlobals().glngFirmwareBuildLevel = 8;
+        QPixmap icon(16, 16);
+        icon.fill(Qt::darkCyan);
+        owner.setWindowIcon(QIcon(icon));
+        owner.resize(538, 450);
+        owner.show();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        if (toolReplaced)
+            SetSysInfoTool(previousTool);
+        // The wireless panel's profile editing lives in program globals.
+        gblnProfileAddMode = false;
+        gblnProfileEditMode = false;
+        gblnProfileEditOpen = false;
+        gobjCurrentProfile = clsWirelessProfile();
+        EditorOnSimDevice::TearDown();
+    }
+
+    clsEthernetController* Controller() const { return controller.get(); }
+
+    // Keeps `opened` for the test and returns it.
+    template <typename Window>
+    Window* Keep(std::unique_ptr<Window> opened)
+    {
+        Window* raw = opened.get();
+        window = std::move(opened);
+        return raw;
+    }
+
+    std::unique_ptr<WizardPanel> Wizard()
+    {
+        WizardPanelHost host;
+        host.Get_LogInMode = [] { return Master; };
+        host.serialJacks = [] { return SerialJacks{1, 0}; };
+        host.LockAllViews = [](qint32) {};
+        host.UnlockAllViews = [] {};
+        host.controller = [this] { return controller.get(); };
+        host.channelEntry = &channelEntry;
+        auto panel = std::make_unique<WizardPanel>(host);
+        InstallNetworkPages(*panel);
+        InstallWirelessPages(*panel);
+        FillMissingPages(panel->Engine());
+        panel->show();
+        panel->WZ_EnterPanel();
+        return panel;
+    }
+
+    // A firmware image in the data folder, so that the update buttons are enabled.
+    void AddImage()
+    {
+        QFile image(home.FilePath(QStringLiteral("ImageData/VL_312A.mem")));
+        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")) && image.open(QIODevice::WriteOnly));
+    }
+
+    WirelessPanel* OpenWirelessPanel()
+    {
+        WirelessPanelHost host;
+        host.controller = [this] { return controller.get(); };
+        host.mablnViewLocked = [](int) { return false; };
+        host.LockAllViews = [](qint32) {};
+        host.UnlockAllViews = [] {};
+        host.RestartVL = [](bool, bool) { return true; };
+        host.mblnDeferDisconnect = &deferDisconnect;
+        host.mblnResetOnLeave = &resetOnLeave;
+        host.channelEntry = &channelEntry;
+        // The device's profile is a stored one: Edit and Delete are enabled.
+        clsWirelessProfile stored;
+        stored.set_strProfile_Name(QStringLiteral("Office"));
+        stored.set_lngNetwork_Type(4);
+        stored.set_strNetwork_Name(QStringLiteral("Office"));
+        controller->Parameter_1()->set_strProfile_Name(stored.strProfile_Name());
+        ProfileCollection& profiles = ProgramConnectionGlobals().gcolProfiles;
+        profiles.clear();
+        profiles.Add(DefaultISProfile());
+        profiles.Add(stored);
+        auto* panel = Keep(std::make_unique<WirelessPanel>(host));
+        panel->show();
+        panel->WC_LoadSettings();
+        return panel;
+    }
+
+    // The system information tool the About box starts: recorded, never started.
+    void RecordSysInfoTool()
+    {
+        SysInfoTool tool;
+        tool.path = QStringLiteral("/opt/sysinfo");
+        tool.fileExists = [](const QString&) { return true; };
+        tool.start = [this](const QString& path) {
+            started << path;
+            return true;
+        };
+        previousTool = SetSysInfoTool(std::move(tool));
+        toolReplaced = true;
+    }
+
+    // The request codes the device has received since the last ForgetDeviceRequests.
+    QVector<int> DeviceRequests() const { return device->Log().TcpCodes(); }
+    void ForgetDeviceRequests() { device->ClearLog(); }
+
+    ProgramTestHome home;
+    QWidget owner;
+    ChannelEntry channelEntry;
+    std::unique_ptr<QWidget> window;
+    // The flags the panels' hosts point at.
+    bool deferDisconnect = false;
+    bool resetOnLeave = false;
+    bool suppressRestoreWarning = false;
+    bool ipSettingsChanged = false;
+    QStringList started;
+    SysInfoTool previousTool;
+    bool toolReplaced = false;
+};
+
+// Makes `widget`'s window the active one and puts the focus on `widget`.
+void Focus(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    widget->setFocus();
+}
+
+// ---- Every button of every window ---------------------------------------------------------------
+
+struct WindowCase {
+    const char* name;
+    std::function<QWidget*(ButtonEnterKeyWindowsTest&)> open;
+};
+
+class EveryButtonTest : public ButtonEnterKeyWindowsTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(EveryButtonTest, EnterOnTheFocusedButtonClicksItAndNoOther)
+{
+    QWidget* opened = GetParam().open(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(opened, nullptr);
+    opened->show();
+    const QList<QPushButton*> buttons = opened->findChildren<QPushButton*>();
+    // What a click would do is left out: the test sees the click itself, and no handler opens a
+    // box or closes the window between two presses.
+    for (QPushButton* button : buttons)
+        QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+    int pressed = 0;
+    for (QPushButton* button : buttons) {
+        if (!button->isEnabled() || !button->isVisible())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"");
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        for (QPushButton* each : buttons)
+            clicks.push_back(std::make_unique<QSignalSpy>(each, &QAbstractButton::clicked));
+        Focus(button);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ(clicks[static_cast<std::size_t>(i)]->count(), buttons[i] == button ? 1 : 0)
+                << buttons[i]->objectName().toStdString();
+        ++pressed;
+    }
+    EXPECT_GT(pressed, 0) << "no button to press";
+    EXPECT_TRUE(opened->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EveryButtonTest,
+    ::testing::Values(
+        WindowCase{"About",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmAbout>(&f.owner, DllVersionOf(f.Controller())));
+                   }},
+        WindowCase{"Options",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       auto* options = f.Keep(std::make_unique<frmOptions>(f.Controller(), &f.owner));
+                       // Apply is enabled by an edit.
+                       options->cmdApply->setEnabled(true);
+                       return options;
+                   }},
+        WindowCase{"OptionsColorTab",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       auto* options = f.Keep(std::make_unique<frmOptions>(f.Controller(), &f.owner));
+                       options->SSTab1->setCurrentIndex(4);
+                       return options;
+                   }},
+        WindowCase{"DeviceListBulkUpdate",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       f.AddImage();
+                       SelectVLHost host;
+                       host.Get_VLTable = [](QVector<VL_Block>& blocks, qint32&, qint32&) {
+                           blocks.clear();
+                           return 0;
+                       };
+                       auto* list = f.Keep(std::make_unique<frmSelectVL>(nullptr, host, NoScan()));
+                       list->show();
+                       list->cmdAdvanced->click();
+                       list->optSelectionMode[3]->click();
+                       return list;
+                   }},
+        WindowCase{"DeviceList",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       SelectVLHost host;
+                       host.Get_VLTable = [](QVector<VL_Block>& blocks, qint32&, qint32&) {
+                           blocks.clear();
+                           return 0;
+                       };
+                       host.showManualIP = [](QWidget*) {};
+                       auto* list = f.Keep(std::make_unique<frmSelectVL>(nullptr, host, NoScan()));
+                       list->show();
+                       list->cmdAdvanced->click();  // the extended window: the update controls too
+                       return list;
+                   }},
+        WindowCase{"ManualAddress",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* { return f.Keep(std::make_unique<frmManualIP>(&f.owner)); }},
+        WindowCase{"WizardPanel", [](ButtonEnterKeyWindowsTest& f) -> QWidget* { return f.Keep(f.Wizard()); }},
+        // The universal wizard through an access point: the network name page with its Scan.
+        WindowCase{"WizardNetworkNamePage",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       WizardPanel* panel = f.Keep(f.Wizard());
+                       panel->ChooseOption(0);
+                       panel->WZ_cmdNext_Click();
+                       panel->ChooseOption(3);
+                       panel->WZ_cmdNext_Click();
+                       EXPECT_EQ(panel->Engine().mobjWizard()->lngCurrentFrame(), 4);
+                       return panel;
+                   }},
+        WindowCase{"ParameterList",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmParameterList>(ParameterListHost{&f.owner, [](bool) {}},
+                                                                        f.Controller()));
+                   }},
+        WindowCase{"WriteConfigurationFile",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmWriteConfigurationFile>(f.Controller(), &f.owner));
+                   }},
+        WindowCase{"WriteConfigurationFileChosenFile",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       auto* dialog = f.Keep(std::make_unique<frmWriteConfigurationFile>(f.Controller(), &f.owner));
+                       dialog->optFileChoice[1]->click();
+                       return dialog;
+                   }},
+        WindowCase{"DiagnosticPanel",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       DiagnosticPanelHost host;
+                       host.controller = [&f] { return f.Controller(); };
+                       host.currentPanel = [] { return 4; };
+                       host.statusNetworkType = [] { return 3; };  // peer to peer: Scan is shown
+                       host.suspendPolling = [] { return false; };
+                       host.setResetOnLeave = [] {};
+                       host.setDeferDisconnect = [](bool) {};
+                       host.RestartVL = [](bool, bool) {};
+                       auto* panel = f.Keep(std::make_unique<DiagnosticPanel>(host));
+                       panel->show();
+                       panel->DU_EnterPanel();
+                       panel->trmDiagnostic().set_Enabled(false);
+                       return panel;
+                   }},
+        WindowCase{"FirmwarePanel",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       FirmwarePanelHost host;
+                       host.controller = [&f] { return f.Controller(); };
+                       host.mblnSuppressRestoreWarning = &f.suppressRestoreWarning;
+                       f.AddImage();
+                       auto* panel = f.Keep(std::make_unique<FirmwarePanel>(host));
+                       panel->show();
+                       panel->FU_EnterPanel();
+                       return panel;
+                   }},
+        WindowCase{"SystemDetails",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmDetailedSystemInformation>(f.Controller(), 8, &f.owner));
+                   }},
+        WindowCase{"SendCommand",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmSendCommand>(f.Controller(), &f.owner));
+                   }},
+        WindowCase{"PeerList",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmSelectPeerNetwork>(f.Controller(), &f.owner, NoRefresh()));
+                   }},
+        WindowCase{"EthernetPanel",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       EthernetPanelHost host;
+                       host.controller = [&f] { return f.Controller(); };
+                       host.blnIPSettingsChanged = &f.ipSettingsChanged;
+                       auto* panel = f.Keep(std::make_unique<EthernetPanel>(host));
+                       panel->show();
+                       panel->VL_LoadSettings();
+                       return panel;
+                   }},
+        WindowCase{"WirelessPanel", [](ButtonEnterKeyWindowsTest& f) -> QWidget* { return f.OpenWirelessPanel(); }},
+        WindowCase{"WirelessPanelAddingAProfile",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       WirelessPanel* panel = f.OpenWirelessPanel();
+                       panel->WC_cmdAdd->click();
+                       panel->WC_chkEncryptionEnabled->click();  // the key buttons too
+                       return panel;
+                   }},
+        WindowCase{"ConfigureKeys",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmConfigureKeys>(f.Controller(), &f.owner));
+                   }},
+        WindowCase{"IPConfiguration",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       IPConfigurationHost host;
+                       host.controller = [&f] { return f.Controller(); };
+                       host.blnIPSettingsChanged = &f.ipSettingsChanged;
+                       return f.Keep(std::make_unique<frmIPConfiguration>(host, &f.owner));
+                   }},
+        WindowCase{"NetworkList",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmSelectNetwork>(f.Controller(), &f.owner, NoRefresh()));
+                   }},
+        WindowCase{"SecurityFeatures",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmSetPassword>(f.Controller(), &f.owner));
+                   }}),
+    [](const ::testing::TestParamInfo<WindowCase>& row) { return std::string(row.param.name); });
+
+// ---- What a press does --------------------------------------------------------------------------
+
+// `open` opens a window and returns the control that gets the focus and Enter; `check` looks at
+// what followed.
+struct EffectCase {
+    const char* name;
+    std::function<QWidget*(ButtonEnterKeyWindowsTest&)> open;
+    std::function<void(ButtonEnterKeyWindowsTest&)> check;
+};
+
+class EnterEffectTest : public ButtonEnterKeyWindowsTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(EnterEffectTest, EnterDoesWhatTheFocusedControlMakesOfIt)
+{
+    QWidget* control = GetParam().open(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    control->window()->show();
+    Focus(control);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+
+    QTest::keyClick(control, Qt::Key_Return);
+
+    GetParam().check(*this);
+}
+
+template <typename Window>
+Window& Opened(ButtonEnterKeyWindowsTest& f)
+{
+    return *static_cast<Window*>(f.window.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EnterEffectTest,
+    ::testing::Values(
+        // OK is the dialog's default button: before, Enter on Cancel pressed OK and wrote the file.
+        EffectCase{"ExportCancelWritesNothing",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       return f.Keep(std::make_unique<frmWriteConfigurationFile>(f.Controller(), &f.owner))->cmdCancel;
+                   },
+                   [](ButtonEnterKeyWindowsTest& f) {
+                       auto& dialog = Opened<frmWriteConfigurationFile>(f);
+                       EXPECT_FALSE(dialog.isVisible());
+                       EXPECT_EQ(dialog.result(), QDialog::Rejected);
+                       EXPECT_FALSE(QFileInfo::exists(f.home.FilePath(QStringLiteral("LogFiles"))));
+                   }},
+        // OK is the default button here too: before, Enter on System Info closed the box.
+        EffectCase{"AboutSystemInfoStartsTheTool",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       f.RecordSysInfoTool();
+                       return f.Keep(std::make_unique<frmAbout>(&f.owner, DllVersionOf(f.Controller())))->cmdSysInfo;
+                   },
+                   [](ButtonEnterKeyWindowsTest& f) {
+                       EXPECT_EQ(f.started, QStringList({QStringLiteral("/opt/sysinfo")}));
+                       EXPECT_TRUE(Opened<frmAbout>(f).isVisible());
+                   }},
+        EffectCase{"WizardNextMovesToTheNextFrame",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* { return f.Keep(f.Wizard())->WZ_cmdNext; },
+                   [](ButtonEnterKeyWindowsTest& f) {
+                       EXPECT_EQ(Opened<WizardPanel>(f).Engine().mobjWizard()->lngCurrentFrame(), 1);
+                   }},
+        EffectCase{"SecurityFeaturesCancelWritesNothing",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       auto* dialog = f.Keep(std::make_unique<frmSetPassword>(f.Controller(), &f.owner));
+                       dialog->show();
+                       dialog->chkEnablePassword->click();
+                       return dialog->cmdCancel;
+                   },
+                   [](ButtonEnterKeyWindowsTest& f) {
+                       auto& dialog = Opened<frmSetPassword>(f);
+                       EXPECT_FALSE(dialog.isVisible());
+                       EXPECT_EQ(dialog.result(), QDialog::Rejected);
+                       EXPECT_FALSE(f.Controller()->ParameterChanged());
+                   }},
+        // A box that gives Enter a meaning keeps it: Enter in the code box sends the code.
+        EffectCase{"SendCommandCodeBoxSends",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       auto* form = f.Keep(std::make_unique<frmSendCommand>(f.Controller(), &f.owner));
+                       // The code is typed in hexadecimal.
+                       form->txtCommand->setText(QString::number(vl::protocol::Cmd_GeneralInformation, 16));
+                       f.ForgetDeviceRequests();
+                       return form->txtCommand;
+                   },
+                   [](ButtonEnterKeyWindowsTest& f) {
+                       EXPECT_EQ(f.DeviceRequests().count(vl::protocol::Cmd_GeneralInformation), 1);
+                       EXPECT_FALSE(Opened<frmSendCommand>(f).txtResponse->toPlainText().isEmpty());
+                   }}),
+    [](const ::testing::TestParamInfo<EffectCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vl::test
