@@ -265,7 +265,8 @@ void frmConfigureKeys::BuildControls()
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {WC_cmdOK, WC_cmdCancel}) {
-        // Enter belongs to the key boxes; neither button answers it.
+        // Enter in a key box belongs to the box; neither button is the default, so Enter presses
+        // only a focused button.
         button->setAutoDefault(false);
         button->setDefault(false);
         buttons->addWidget(button);

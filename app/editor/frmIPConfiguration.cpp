@@ -130,7 +130,7 @@ void frmIPConfiguration::BuildControls()
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {WC_cmdOK, WC_cmdCancel}) {
-        // Neither button answers Enter or Escape.
+        // Neither button is the default or the cancel button: Enter presses only a focused button.
         button->setAutoDefault(false);
         button->setDefault(false);
         buttons->addWidget(button);

@@ -78,7 +78,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Enter and Escape press no button.
+    // Enter and Escape in the dialog's boxes and check boxes press no button; Enter on a focused
+    // button presses that button (the application's Enter key rule).
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -51,7 +51,8 @@ void frmSendCommand::BuildControls()
     Label1->setBuddy(txtCommand);
     Label3->setBuddy(txtData);
     Label2->setBuddy(txtResponse);
-    // Enter sends only from the code box; no button answers it elsewhere.
+    // Enter in the code box sends; no button is the default, so elsewhere Enter presses only a
+    // focused button.
     for (QPushButton* button : {cmdSend, cmdDataClear, cmdResponseClear}) {
         button->setAutoDefault(false);
         button->setDefault(false);

@@ -61,8 +61,9 @@ protected:
     // timer while it waits, so refreshes never overlap.
     void ArmNextRefresh(std::uint32_t tickStarted, int periodMs);
 
-    // A button of the list window's row: its caption, tool tip and designed size; it answers
-    // neither Enter nor Escape (Enter belongs to the grid).
+    // A button of the list window's row: its caption, tool tip and designed size; it is never the
+    // window's default (Enter in the grid belongs to the grid; Enter on the focused button presses
+    // it) and Escape presses none.
     QPushButton* ListButton(const char* name, const char* caption, const char* tip);
 
     // The grid over the window's width with the buttons in a row below it: `left` at the left
