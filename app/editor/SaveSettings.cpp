@@ -5,6 +5,7 @@
 #include "program/HostCall.h"
 
 #include "common/Delay.h"
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -18,7 +19,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kWirelessBridge = 6;
 constexpr qint32 kDynamicMAC = 0;
 constexpr qint32 kSerialModeDeviceDefaults = 0;
 constexpr qint32 kSerialModeCustom = 1;
@@ -114,7 +114,7 @@ bool SettingsActions::RefuseIllegalCombination() const
     // A DHCP-assigned address and a bridge both need a fixed MAC; DHCP is named first.
     if (par->lngDHCP_Enabled() > 0)
         conflict = kDhcpWithDynamicMacText;
-    else if (par->lngNetwork_Type() == kWirelessBridge)
+    else if (par->lngNetwork_Type() == kNetworkTypeBridge)
         conflict = kBridgeWithDynamicMacText;
     if (!conflict)
         return false;

@@ -6,6 +6,7 @@
 #include "program/HostCall.h"
 
 #include "common/Delay.h"
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 #include "platform/SteadyClock.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr qint32 kPanelGeneralInformation = 0;
 constexpr qint32 kPanelFirmwareUtility = 5;
-constexpr qint32 kInfrastructureNetwork = 4;
 constexpr qint32 kDefaultChannel = 3;
 constexpr int kMaxChannel = 31;
 
@@ -319,7 +319,7 @@ void ConnectionFlow::OnConnected()
 
     if (par) {
         g.glngCurrentNetworkType = par->lngNetwork_Type();
-        if (par->lngNetwork_Type() == kInfrastructureNetwork && par->lngChannel_ID() == 0)
+        if (par->lngNetwork_Type() == kNetworkTypeInfrastructure && par->lngChannel_ID() == 0)
             par->set_lngChannel_ID(kDefaultChannel);
         if (info && info->strWhich_Par() == QLatin1String("real")
             && !ChannelSupported(par->lngChannel_ID(), info->lngChannelList())) {

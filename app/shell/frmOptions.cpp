@@ -4,6 +4,7 @@
 #include "program/ConnectionFlow.h"
 #include "widgets/MainWindowBackground.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -33,7 +34,6 @@ namespace vl::app {
 namespace {
 
 constexpr qint32 kDefaultBaud = 9600;
-constexpr qint32 kWirelessBridge = 6;
 // &H8000000F: the system colour of a button face.
 constexpr qint32 kButtonFaceColor = static_cast<qint32>(0x8000000Fu);
 constexpr int kDefaultMTUSize = 5;
@@ -655,7 +655,7 @@ void frmOptions::LoadCurrentSettings()
     m_flags.ShowDeviceFlags(ProgramConnectionGlobals().glngFirmwareBuildLevel);
 
     const std::shared_ptr<clsParameter_1> record = Record();
-    if (record && record->lngNetwork_Type() == kWirelessBridge) {
+    if (record && record->lngNetwork_Type() == kNetworkTypeBridge) {
         optMACAddressSelection[0]->setEnabled(false);
         if (optMACAddressSelection[0]->isChecked())
             SelectMACAddressSelection(1);

@@ -5,6 +5,8 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "common/NetworkTypes.h"
+
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -28,10 +30,6 @@ constexpr qint32 kBridgeWizard = 2;
 
 constexpr qint32 kSerialToSerial = 0;
 constexpr qint32 kNoSerialConfiguration = 2;
-
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kInfrastructure = 4;
-constexpr qint32 kWirelessBridge = 6;
 
 constexpr qint32 kAccessPointFrame = 1;
 constexpr qint32 kSegmentsFrame = 2;
@@ -105,7 +103,7 @@ void WizardChoicePage::StoreChosenWizard(clsWizard& run) const
         run.set_lngNumberOfVLsToConfigure(2);
         run.set_lngCurrentFrame(kSerialArrangementFrame);
     } else {
-        run.Wireless_Profile()->set_lngNetwork_Type(kWirelessBridge);
+        run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypeBridge);
         run.set_lngTypeOfSerialConfiguration(kNoSerialConfiguration);
         run.set_lngNumberOfVLsToConfigure(2);
         run.set_WizardType(kBridgeWizard);
@@ -176,24 +174,28 @@ void InstallNetworkPages(WizardPanel& panel)
 
     engine.SetPage(kAccessPointFrame, std::make_unique<NetworkQuestionPage>(panel, NetworkQuestionPage::Question{
         kAccessPointFrame, 5, "Will you be joining a wireless network via an 802.11b Access Point?", 3, "Yes", "No",
-        [networkType](const clsWizard& run) { return networkType(run) == 0 || networkType(run) == kInfrastructure; },
+        [networkType](const clsWizard& run) {
+            return networkType(run) == 0 || networkType(run) == kNetworkTypeInfrastructure;
+        },
         [](clsWizard& run, bool yes) {
             if (!yes)
                 return kSegmentsFrame;
-            run.Wireless_Profile()->set_lngNetwork_Type(kInfrastructure);
+            run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypeInfrastructure);
             run.set_lngNumberOfVLsToConfigure(1);
             return kNetworkNameFrame;
         }}));
 
     engine.SetPage(kSegmentsFrame, std::make_unique<NetworkQuestionPage>(panel, NetworkQuestionPage::Question{
         kSegmentsFrame, 3, "Are you attempting to join two network segments with two Vexlos?", 5, "Yes", "No",
-        [networkType](const clsWizard& run) { return networkType(run) == 0 || networkType(run) == kWirelessBridge; },
+        [networkType](const clsWizard& run) {
+            return networkType(run) == 0 || networkType(run) == kNetworkTypeBridge;
+        },
         [](clsWizard& run, bool yes) {
             if (!yes) {
-                run.Wireless_Profile()->set_lngNetwork_Type(kPeerToPeer);
+                run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypePeerToPeer);
                 return kPeerGroupFrame;
             }
-            run.Wireless_Profile()->set_lngNetwork_Type(kWirelessBridge);
+            run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypeBridge);
             run.set_lngNumberOfVLsToConfigure(2);
             return kNetworkNameFrame;
         }}));

@@ -10,6 +10,7 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -32,10 +33,6 @@ constexpr qint32 kNetworkNameFrame = 4;
 constexpr qint32 kChannelFrame = 5;
 constexpr qint32 kEncryptionFrame = 6;
 constexpr qint32 kFirstDeviceNameFrame = 7;
-
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kInfrastructure = 4;
-constexpr qint32 kWirelessBridge = 6;
 
 constexpr qint32 kNormalAckTimer = 324;
 constexpr qint32 kLongDistanceAckTimer = 2500;
@@ -139,11 +136,11 @@ void NetworkNamePage::ArrivalSetUp()
         return;
     WZ_txtNetworkName->setText(profile->strNetwork_Name());
     const qint32 type = profile->lngNetwork_Type();
-    if (type == kInfrastructure) {
+    if (type == kNetworkTypeInfrastructure) {
         if (WZ_txtNetworkName->text().isEmpty())
             WZ_txtNetworkName->setText(kAnyNetwork);
         ShowDistanceQuestion(false);
-    } else if (type == kPeerToPeer || type == kWirelessBridge) {
+    } else if (type == kNetworkTypePeerToPeer || type == kNetworkTypeBridge) {
         if (IsAnyNetwork(WZ_txtNetworkName->text()))
             WZ_txtNetworkName->clear();
         ShowDistanceQuestion(true);
@@ -163,12 +160,12 @@ void NetworkNamePage::NextStep()
         return;
     }
     const qint32 type = profile->lngNetwork_Type();
-    if (type == kInfrastructure) {
+    if (type == kNetworkTypeInfrastructure) {
         profile->set_strNetwork_Name(IsAnyNetwork(name) ? QString() : name);
         profile->set_lngACKTimer(kNormalAckTimer);
         // An access point gives the channel: the channel page is skipped.
         GoTo(kEncryptionFrame);
-    } else if (type == kPeerToPeer || type == kWirelessBridge) {
+    } else if (type == kNetworkTypePeerToPeer || type == kNetworkTypeBridge) {
         if (IsAnyNetwork(name)) {
             Refuse("The network name 'any' is not valid in the selected network topology!");
             return;

@@ -5,6 +5,7 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsBoot_Block.h>
@@ -27,9 +28,6 @@ constexpr qint32 kTransportTCP = 0;
 constexpr qint32 kTransportUDP = 1;
 constexpr qint32 kTransportBroadcast = 2;
 constexpr qint32 kRoleServer = 0;
-
-constexpr qint32 kInfrastructureNetwork = 4;
-constexpr qint32 kBridgeNetwork = 6;
 
 constexpr qint32 kHighestWizardChannel = 16;
 constexpr qint32 kFirstDhcpBuildLevel = 6;
@@ -215,9 +213,9 @@ int ApplyParameterWrites(const ParameterWrites& writes, ParameterRecord& P)
 bool ShowsTwoDeviceGreeting(const clsWizard& run)
 {
     const qint32 networkType = run.Wireless_Profile()->lngNetwork_Type();
-    if (networkType == kInfrastructureNetwork)
+    if (networkType == kNetworkTypeInfrastructure)
         return false;
-    if (networkType == kBridgeNetwork)
+    if (networkType == kNetworkTypeBridge)
         return true;
     return run.lngNumberOfVLsToConfigure() != 1;
 }
