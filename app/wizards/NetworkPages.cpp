@@ -1,6 +1,7 @@
 #include "wizards/NetworkPages.h"
 
 #include "program/HostCall.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
@@ -23,19 +24,6 @@ namespace {
 
 constexpr int kUniversalOption = 0;
 constexpr int kSerialOption = 1;
-
-constexpr qint32 kUniversalWizard = 0;
-constexpr qint32 kSerialWizard = 1;
-constexpr qint32 kBridgeWizard = 2;
-
-constexpr qint32 kSerialToSerial = 0;
-constexpr qint32 kNoSerialConfiguration = 2;
-
-constexpr qint32 kAccessPointFrame = 1;
-constexpr qint32 kSegmentsFrame = 2;
-constexpr qint32 kPeerGroupFrame = 3;
-constexpr qint32 kNetworkNameFrame = 4;
-constexpr qint32 kSerialArrangementFrame = 12;
 
 constexpr std::array<const char*, 3> kWizardDescriptions = {
     "This Wizard will walk you through setting up the wireless, ethernet, and/or serial settings that apply "

@@ -3,6 +3,7 @@
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 #include "wizards/SerialPages.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsSerialSettings.h"
 #include "wizards/clsWizard.h"
@@ -22,10 +23,6 @@
 namespace vl::app {
 
 namespace {
-
-constexpr qint32 kFirstDeviceFrame = 16;
-constexpr qint32 kSecondDeviceFrame = 17;
-constexpr qint32 kTimingFrame = 18;
 
 constexpr std::array<qint32, 10> kBaudRates = {600, 1200, 2400, 4800, 9600, 19200, 28800, 38400, 57600, 115200};
 constexpr std::array<qint32, 2> kDataBits = {7, 8};
@@ -163,7 +160,7 @@ private:
             return kTimingFrame;
         const std::shared_ptr<clsWizard> run = Run();
         const bool pair = run->lngNumberOfVLsToConfigure() != 1 && run->lngTypeOfSerialConfiguration() == kSerialToSerial;
-        return pair ? kSecondDeviceFrame : kTimingFrame;
+        return pair ? kSecondLineFrame : kTimingFrame;
     }
 
     QComboBox* AddRow(QGridLayout* grid, int labelIndex, const QString& caption, const QString& listName)
@@ -332,11 +329,11 @@ void InstallSerialLinePages(WizardPanel& panel)
 {
     WizardEngine& engine = panel.Engine();
     // The pages build their controls on the frames: a second installation would build them twice.
-    if (dynamic_cast<SerialLinePage*>(engine.Page(kFirstDeviceFrame)))
+    if (dynamic_cast<SerialLinePage*>(engine.Page(kFirstLineFrame)))
         return;
-    engine.SetPage(kFirstDeviceFrame, std::make_unique<SerialLinePage>(panel, kFirstDeviceFrame, 0,
+    engine.SetPage(kFirstLineFrame, std::make_unique<SerialLinePage>(panel, kFirstLineFrame, 0,
                                                                        LinePageLabels{38, 42, 39, 40, 41}));
-    engine.SetPage(kSecondDeviceFrame, std::make_unique<SerialLinePage>(panel, kSecondDeviceFrame, 1,
+    engine.SetPage(kSecondLineFrame, std::make_unique<SerialLinePage>(panel, kSecondLineFrame, 1,
                                                                         LinePageLabels{47, 46, 45, 44, 37}));
     engine.SetPage(kTimingFrame, std::make_unique<SerialTimingPage>(panel));
 }

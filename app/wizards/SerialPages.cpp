@@ -2,6 +2,7 @@
 
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
@@ -21,13 +22,6 @@
 namespace vl::app {
 
 namespace {
-
-constexpr qint32 kChoiceFrame = 11;
-constexpr qint32 kArrangementFrame = 12;
-constexpr qint32 kTransportFrame = 13;
-constexpr qint32 kRoleFrame = 14;
-constexpr qint32 kPortFrame = 15;
-constexpr qint32 kFirstLineFrame = 16;
 
 constexpr qint32 kHighestPort = 10000;
 constexpr qint32 kFirstUnreservedPort = 1024;
@@ -206,7 +200,7 @@ namespace {
 // Frame 11: whether the devices' serial ports are to be configured at all.
 class SerialChoicePage : public SerialWizardPage {
 public:
-    explicit SerialChoicePage(WizardPanel& panel) : SerialWizardPage(panel, kChoiceFrame)
+    explicit SerialChoicePage(WizardPanel& panel) : SerialWizardPage(panel, kSerialChoiceFrame)
     {
         BuildAnswerPage(25, "Would you like to configure the Vexlo(s) for serial communications?",
                         {{kOptionYes, "Yes"}, {kOptionNo, "No"}});
@@ -221,7 +215,7 @@ public:
     void NextStep() override
     {
         if (OptionChosen(kOptionYes)) {
-            GoTo(kArrangementFrame);
+            GoTo(kSerialArrangementFrame);
             return;
         }
         Run()->set_lngTypeOfSerialConfiguration(kNoSerialConfiguration);
@@ -234,7 +228,7 @@ public:
 // Frame 12: serial-to-serial between two devices or serial-to-Ethernet from one.
 class SerialArrangementPage : public SerialWizardPage {
 public:
-    explicit SerialArrangementPage(WizardPanel& panel) : SerialWizardPage(panel, kArrangementFrame)
+    explicit SerialArrangementPage(WizardPanel& panel) : SerialWizardPage(panel, kSerialArrangementFrame)
     {
         BuildAnswerPage(26, "Please select the type of configuration you wish to create.",
                         {{kOptionSerialToSerial, "Serial to Serial Configuration", 27,
@@ -575,10 +569,10 @@ void InstallSerialPages(WizardPanel& panel)
 {
     WizardEngine& engine = panel.Engine();
     // The pages build their controls on the frames: a second installation would build them twice.
-    if (dynamic_cast<SerialChoicePage*>(engine.Page(kChoiceFrame)))
+    if (dynamic_cast<SerialChoicePage*>(engine.Page(kSerialChoiceFrame)))
         return;
-    engine.SetPage(kChoiceFrame, std::make_unique<SerialChoicePage>(panel));
-    engine.SetPage(kArrangementFrame, std::make_unique<SerialArrangementPage>(panel));
+    engine.SetPage(kSerialChoiceFrame, std::make_unique<SerialChoicePage>(panel));
+    engine.SetPage(kSerialArrangementFrame, std::make_unique<SerialArrangementPage>(panel));
     engine.SetPage(kTransportFrame, std::make_unique<SerialTransportPage>(panel));
     engine.SetPage(kRoleFrame, std::make_unique<SerialRolePage>(panel));
     engine.SetPage(kPortFrame, std::make_unique<SerialPortPage>(panel));

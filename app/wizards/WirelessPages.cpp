@@ -6,6 +6,7 @@
 #include "program/clsWirelessProfile.h"
 #include "widgets/ChannelEntry.h"
 #include "widgets/EditorControls.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
@@ -28,11 +29,6 @@
 namespace vl::app {
 
 namespace {
-
-constexpr qint32 kNetworkNameFrame = 4;
-constexpr qint32 kChannelFrame = 5;
-constexpr qint32 kEncryptionFrame = 6;
-constexpr qint32 kFirstDeviceNameFrame = 7;
 
 constexpr qint32 kNormalAckTimer = 324;
 constexpr qint32 kLongDistanceAckTimer = 2500;
@@ -319,12 +315,12 @@ void EncryptionPage::NextStep()
     if (!profile)
         return;
     if (profile->lngWEP_Status() != 1) {
-        GoTo(kFirstDeviceNameFrame);
+        GoTo(kFirstNameFrame);
         return;
     }
     for (const QRadioButton* key : WZ_optKey) {
         if (key->isChecked()) {
-            GoTo(kFirstDeviceNameFrame);
+            GoTo(kFirstNameFrame);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPage.h"
 
 #include <QString>
@@ -16,10 +17,6 @@ class clsWizard;
 
 // The main window's panel that holds the wizard.
 inline constexpr qint32 kWizardPanel = 6;
-
-inline constexpr qint32 kWizardFrameCount = 20;
-inline constexpr qint32 kWizardChoiceFrame = 0;
-inline constexpr qint32 kFinishingFrame = 19;
 
 // The action codes of WZ_Navigate; any other value only runs the page change.
 enum WizardAction : qint32 {

@@ -2,6 +2,7 @@
 
 #include "program/ConnectionFlow.h"
 #include "program/HostCall.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
@@ -16,18 +17,6 @@
 namespace vl::app {
 
 namespace {
-
-constexpr qint32 kUniversalWizard = 0;
-constexpr qint32 kSerialWizard = 1;
-constexpr qint32 kBridgeWizard = 2;
-
-constexpr qint32 kSerialToSerial = 0;
-constexpr qint32 kNoSerialConfiguration = 2;
-
-constexpr qint32 kTransportTCP = 0;
-constexpr qint32 kTransportUDP = 1;
-constexpr qint32 kTransportBroadcast = 2;
-constexpr qint32 kRoleServer = 0;
 
 constexpr qint32 kHighestWizardChannel = 16;
 constexpr qint32 kFirstDhcpBuildLevel = 6;
@@ -68,9 +57,9 @@ std::optional<SerialDestination> FirstVLDestination(const clsWizard& run)
 {
     const clsVL_Wizard& first = *run.VL_1();
     switch (first.lngSerial_Transport_Type()) {
-    case kTransportTCP:
+    case kTransportTcp:
         return first.lngSerial_Transport_Role() == kRoleServer ? kServerDestination : SerialServerOf(first);
-    case kTransportUDP:
+    case kTransportUdp:
         if (run.lngTypeOfSerialConfiguration() == kSerialToSerial && run.WizardType() != kSerialWizard)
             return EthernetAddressOf(*run.VL_2());
         return SerialServerOf(first);
@@ -86,8 +75,8 @@ std::optional<SerialDestination> SecondVLDestination(const clsWizard& run)
 {
     const clsVL_Wizard& first = *run.VL_1();
     switch (first.lngSerial_Transport_Type()) {
-    case kTransportTCP:
-    case kTransportUDP:
+    case kTransportTcp:
+    case kTransportUdp:
         return EthernetAddressOf(first);
     case kTransportBroadcast:
         return kBroadcastDestination;
