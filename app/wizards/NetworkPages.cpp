@@ -22,9 +22,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr int kUniversalOption = 0;
-constexpr int kSerialOption = 1;
-
 constexpr std::array<const char*, 3> kWizardDescriptions = {
     "This Wizard will walk you through setting up the wireless, ethernet, and/or serial settings that apply "
     "to your wireless network configuration.",
@@ -32,9 +29,6 @@ constexpr std::array<const char*, 3> kWizardDescriptions = {
     "serial-to-ethernet configuration.",
     "This Wizard will help you set up a pair of VLs as a Wireless Bridge Network.",
 };
-
-// The description indent under its option: past the option's indicator.
-constexpr int kDescriptionIndent = 20;
 
 }  // namespace
 
@@ -81,11 +75,11 @@ void WizardChoicePage::StoreChosenWizard(clsWizard& run) const
         const QRadioButton* option = m_panel.WZ_optWizard[static_cast<std::size_t>(index)];
         return option && option->isChecked();
     };
-    if (chosen(kUniversalOption)) {
+    if (chosen(kUniversalWizardOption)) {
         run.set_WizardType(kUniversalWizard);
         run.set_lngTypeOfSerialConfiguration(kNoSerialConfiguration);
         run.set_lngCurrentFrame(kAccessPointFrame);
-    } else if (chosen(kSerialOption)) {
+    } else if (chosen(kSerialWizardOption)) {
         run.set_WizardType(kSerialWizard);
         run.set_lngTypeOfSerialConfiguration(kSerialToSerial);
         run.set_lngNumberOfVLsToConfigure(2);

@@ -37,8 +37,6 @@ constexpr int kOptionServer = 25;
 constexpr int kOptionClient = 26;
 constexpr int kOptionBroadcast = 27;
 
-constexpr int kDescriptionIndent = 20;
-
 const QString kBroadcastAddress = QStringLiteral("255.255.255.255");
 const QString kBroadcastMask = QStringLiteral("255.255.255.0");
 const QString kNoAddress = QStringLiteral("0.0.0.0");
