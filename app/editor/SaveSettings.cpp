@@ -3,6 +3,7 @@
 #include "program/AppState.h"
 #include "program/FlashResultMessages.h"
 #include "program/HostCall.h"
+#include "program/Panels.h"
 
 #include "common/Delay.h"
 #include "common/NetworkTypes.h"
@@ -148,7 +149,7 @@ void SettingsActions::CopyOptionsIntoParameters() const
     if (InRange(options.glngAntenna, 0, 1))
         par->set_lngInternal_Antenna(options.glngAntenna);
     // On the Wizard Manager the wizard has set the serial MTU and wait itself.
-    if (CurrentPanel() == kWizardManagerPanel)
+    if (CurrentPanel() == kWizardPanel)
         return;
     if (options.glngSerialMode == kSerialModeDeviceDefaults) {
         par->set_lngSerial_MTU_Size_1(0);

@@ -8,6 +8,7 @@
 #include "editor/frmSelectNetwork.h"
 #include "program/ConnectionFlow.h"
 #include "program/HostCall.h"
+#include "program/Panels.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 
@@ -27,7 +28,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr int kWirelessPanel = 3;
 constexpr int kRefusalBeepHz = 880;
 constexpr int kRefusalBeepMs = 250;
 

@@ -1,5 +1,6 @@
 #include "shell/GeneralInformationPanel.h"
 
+#include "program/Panels.h"
 #include "shell/MainWindowBody.h"
 #include "utilities/LinkQualityDisplay.h"
 
@@ -352,7 +353,7 @@ void GeneralInformationPanel::ApplyMissRule(MissState& state)
 void GeneralInformationPanel::trmStatus_Timer()
 {
     m_trmStatus.set_Interval(m_timings.pollInterval);
-    if (!m_host.currentPanel || m_host.currentPanel() != 0) {
+    if (!m_host.currentPanel || m_host.currentPanel() != kGeneralInformationPanel) {
         m_trmStatus.set_Enabled(false);
         return;
     }

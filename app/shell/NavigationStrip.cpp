@@ -2,6 +2,7 @@
 
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
+#include "program/Panels.h"
 #include "shell/NavigationImages.h"
 
 #include "platform/Tone.h"
@@ -40,7 +41,7 @@ constexpr std::array<LabelPlace, 7> kLabels{{
 constexpr int kLabelTop = 780;
 constexpr int kLabelWidth = 2100;
 
-int LabelHeight(qint32 panel) { return panel == 6 ? 300 : 285; }
+int LabelHeight(qint32 panel) { return panel == kWizardPanel ? 300 : 285; }
 
 std::span<const qint32> PanelsOfGroup(PanelGroup group)
 {
@@ -201,8 +202,8 @@ void NavigationStrip::CreateImages(QWidget* parent)
         m_small[i]->SetCoveredBy(m_large[i]);
     }
     // A new window shows only the General Information group's labels.
-    for (qint32 panel = 1; panel < 7; ++panel) {
-        m_small[static_cast<std::size_t>(panel)]->setVisible(panel == 6);
+    for (qint32 panel = kGeneralInformationPanel + 1; panel < kPanelCount; ++panel) {
+        m_small[static_cast<std::size_t>(panel)]->setVisible(panel == kWizardPanel);
         m_large[static_cast<std::size_t>(panel)]->setVisible(false);
     }
 }

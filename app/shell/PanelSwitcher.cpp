@@ -1,5 +1,6 @@
 #include "shell/PanelSwitcher.h"
 
+#include "program/Panels.h"
 #include "shell/NavigationImages.h"
 
 #include "platform/MsgBox.h"
@@ -11,10 +12,7 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kSerialPanel = 2;
-constexpr qint32 kWirelessPanel = 3;
-
-bool IsConfigurationPanel(qint32 panel) { return panel >= 1 && panel <= 3; }
+bool IsConfigurationPanel(qint32 panel) { return panel >= kEthernetPanel && panel <= kWirelessPanel; }
 
 std::size_t At(qint32 panel) { return static_cast<std::size_t>(panel); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/Panels.h"
 #include "utilities/DiagnosticSampler.h"
 
 #include "platform/VBTimer.h"
@@ -21,8 +22,6 @@ class clsEthernetController;
 }
 
 namespace vl::app {
-
-inline constexpr qint32 kDiagnosticUtilityPanel = 4;
 
 // The sample-time choices: item text and the time in ms handed to the link test; 0 pauses.
 struct SampleTimeChoice {

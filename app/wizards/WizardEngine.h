@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/Panels.h"
 #include "wizards/WizardCodes.h"
 #include "wizards/WizardPage.h"
 
@@ -14,9 +15,6 @@ namespace vl::app {
 
 class clsSerialSettings;
 class clsWizard;
-
-// The main window's panel that holds the wizard.
-inline constexpr qint32 kWizardPanel = 6;
 
 // The action codes of WZ_Navigate; any other value only runs the page change.
 enum WizardAction : qint32 {

@@ -2,6 +2,7 @@
 
 #include "program/ConnectionFlow.h"
 #include "program/HostCall.h"
+#include "program/Panels.h"
 #include "wizards/WizardCodes.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
@@ -357,7 +358,6 @@ bool WizardFinish::DeviceConnected() const
 
 void WizardFinish::ShowGeneralInformation() const
 {
-    constexpr qint32 kGeneralInformationPanel = 0;
     Call(m_panel.Host().ShowPanel, kGeneralInformationPanel, true);
 }
 
