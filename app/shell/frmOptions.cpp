@@ -5,6 +5,7 @@
 #include "widgets/MainWindowBackground.h"
 
 #include "common/NetworkTypes.h"
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -111,8 +112,6 @@ std::optional<double> WaitUnitsToMilliseconds(qint64 units, qint32 baud)
     return static_cast<double>(units * 4) / baud * 1000.0;
 }
 
-QString QName(const char* name) { return QString::fromLatin1(name); }
-
 template <typename W>
 W* named(W* widget, const QString& name)
 {
@@ -123,7 +122,7 @@ W* named(W* widget, const QString& name)
 // A read-only box with the button-face background that shows a device value.
 QLineEdit* currentSettingBox(const char* name, QWidget* parent)
 {
-    auto* box = named(new QLineEdit(parent), QName(name));
+    auto* box = named(new QLineEdit(parent), Latin1(name));
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     QPalette palette = box->palette();
@@ -148,7 +147,7 @@ QButtonGroup* radioGroup(std::array<QRadioButton*, N>& array, const char* name, 
     auto* group = new QButtonGroup(parent);
     for (std::size_t k = 0; k < N; ++k) {
         array[k] = named(new QRadioButton(QString::fromLatin1(captions[k]), parent),
-                         QStringLiteral("%1_%2").arg(QName(name)).arg(k));
+                         QStringLiteral("%1_%2").arg(Latin1(name)).arg(k));
         group->addButton(array[k], static_cast<int>(k));
     }
     return group;

@@ -8,6 +8,7 @@
 #include "wizards/clsSerialSettings.h"
 #include "wizards/clsWizard.h"
 
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <QComboBox>
@@ -28,8 +29,6 @@ constexpr std::array<qint32, 10> kBaudRates = {600, 1200, 2400, 4800, 9600, 1920
 constexpr std::array<qint32, 2> kDataBits = {7, 8};
 constexpr std::array<qint32, 2> kStopBits = {1, 2};
 constexpr std::array<const char*, 5> kParities = {"None", "Odd", "Even", "Mark", "Space"};
-
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 template <std::size_t N>
 void FillNumbers(QComboBox* list, const std::array<qint32, N>& numbers)

@@ -8,6 +8,7 @@
 #include "wizards/clsWizard.h"
 
 #include "common/IsValidIPAddress.h"
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <QGridLayout>
@@ -42,8 +43,6 @@ const QString kBroadcastMask = QStringLiteral("255.255.255.0");
 const QString kNoAddress = QStringLiteral("0.0.0.0");
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 // The partner's mask in the plain form the checks accepted: empty for a blank box ("no mask"),
 // nothing when the text breaks the address rule.
