@@ -68,16 +68,9 @@ constexpr TransportFieldStates kBroadcastFields{false, false, true, true};
 constexpr TransportFieldStates kTcpServerFields{true, false, false, false};
 constexpr TransportFieldStates kTcpClientFields{false, true, true, false};
 
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QComboBox* List(QWidget* parent, const QString& name, const QString& toolTip)
 {
-    auto* list = named(new QComboBox(parent), name);
+    auto* list = Named(new QComboBox(parent), name);
     list->setToolTip(toolTip);
     return list;
 }
@@ -151,7 +144,7 @@ void SerialPanel::BuildControls()
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(6);
 
-    SC_chkPortEnabled = named(new QCheckBox(QStringLiteral("Enable Serial Port"), this), QStringLiteral("SC_chkPortEnabled"));
+    SC_chkPortEnabled = Named(new QCheckBox(QStringLiteral("Enable Serial Port"), this), QStringLiteral("SC_chkPortEnabled"));
     SC_chkPortEnabled->setToolTip(QStringLiteral("Allows you to enable/disable the serial Data port."));
     layout->addWidget(SC_chkPortEnabled);
 
@@ -192,7 +185,7 @@ void SerialPanel::BuildControls()
 
 QGroupBox* SerialPanel::AddFrame(std::size_t index, const QString& caption)
 {
-    auto* frame = named(new QGroupBox(caption, this), QStringLiteral("SC_frmSerialSettings_%1").arg(index));
+    auto* frame = Named(new QGroupBox(caption, this), QStringLiteral("SC_frmSerialSettings_%1").arg(index));
     SC_frmSerialSettings[index] = frame;
     auto* grid = new QGridLayout(frame);
     grid->setColumnStretch(1, 1);
@@ -203,7 +196,7 @@ void SerialPanel::AddRow(QGroupBox* frame, std::size_t label, const QString& cap
 {
     auto* grid = static_cast<QGridLayout*>(frame->layout());
     const int row = grid->count() / 2;  // a label and a control on each row before this one
-    SC_lbl[label] = named(new QLabel(caption, frame), QStringLiteral("SC_lbl_%1").arg(label));
+    SC_lbl[label] = Named(new QLabel(caption, frame), QStringLiteral("SC_lbl_%1").arg(label));
     grid->addWidget(SC_lbl[label], row, 0);
     grid->addWidget(control, row, 1);
     if (auto* list = qobject_cast<QComboBox*>(control))
@@ -237,8 +230,8 @@ QGroupBox* SerialPanel::BuildAddressFrame(std::size_t index, std::size_t address
     const bool listening = index == 0;
     QGroupBox* frame = AddFrame(index, listening ? QStringLiteral("Listen on (Server)") : QStringLiteral("Connect to (Client)"));
     const QString prefix = listening ? QStringLiteral("SC_txtSource") : QStringLiteral("SC_txtDestination");
-    address = named(new QLineEdit(frame), prefix + QStringLiteral("IPAddress"));
-    port = named(new QLineEdit(frame), prefix + QStringLiteral("PortNumber"));
+    address = Named(new QLineEdit(frame), prefix + QStringLiteral("IPAddress"));
+    port = Named(new QLineEdit(frame), prefix + QStringLiteral("PortNumber"));
     AddRow(frame, addressLabel, QStringLiteral("IP Address:"), address);
     AddRow(frame, portLabel, QStringLiteral("Port Number:"), port);
     return frame;
