@@ -2,8 +2,7 @@
 
 #include "program/Panels.h"
 #include "shell/NavigationImages.h"
-
-#include "platform/MsgBox.h"
+#include "widgets/EditorControls.h"
 
 #include <QAction>
 #include <QWidget>
@@ -65,8 +64,7 @@ bool PanelSwitcher::ValidateCurrentPanel()
     ClearViewMenuChecks();
     SetViewChecked(current, true);
     if (current == kSerialPanel)
-        MsgBox(QStringLiteral("Fields in red were set to inproper settings"), vbCritical | vbOKOnly,
-               QStringLiteral("Data Entry Error"));
+        ShowDataEntryError(QString::fromLatin1(kFieldsInRedSetImproperlyText));
     return false;
 }
 
