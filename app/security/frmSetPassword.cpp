@@ -66,17 +66,12 @@ const std::array<QString, 2> kBlankPasswordQuestion{
 // A masked box shows "*" for every character, whatever the platform's own mask character is.
 const QString kAsteriskMask = QStringLiteral("QLineEdit { lineedit-password-character: 42; }");
 
-QColor SystemColour(qint64 value, const QPalette& palette)
-{
-    return ColorFromValue(value, palette).value_or(QColor());
-}
-
 // Gives `widget` the colour `value` for `role` in every state, so that a disabled frame does not
 // grey it by itself: usable and unusable look the way the dialog decides.
 void SetColour(QWidget* widget, QPalette::ColorRole role, qint64 value)
 {
     QPalette palette = widget->palette();
-    const QColor colour = SystemColour(value, QApplication::palette());
+    const QColor colour = ColorFromValue(value, QApplication::palette()).value_or(QColor());
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, role, colour);
     widget->setPalette(palette);
