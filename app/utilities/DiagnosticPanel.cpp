@@ -379,8 +379,7 @@ void DiagnosticPanel::DU_LeavePanel()
 
 void DiagnosticPanel::SetBarBackColor(const QColor& color)
 {
-    for (QLabel* picture : {DU_picStationSignal, DU_picStationNoise, DU_picStationSNR, DU_picPartnerSignal,
-                            DU_picPartnerNoise, DU_picPartnerSNR})
+    for (QLabel* picture : Bars())
         LinkQuality::SetPictureBackColor(picture, color);
 }
 
@@ -604,10 +603,15 @@ void DiagnosticPanel::ShowStation(StationColumn& column, clsDiagnostic& statisti
     column.snrNumber->setText(QString::number(statistics.Last_SNR()));
 }
 
+std::array<QLabel*, 6> DiagnosticPanel::Bars() const
+{
+    return {DU_picStationSNR, DU_picStationSignal, DU_picStationNoise,
+            DU_picPartnerSNR, DU_picPartnerSignal, DU_picPartnerNoise};
+}
+
 void DiagnosticPanel::FrameBars()
 {
-    for (QLabel* picture : {DU_picStationSNR, DU_picStationSignal, DU_picStationNoise, DU_picPartnerSNR,
-                            DU_picPartnerSignal, DU_picPartnerNoise})
+    for (QLabel* picture : Bars())
         LinkQuality::DrawBarFrame(picture);
 }
 
@@ -620,8 +624,7 @@ void DiagnosticPanel::ClearNumbers()
 
 void DiagnosticPanel::ClearBars()
 {
-    for (QLabel* picture : {DU_picStationSNR, DU_picStationSignal, DU_picStationNoise, DU_picPartnerSNR,
-                            DU_picPartnerSignal, DU_picPartnerNoise})
+    for (QLabel* picture : Bars())
         LinkQuality::ClearPicture(picture);
 }
 

@@ -168,6 +168,8 @@ private:
     void ShowScanButtonForNetworkType();
     void ShowNoSignal();
     void ShowSignal(const Link_Test& sample);
+    // The six bars: station SNR, signal and noise, then the partner's.
+    std::array<QLabel*, 6> Bars() const;
     void FrameBars();
     void ShowStation(StationColumn& column, clsDiagnostic& statistics, qint32& heldSignal, qint32& noiseValue);
     void ClearNumbers();
