@@ -271,7 +271,7 @@ public:
         GoTo(kFinishingFrame);
     }
 
-    void WZ_optSerialMode_Click(int Index) { SetCustomControlsEnabled(Index != kDefaultsMode); }
+    void WZ_optSerialMode_Click(int Index) { SetCustomControlsEnabled(Index == kCustomMode); }
 
 private:
     // The run's timing rules; a run without them (no panel entry yet) has no limits above 0.
