@@ -1,5 +1,6 @@
 #include "program/modGeneral.h"
 
+#include "platform/Tone.h"
 #include "platform/VBConvert.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ std::optional<quint8> addressByte(const QString& part)
 }
 
 }  // namespace
+
+void RefusalBeep() { Beep(880, 250); }
 
 QColor EditableBackColor()
 {

@@ -16,6 +16,10 @@ namespace vl::app {
 // Four address bytes; index 0 holds the leftmost number of the dotted text.
 using AddressBytes = std::array<quint8, 4>;
 
+// The beep with which the program turns down an action it refuses (a locked view, an edit under
+// way): 880 Hz for 250 ms.
+void RefusalBeep();
+
 // Background of an editable box (the system window colour) and of a locked one (&HF0FBFF).
 QColor EditableBackColor();
 inline const QColor kLockedBackColor{0xFF, 0xFB, 0xF0};

@@ -3,9 +3,8 @@
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
 #include "program/Panels.h"
+#include "program/modGeneral.h"
 #include "shell/NavigationImages.h"
-
-#include "platform/Tone.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -307,8 +306,6 @@ bool NavigationStrip::ShowPanel(qint32 panel) const
 {
     return m_host.ShowPanel && m_host.ShowPanel(panel, false);
 }
-
-void NavigationStrip::RefusalBeep() const { Beep(kRefusalBeepHz, kRefusalBeepMs); }
 
 void NavigationStrip::PressButton(NavImage* image, const QString& list, int pressed, int Button)
 {
