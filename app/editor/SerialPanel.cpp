@@ -1,5 +1,6 @@
 #include "editor/SerialPanel.h"
 
+#include "editor/SerialPortNumbers.h"
 #include "program/DeviceFlags.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
@@ -37,14 +38,10 @@ constexpr qint32 kSerialType = 1;          // Boot_Block.lngSerial_Type_1 of a p
 constexpr qint32 kTransportLevel = 1;      // build level of the transport settings
 constexpr qint32 kPartNumberLevel = 5;     // build level from which a "502" board has a port
 constexpr double kLowestPort = 0;
-constexpr double kHighestPort = 10000;
-constexpr double kFirstUnreservedPort = 1024;
 
 const QString kServer = QStringLiteral("Server");
 const QString kClient = QStringLiteral("Client");
 const QString kBroadcastAddress = QStringLiteral("255.255.255.255");
-const QString kReservedPortQuestion = QStringLiteral(
-    "Port numbers between 0 and 1024 are reserved for various protocols.\r\nAre you sure you want to continue?");
 
 // The labels the apply step turns red.
 constexpr std::size_t kSourcePortLabel = 1;
@@ -543,7 +540,8 @@ std::optional<qint32> SerialPanel::CheckPortBox(const QLineEdit* box) const
     const std::optional<double> value = CDblText(text);
     if (!value || *value < kLowestPort || *value > kHighestPort)
         return std::nullopt;
-    if (*value < kFirstUnreservedPort && MsgBox(kReservedPortQuestion, vbYesNo | vbDefaultButton1) != vbYes)
+    if (*value < kFirstUnreservedPort
+        && MsgBox(QString::fromLatin1(kReservedPortQuestion), vbYesNo | vbDefaultButton1) != vbYes)
         return std::nullopt;
     return static_cast<qint32>(std::nearbyint(*value));  // the default rounding mode: half to even
 }

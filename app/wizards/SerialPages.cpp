@@ -1,5 +1,6 @@
 #include "wizards/SerialPages.h"
 
+#include "editor/SerialPortNumbers.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 #include "wizards/WizardCodes.h"
@@ -24,8 +25,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kHighestPort = 10000;
-constexpr qint32 kFirstUnreservedPort = 1024;
 constexpr qint64 kSaturation = 1000000000000LL;
 
 constexpr int kOptionYes = 19;
@@ -532,9 +531,7 @@ private:
             MsgBox(Latin1("You have entered a port number less than 0!"), vbCritical | vbOKOnly);
             return std::nullopt;
         case PortCheck::Reserved:
-            if (MsgBox(Latin1("Port numbers between 0 and 1024 are reserved for various protocols.\r\n"
-                              "Are you sure you want to continue?"),
-                       vbYesNo) == vbNo)
+            if (MsgBox(Latin1(kReservedPortQuestion), vbYesNo) == vbNo)
                 return std::nullopt;
             return verdict.port;
         case PortCheck::Accepted: return verdict.port;
