@@ -275,7 +275,7 @@ EncryptionPage::EncryptionPage(WizardPanel& panel) : WirelessPageBase(panel, kEn
     WZ_frmEncryption = Named(new QGroupBox(frame), QStringLiteral("WZ_frmEncryption_0"));
     auto* rows = new QGridLayout(WZ_frmEncryption);
     const int keyBoxWidth = frame->fontMetrics().horizontalAdvance(QString(k128BitKeyLength + 2, QLatin1Char('*')));
-    for (int i = 0; i < kKeyCount; ++i) {
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         WZ_optKey[k] = Named(new QRadioButton(WZ_frmEncryption), QStringLiteral("WZ_optKey_%1").arg(i));
         QObject::connect(WZ_optKey[k], &QRadioButton::clicked, frame, [this, i] { WZ_optKey_Click(i); });
@@ -383,7 +383,7 @@ void EncryptionPage::WZ_ShowEncryptionKeys()
             WZ_optKey_Click(inUse);
         }
     }
-    for (int i = 0; i < kKeyCount; ++i) {
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i) {
         ShowKeyRow(*profile, i);
         QRadioButton* key = WZ_optKey[static_cast<std::size_t>(i)];
         const bool usable = on && profile->lngWEP_Length(i) != 0;

@@ -22,8 +22,6 @@ namespace {
 constexpr qint32 kHighestWizardChannel = 16;
 constexpr qint32 kFirstDhcpBuildLevel = 6;
 
-constexpr int kWepKeys = 4;
-
 // Where serial port 1 sends: address, mask and gateway.
 struct SerialDestination {
     QString ip;
@@ -129,7 +127,7 @@ void AppendWirelessSettings(ParameterWrites& w, const clsWizard& run, const QStr
     w.push_back({"lngWEP_Status", WP.lngWEP_Status()});
     w.push_back({"lngWEP_Index", WP.lngWEP_Index()});
     w.push_back({"lngACKTimer", WP.lngACKTimer()});
-    for (qint32 key = 0; key < kWepKeys; ++key) {
+    for (qint32 key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
         w.push_back({"lngWEP_Length", WP.lngWEP_Length(key), key});
         w.push_back({"strWEP_Key", WP.strWEP_Key(key), key});
         w.push_back({"lngWEP_Encryption_Type", WP.lngWEP_Encryption_Type(key), key});
