@@ -101,16 +101,6 @@ void SelectFirstEntryWhereNone(QComboBox* list)
         list->setCurrentIndex(0);
 }
 
-// The item data of the selected entry; nothing when no entry is selected.
-std::optional<qint32> SelectedItemData(const QComboBox* list)
-{
-    if (list->currentIndex() < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint32 value = list->currentData().toInt(&ok);
-    return ok ? std::optional<qint32>(value) : std::nullopt;
-}
-
 // The destination as typed in its plain form, when it is an address a client can send to.
 std::optional<QString> DestinationAddress(const QString& text)
 {

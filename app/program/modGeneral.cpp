@@ -137,6 +137,15 @@ int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable)
     return 0;
 }
 
+std::optional<qint32> SelectedItemData(const QComboBox* Combo)
+{
+    if (Combo->currentIndex() < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint32 value = Combo->currentData().toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
 void SetComboBackColor(QComboBox* Combo, bool Editable)
 {
     if (Combo == nullptr)

@@ -49,6 +49,10 @@ bool IsHexDigit(const QString& Character);
 // and colours and locks the box as editable or not. Always returns 0.
 int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable);
 
+// The item data of the selected entry; nothing when no entry is selected or its data is not a
+// whole number.
+std::optional<qint32> SelectedItemData(const QComboBox* Combo);
+
 // The background of an editable list (the system window colour) or of a locked one (&HF0FBFF);
 // the selection and the lock stay as they are.
 void SetComboBackColor(QComboBox* Combo, bool Editable);

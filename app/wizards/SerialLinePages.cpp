@@ -40,16 +40,6 @@ void FillNumbers(QComboBox* list, const std::array<qint32, N>& numbers)
     list->setCurrentIndex(-1);
 }
 
-// The item data of the chosen entry; nothing when no entry is chosen.
-std::optional<qint32> ChosenItemData(const QComboBox* list)
-{
-    if (list->currentIndex() < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint32 value = list->currentData().toInt(&ok);
-    return ok ? std::optional<qint32>(value) : std::nullopt;
-}
-
 }  // namespace
 
 void FillBaudRateList(QComboBox* list) { FillNumbers(list, kBaudRates); }
@@ -128,13 +118,13 @@ public:
     {
         const std::shared_ptr<clsVL_Wizard> vl = Device();
         // A list without a chosen entry leaves its value as it was.
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbBaudRate))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbBaudRate))
             vl->set_lngSerial_Baud_Rate(*value);
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbDataBits))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbDataBits))
             vl->set_lngSerial_Data_Bits(*value);
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbParityBit))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbParityBit))
             vl->set_lngSerial_Parity_Bits(*value);
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbStopBits))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbStopBits))
             vl->set_lngSerial_Stop_Bits(*value);
         GoTo(NextFrame());
     }
