@@ -20,6 +20,8 @@ QString FromLatin1Bytes(const QByteArray& bytes) { return QString::fromLatin1(by
 
 QString FromLatin1Bytes(const char* data, qsizetype size) { return QString::fromLatin1(data, size); }
 
+QString Latin1(const char* text) { return QString::fromLatin1(text); }
+
 bool IsLatin1(const QString& text)
 {
     for (QChar ch : text)

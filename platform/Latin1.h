@@ -11,6 +11,9 @@ QByteArray ToLatin1Bytes(const QString& text);
 QString FromLatin1Bytes(const QByteArray& bytes);
 QString FromLatin1Bytes(const char* data, qsizetype size);
 
+// The program's own text given as a Latin-1 C string.
+QString Latin1(const char* text);
+
 // The byte a single character is stored as.
 unsigned char Latin1Code(QChar ch);
 

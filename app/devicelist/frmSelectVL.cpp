@@ -8,6 +8,7 @@
 #include "program/WindowPlacement.h"
 #include "utilities/FirmwareImageList.h"
 #include "widgets/DeviceListGrid.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/DataFolder.h"
 #include "platform/Twips.h"
@@ -63,16 +64,9 @@ const QString kLocalOnly = QStringLiteral("Local Only");
 
 enum SelectionMode : int { kModeAll = 0, kModeLocal = 1, kModeManual = 2, kModeBulk = 3 };
 
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = named(new QPushButton(text, parent), QString::fromLatin1(name));
+    auto* b = Named(new QPushButton(text, parent), QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
@@ -80,7 +74,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text)
 {
-    return named(new QLabel(text, parent), name);
+    return Named(new QLabel(text, parent), name);
 }
 
 Qt::Alignment CellAlignment(int col)
@@ -111,7 +105,7 @@ frmSelectVL::~frmSelectVL() = default;
 
 void frmSelectVL::BuildControls()
 {
-    flxVL = named(new DeviceListGrid(kDeviceListColumns, this), QStringLiteral("flxVL"));
+    flxVL = Named(new DeviceListGrid(kDeviceListColumns, this), QStringLiteral("flxVL"));
     connect(flxVL, &DeviceListGrid::GridClicked, this, &frmSelectVL::flxVL_Click);
     connect(flxVL, &DeviceListGrid::GridDoubleClicked, this, &frmSelectVL::flxVL_DblClick);
     connect(flxVL, &DeviceListGrid::GridKeyPress, this, &frmSelectVL::flxVL_KeyPress);
@@ -119,7 +113,7 @@ void frmSelectVL::BuildControls()
     cmdRefresh = button(this, "cmdRefresh", QStringLiteral("Clear List"));
     lblSortBy = label(this, QStringLiteral("lblSortBy"), QStringLiteral("Sort By:"));
     lblSortBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cboSortBy = named(new QComboBox(this), QStringLiteral("cboSortBy"));
+    cboSortBy = Named(new QComboBox(this), QStringLiteral("cboSortBy"));
     const QStringList sortTexts = SortByTexts();
     for (int i = 0; i < sortTexts.size(); ++i)
         cboSortBy->addItem(sortTexts[i], i);
@@ -140,12 +134,12 @@ void frmSelectVL::BuildControls()
 
 void frmSelectVL::BuildOptionFrames()
 {
-    frmSelectOptions = named(new QGroupBox(QStringLiteral("Selection Options"), this), QStringLiteral("frmSelectOptions"));
+    frmSelectOptions = Named(new QGroupBox(QStringLiteral("Selection Options"), this), QStringLiteral("frmSelectOptions"));
     frmSelectOptions->setGeometry(TwipsRect(75, 3540, 2730, 1725));
     const QString modeTexts[] = {QStringLiteral("All VL Selection"), QStringLiteral("Local VL Selection"),
                                  QStringLiteral("Manual IP Selection"), QStringLiteral("Bulk Firmware Selection")};
     for (int i = 0; i < 4; ++i) {
-        auto* option = named(new QRadioButton(modeTexts[i], frmSelectOptions), QStringLiteral("optSelectionMode_%1").arg(i));
+        auto* option = Named(new QRadioButton(modeTexts[i], frmSelectOptions), QStringLiteral("optSelectionMode_%1").arg(i));
         option->setGeometry(TwipsRect(90, 300 + i * 330, 2580, 285));
         connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -154,7 +148,7 @@ void frmSelectVL::BuildOptionFrames()
         optSelectionMode[static_cast<std::size_t>(i)] = option;
     }
 
-    frmBFU = named(new QGroupBox(QStringLiteral("Bulk Firmware Utility"), this), QStringLiteral("frmBFU"));
+    frmBFU = Named(new QGroupBox(QStringLiteral("Bulk Firmware Utility"), this), QStringLiteral("frmBFU"));
     frmBFU->setGeometry(TwipsRect(2925, 3540, 6390, 1725));
     const QString bfuTexts[] = {QStringLiteral("Use Grid for Selection"), QStringLiteral("Use IP Range for Selection")};
     const QString bfuTips[] = {QStringLiteral("Allows you to select multiple units from the scanned window."),
@@ -162,7 +156,7 @@ void frmSelectVL::BuildOptionFrames()
     const QString addressTexts[] = {QStringLiteral("Start Address:"), QStringLiteral("Stop Address:")};
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
-        optBFU[n] = named(new QRadioButton(bfuTexts[i], frmBFU), QStringLiteral("optBFU_%1").arg(i));
+        optBFU[n] = Named(new QRadioButton(bfuTexts[i], frmBFU), QStringLiteral("optBFU_%1").arg(i));
         optBFU[n]->setToolTip(bfuTips[i]);
         optBFU[n]->setGeometry(TwipsRect(120, 270 + i * 300, 2900, 285));
         connect(optBFU[n], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -171,18 +165,18 @@ void frmSelectVL::BuildOptionFrames()
         });
         lblIPAddress[n] = label(frmBFU, QStringLiteral("lblIPAddress_%1").arg(i), addressTexts[i]);
         lblIPAddress[n]->setGeometry(TwipsRect(180, 945 + i * 375, 1275, 285));
-        txtIPAddress[n] = named(new QLineEdit(QStringLiteral("0.0.0.0"), frmBFU), QStringLiteral("txtIPAddress_%1").arg(i));
+        txtIPAddress[n] = Named(new QLineEdit(QStringLiteral("0.0.0.0"), frmBFU), QStringLiteral("txtIPAddress_%1").arg(i));
         txtIPAddress[n]->setGeometry(TwipsRect(1470, 930 + i * 375, 1725, 315));
         txtIPAddress[n]->installEventFilter(this);
     }
     // The image and the password stand in the right half, each label above its box.
     lblFileName = label(frmBFU, QStringLiteral("lblFileName"), QStringLiteral("Firmware File:"));
     lblFileName->setGeometry(TwipsRect(3285, 240, 2940, 255));
-    cboFirmwareImage = named(new QComboBox(frmBFU), QStringLiteral("cboFirmwareImage"));
+    cboFirmwareImage = Named(new QComboBox(frmBFU), QStringLiteral("cboFirmwareImage"));
     cboFirmwareImage->setGeometry(TwipsRect(3285, 480, 2940, 330));
     lblPassword = label(frmBFU, QStringLiteral("lblPassword"), QStringLiteral("Common password:"));
     lblPassword->setGeometry(TwipsRect(3285, 855, 2940, 240));
-    txtPassword = named(new QLineEdit(frmBFU), QStringLiteral("txtPassword"));
+    txtPassword = Named(new QLineEdit(frmBFU), QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setGeometry(TwipsRect(3285, 1110, 1620, 330));
     cmdUpdate = button(frmBFU, "cmdUpdate", QStringLiteral("Update"));
@@ -194,9 +188,9 @@ void frmSelectVL::BuildOptionFrames()
                          static_cast<QWidget*>(txtIPAddress[0]), static_cast<QWidget*>(txtIPAddress[1])})
         box->setEnabled(false);
 
-    frmSelectVLOptions = named(new QGroupBox(QStringLiteral("Select VL Options"), this), QStringLiteral("frmSelectVLOptions"));
+    frmSelectVLOptions = Named(new QGroupBox(QStringLiteral("Select VL Options"), this), QStringLiteral("frmSelectVLOptions"));
     frmSelectVLOptions->setGeometry(TwipsRect(90, 5325, 9225, 2025));
-    chkShowExtendedSelectVLWindow = named(new QCheckBox(QStringLiteral("Show Extended Select VL Window"), frmSelectVLOptions),
+    chkShowExtendedSelectVLWindow = Named(new QCheckBox(QStringLiteral("Show Extended Select VL Window"), frmSelectVLOptions),
                                           QStringLiteral("chkShowExtendedSelectVLWindow"));
     chkShowExtendedSelectVLWindow->setGeometry(TwipsRect(120, 300, 4200, 285));
     connect(chkShowExtendedSelectVLWindow, &QCheckBox::clicked, this, &frmSelectVL::chkShowExtendedSelectVLWindow_Click);
@@ -206,7 +200,7 @@ void frmSelectVL::BuildOptionFrames()
     lblScanDescription->setWordWrap(true);
     lblScanDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblScanDescription->setGeometry(TwipsRect(120, 690, 4200, 900));
-    sldScanTime = named(new QSlider(Qt::Horizontal, frmSelectVLOptions), QStringLiteral("sldScanTime"));
+    sldScanTime = Named(new QSlider(Qt::Horizontal, frmSelectVLOptions), QStringLiteral("sldScanTime"));
     sldScanTime->setRange(1, 5);
     sldScanTime->setPageStep(1);
     sldScanTime->setTickPosition(QSlider::TicksBelow);

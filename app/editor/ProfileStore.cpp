@@ -4,6 +4,7 @@
 #include "program/ConnectionFlow.h"
 #include "security/clsBlowfish.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/SettingsStore.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ clsWirelessProfile DefaultISProfile()
 {
     clsWirelessProfile profile;
     profile.set_strProfile_Name(QString::fromLatin1(kDefaultISProfileName));
-    profile.set_lngNetwork_Type(4);
+    profile.set_lngNetwork_Type(kNetworkTypeInfrastructure);
     profile.set_lngChannel_ID(3);
     profile.set_lngACKTimer(324);
     return profile;

@@ -3,8 +3,10 @@
 #include "program/AppState.h"
 #include "program/FlashResultMessages.h"
 #include "program/HostCall.h"
+#include "program/Panels.h"
 
 #include "common/Delay.h"
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -18,7 +20,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kWirelessBridge = 6;
 constexpr qint32 kDynamicMAC = 0;
 constexpr qint32 kSerialModeDeviceDefaults = 0;
 constexpr qint32 kSerialModeCustom = 1;
@@ -114,7 +115,7 @@ bool SettingsActions::RefuseIllegalCombination() const
     // A DHCP-assigned address and a bridge both need a fixed MAC; DHCP is named first.
     if (par->lngDHCP_Enabled() > 0)
         conflict = kDhcpWithDynamicMacText;
-    else if (par->lngNetwork_Type() == kWirelessBridge)
+    else if (par->lngNetwork_Type() == kNetworkTypeBridge)
         conflict = kBridgeWithDynamicMacText;
     if (!conflict)
         return false;
@@ -148,7 +149,7 @@ void SettingsActions::CopyOptionsIntoParameters() const
     if (InRange(options.glngAntenna, 0, 1))
         par->set_lngInternal_Antenna(options.glngAntenna);
     // On the Wizard Manager the wizard has set the serial MTU and wait itself.
-    if (CurrentPanel() == kWizardManagerPanel)
+    if (CurrentPanel() == kWizardPanel)
         return;
     if (options.glngSerialMode == kSerialModeDeviceDefaults) {
         par->set_lngSerial_MTU_Size_1(0);

@@ -44,7 +44,6 @@ class SettingsActions {
 public:
     // How long a save waits for a status poll or link-test sample that is still running.
     static constexpr int kBusyWaitMs = 1000;
-    static constexpr qint32 kWizardManagerPanel = 6;
 
     explicit SettingsActions(SettingsHost host, int busyWaitMs = kBusyWaitMs);
 

@@ -1,5 +1,6 @@
 #include "editor/SerialPanel.h"
 
+#include "editor/SerialPortNumbers.h"
 #include "program/DeviceFlags.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
@@ -37,14 +38,10 @@ constexpr qint32 kSerialType = 1;          // Boot_Block.lngSerial_Type_1 of a p
 constexpr qint32 kTransportLevel = 1;      // build level of the transport settings
 constexpr qint32 kPartNumberLevel = 5;     // build level from which a "502" board has a port
 constexpr double kLowestPort = 0;
-constexpr double kHighestPort = 10000;
-constexpr double kFirstUnreservedPort = 1024;
 
 const QString kServer = QStringLiteral("Server");
 const QString kClient = QStringLiteral("Client");
 const QString kBroadcastAddress = QStringLiteral("255.255.255.255");
-const QString kReservedPortQuestion = QStringLiteral(
-    "Port numbers between 0 and 1024 are reserved for various protocols.\r\nAre you sure you want to continue?");
 
 // The labels the apply step turns red.
 constexpr std::size_t kSourcePortLabel = 1;
@@ -68,16 +65,9 @@ constexpr TransportFieldStates kBroadcastFields{false, false, true, true};
 constexpr TransportFieldStates kTcpServerFields{true, false, false, false};
 constexpr TransportFieldStates kTcpClientFields{false, true, true, false};
 
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QComboBox* List(QWidget* parent, const QString& name, const QString& toolTip)
 {
-    auto* list = named(new QComboBox(parent), name);
+    auto* list = Named(new QComboBox(parent), name);
     list->setToolTip(toolTip);
     return list;
 }
@@ -111,16 +101,6 @@ void SelectFirstEntryWhereNone(QComboBox* list)
         list->setCurrentIndex(0);
 }
 
-// The item data of the selected entry; nothing when no entry is selected.
-std::optional<qint32> SelectedItemData(const QComboBox* list)
-{
-    if (list->currentIndex() < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint32 value = list->currentData().toInt(&ok);
-    return ok ? std::optional<qint32>(value) : std::nullopt;
-}
-
 // The destination as typed in its plain form, when it is an address a client can send to.
 std::optional<QString> DestinationAddress(const QString& text)
 {
@@ -151,7 +131,7 @@ void SerialPanel::BuildControls()
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(6);
 
-    SC_chkPortEnabled = named(new QCheckBox(QStringLiteral("Enable Serial Port"), this), QStringLiteral("SC_chkPortEnabled"));
+    SC_chkPortEnabled = Named(new QCheckBox(QStringLiteral("Enable Serial Port"), this), QStringLiteral("SC_chkPortEnabled"));
     SC_chkPortEnabled->setToolTip(QStringLiteral("Allows you to enable/disable the serial Data port."));
     layout->addWidget(SC_chkPortEnabled);
 
@@ -192,7 +172,7 @@ void SerialPanel::BuildControls()
 
 QGroupBox* SerialPanel::AddFrame(std::size_t index, const QString& caption)
 {
-    auto* frame = named(new QGroupBox(caption, this), QStringLiteral("SC_frmSerialSettings_%1").arg(index));
+    auto* frame = Named(new QGroupBox(caption, this), QStringLiteral("SC_frmSerialSettings_%1").arg(index));
     SC_frmSerialSettings[index] = frame;
     auto* grid = new QGridLayout(frame);
     grid->setColumnStretch(1, 1);
@@ -203,7 +183,7 @@ void SerialPanel::AddRow(QGroupBox* frame, std::size_t label, const QString& cap
 {
     auto* grid = static_cast<QGridLayout*>(frame->layout());
     const int row = grid->count() / 2;  // a label and a control on each row before this one
-    SC_lbl[label] = named(new QLabel(caption, frame), QStringLiteral("SC_lbl_%1").arg(label));
+    SC_lbl[label] = Named(new QLabel(caption, frame), QStringLiteral("SC_lbl_%1").arg(label));
     grid->addWidget(SC_lbl[label], row, 0);
     grid->addWidget(control, row, 1);
     if (auto* list = qobject_cast<QComboBox*>(control))
@@ -237,8 +217,8 @@ QGroupBox* SerialPanel::BuildAddressFrame(std::size_t index, std::size_t address
     const bool listening = index == 0;
     QGroupBox* frame = AddFrame(index, listening ? QStringLiteral("Listen on (Server)") : QStringLiteral("Connect to (Client)"));
     const QString prefix = listening ? QStringLiteral("SC_txtSource") : QStringLiteral("SC_txtDestination");
-    address = named(new QLineEdit(frame), prefix + QStringLiteral("IPAddress"));
-    port = named(new QLineEdit(frame), prefix + QStringLiteral("PortNumber"));
+    address = Named(new QLineEdit(frame), prefix + QStringLiteral("IPAddress"));
+    port = Named(new QLineEdit(frame), prefix + QStringLiteral("PortNumber"));
     AddRow(frame, addressLabel, QStringLiteral("IP Address:"), address);
     AddRow(frame, portLabel, QStringLiteral("Port Number:"), port);
     return frame;
@@ -550,7 +530,8 @@ std::optional<qint32> SerialPanel::CheckPortBox(const QLineEdit* box) const
     const std::optional<double> value = CDblText(text);
     if (!value || *value < kLowestPort || *value > kHighestPort)
         return std::nullopt;
-    if (*value < kFirstUnreservedPort && MsgBox(kReservedPortQuestion, vbYesNo | vbDefaultButton1) != vbYes)
+    if (*value < kFirstUnreservedPort
+        && MsgBox(QString::fromLatin1(kReservedPortQuestion), vbYesNo | vbDefaultButton1) != vbYes)
         return std::nullopt;
     return static_cast<qint32>(std::nearbyint(*value));  // the default rounding mode: half to even
 }

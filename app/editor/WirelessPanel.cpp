@@ -300,7 +300,7 @@ QGroupBox* WirelessPanel::BuildEncryptionFrame()
     grid->setHorizontalSpacing(4);
     grid->setColumnStretch(1, 1);
     const int keyBoxWidth = frmEncryption->fontMetrics().horizontalAdvance(QString(kKeyBoxChars, QLatin1Char('*'))) + 8;
-    for (int i = 0; i < kKeyCount; ++i) {
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         WC_lblKey[k] = PlainLabel(QString(), QStringLiteral("WC_lblKey_%1").arg(i), frmEncryption);
         WC_lblKey[k]->setMinimumWidth(WC_lblKey[k]->fontMetrics().horizontalAdvance(QStringLiteral("128-bit")));
@@ -316,8 +316,8 @@ QGroupBox* WirelessPanel::BuildEncryptionFrame()
     WC_lblWEPIndex = PlainLabel(QStringLiteral("Use Key:"), QStringLiteral("WC_lblWEPIndex"), frmEncryption);
     WC_cboUseWEPKey = List(QStringLiteral("WC_cboUseWEPKey"), frmEncryption);
     WC_cboUseWEPKey->setToolTip(QStringLiteral("Selects the WEP key the VL uses."));
-    grid->addWidget(WC_lblWEPIndex, kKeyCount, 0);
-    grid->addWidget(WC_cboUseWEPKey, kKeyCount, 1, 1, 2);
+    grid->addWidget(WC_lblWEPIndex, clsWirelessProfile::kKeyCount, 0);
+    grid->addWidget(WC_cboUseWEPKey, clsWirelessProfile::kKeyCount, 1, 1, 2);
     KeepPlaceWhenHidden(frmEncryption);
     frmEncryption->setEnabled(false);
     frmEncryption->setVisible(false);
@@ -330,7 +330,7 @@ void WirelessPanel::ConnectHandlers()
     connect(WC_cboCurrentProfile, &QComboBox::activated, this, [this] { WC_cboCurrentProfile_Click(); });
     connect(WC_cboNetworkType, &QComboBox::currentIndexChanged, this, [this] { WC_cboNetworkType_Click(); });
     connect(WC_chkEncryptionEnabled, &QCheckBox::toggled, this, [this] { WC_chkEncryptionEnabled_Click(); });
-    for (int i = 0; i < kKeyCount; ++i)
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i)
         connect(WC_cmdConfigure[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { WC_cmdConfigure_Click(i); });
     connect(WC_cmdAdd, &QPushButton::clicked, this, &WirelessPanel::WC_cmdAdd_Click);
@@ -519,7 +519,7 @@ void WirelessPanel::WC_ApplySettings(bool& ok)
 qint32 WirelessPanel::LargestKeyLength(const clsWirelessProfile& profile)
 {
     qint32 largest = 0;
-    for (int key = 0; key < kKeyCount; ++key)
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key)
         largest = std::max(largest, profile.lngWEP_Length(key));
     return largest;
 }
@@ -535,7 +535,7 @@ void WirelessPanel::WriteProfile(const clsWirelessProfile& profile) const
     par.set_lngWEP_Status(profile.lngWEP_Status());
     par.set_lngWEP_Index(profile.lngWEP_Index());
     par.set_lngACKTimer(profile.lngACKTimer());
-    for (int key = 0; key < kKeyCount; ++key) {
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
         par.set_lngWEP_Length(key, profile.lngWEP_Length(key));
         par.set_strWEP_Key(key, profile.strWEP_Key(key));
         par.set_lngWEP_Encryption_Type(key, profile.lngWEP_Encryption_Type(key));
@@ -708,7 +708,7 @@ void WirelessPanel::WC_ShowProfile(const QString& Name)
     const clsWirelessProfile& profile = gobjCurrentProfile;
 
     WC_chkEncryptionEnabled->setChecked(profile.lngWEP_Status() != 0);
-    for (int key = 0; key < kKeyCount; ++key)
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key)
         ShowKeyRow(key);
     FillKeySelector();
     WC_txtProfileName->setText(profile.strProfile_Name());
@@ -771,7 +771,7 @@ void WirelessPanel::FillKeySelector()
 {
     const QSignalBlocker quiet(WC_cboUseWEPKey);
     WC_cboUseWEPKey->clear();
-    for (int key = 0; key < kKeyCount; ++key) {
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
         if (gobjCurrentProfile.lngWEP_Length(key) != 0)
             WC_cboUseWEPKey->addItem(QStringLiteral("Key %1").arg(key + 1), key);
     }
@@ -782,7 +782,7 @@ void WirelessPanel::WC_UpdateEncryptionControls(bool Editable)
 {
     const bool shown = WC_chkEncryptionEnabled->isChecked();
     frmEncryption->setVisible(shown);
-    for (int i = 0; i < kKeyCount; ++i) {
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         WC_txtKey[k]->setVisible(shown);
         WC_lblKey[k]->setVisible(shown);
@@ -794,7 +794,7 @@ void WirelessPanel::WC_UpdateEncryptionControls(bool Editable)
     WC_lblWEPIndex->setVisible(shown);
     WC_cboUseWEPKey->setEnabled(Editable);
     SetTabStop(WC_cboUseWEPKey, Editable);
-    for (int i = 0; i < kKeyCount; ++i)
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i)
         SetTabIndex(WC_cmdConfigure[static_cast<std::size_t>(i)], 9 + i);
     SetTabIndex(WC_cboUseWEPKey, 13);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/clsWirelessProfile.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -22,7 +24,6 @@ class clsEthernetController;
 namespace vl::app {
 
 class ChannelEntry;
-class clsWirelessProfile;
 
 // What the wireless configuration panel needs of the main window. An empty callback or a null
 // flag pointer is skipped, as a statement with nothing to act on.
@@ -53,7 +54,6 @@ class WirelessPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kNameLength = 31;
-    static constexpr int kKeyCount = 4;
 
     explicit WirelessPanel(WirelessPanelHost host, QWidget* parent = nullptr);
 
@@ -125,9 +125,9 @@ public:
     QComboBox* WC_cboDistance = nullptr;
     QCheckBox* WC_chkEncryptionEnabled = nullptr;
     QGroupBox* frmEncryption = nullptr;
-    std::array<QLabel*, kKeyCount> WC_lblKey{};
-    std::array<QLineEdit*, kKeyCount> WC_txtKey{};
-    std::array<QPushButton*, kKeyCount> WC_cmdConfigure{};
+    std::array<QLabel*, clsWirelessProfile::kKeyCount> WC_lblKey{};
+    std::array<QLineEdit*, clsWirelessProfile::kKeyCount> WC_txtKey{};
+    std::array<QPushButton*, clsWirelessProfile::kKeyCount> WC_cmdConfigure{};
     QLabel* WC_lblWEPIndex = nullptr;
     QComboBox* WC_cboUseWEPKey = nullptr;
     QPushButton* WC_cmdScanNetworks = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/NetworkTypes.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,10 +12,6 @@ class QComboBox;
 namespace vl::app {
 
 // The values the wireless panel's display and its profile editing share.
-
-inline constexpr qint32 kNetworkTypePeerToPeer = 3;
-inline constexpr qint32 kNetworkTypeInfrastructure = 4;
-inline constexpr qint32 kNetworkTypeBridge = 6;
 
 // The entries of the network-type list, in list order, with their type codes as item data.
 struct NetworkTypeEntry {

@@ -8,11 +8,11 @@
 #include "editor/frmSelectNetwork.h"
 #include "program/ConnectionFlow.h"
 #include "program/HostCall.h"
+#include "program/Panels.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 
 #include "platform/MsgBox.h"
-#include "platform/Tone.h"
 
 #include <vl_link/clsEthernetController.h>
 
@@ -26,10 +26,6 @@
 namespace vl::app {
 
 namespace {
-
-constexpr int kWirelessPanel = 3;
-constexpr int kRefusalBeepHz = 880;
-constexpr int kRefusalBeepMs = 250;
 
 const char* const kPeerToPeerAnyText = "The 'any' network name is invalid in Peer to Peer Mode";
 const char* const kBridgeAnyText = "The 'any' network name is invalid in Wireless Bridge Mode";
@@ -52,7 +48,7 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 void WirelessPanel::WC_cmdAdd_Click()
 {
     if (m_host.mablnViewLocked && m_host.mablnViewLocked(kWirelessPanel)) {
-        Beep(kRefusalBeepHz, kRefusalBeepMs);
+        RefusalBeep();
         return;
     }
     mblnProfileEditWasConnected = Connected();

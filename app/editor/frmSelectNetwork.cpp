@@ -4,6 +4,7 @@
 #include "widgets/DeviceListGrid.h"
 #include "widgets/DeviceListRules.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/SteadyClock.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -39,8 +40,6 @@ const QString kNo = QStringLiteral("No");
 
 // A device reports a wireless bridge as a peer-to-peer network whose name starts with this.
 constexpr char16_t kBridgeMarker = 220;
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kWirelessBridge = 6;
 
 // The device list's type texts serve this list too; empty for a code without one.
 QString NetworkTypeText(qint32 type)
@@ -70,8 +69,8 @@ Qt::Alignment CellAlignment(int col)
 // A peer-to-peer network with the marker is a wireless bridge; the marker leaves the name.
 void ReadBridgeMarker(Network& net)
 {
-    if (net.Network_Type == kPeerToPeer && net.Network_Name.startsWith(QChar(kBridgeMarker))) {
-        net.Network_Type = kWirelessBridge;
+    if (net.Network_Type == kNetworkTypePeerToPeer && net.Network_Name.startsWith(QChar(kBridgeMarker))) {
+        net.Network_Type = kNetworkTypeBridge;
         net.Network_Name.remove(0, 1);
     }
 }

@@ -4,8 +4,10 @@
 #include "program/BulkUpdateLog.h"
 #include "program/FirmwareBuildLevel.h"
 #include "program/HostCall.h"
+#include "program/Panels.h"
 
 #include "common/Delay.h"
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 #include "platform/SteadyClock.h"
 
@@ -22,9 +24,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kPanelGeneralInformation = 0;
-constexpr qint32 kPanelFirmwareUtility = 5;
-constexpr qint32 kInfrastructureNetwork = 4;
 constexpr qint32 kDefaultChannel = 3;
 constexpr int kMaxChannel = 31;
 
@@ -142,7 +141,7 @@ void ConnectionFlow::trmVLInitialize_Timer()
         g.gblnWizardSecondVLPending = false;
         MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
         Call(m_host.hideWizardSecondVLPage);
-        ShowPanel(kPanelGeneralInformation, false);
+        ShowPanel(kGeneralInformationPanel, false);
     }
 }
 
@@ -198,7 +197,7 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
     m_connectionEstablished = false;
 
     Call(m_host.GC_ShowHostInfo);
-    ShowPanel(kPanelGeneralInformation, true);
+    ShowPanel(kGeneralInformationPanel, true);
     Call(m_host.repaint);
 
     if (!NoWait)
@@ -319,7 +318,7 @@ void ConnectionFlow::OnConnected()
 
     if (par) {
         g.glngCurrentNetworkType = par->lngNetwork_Type();
-        if (par->lngNetwork_Type() == kInfrastructureNetwork && par->lngChannel_ID() == 0)
+        if (par->lngNetwork_Type() == kNetworkTypeInfrastructure && par->lngChannel_ID() == 0)
             par->set_lngChannel_ID(kDefaultChannel);
         if (info && info->strWhich_Par() == QLatin1String("real")
             && !ChannelSupported(par->lngChannel_ID(), info->lngChannelList())) {
@@ -342,7 +341,7 @@ void ConnectionFlow::OnConnected()
                       + QStringLiteral(" - Successful"));
         if (const clsBFU* target = bfu.Target(bfu.glngBFUIndex))
             Call(m_host.setTargetAddressText, target->IPAddress());
-        ShowPanel(kPanelFirmwareUtility, true);
+        ShowPanel(kFirmwareUtilityPanel, true);
         mblnSuppressRestoreWarning = true;
         Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
         QCoreApplication::processEvents();
@@ -362,7 +361,7 @@ void ConnectionFlow::OnConnected()
         // No wizard run goes on with this device; ending it frees the views, so the firmware
         // panel the box sends the operator to is shown.
         Call(m_host.endWizardRun);
-        ShowPanel(kPanelFirmwareUtility, true);
+        ShowPanel(kFirmwareUtilityPanel, true);
         mblnSuppressRestoreWarning = true;
         Call(m_host.tickRestoreFactoryDefaults);
         MsgBox(QString::fromLatin1(kMemoryFaultText), vbOKOnly + vbCritical, QString::fromLatin1(kMemoryFaultTitle));

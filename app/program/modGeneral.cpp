@@ -1,5 +1,6 @@
 #include "program/modGeneral.h"
 
+#include "platform/Tone.h"
 #include "platform/VBConvert.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ std::optional<quint8> addressByte(const QString& part)
 }
 
 }  // namespace
+
+void RefusalBeep() { Beep(880, 250); }
 
 QColor EditableBackColor()
 {
@@ -132,6 +135,15 @@ int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable)
     }
     SetComboEditable(Combo, Editable);
     return 0;
+}
+
+std::optional<qint32> SelectedItemData(const QComboBox* Combo)
+{
+    if (Combo->currentIndex() < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint32 value = Combo->currentData().toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
 void SetComboBackColor(QComboBox* Combo, bool Editable)

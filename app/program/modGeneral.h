@@ -16,6 +16,10 @@ namespace vl::app {
 // Four address bytes; index 0 holds the leftmost number of the dotted text.
 using AddressBytes = std::array<quint8, 4>;
 
+// The beep with which the program turns down an action it refuses (a locked view, an edit under
+// way): 880 Hz for 250 ms.
+void RefusalBeep();
+
 // Background of an editable box (the system window colour) and of a locked one (&HF0FBFF).
 QColor EditableBackColor();
 inline const QColor kLockedBackColor{0xFF, 0xFB, 0xF0};
@@ -44,6 +48,10 @@ bool IsHexDigit(const QString& Character);
 // Selects the first entry whose item data equals Value (the selection stays when none does)
 // and colours and locks the box as editable or not. Always returns 0.
 int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable);
+
+// The item data of the selected entry; nothing when no entry is selected or its data is not a
+// whole number.
+std::optional<qint32> SelectedItemData(const QComboBox* Combo);
 
 // The background of an editable list (the system window colour) or of a locked one (&HF0FBFF);
 // the selection and the lock stay as they are.

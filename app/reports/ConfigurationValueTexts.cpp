@@ -1,5 +1,7 @@
 #include "reports/ConfigurationValueTexts.h"
 
+#include "common/NetworkTypes.h"
+
 #include <initializer_list>
 #include <utility>
 
@@ -50,7 +52,9 @@ QString FallbackText(qint32 value)
 QString NetworkTypeText(qint32 networkType, ReportWriter writer)
 {
     const char* bridge = writer == ReportWriter::SummaryReport ? "Wireless Link" : "Wireless Bridge";
-    return CodedText(networkType, {{3, "Peer to Peer"}, {4, "Infrastructure"}, {6, bridge}});
+    return CodedText(networkType, {{kNetworkTypePeerToPeer, "Peer to Peer"},
+                                  {kNetworkTypeInfrastructure, "Infrastructure"},
+                                  {kNetworkTypeBridge, bridge}});
 }
 
 QString WEPStatusText(qint32 wepStatus)

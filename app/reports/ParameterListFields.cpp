@@ -1,6 +1,7 @@
 #include "reports/ParameterListFields.h"
 
 #include "program/modGeneral.h"
+#include "reports/ConfigurationValueTexts.h"
 
 #include "common/IsValidIPAddress.h"
 #include "platform/VBConvert.h"
@@ -206,15 +207,13 @@ std::span<const ParameterListField> BootBlockFields() { return kBootBlockFields;
 std::span<const ParameterListField> ParameterFields() { return kParameterFields; }
 std::span<const ParameterListField> WepTableFields() { return kWepTableFields; }
 
-QString DecimalText(qint32 value) { return QString::number(value); }
-
 QString HexText(qint32 value) { return QString::number(static_cast<quint32>(value), 16).toUpper(); }
 
 QString ParameterText(ParameterFormat format, const QVariant& value)
 {
     switch (format) {
     case Text: return value.toString();
-    case Decimal: return DecimalText(value.toInt());
+    case Decimal: return ConfigurationValueTexts::DecimalText(value.toInt());
     case Hex: return HexText(value.toInt());
     }
     return {};

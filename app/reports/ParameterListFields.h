@@ -70,7 +70,6 @@ inline bool PassesGate(const ParameterListField& field, qint32 glngFirmwareBuild
 
 // The box text of a record value.
 QString ParameterText(ParameterFormat format, const QVariant& value);
-QString DecimalText(qint32 value);
 QString HexText(qint32 value);
 
 // The record value of a box text; nothing when the text does not convert.

@@ -37,11 +37,6 @@ const char* const kBootBlockLockedText =
     "Boot Block has been locked!\r\nAny changes to the boot block will not be saved!";
 const char* const kBootBlockLockedTitle = "Warning!";
 
-// The tab a box lies on, which also names the record it shows.
-constexpr int kBootTab = frmParameterList::kBootBlockTab;
-constexpr int kParameter1Tab = frmParameterList::kParameter1Tab;
-constexpr int kDefaultsTab = frmParameterList::kDefaultsTab;
-
 // The boot-block rows kept together in Frame1, in their order there: the device's identity.
 const char* const kIdentityBoxes[] = {
     "txtMacAddress",    "txtAssemblyNumber",     "txtFirmwareVersion",
@@ -180,7 +175,7 @@ QWidget* frmParameterList::BuildBootBlockTab()
     auto* page = new QWidget;
     const int boxWidth = fontMetrics().horizontalAdvance(QLatin1Char('0')) * kBoxWidthDigits;
     for (const ParameterListField& field : BootBlockFields())
-        AddBox(field, kBootTab, 0, QString::fromLatin1(field.box), m_bootBoxes);
+        AddBox(field, kBootBlockTab, 0, QString::fromLatin1(field.box), m_bootBoxes);
 
     // Frame1 holds the identity rows; the others follow below it in the table's order.
     QList<CaptionedBox> identity, others;
@@ -497,7 +492,7 @@ std::shared_ptr<ImageRecord> frmParameterList::RecordOf(const FieldBox& entry) c
     if (!gobjVL)
         return nullptr;
     switch (entry.tab) {
-    case kBootTab:
+    case kBootBlockTab:
         if (entry.field->source == ParameterSource::BootBlock)
             return gobjVL->Boot_Block();
         return nullptr;

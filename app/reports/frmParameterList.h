@@ -59,7 +59,7 @@ public:
     // Save All is running: from its checks through the flash and the flash's result box.
     bool Saving() const { return mblnSaving; }
 
-    // Tab indexes of SSTab1.
+    // Tab indexes of SSTab1; the tab a box lies on also names the record it shows.
     static constexpr int kBootBlockTab = 0;
     static constexpr int kParameter1Tab = 1;
     static constexpr int kDefaultsTab = 2;

@@ -2,6 +2,7 @@
 
 #include "program/ConnectionFlow.h"
 #include "program/DeviceFlags.h"
+#include "widgets/EditorControls.h"
 #include "widgets/MainWindowBackground.h"
 
 #include "platform/MsgBox.h"
@@ -65,24 +66,12 @@ const std::array<QString, 2> kBlankPasswordQuestion{
 // A masked box shows "*" for every character, whatever the platform's own mask character is.
 const QString kAsteriskMask = QStringLiteral("QLineEdit { lineedit-password-character: 42; }");
 
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QColor SystemColour(qint64 value, const QPalette& palette)
-{
-    return ColorFromValue(value, palette).value_or(QColor());
-}
-
 // Gives `widget` the colour `value` for `role` in every state, so that a disabled frame does not
 // grey it by itself: usable and unusable look the way the dialog decides.
 void SetColour(QWidget* widget, QPalette::ColorRole role, qint64 value)
 {
     QPalette palette = widget->palette();
-    const QColor colour = SystemColour(value, QApplication::palette());
+    const QColor colour = ColorFromValue(value, QApplication::palette()).value_or(QColor());
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, role, colour);
     widget->setPalette(palette);
@@ -121,7 +110,7 @@ frmSetPassword::~frmSetPassword() = default;
 
 void frmSetPassword::BuildControls()
 {
-    chkEnablePassword = named(new QCheckBox(QStringLiteral("Enable Password Protection"), this),
+    chkEnablePassword = Named(new QCheckBox(QStringLiteral("Enable Password Protection"), this),
                               QStringLiteral("chkEnablePassword"));
     chkEnablePassword->setToolTip(QStringLiteral("Enables/disables password protection."));
 
@@ -131,8 +120,8 @@ void frmSetPassword::BuildControls()
     layout->addWidget(BuildPasswordFrame(kReadOnly, QStringLiteral("Read-Only Password")));
     layout->addWidget(BuildLoginDialogControlFrame());
 
-    cmdOK = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
-    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
+    cmdOK = Named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
     for (QPushButton* button : {cmdOK, cmdCancel}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -153,7 +142,7 @@ void frmSetPassword::BuildControls()
 QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
 {
     const auto k = static_cast<std::size_t>(index);
-    auto* frame = named(new QGroupBox(caption, this), QStringLiteral("frmPassword_%1").arg(index));
+    auto* frame = Named(new QGroupBox(caption, this), QStringLiteral("frmPassword_%1").arg(index));
     frmPassword[k] = frame;
 
     // Latin-1 only: the record stores one byte per character, and a password the device cannot
@@ -163,7 +152,7 @@ QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
     const int newLength = index == kReadWrite ? kPasswordLength : kReadOnlyPasswordLength;
 
     const auto box = [&](const char* name, int maxLength) {
-        auto* edit = named(new QLineEdit(frame), QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(index));
+        auto* edit = Named(new QLineEdit(frame), QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(index));
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(maxLength);
         edit->setValidator(latin1);
@@ -173,9 +162,9 @@ QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
     txtOldPassword[k] = box("txtOldPassword", kPasswordLength);
     txtNewPassword[k] = box("txtNewPassword", newLength);
     txtConfirmPassword[k] = box("txtConfirmPassword", newLength);
-    lblOldPassword[k] = named(new QLabel(QStringLiteral("Old Password:"), frame), QStringLiteral("lblOldPassword_%1").arg(index));
-    lblNewPassword[k] = named(new QLabel(QStringLiteral("New Password:"), frame), QStringLiteral("lblNewPassword_%1").arg(index));
-    lblConfirmPassword[k] = named(new QLabel(QStringLiteral("Confirm Password:"), frame),
+    lblOldPassword[k] = Named(new QLabel(QStringLiteral("Old Password:"), frame), QStringLiteral("lblOldPassword_%1").arg(index));
+    lblNewPassword[k] = Named(new QLabel(QStringLiteral("New Password:"), frame), QStringLiteral("lblNewPassword_%1").arg(index));
+    lblConfirmPassword[k] = Named(new QLabel(QStringLiteral("Confirm Password:"), frame),
                                   QStringLiteral("lblConfirmPassword_%1").arg(index));
 
     auto* grid = new QGridLayout(frame);
@@ -193,18 +182,18 @@ QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
 
 QGroupBox* frmSetPassword::BuildLoginDialogControlFrame()
 {
-    frmLoginDialogControl = named(new QGroupBox(QStringLiteral("Login Dialog Control"), this), QStringLiteral("frmLoginDialogControl"));
-    chkLocalConfiguration = named(new QCheckBox(QStringLiteral("Local Configuration"), frmLoginDialogControl),
+    frmLoginDialogControl = Named(new QGroupBox(QStringLiteral("Login Dialog Control"), this), QStringLiteral("frmLoginDialogControl"));
+    chkLocalConfiguration = Named(new QCheckBox(QStringLiteral("Local Configuration"), frmLoginDialogControl),
                                   QStringLiteral("chkLocalConfiguration"));
     chkLocalConfiguration->setToolTip(
         QStringLiteral("Enables/disables logging in to the VL through a local (wired) connection."));
     chkLocalConfiguration->setChecked(true);
-    chkWirelessConfiguration = named(new QCheckBox(QStringLiteral("Wireless Configuration"), frmLoginDialogControl),
+    chkWirelessConfiguration = Named(new QCheckBox(QStringLiteral("Wireless Configuration"), frmLoginDialogControl),
                                      QStringLiteral("chkWirelessConfiguration"));
     chkWirelessConfiguration->setToolTip(
         QStringLiteral("Enables/disables logging in to the VL through a wireless connection."));
     chkWirelessConfiguration->setChecked(true);
-    chkFlow = named(new QCheckBox(QStringLiteral("Disable Data Flow Through"), frmLoginDialogControl), QStringLiteral("chkFlow"));
+    chkFlow = Named(new QCheckBox(QStringLiteral("Disable Data Flow Through"), frmLoginDialogControl), QStringLiteral("chkFlow"));
 
     auto* column = new QVBoxLayout(frmLoginDialogControl);
     for (QCheckBox* box : {chkLocalConfiguration, chkWirelessConfiguration, chkFlow})

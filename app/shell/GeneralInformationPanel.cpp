@@ -1,7 +1,10 @@
 #include "shell/GeneralInformationPanel.h"
 
+#include "program/Panels.h"
 #include "shell/MainWindowBody.h"
 #include "utilities/LinkQualityDisplay.h"
+
+#include "common/NetworkTypes.h"
 
 #include <vl_link/Enums.h>
 #include <vl_link/FlashImages.h>
@@ -28,9 +31,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kInfrastructure = 4;
-constexpr qint32 kWirelessBridge = 6;
 const QString kNotFound = QStringLiteral("Not Found!");
 
 QLabel* PlainLabel(const QString& text, QWidget* parent)
@@ -292,7 +292,7 @@ void GeneralInformationPanel::GI_ShowInformation()
     if (!parameters)
         return;
     switch (parameters->lngNetwork_Type()) {
-    case kPeerToPeer:
+    case kNetworkTypePeerToPeer:
         GI_txtNetworkName->setText(parameters->strNetwork_Name());
         GI_txtNetworkType->setText(QStringLiteral("Peer to Peer"));
         GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
@@ -300,10 +300,11 @@ void GeneralInformationPanel::GI_ShowInformation()
         SetRadioLinkVisible(false);
         ShowEncryption(parameters->lngWEP_Status());
         break;
-    case kInfrastructure:
-    case kWirelessBridge:
-        GI_lblAPName->setText(parameters->lngNetwork_Type() == kInfrastructure ? QStringLiteral("AP Name:")
-                                                                                : QStringLiteral("Partner Name:"));
+    case kNetworkTypeInfrastructure:
+    case kNetworkTypeBridge:
+        GI_lblAPName->setText(parameters->lngNetwork_Type() == kNetworkTypeInfrastructure
+                                  ? QStringLiteral("AP Name:")
+                                  : QStringLiteral("Partner Name:"));
         SetRadioLinkVisible(true);
         m_trmStatus.set_Interval(m_timings.firstPoll);
         m_trmStatus.set_Enabled(true);
@@ -352,7 +353,7 @@ void GeneralInformationPanel::ApplyMissRule(MissState& state)
 void GeneralInformationPanel::trmStatus_Timer()
 {
     m_trmStatus.set_Interval(m_timings.pollInterval);
-    if (!m_host.currentPanel || m_host.currentPanel() != 0) {
+    if (!m_host.currentPanel || m_host.currentPanel() != kGeneralInformationPanel) {
         m_trmStatus.set_Enabled(false);
         return;
     }
@@ -365,7 +366,7 @@ void GeneralInformationPanel::trmStatus_Timer()
 
     const QPointer<GeneralInformationPanel> alive(this);
     m_statusPollBusy = true;
-    if (parameters->lngNetwork_Type() == kWirelessBridge)
+    if (parameters->lngNetwork_Type() == kNetworkTypeBridge)
         GI_ShowBridgeStatus();
     else
         GI_ShowStationStatus();
@@ -387,8 +388,8 @@ void GeneralInformationPanel::GI_ShowStationStatus()
     if (!parameters)
         return;  // the connection ended during the wait: end like a run-time error
 
-    if (status.Network_Type == kPeerToPeer) {
-        m_statusNetworkType = kPeerToPeer;
+    if (status.Network_Type == kNetworkTypePeerToPeer) {
+        m_statusNetworkType = kNetworkTypePeerToPeer;
         GI_txtNetworkType->setText(QStringLiteral("Peer to Peer"));
         GI_txtNetworkName->setText(status.Network_Name);
         GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
@@ -398,7 +399,7 @@ void GeneralInformationPanel::GI_ShowStationStatus()
         return;
     }
 
-    m_statusNetworkType = kInfrastructure;
+    m_statusNetworkType = kNetworkTypeInfrastructure;
     SetRadioLinkVisible(true);
     const bool associated = !status.Ap_Name.isEmpty() && status.Channel_ID != 0 && !status.Network_Name.isEmpty()
                             && status.RSSI != 0;

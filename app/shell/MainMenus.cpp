@@ -3,6 +3,7 @@
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
 #include "program/FlashResultMessages.h"
+#include "program/Panels.h"
 #include "reports/DetailedReport.h"
 #include "reports/frmParameterList.h"
 #include "reports/frmWriteConfigurationFile.h"
@@ -265,13 +266,13 @@ void MainMenus::mnuFileWriteConfigurationToFile_Click() { Run(m_host.showWriteCo
 
 void MainMenus::mnuFileExit_Click() { m_window->close(); }
 
-void MainMenus::mnuViewGeneralInformation_Click() { ViewPanel(0); }
-void MainMenus::mnuViewEthernetConfiguration_Click() { ViewPanel(1); }
-void MainMenus::mnuViewSerialConfiguration_Click() { ViewPanel(2); }
-void MainMenus::mnuViewWirelessConfiguration_Click() { ViewPanel(3); }
-void MainMenus::mnuViewDiagnosticsUtility_Click() { ViewPanel(4); }
-void MainMenus::mnuViewFlashUtility_Click() { ViewPanel(5); }
-void MainMenus::mnuViewWizardManager_Click() { ViewPanel(6); }
+void MainMenus::mnuViewGeneralInformation_Click() { ViewPanel(kGeneralInformationPanel); }
+void MainMenus::mnuViewEthernetConfiguration_Click() { ViewPanel(kEthernetPanel); }
+void MainMenus::mnuViewSerialConfiguration_Click() { ViewPanel(kSerialPanel); }
+void MainMenus::mnuViewWirelessConfiguration_Click() { ViewPanel(kWirelessPanel); }
+void MainMenus::mnuViewDiagnosticsUtility_Click() { ViewPanel(kDiagnosticUtilityPanel); }
+void MainMenus::mnuViewFlashUtility_Click() { ViewPanel(kFirmwareUtilityPanel); }
+void MainMenus::mnuViewWizardManager_Click() { ViewPanel(kWizardPanel); }
 
 void MainMenus::ViewPanel(qint32 panel)
 {

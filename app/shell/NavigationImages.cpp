@@ -1,5 +1,7 @@
 #include "shell/NavigationImages.h"
 
+#include "program/Panels.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -57,7 +59,6 @@ constexpr std::array<PanelLabel, 7> kPanelLabels{{
     {"imgFlashUtility", "Flash Utility"},
     {"imgWizards", "Wizard Manager"},
 }};
-constexpr int kWizardPanel = 6;
 
 QPixmap blank(QSize size)
 {

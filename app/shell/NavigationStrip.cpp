@@ -2,9 +2,9 @@
 
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
+#include "program/Panels.h"
+#include "program/modGeneral.h"
 #include "shell/NavigationImages.h"
-
-#include "platform/Tone.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,7 +40,7 @@ constexpr std::array<LabelPlace, 7> kLabels{{
 constexpr int kLabelTop = 780;
 constexpr int kLabelWidth = 2100;
 
-int LabelHeight(qint32 panel) { return panel == 6 ? 300 : 285; }
+int LabelHeight(qint32 panel) { return panel == kWizardPanel ? 300 : 285; }
 
 std::span<const qint32> PanelsOfGroup(PanelGroup group)
 {
@@ -201,8 +201,8 @@ void NavigationStrip::CreateImages(QWidget* parent)
         m_small[i]->SetCoveredBy(m_large[i]);
     }
     // A new window shows only the General Information group's labels.
-    for (qint32 panel = 1; panel < 7; ++panel) {
-        m_small[static_cast<std::size_t>(panel)]->setVisible(panel == 6);
+    for (qint32 panel = kGeneralInformationPanel + 1; panel < kPanelCount; ++panel) {
+        m_small[static_cast<std::size_t>(panel)]->setVisible(panel == kWizardPanel);
         m_large[static_cast<std::size_t>(panel)]->setVisible(false);
     }
 }
@@ -306,8 +306,6 @@ bool NavigationStrip::ShowPanel(qint32 panel) const
 {
     return m_host.ShowPanel && m_host.ShowPanel(panel, false);
 }
-
-void NavigationStrip::RefusalBeep() const { Beep(kRefusalBeepHz, kRefusalBeepMs); }
 
 void NavigationStrip::PressButton(NavImage* image, const QString& list, int pressed, int Button)
 {

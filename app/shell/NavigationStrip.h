@@ -18,11 +18,6 @@ inline constexpr int vbLeftButton = 1;
 inline constexpr int vbRightButton = 2;
 inline constexpr int vbMiddleButton = 4;
 
-// The refusal beep of the navigation images.
-inline constexpr int kRefusalBeepHz = 880;
-inline constexpr int kRefusalBeepMs = 250;
-
-
 // A windowless image control: shows one picture at its top-left corner and hands its mouse events
 // to the handlers set on it. A release goes to the image that took the press, wherever the pointer
 // is, with the position relative to this image. `Click` follows a left press and a left release
@@ -142,7 +137,6 @@ private:
     bool Connected() const;
     qint32 CurrentPanel() const;
     bool ShowPanel(qint32 panel) const;
-    void RefusalBeep() const;
     // Press on a tab or a two-picture tool button: the pressed picture, or the beep under lock 7.
     void PressButton(NavImage* image, const QString& list, int pressed, int Button);
     // Release on a group tab: nothing while one of `groupPanels` is current or one of `locks` is

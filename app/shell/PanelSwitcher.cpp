@@ -1,8 +1,8 @@
 #include "shell/PanelSwitcher.h"
 
+#include "program/Panels.h"
 #include "shell/NavigationImages.h"
-
-#include "platform/MsgBox.h"
+#include "widgets/EditorControls.h"
 
 #include <QAction>
 #include <QWidget>
@@ -11,10 +11,7 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kSerialPanel = 2;
-constexpr qint32 kWirelessPanel = 3;
-
-bool IsConfigurationPanel(qint32 panel) { return panel >= 1 && panel <= 3; }
+bool IsConfigurationPanel(qint32 panel) { return panel >= kEthernetPanel && panel <= kWirelessPanel; }
 
 std::size_t At(qint32 panel) { return static_cast<std::size_t>(panel); }
 
@@ -67,8 +64,7 @@ bool PanelSwitcher::ValidateCurrentPanel()
     ClearViewMenuChecks();
     SetViewChecked(current, true);
     if (current == kSerialPanel)
-        MsgBox(QStringLiteral("Fields in red were set to inproper settings"), vbCritical | vbOKOnly,
-               QStringLiteral("Data Entry Error"));
+        ShowDataEntryError(QString::fromLatin1(kFieldsInRedSetImproperlyText));
     return false;
 }
 

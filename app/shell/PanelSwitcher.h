@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/Panels.h"
 #include "shell/NavigationStrip.h"
 
 #include <QPointer>
@@ -13,7 +14,6 @@ class QAction;
 
 namespace vl::app {
 
-inline constexpr qint32 kPanelCount = 7;
 inline constexpr int kViewLockCount = 8;  // the seven panels and the tool buttons (7)
 
 // The status-bar title of a panel 0..6 ("" for other numbers).

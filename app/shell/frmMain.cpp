@@ -11,6 +11,7 @@
 #include "program/RegistrySettings.h"
 #include "program/WindowEnabled.h"
 #include "program/WindowPlacement.h"
+#include "program/modGeneral.h"
 #include "shell/DeviceWrites.h"
 #include "shell/EditMenu.h"
 #include "shell/GeneralInformationPanel.h"
@@ -36,7 +37,6 @@
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/DataFolder.h"
 #include "platform/MsgBox.h"
-#include "platform/Tone.h"
 
 #include <vl_link/clsEthernetController.h>
 
@@ -676,7 +676,7 @@ bool frmMain::Form_QueryUnload()
     // Refused before the save question, which would apply the wireless panel and so end the add
     // or edit under way.
     if (gblnProfileEditOpen) {
-        Beep(880, 250);
+        RefusalBeep();
         return false;
     }
     if (m_settings && !m_settings->AskToSaveChanges())

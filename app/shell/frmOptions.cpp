@@ -2,8 +2,11 @@
 
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
+#include "widgets/EditorControls.h"
 #include "widgets/MainWindowBackground.h"
 
+#include "common/NetworkTypes.h"
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -33,7 +36,6 @@ namespace vl::app {
 namespace {
 
 constexpr qint32 kDefaultBaud = 9600;
-constexpr qint32 kWirelessBridge = 6;
 // &H8000000F: the system colour of a button face.
 constexpr qint32 kButtonFaceColor = static_cast<qint32>(0x8000000Fu);
 constexpr int kDefaultMTUSize = 5;
@@ -111,19 +113,10 @@ std::optional<double> WaitUnitsToMilliseconds(qint64 units, qint32 baud)
     return static_cast<double>(units * 4) / baud * 1000.0;
 }
 
-QString QName(const char* name) { return QString::fromLatin1(name); }
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 // A read-only box with the button-face background that shows a device value.
 QLineEdit* currentSettingBox(const char* name, QWidget* parent)
 {
-    auto* box = named(new QLineEdit(parent), QName(name));
+    auto* box = Named(new QLineEdit(parent), Latin1(name));
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     QPalette palette = box->palette();
@@ -147,8 +140,8 @@ QButtonGroup* radioGroup(std::array<QRadioButton*, N>& array, const char* name, 
 {
     auto* group = new QButtonGroup(parent);
     for (std::size_t k = 0; k < N; ++k) {
-        array[k] = named(new QRadioButton(QString::fromLatin1(captions[k]), parent),
-                         QStringLiteral("%1_%2").arg(QName(name)).arg(k));
+        array[k] = Named(new QRadioButton(QString::fromLatin1(captions[k]), parent),
+                         QStringLiteral("%1_%2").arg(Latin1(name)).arg(k));
         group->addButton(array[k], static_cast<int>(k));
     }
     return group;
@@ -235,7 +228,7 @@ frmOptions::~frmOptions() = default;
 
 void frmOptions::BuildControls()
 {
-    SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
+    SSTab1 = Named(new QTabWidget(this), QStringLiteral("SSTab1"));
     SSTab1->addTab(BuildGeneralTab(), QStringLiteral("General"));
     SSTab1->addTab(BuildEthernetTab(), QStringLiteral("Ethernet"));
     SSTab1->addTab(BuildPCCardTab(), QStringLiteral("PC Card"));
@@ -250,9 +243,9 @@ void frmOptions::BuildControls()
     optPCCardSpeedSelection[3]->setChecked(true);
     optSerialMode[2]->setChecked(true);
 
-    cmdOK = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
-    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
-    cmdApply = named(new QPushButton(QStringLiteral("Apply"), this), QStringLiteral("cmdApply"));
+    cmdOK = Named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
+    cmdApply = Named(new QPushButton(QStringLiteral("Apply"), this), QStringLiteral("cmdApply"));
     cmdApply->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
@@ -269,18 +262,18 @@ void frmOptions::BuildControls()
 QWidget* frmOptions::BuildGeneralTab()
 {
     auto* tab = new QWidget;
-    chkShowDisconnectMessage = named(new QCheckBox(QStringLiteral("Show Disconnect Message"), tab), QStringLiteral("chkShowDisconnectMessage"));
-    chkShow128bitMessage = named(new QCheckBox(QStringLiteral("Show 128-bit Warnings"), tab), QStringLiteral("chkShow128bitMessage"));
-    chkShowIPAddressWarning = named(new QCheckBox(QStringLiteral("Show IP Address Warnings"), tab), QStringLiteral("chkShowIPAddressWarning"));
-    chkShowSmoothedLinkTestResults = named(new QCheckBox(QStringLiteral("Smoothed Link Test Results"), tab),
+    chkShowDisconnectMessage = Named(new QCheckBox(QStringLiteral("Show Disconnect Message"), tab), QStringLiteral("chkShowDisconnectMessage"));
+    chkShow128bitMessage = Named(new QCheckBox(QStringLiteral("Show 128-bit Warnings"), tab), QStringLiteral("chkShow128bitMessage"));
+    chkShowIPAddressWarning = Named(new QCheckBox(QStringLiteral("Show IP Address Warnings"), tab), QStringLiteral("chkShowIPAddressWarning"));
+    chkShowSmoothedLinkTestResults = Named(new QCheckBox(QStringLiteral("Smoothed Link Test Results"), tab),
                                            QStringLiteral("chkShowSmoothedLinkTestResults"));
-    chkUseSoundDuringLinkTest = named(new QCheckBox(QStringLiteral("Use Sound During Link Test"), tab), QStringLiteral("chkUseSoundDuringLinkTest"));
+    chkUseSoundDuringLinkTest = Named(new QCheckBox(QStringLiteral("Use Sound During Link Test"), tab), QStringLiteral("chkUseSoundDuringLinkTest"));
 
-    chkAuto_LT_Reporting = named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkAuto_LT_Reporting), tab),
+    chkAuto_LT_Reporting = Named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkAuto_LT_Reporting), tab),
                                  QStringLiteral("chkAuto_LT_Reporting"));
-    chkFilter_ZN_Broadcast = named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkFilter_ZN_Broadcast), tab),
+    chkFilter_ZN_Broadcast = Named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkFilter_ZN_Broadcast), tab),
                                    QStringLiteral("chkFilter_ZN_Broadcast"));
-    chkFilterDHCP_SVR_BCAST = named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkFilterDHCP_SVR_BCAST), tab),
+    chkFilterDHCP_SVR_BCAST = Named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkFilterDHCP_SVR_BCAST), tab),
                                     QStringLiteral("chkFilterDHCP_SVR_BCAST"));
     for (const auto box : {DeviceFlags::chkAuto_LT_Reporting, DeviceFlags::chkFilter_ZN_Broadcast, DeviceFlags::chkFilterDHCP_SVR_BCAST}) {
         QCheckBox* check = box == DeviceFlags::chkAuto_LT_Reporting     ? chkAuto_LT_Reporting
@@ -289,7 +282,7 @@ QWidget* frmOptions::BuildGeneralTab()
         check->setToolTip(DeviceFlags::ToolTip(box));
     }
 
-    auto* frame = named(new QGroupBox(QStringLiteral("MAC Address Selection"), tab), QStringLiteral("fraMACAddressSelection"));
+    auto* frame = Named(new QGroupBox(QStringLiteral("MAC Address Selection"), tab), QStringLiteral("fraMACAddressSelection"));
     radioGroup<4>(optMACAddressSelection, "optMACAddressSelection",
                   {"Use Dynamic MAC Address", "Use VL MAC Address", "Use PC Card MAC Address", "Keep Current Setting"}, frame);
     txtMACAddressCurrentSetting = currentSettingBox("txtMACAddressCurrentSetting", frame);
@@ -297,7 +290,7 @@ QWidget* frmOptions::BuildGeneralTab()
     addRadios(frameLayout, optMACAddressSelection);
     frameLayout->addLayout(currentSettingRow(txtMACAddressCurrentSetting));
 
-    cmdRestoreOptionsToDefaults = named(new QPushButton(QStringLiteral("Restore Options to Defaults"), tab),
+    cmdRestoreOptionsToDefaults = Named(new QPushButton(QStringLiteral("Restore Options to Defaults"), tab),
                                         QStringLiteral("cmdRestoreOptionsToDefaults"));
 
     auto* messages = new QVBoxLayout;
@@ -324,13 +317,13 @@ QWidget* frmOptions::BuildGeneralTab()
 QWidget* frmOptions::BuildEthernetTab()
 {
     auto* tab = new QWidget;
-    auto* frame = named(new QGroupBox(QStringLiteral("Ethernet Mode"), tab), QStringLiteral("fraEthernetMode"));
+    auto* frame = Named(new QGroupBox(QStringLiteral("Ethernet Mode"), tab), QStringLiteral("fraEthernetMode"));
     auto* group = new QButtonGroup(frame);
     for (int k = 0; k <= 8; ++k) {
         if (k == 2)
             continue;
         const QString caption = k == 8 ? kKeepCurrentSetting : EthernetModeText(k);
-        auto* button = named(new QRadioButton(caption, frame), QStringLiteral("optEthernetMode_%1").arg(k));
+        auto* button = Named(new QRadioButton(caption, frame), QStringLiteral("optEthernetMode_%1").arg(k));
         optEthernetMode[static_cast<std::size_t>(k)] = button;
         group->addButton(button, k);
     }
@@ -354,7 +347,7 @@ QWidget* frmOptions::BuildPCCardTab()
 {
     auto* tab = new QWidget;
 
-    auto* antenna = named(new QGroupBox(QStringLiteral("Antenna Selection"), tab), QStringLiteral("fraAntennaSelection"));
+    auto* antenna = Named(new QGroupBox(QStringLiteral("Antenna Selection"), tab), QStringLiteral("fraAntennaSelection"));
     radioGroup<3>(optAntenna, "optAntenna", {"External Antenna", "Internal Antenna", "Keep Current Setting"}, antenna);
     optAntenna[0]->setEnabled(false);
     txtAntennaSelection = currentSettingBox("txtAntennaSelection", antenna);
@@ -362,10 +355,10 @@ QWidget* frmOptions::BuildPCCardTab()
     addRadios(antennaLayout, optAntenna);
     antennaLayout->addLayout(currentSettingRow(txtAntennaSelection));
 
-    auto* speed = named(new QGroupBox(QStringLiteral("PC Card Connection Speed"), tab), QStringLiteral("fraPCCardConnectionSpeed"));
+    auto* speed = Named(new QGroupBox(QStringLiteral("PC Card Connection Speed"), tab), QStringLiteral("fraPCCardConnectionSpeed"));
     radioGroup<4>(optPCCardSpeedSelection, "optPCCardSpeedSelection", {"Automatic", "1 Mbps", "2 Mbps", "Keep Current Setting"}, speed);
     txtPCCardConnectionSpeed = currentSettingBox("txtPCCardConnectionSpeed", speed);
-    auto* distance = named(new QGroupBox(QStringLiteral("Distance"), speed), QStringLiteral("fraDistance"));
+    auto* distance = Named(new QGroupBox(QStringLiteral("Distance"), speed), QStringLiteral("fraDistance"));
     radioGroup<3>(optDistance, "optDistance", {"Short", "Medium", "Long"}, distance);
     auto* distanceLayout = new QVBoxLayout(distance);
     addRadios(distanceLayout, optDistance);
@@ -390,16 +383,16 @@ QWidget* frmOptions::BuildPCCardTab()
 QWidget* frmOptions::BuildSerialTab()
 {
     auto* tab = new QWidget;
-    auto* frame = named(new QGroupBox(QStringLiteral("Serial Mode"), tab), QStringLiteral("fraSerialMode"));
+    auto* frame = Named(new QGroupBox(QStringLiteral("Serial Mode"), tab), QStringLiteral("fraSerialMode"));
     radioGroup<3>(optSerialMode, "optSerialMode",
                   {"Use Serial Defaults (Strongly Recommended)", "Use Custom Settings Below :", "Keep Current Setting"}, frame);
     txtSerialCurrentSettings = currentSettingBox("txtSerialCurrentSettings", frame);
 
-    fraMaxMTUSize = named(new QGroupBox(QStringLiteral("Maximum MTU Size"), frame), QStringLiteral("fraMaxMTUSize"));
-    sldMaxMTUSize = named(new QSlider(Qt::Horizontal, fraMaxMTUSize), QStringLiteral("sldMaxMTUSize"));
+    fraMaxMTUSize = Named(new QGroupBox(QStringLiteral("Maximum MTU Size"), frame), QStringLiteral("fraMaxMTUSize"));
+    sldMaxMTUSize = Named(new QSlider(Qt::Horizontal, fraMaxMTUSize), QStringLiteral("sldMaxMTUSize"));
     sldMaxMTUSize->setRange(1, 1460);
     sldMaxMTUSize->setValue(kDefaultMTUSize);
-    lblMaxMTUSize = named(new QLabel(QStringLiteral("5 byte(s)"), fraMaxMTUSize), QStringLiteral("lblMaxMTUSize"));
+    lblMaxMTUSize = Named(new QLabel(QStringLiteral("5 byte(s)"), fraMaxMTUSize), QStringLiteral("lblMaxMTUSize"));
     lblMaxMTUSize->setMinimumWidth(lblMaxMTUSize->fontMetrics().horizontalAdvance(QStringLiteral("1460 byte(s)")) + 4);
     auto* mtu = new QGridLayout(fraMaxMTUSize);
     mtu->addWidget(new QLabel(QStringLiteral("1")), 0, 0);
@@ -412,11 +405,11 @@ QWidget* frmOptions::BuildSerialTab()
     mtu->addLayout(mtuValue, 1, 1);
     fraMaxMTUSize->setEnabled(false);
 
-    fraMaxTime = named(new QGroupBox(QStringLiteral("Buffer Wait Time"), frame), QStringLiteral("fraMaxTime"));
-    sldMaxTime = named(new QSlider(Qt::Horizontal, fraMaxTime), QStringLiteral("sldMaxTime"));
+    fraMaxTime = Named(new QGroupBox(QStringLiteral("Buffer Wait Time"), frame), QStringLiteral("fraMaxTime"));
+    sldMaxTime = Named(new QSlider(Qt::Horizontal, fraMaxTime), QStringLiteral("sldMaxTime"));
     sldMaxTime->setRange(0, kWaitSliderMaximum);
     sldMaxTime->setValue(10);
-    lblMaxTime = named(new QLabel(QStringLiteral("10 ms"), fraMaxTime), QStringLiteral("lblMaxTime"));
+    lblMaxTime = Named(new QLabel(QStringLiteral("10 ms"), fraMaxTime), QStringLiteral("lblMaxTime"));
     lblMaxTime->setMinimumWidth(lblMaxTime->fontMetrics().horizontalAdvance(QStringLiteral("10000.5 ms")) + 4);
     auto* wait = new QGridLayout(fraMaxTime);
     wait->addWidget(new QLabel(QStringLiteral("Shorter")), 0, 0);
@@ -435,7 +428,7 @@ QWidget* frmOptions::BuildSerialTab()
     frameLayout->addWidget(fraMaxMTUSize);
     frameLayout->addWidget(fraMaxTime);
 
-    lblSerialMessage = named(new QLabel(tab), QStringLiteral("lblSerialMessage"));
+    lblSerialMessage = Named(new QLabel(tab), QStringLiteral("lblSerialMessage"));
     lblSerialMessage->setMinimumWidth(
         lblSerialMessage->fontMetrics().horizontalAdvance(QStringLiteral("Note: Settings are based on a baudrate of 2147483647.")) + 4);
 
@@ -449,14 +442,14 @@ QWidget* frmOptions::BuildSerialTab()
 QWidget* frmOptions::BuildColorTab()
 {
     auto* tab = new QWidget;
-    chkUseBackgroundGraphic = named(new QCheckBox(QStringLiteral("Use Background Graphic"), tab), QStringLiteral("chkUseBackgroundGraphic"));
-    picBackground = named(new QLabel(tab), QStringLiteral("picBackground"));
+    chkUseBackgroundGraphic = Named(new QCheckBox(QStringLiteral("Use Background Graphic"), tab), QStringLiteral("chkUseBackgroundGraphic"));
+    picBackground = Named(new QLabel(tab), QStringLiteral("picBackground"));
     picBackground->setFrameShape(QFrame::Panel);
     picBackground->setFrameShadow(QFrame::Sunken);
     picBackground->setFixedSize(96, 48);
     picBackground->setAutoFillBackground(true);
-    cmdBackGround = named(new QPushButton(QStringLiteral("Background"), tab), QStringLiteral("cmdBackGround"));
-    cmdRestoreDefaultColors = named(new QPushButton(QStringLiteral("Restore Default Colors"), tab), QStringLiteral("cmdRestoreDefaultColors"));
+    cmdBackGround = Named(new QPushButton(QStringLiteral("Background"), tab), QStringLiteral("cmdBackGround"));
+    cmdRestoreDefaultColors = Named(new QPushButton(QStringLiteral("Restore Default Colors"), tab), QStringLiteral("cmdRestoreDefaultColors"));
     SetPictureColor(kButtonFaceColor);
 
     auto* colour = new QHBoxLayout;
@@ -477,11 +470,11 @@ QWidget* frmOptions::BuildColorTab()
 QWidget* frmOptions::BuildBarGraphTab()
 {
     auto* tab = new QWidget;
-    chkBarGraphMode = named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkBarGraphMode), tab), QStringLiteral("chkBarGraphMode"));
+    chkBarGraphMode = Named(new QCheckBox(DeviceFlags::Caption(DeviceFlags::chkBarGraphMode), tab), QStringLiteral("chkBarGraphMode"));
 
     auto* rows = new QGridLayout;
     for (int k = 0; k < DeviceFlags::kThresholdCount; ++k) {
-        auto* box = named(new QLineEdit(tab), QStringLiteral("TxtBarGraphValue_%1").arg(k));
+        auto* box = Named(new QLineEdit(tab), QStringLiteral("TxtBarGraphValue_%1").arg(k));
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
         TxtBarGraphValue[static_cast<std::size_t>(k)] = box;
         rows->addWidget(new QLabel(DeviceFlags::ThresholdLabel(k)), k, 0);
@@ -490,7 +483,7 @@ QWidget* frmOptions::BuildBarGraphTab()
     }
     rows->setColumnStretch(3, 1);
 
-    auto* legend = named(new QGroupBox(tab), QStringLiteral("fraBarGraphLegend"));
+    auto* legend = Named(new QGroupBox(tab), QStringLiteral("fraBarGraphLegend"));
     auto* grid = new QGridLayout(legend);
     grid->addWidget(new QLabel(QStringLiteral("SNR Value")), 0, 1, 1, 3, Qt::AlignHCenter);
     const std::array<const char*, 3> columns{">= X", ">= Y", ">= Z"};
@@ -655,7 +648,7 @@ void frmOptions::LoadCurrentSettings()
     m_flags.ShowDeviceFlags(ProgramConnectionGlobals().glngFirmwareBuildLevel);
 
     const std::shared_ptr<clsParameter_1> record = Record();
-    if (record && record->lngNetwork_Type() == kWirelessBridge) {
+    if (record && record->lngNetwork_Type() == kNetworkTypeBridge) {
         optMACAddressSelection[0]->setEnabled(false);
         if (optMACAddressSelection[0]->isChecked())
             SelectMACAddressSelection(1);

@@ -7,6 +7,7 @@
 #include "utilities/LinkQualityDisplay.h"
 #include "utilities/frmSelectPeerNetwork.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/Tone.h"
 
 #include <vl_link/Enums.h>
@@ -24,10 +25,6 @@
 namespace vl::app {
 
 namespace {
-
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kInfrastructure = 4;
-constexpr qint32 kWirelessBridge = 6;
 
 // One pixel per dB across the scale's 92 units.
 constexpr QSize kBarSize{LinkQuality::kScaleWidth, 16};
@@ -353,14 +350,15 @@ void DiagnosticPanel::DU_EnterPanel()
     SetBarBackColor(EditableBackColor());
 
     const qint32 type = NetworkType();
-    const bool peerGroup = type == kPeerToPeer || (type == kInfrastructure && m_host.statusNetworkType &&
-                                                   m_host.statusNetworkType() == kPeerToPeer);
+    const bool peerGroup = type == kNetworkTypePeerToPeer
+                           || (type == kNetworkTypeInfrastructure && m_host.statusNetworkType
+                               && m_host.statusNetworkType() == kNetworkTypePeerToPeer);
     if (peerGroup) {
         // A peer-to-peer link is sampled once a partner has been chosen.
         DU_cmdScan->setVisible(true);
         if (!DU_lblPartnerName->text().isEmpty())
             StartSampler();
-    } else if (type == kInfrastructure || type == kWirelessBridge) {
+    } else if (type == kNetworkTypeInfrastructure || type == kNetworkTypeBridge) {
         DU_cmdScan->setVisible(false);
         StartSampler();
     } else {
@@ -381,8 +379,7 @@ void DiagnosticPanel::DU_LeavePanel()
 
 void DiagnosticPanel::SetBarBackColor(const QColor& color)
 {
-    for (QLabel* picture : {DU_picStationSignal, DU_picStationNoise, DU_picStationSNR, DU_picPartnerSignal,
-                            DU_picPartnerNoise, DU_picPartnerSNR})
+    for (QLabel* picture : Bars())
         LinkQuality::SetPictureBackColor(picture, color);
 }
 
@@ -554,9 +551,9 @@ void DiagnosticPanel::TakeSample()
 void DiagnosticPanel::ShowScanButtonForNetworkType()
 {
     const qint32 type = NetworkType();
-    if (type == kPeerToPeer)
+    if (type == kNetworkTypePeerToPeer)
         DU_cmdScan->setVisible(true);
-    else if (type == kWirelessBridge)
+    else if (type == kNetworkTypeBridge)
         DU_cmdScan->setVisible(false);
 }
 
@@ -606,10 +603,15 @@ void DiagnosticPanel::ShowStation(StationColumn& column, clsDiagnostic& statisti
     column.snrNumber->setText(QString::number(statistics.Last_SNR()));
 }
 
+std::array<QLabel*, 6> DiagnosticPanel::Bars() const
+{
+    return {DU_picStationSNR, DU_picStationSignal, DU_picStationNoise,
+            DU_picPartnerSNR, DU_picPartnerSignal, DU_picPartnerNoise};
+}
+
 void DiagnosticPanel::FrameBars()
 {
-    for (QLabel* picture : {DU_picStationSNR, DU_picStationSignal, DU_picStationNoise, DU_picPartnerSNR,
-                            DU_picPartnerSignal, DU_picPartnerNoise})
+    for (QLabel* picture : Bars())
         LinkQuality::DrawBarFrame(picture);
 }
 
@@ -622,8 +624,7 @@ void DiagnosticPanel::ClearNumbers()
 
 void DiagnosticPanel::ClearBars()
 {
-    for (QLabel* picture : {DU_picStationSNR, DU_picStationSignal, DU_picStationNoise, DU_picPartnerSNR,
-                            DU_picPartnerSignal, DU_picPartnerNoise})
+    for (QLabel* picture : Bars())
         LinkQuality::ClearPicture(picture);
 }
 

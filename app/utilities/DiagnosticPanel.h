@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/Panels.h"
 #include "utilities/DiagnosticSampler.h"
 
 #include "platform/VBTimer.h"
@@ -21,8 +22,6 @@ class clsEthernetController;
 }
 
 namespace vl::app {
-
-inline constexpr qint32 kDiagnosticUtilityPanel = 4;
 
 // The sample-time choices: item text and the time in ms handed to the link test; 0 pauses.
 struct SampleTimeChoice {
@@ -169,6 +168,8 @@ private:
     void ShowScanButtonForNetworkType();
     void ShowNoSignal();
     void ShowSignal(const Link_Test& sample);
+    // The six bars: station SNR, signal and noise, then the partner's.
+    std::array<QLabel*, 6> Bars() const;
     void FrameBars();
     void ShowStation(StationColumn& column, clsDiagnostic& statistics, qint32& heldSignal, qint32& noiseValue);
     void ClearNumbers();

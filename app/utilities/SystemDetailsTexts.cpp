@@ -1,5 +1,7 @@
 #include "utilities/SystemDetailsTexts.h"
 
+#include "widgets/ChannelEntry.h"
+
 #include "platform/VBConvert.h"
 
 #include <cmath>
@@ -14,7 +16,6 @@ constexpr double kSecondsPerMinute = 60.0;
 constexpr double kCountsPerSecond = 4.0;
 // Whole seconds are exact in a double up to 2^53; beyond it the fields would be guesses.
 constexpr double kLargestExactSeconds = 9007199254740992.0;
-constexpr int kChannelBits = 16;
 
 constexpr qint32 kFlowThroughLevel = 7;
 constexpr qint32 kFeaturesLevel = 8;

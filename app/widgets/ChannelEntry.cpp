@@ -11,7 +11,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr int kChannelBits = 16;
 constexpr int kDesignInterval = 1000;
 constexpr int kDigitZero = '0';
 constexpr int kDigitOne = '1';

@@ -9,6 +9,9 @@ class QComboBox;
 
 namespace vl::app {
 
+// A channel list is a mask in which bit n stands for channel n + 1, bits 0 to 15.
+inline constexpr int kChannelBits = 16;
+
 // Empties `Combo` and lists the radio channels of `ChannelList`, a mask in which bit n stands for
 // channel n + 1 (bits 0 to 15; the higher ones are not looked at), in ascending order as
 // "Channel <n>" with the channel number as item data. No entry is left selected: the caller

@@ -5,11 +5,9 @@
 #include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -19,25 +17,6 @@ namespace {
 
 const QColor kRefusedLabelColor{0xFF, 0x00, 0x00};  // &HFF
 const QColor kLabelColor{0x00, 0x00, 0x00};
-
-// Selects the text once the focus has arrived: a click places the cursor after the focus-in,
-// so the selection is made when the event loop is back.
-class SelectAllOnFocus : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* box = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, box, [box] {
-                    if (box->hasFocus())
-                        box->selectAll();
-                });
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -106,12 +85,6 @@ void MarkFieldRefused(QLabel* label, bool refused)
 bool FieldMarkedRefused(const QLabel* label)
 {
     return label && label->palette().color(QPalette::WindowText) == kRefusedLabelColor;
-}
-
-void SelectAllOnEntry(QLineEdit* box)
-{
-    if (box)
-        box->installEventFilter(new SelectAllOnFocus(box));
 }
 
 void ShowDataEntryError(const QString& text)

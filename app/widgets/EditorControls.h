@@ -41,9 +41,6 @@ bool TextBoxLocked(const QLineEdit* box);
 void MarkFieldRefused(QLabel* label, bool refused);
 bool FieldMarkedRefused(const QLabel* label);
 
-// The whole text is selected whenever the box gets the focus, so that typing replaces it.
-void SelectAllOnEntry(QLineEdit* box);
-
 // The critical "Data Entry Error" box with `text`.
 void ShowDataEntryError(const QString& text);
 

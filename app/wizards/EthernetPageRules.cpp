@@ -178,7 +178,7 @@ void StoreIPInformation(clsVL_Wizard& device, const IPInformation& entry, Addres
 
 qint32 FrameAfterIPInformation(bool hasSerialPort)
 {
-    return hasSerialPort ? kFirstSerialFrame : kFinishingFrame;
+    return hasSerialPort ? kSerialChoiceFrame : kFinishingFrame;
 }
 
 }  // namespace vl::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizards/WizardCodes.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,12 +14,6 @@ class clsVL_Wizard;
 // The rules of the wizard's Ethernet pages (frames 7 to 10) that need no widgets: the numbered
 // name proposals, the checks of an IP page with their message boxes, the address source and the
 // next frame.
-
-inline constexpr qint32 kFirstNameFrame = 7;
-inline constexpr qint32 kSecondNameFrame = 8;
-inline constexpr qint32 kFirstIPFrame = 9;
-inline constexpr qint32 kSecondIPFrame = 10;
-inline constexpr qint32 kFirstSerialFrame = 11;
 
 // The name boxes hold at most 31 characters; a longer text the page puts there is cut.
 inline constexpr int kWizardNameLength = 31;

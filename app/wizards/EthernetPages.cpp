@@ -8,6 +8,7 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -62,8 +63,6 @@ constexpr int kSecondDHCPNoteLabel = 19;
 
 // Wide enough for a dotted quad with room to spare.
 constexpr int kAddressBoxWidth = 130;
-
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 // The run's device count: anything but one counts as two devices.
 bool TwoDevices(const clsWizard& run) { return run.lngNumberOfVLsToConfigure() != 1; }

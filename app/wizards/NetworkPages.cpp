@@ -1,9 +1,12 @@
 #include "wizards/NetworkPages.h"
 
 #include "program/HostCall.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
+
+#include "common/NetworkTypes.h"
 
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
@@ -19,26 +22,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr int kUniversalOption = 0;
-constexpr int kSerialOption = 1;
-
-constexpr qint32 kUniversalWizard = 0;
-constexpr qint32 kSerialWizard = 1;
-constexpr qint32 kBridgeWizard = 2;
-
-constexpr qint32 kSerialToSerial = 0;
-constexpr qint32 kNoSerialConfiguration = 2;
-
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kInfrastructure = 4;
-constexpr qint32 kWirelessBridge = 6;
-
-constexpr qint32 kAccessPointFrame = 1;
-constexpr qint32 kSegmentsFrame = 2;
-constexpr qint32 kPeerGroupFrame = 3;
-constexpr qint32 kNetworkNameFrame = 4;
-constexpr qint32 kSerialArrangementFrame = 12;
-
 constexpr std::array<const char*, 3> kWizardDescriptions = {
     "This Wizard will walk you through setting up the wireless, ethernet, and/or serial settings that apply "
     "to your wireless network configuration.",
@@ -46,9 +29,6 @@ constexpr std::array<const char*, 3> kWizardDescriptions = {
     "serial-to-ethernet configuration.",
     "This Wizard will help you set up a pair of VLs as a Wireless Bridge Network.",
 };
-
-// The description indent under its option: past the option's indicator.
-constexpr int kDescriptionIndent = 20;
 
 }  // namespace
 
@@ -95,17 +75,17 @@ void WizardChoicePage::StoreChosenWizard(clsWizard& run) const
         const QRadioButton* option = m_panel.WZ_optWizard[static_cast<std::size_t>(index)];
         return option && option->isChecked();
     };
-    if (chosen(kUniversalOption)) {
+    if (chosen(kUniversalWizardOption)) {
         run.set_WizardType(kUniversalWizard);
         run.set_lngTypeOfSerialConfiguration(kNoSerialConfiguration);
         run.set_lngCurrentFrame(kAccessPointFrame);
-    } else if (chosen(kSerialOption)) {
+    } else if (chosen(kSerialWizardOption)) {
         run.set_WizardType(kSerialWizard);
         run.set_lngTypeOfSerialConfiguration(kSerialToSerial);
         run.set_lngNumberOfVLsToConfigure(2);
         run.set_lngCurrentFrame(kSerialArrangementFrame);
     } else {
-        run.Wireless_Profile()->set_lngNetwork_Type(kWirelessBridge);
+        run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypeBridge);
         run.set_lngTypeOfSerialConfiguration(kNoSerialConfiguration);
         run.set_lngNumberOfVLsToConfigure(2);
         run.set_WizardType(kBridgeWizard);
@@ -176,24 +156,28 @@ void InstallNetworkPages(WizardPanel& panel)
 
     engine.SetPage(kAccessPointFrame, std::make_unique<NetworkQuestionPage>(panel, NetworkQuestionPage::Question{
         kAccessPointFrame, 5, "Will you be joining a wireless network via an 802.11b Access Point?", 3, "Yes", "No",
-        [networkType](const clsWizard& run) { return networkType(run) == 0 || networkType(run) == kInfrastructure; },
+        [networkType](const clsWizard& run) {
+            return networkType(run) == 0 || networkType(run) == kNetworkTypeInfrastructure;
+        },
         [](clsWizard& run, bool yes) {
             if (!yes)
                 return kSegmentsFrame;
-            run.Wireless_Profile()->set_lngNetwork_Type(kInfrastructure);
+            run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypeInfrastructure);
             run.set_lngNumberOfVLsToConfigure(1);
             return kNetworkNameFrame;
         }}));
 
     engine.SetPage(kSegmentsFrame, std::make_unique<NetworkQuestionPage>(panel, NetworkQuestionPage::Question{
         kSegmentsFrame, 3, "Are you attempting to join two network segments with two Vexlos?", 5, "Yes", "No",
-        [networkType](const clsWizard& run) { return networkType(run) == 0 || networkType(run) == kWirelessBridge; },
+        [networkType](const clsWizard& run) {
+            return networkType(run) == 0 || networkType(run) == kNetworkTypeBridge;
+        },
         [](clsWizard& run, bool yes) {
             if (!yes) {
-                run.Wireless_Profile()->set_lngNetwork_Type(kPeerToPeer);
+                run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypePeerToPeer);
                 return kPeerGroupFrame;
             }
-            run.Wireless_Profile()->set_lngNetwork_Type(kWirelessBridge);
+            run.Wireless_Profile()->set_lngNetwork_Type(kNetworkTypeBridge);
             run.set_lngNumberOfVLsToConfigure(2);
             return kNetworkNameFrame;
         }}));

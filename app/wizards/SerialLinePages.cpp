@@ -3,10 +3,12 @@
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 #include "wizards/SerialPages.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsSerialSettings.h"
 #include "wizards/clsWizard.h"
 
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <QComboBox>
@@ -23,16 +25,10 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kFirstDeviceFrame = 16;
-constexpr qint32 kSecondDeviceFrame = 17;
-constexpr qint32 kTimingFrame = 18;
-
 constexpr std::array<qint32, 10> kBaudRates = {600, 1200, 2400, 4800, 9600, 19200, 28800, 38400, 57600, 115200};
 constexpr std::array<qint32, 2> kDataBits = {7, 8};
 constexpr std::array<qint32, 2> kStopBits = {1, 2};
 constexpr std::array<const char*, 5> kParities = {"None", "Odd", "Even", "Mark", "Space"};
-
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 template <std::size_t N>
 void FillNumbers(QComboBox* list, const std::array<qint32, N>& numbers)
@@ -42,16 +38,6 @@ void FillNumbers(QComboBox* list, const std::array<qint32, N>& numbers)
     for (const qint32 number : numbers)
         list->addItem(QString::number(number), number);
     list->setCurrentIndex(-1);
-}
-
-// The item data of the chosen entry; nothing when no entry is chosen.
-std::optional<qint32> ChosenItemData(const QComboBox* list)
-{
-    if (list->currentIndex() < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint32 value = list->currentData().toInt(&ok);
-    return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
 }  // namespace
@@ -132,13 +118,13 @@ public:
     {
         const std::shared_ptr<clsVL_Wizard> vl = Device();
         // A list without a chosen entry leaves its value as it was.
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbBaudRate))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbBaudRate))
             vl->set_lngSerial_Baud_Rate(*value);
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbDataBits))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbDataBits))
             vl->set_lngSerial_Data_Bits(*value);
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbParityBit))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbParityBit))
             vl->set_lngSerial_Parity_Bits(*value);
-        if (const std::optional<qint32> value = ChosenItemData(WZ_cmbStopBits))
+        if (const std::optional<qint32> value = SelectedItemData(WZ_cmbStopBits))
             vl->set_lngSerial_Stop_Bits(*value);
         GoTo(NextFrame());
     }
@@ -163,7 +149,7 @@ private:
             return kTimingFrame;
         const std::shared_ptr<clsWizard> run = Run();
         const bool pair = run->lngNumberOfVLsToConfigure() != 1 && run->lngTypeOfSerialConfiguration() == kSerialToSerial;
-        return pair ? kSecondDeviceFrame : kTimingFrame;
+        return pair ? kSecondLineFrame : kTimingFrame;
     }
 
     QComboBox* AddRow(QGridLayout* grid, int labelIndex, const QString& caption, const QString& listName)
@@ -275,7 +261,7 @@ public:
         GoTo(kFinishingFrame);
     }
 
-    void WZ_optSerialMode_Click(int Index) { SetCustomControlsEnabled(Index != kDefaultsMode); }
+    void WZ_optSerialMode_Click(int Index) { SetCustomControlsEnabled(Index == kCustomMode); }
 
 private:
     // The run's timing rules; a run without them (no panel entry yet) has no limits above 0.
@@ -332,11 +318,11 @@ void InstallSerialLinePages(WizardPanel& panel)
 {
     WizardEngine& engine = panel.Engine();
     // The pages build their controls on the frames: a second installation would build them twice.
-    if (dynamic_cast<SerialLinePage*>(engine.Page(kFirstDeviceFrame)))
+    if (dynamic_cast<SerialLinePage*>(engine.Page(kFirstLineFrame)))
         return;
-    engine.SetPage(kFirstDeviceFrame, std::make_unique<SerialLinePage>(panel, kFirstDeviceFrame, 0,
+    engine.SetPage(kFirstLineFrame, std::make_unique<SerialLinePage>(panel, kFirstLineFrame, 0,
                                                                        LinePageLabels{38, 42, 39, 40, 41}));
-    engine.SetPage(kSecondDeviceFrame, std::make_unique<SerialLinePage>(panel, kSecondDeviceFrame, 1,
+    engine.SetPage(kSecondLineFrame, std::make_unique<SerialLinePage>(panel, kSecondLineFrame, 1,
                                                                         LinePageLabels{47, 46, 45, 44, 37}));
     engine.SetPage(kTimingFrame, std::make_unique<SerialTimingPage>(panel));
 }

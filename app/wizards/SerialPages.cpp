@@ -1,12 +1,15 @@
 #include "wizards/SerialPages.h"
 
+#include "editor/SerialPortNumbers.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
 #include "common/IsValidIPAddress.h"
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <QGridLayout>
@@ -22,15 +25,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kChoiceFrame = 11;
-constexpr qint32 kArrangementFrame = 12;
-constexpr qint32 kTransportFrame = 13;
-constexpr qint32 kRoleFrame = 14;
-constexpr qint32 kPortFrame = 15;
-constexpr qint32 kFirstLineFrame = 16;
-
-constexpr qint32 kHighestPort = 10000;
-constexpr qint32 kFirstUnreservedPort = 1024;
 constexpr qint64 kSaturation = 1000000000000LL;
 
 constexpr int kOptionYes = 19;
@@ -43,15 +37,11 @@ constexpr int kOptionServer = 25;
 constexpr int kOptionClient = 26;
 constexpr int kOptionBroadcast = 27;
 
-constexpr int kDescriptionIndent = 20;
-
 const QString kBroadcastAddress = QStringLiteral("255.255.255.255");
 const QString kBroadcastMask = QStringLiteral("255.255.255.0");
 const QString kNoAddress = QStringLiteral("0.0.0.0");
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
-QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 // The partner's mask in the plain form the checks accepted: empty for a blank box ("no mask"),
 // nothing when the text breaks the address rule.
@@ -206,7 +196,7 @@ namespace {
 // Frame 11: whether the devices' serial ports are to be configured at all.
 class SerialChoicePage : public SerialWizardPage {
 public:
-    explicit SerialChoicePage(WizardPanel& panel) : SerialWizardPage(panel, kChoiceFrame)
+    explicit SerialChoicePage(WizardPanel& panel) : SerialWizardPage(panel, kSerialChoiceFrame)
     {
         BuildAnswerPage(25, "Would you like to configure the Vexlo(s) for serial communications?",
                         {{kOptionYes, "Yes"}, {kOptionNo, "No"}});
@@ -221,7 +211,7 @@ public:
     void NextStep() override
     {
         if (OptionChosen(kOptionYes)) {
-            GoTo(kArrangementFrame);
+            GoTo(kSerialArrangementFrame);
             return;
         }
         Run()->set_lngTypeOfSerialConfiguration(kNoSerialConfiguration);
@@ -234,7 +224,7 @@ public:
 // Frame 12: serial-to-serial between two devices or serial-to-Ethernet from one.
 class SerialArrangementPage : public SerialWizardPage {
 public:
-    explicit SerialArrangementPage(WizardPanel& panel) : SerialWizardPage(panel, kArrangementFrame)
+    explicit SerialArrangementPage(WizardPanel& panel) : SerialWizardPage(panel, kSerialArrangementFrame)
     {
         BuildAnswerPage(26, "Please select the type of configuration you wish to create.",
                         {{kOptionSerialToSerial, "Serial to Serial Configuration", 27,
@@ -541,9 +531,7 @@ private:
             MsgBox(Latin1("You have entered a port number less than 0!"), vbCritical | vbOKOnly);
             return std::nullopt;
         case PortCheck::Reserved:
-            if (MsgBox(Latin1("Port numbers between 0 and 1024 are reserved for various protocols.\r\n"
-                              "Are you sure you want to continue?"),
-                       vbYesNo) == vbNo)
+            if (MsgBox(Latin1(kReservedPortQuestion), vbYesNo) == vbNo)
                 return std::nullopt;
             return verdict.port;
         case PortCheck::Accepted: return verdict.port;
@@ -575,10 +563,10 @@ void InstallSerialPages(WizardPanel& panel)
 {
     WizardEngine& engine = panel.Engine();
     // The pages build their controls on the frames: a second installation would build them twice.
-    if (dynamic_cast<SerialChoicePage*>(engine.Page(kChoiceFrame)))
+    if (dynamic_cast<SerialChoicePage*>(engine.Page(kSerialChoiceFrame)))
         return;
-    engine.SetPage(kChoiceFrame, std::make_unique<SerialChoicePage>(panel));
-    engine.SetPage(kArrangementFrame, std::make_unique<SerialArrangementPage>(panel));
+    engine.SetPage(kSerialChoiceFrame, std::make_unique<SerialChoicePage>(panel));
+    engine.SetPage(kSerialArrangementFrame, std::make_unique<SerialArrangementPage>(panel));
     engine.SetPage(kTransportFrame, std::make_unique<SerialTransportPage>(panel));
     engine.SetPage(kRoleFrame, std::make_unique<SerialRolePage>(panel));
     engine.SetPage(kPortFrame, std::make_unique<SerialPortPage>(panel));

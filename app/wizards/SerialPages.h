@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPage.h"
 
 #include <QObject>
@@ -21,17 +22,6 @@ class clsVL_Wizard;
 class clsWizard;
 class WizardEngine;
 class WizardPanel;
-
-// The serial answers as the run stores them.
-inline constexpr qint32 kSerialToSerial = 0;      // lngTypeOfSerialConfiguration
-inline constexpr qint32 kSerialToEthernet = 1;
-inline constexpr qint32 kNoSerialConfiguration = 2;
-inline constexpr qint32 kTransportTcp = 0;        // lngSerial_Transport_Type
-inline constexpr qint32 kTransportUdp = 1;
-inline constexpr qint32 kTransportBroadcast = 2;
-inline constexpr qint32 kRoleServer = 0;          // lngSerial_Transport_Role
-inline constexpr qint32 kRoleClient = 1;
-inline constexpr qint32 kSerialWizard = 1;        // WizardType
 
 // A number typed on the serial pages: optional blanks, an optional sign and ASCII digits, then
 // optional blanks; nothing for any other text. Values too large for the pages' checks saturate,

@@ -6,10 +6,12 @@
 #include "program/clsWirelessProfile.h"
 #include "widgets/ChannelEntry.h"
 #include "widgets/EditorControls.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -27,15 +29,6 @@
 namespace vl::app {
 
 namespace {
-
-constexpr qint32 kNetworkNameFrame = 4;
-constexpr qint32 kChannelFrame = 5;
-constexpr qint32 kEncryptionFrame = 6;
-constexpr qint32 kFirstDeviceNameFrame = 7;
-
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kInfrastructure = 4;
-constexpr qint32 kWirelessBridge = 6;
 
 constexpr qint32 kNormalAckTimer = 324;
 constexpr qint32 kLongDistanceAckTimer = 2500;
@@ -139,11 +132,11 @@ void NetworkNamePage::ArrivalSetUp()
         return;
     WZ_txtNetworkName->setText(profile->strNetwork_Name());
     const qint32 type = profile->lngNetwork_Type();
-    if (type == kInfrastructure) {
+    if (type == kNetworkTypeInfrastructure) {
         if (WZ_txtNetworkName->text().isEmpty())
             WZ_txtNetworkName->setText(kAnyNetwork);
         ShowDistanceQuestion(false);
-    } else if (type == kPeerToPeer || type == kWirelessBridge) {
+    } else if (type == kNetworkTypePeerToPeer || type == kNetworkTypeBridge) {
         if (IsAnyNetwork(WZ_txtNetworkName->text()))
             WZ_txtNetworkName->clear();
         ShowDistanceQuestion(true);
@@ -163,12 +156,12 @@ void NetworkNamePage::NextStep()
         return;
     }
     const qint32 type = profile->lngNetwork_Type();
-    if (type == kInfrastructure) {
+    if (type == kNetworkTypeInfrastructure) {
         profile->set_strNetwork_Name(IsAnyNetwork(name) ? QString() : name);
         profile->set_lngACKTimer(kNormalAckTimer);
         // An access point gives the channel: the channel page is skipped.
         GoTo(kEncryptionFrame);
-    } else if (type == kPeerToPeer || type == kWirelessBridge) {
+    } else if (type == kNetworkTypePeerToPeer || type == kNetworkTypeBridge) {
         if (IsAnyNetwork(name)) {
             Refuse("The network name 'any' is not valid in the selected network topology!");
             return;
@@ -282,7 +275,7 @@ EncryptionPage::EncryptionPage(WizardPanel& panel) : WirelessPageBase(panel, kEn
     WZ_frmEncryption = Named(new QGroupBox(frame), QStringLiteral("WZ_frmEncryption_0"));
     auto* rows = new QGridLayout(WZ_frmEncryption);
     const int keyBoxWidth = frame->fontMetrics().horizontalAdvance(QString(k128BitKeyLength + 2, QLatin1Char('*')));
-    for (int i = 0; i < kKeyCount; ++i) {
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         WZ_optKey[k] = Named(new QRadioButton(WZ_frmEncryption), QStringLiteral("WZ_optKey_%1").arg(i));
         QObject::connect(WZ_optKey[k], &QRadioButton::clicked, frame, [this, i] { WZ_optKey_Click(i); });
@@ -322,12 +315,12 @@ void EncryptionPage::NextStep()
     if (!profile)
         return;
     if (profile->lngWEP_Status() != 1) {
-        GoTo(kFirstDeviceNameFrame);
+        GoTo(kFirstNameFrame);
         return;
     }
     for (const QRadioButton* key : WZ_optKey) {
         if (key->isChecked()) {
-            GoTo(kFirstDeviceNameFrame);
+            GoTo(kFirstNameFrame);
             return;
         }
     }
@@ -390,7 +383,7 @@ void EncryptionPage::WZ_ShowEncryptionKeys()
             WZ_optKey_Click(inUse);
         }
     }
-    for (int i = 0; i < kKeyCount; ++i) {
+    for (int i = 0; i < clsWirelessProfile::kKeyCount; ++i) {
         ShowKeyRow(*profile, i);
         QRadioButton* key = WZ_optKey[static_cast<std::size_t>(i)];
         const bool usable = on && profile->lngWEP_Length(i) != 0;

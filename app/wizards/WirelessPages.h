@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/clsWirelessProfile.h"
 #include "wizards/WizardPage.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@ class clsEthernetController;
 namespace vl::app {
 
 class ChannelEntry;
-class clsWirelessProfile;
 class WizardPanel;
 
 // Creates the pages of frames 4 to 6 (network name, channel, WEP encryption) and puts them in the
@@ -88,7 +88,6 @@ private:
 // handlers store into the profile as the operator acts; Next only checks that a key is in use.
 class EncryptionPage : public WirelessPageBase {
 public:
-    static constexpr int kKeyCount = 4;
 
     explicit EncryptionPage(WizardPanel& panel);
 
@@ -103,10 +102,10 @@ public:
 
     std::array<QRadioButton*, 2> WZ_optEncryption{};
     QGroupBox* WZ_frmEncryption = nullptr;  // WZ_frmEncryption(0)
-    std::array<QRadioButton*, kKeyCount> WZ_optKey{};
-    std::array<QPushButton*, kKeyCount> WZ_cmdConfigure{};
-    std::array<QLineEdit*, kKeyCount> WZ_txtKey{};
-    std::array<QLabel*, kKeyCount> WZ_lblKey{};
+    std::array<QRadioButton*, clsWirelessProfile::kKeyCount> WZ_optKey{};
+    std::array<QPushButton*, clsWirelessProfile::kKeyCount> WZ_cmdConfigure{};
+    std::array<QLineEdit*, clsWirelessProfile::kKeyCount> WZ_txtKey{};
+    std::array<QLabel*, clsWirelessProfile::kKeyCount> WZ_lblKey{};
 
 private:
     // Selects the option from code; its Click runs only when it was not selected.

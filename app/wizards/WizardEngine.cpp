@@ -21,12 +21,12 @@ struct PageGroup {
     const char* title;
 };
 constexpr std::array<PageGroup, 6> kPageGroups = {{
-    {0, "Please choose a Wizard "},
-    {1, "Network Configuration "},
-    {4, "Wireless Configuration "},
-    {7, "Ethernet Configuration "},
-    {11, "Serial Configuration "},
-    {19, "Finishing "},
+    {kWizardChoiceFrame, "Please choose a Wizard "},
+    {kAccessPointFrame, "Network Configuration "},
+    {kNetworkNameFrame, "Wireless Configuration "},
+    {kFirstNameFrame, "Ethernet Configuration "},
+    {kSerialChoiceFrame, "Serial Configuration "},
+    {kFinishingFrame, "Finishing "},
 }};
 
 }  // namespace

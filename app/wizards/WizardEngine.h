@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/Panels.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPage.h"
 
 #include <QString>
@@ -13,13 +15,6 @@ namespace vl::app {
 
 class clsSerialSettings;
 class clsWizard;
-
-// The main window's panel that holds the wizard.
-inline constexpr qint32 kWizardPanel = 6;
-
-inline constexpr qint32 kWizardFrameCount = 20;
-inline constexpr qint32 kWizardChoiceFrame = 0;
-inline constexpr qint32 kFinishingFrame = 19;
 
 // The action codes of WZ_Navigate; any other value only runs the page change.
 enum WizardAction : qint32 {

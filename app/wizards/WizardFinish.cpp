@@ -2,9 +2,12 @@
 
 #include "program/ConnectionFlow.h"
 #include "program/HostCall.h"
+#include "program/Panels.h"
+#include "wizards/WizardCodes.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsBoot_Block.h>
@@ -16,25 +19,8 @@ namespace vl::app {
 
 namespace {
 
-constexpr qint32 kUniversalWizard = 0;
-constexpr qint32 kSerialWizard = 1;
-constexpr qint32 kBridgeWizard = 2;
-
-constexpr qint32 kSerialToSerial = 0;
-constexpr qint32 kNoSerialConfiguration = 2;
-
-constexpr qint32 kTransportTCP = 0;
-constexpr qint32 kTransportUDP = 1;
-constexpr qint32 kTransportBroadcast = 2;
-constexpr qint32 kRoleServer = 0;
-
-constexpr qint32 kInfrastructureNetwork = 4;
-constexpr qint32 kBridgeNetwork = 6;
-
 constexpr qint32 kHighestWizardChannel = 16;
 constexpr qint32 kFirstDhcpBuildLevel = 6;
-
-constexpr int kWepKeys = 4;
 
 // Where serial port 1 sends: address, mask and gateway.
 struct SerialDestination {
@@ -70,9 +56,9 @@ std::optional<SerialDestination> FirstVLDestination(const clsWizard& run)
 {
     const clsVL_Wizard& first = *run.VL_1();
     switch (first.lngSerial_Transport_Type()) {
-    case kTransportTCP:
+    case kTransportTcp:
         return first.lngSerial_Transport_Role() == kRoleServer ? kServerDestination : SerialServerOf(first);
-    case kTransportUDP:
+    case kTransportUdp:
         if (run.lngTypeOfSerialConfiguration() == kSerialToSerial && run.WizardType() != kSerialWizard)
             return EthernetAddressOf(*run.VL_2());
         return SerialServerOf(first);
@@ -88,8 +74,8 @@ std::optional<SerialDestination> SecondVLDestination(const clsWizard& run)
 {
     const clsVL_Wizard& first = *run.VL_1();
     switch (first.lngSerial_Transport_Type()) {
-    case kTransportTCP:
-    case kTransportUDP:
+    case kTransportTcp:
+    case kTransportUdp:
         return EthernetAddressOf(first);
     case kTransportBroadcast:
         return kBroadcastDestination;
@@ -141,7 +127,7 @@ void AppendWirelessSettings(ParameterWrites& w, const clsWizard& run, const QStr
     w.push_back({"lngWEP_Status", WP.lngWEP_Status()});
     w.push_back({"lngWEP_Index", WP.lngWEP_Index()});
     w.push_back({"lngACKTimer", WP.lngACKTimer()});
-    for (qint32 key = 0; key < kWepKeys; ++key) {
+    for (qint32 key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
         w.push_back({"lngWEP_Length", WP.lngWEP_Length(key), key});
         w.push_back({"strWEP_Key", WP.strWEP_Key(key), key});
         w.push_back({"lngWEP_Encryption_Type", WP.lngWEP_Encryption_Type(key), key});
@@ -215,9 +201,9 @@ int ApplyParameterWrites(const ParameterWrites& writes, ParameterRecord& P)
 bool ShowsTwoDeviceGreeting(const clsWizard& run)
 {
     const qint32 networkType = run.Wireless_Profile()->lngNetwork_Type();
-    if (networkType == kInfrastructureNetwork)
+    if (networkType == kNetworkTypeInfrastructure)
         return false;
-    if (networkType == kBridgeNetwork)
+    if (networkType == kNetworkTypeBridge)
         return true;
     return run.lngNumberOfVLsToConfigure() != 1;
 }
@@ -370,7 +356,6 @@ bool WizardFinish::DeviceConnected() const
 
 void WizardFinish::ShowGeneralInformation() const
 {
-    constexpr qint32 kGeneralInformationPanel = 0;
     Call(m_panel.Host().ShowPanel, kGeneralInformationPanel, true);
 }
 

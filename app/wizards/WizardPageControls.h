@@ -6,6 +6,9 @@
 
 namespace vl::app {
 
+// The indent of an option's description label under it: past the option's indicator.
+inline constexpr int kDescriptionIndent = 20;
+
 // WZ_lblWizard(index) on a page frame: a text that wraps within the frame's width.
 inline QLabel* WizardLabel(QWidget* frame, int index, const char* text)
 {

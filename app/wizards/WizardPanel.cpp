@@ -18,9 +18,6 @@ namespace vl::app {
 
 namespace {
 
-constexpr int kUniversalWizardOption = 0;
-constexpr int kSerialWizardOption = 1;
-
 constexpr std::array<const char*, 3> kWizardChoices = {
     "Universal Configuration Wizard",
     "Serial Configuration Wizard",

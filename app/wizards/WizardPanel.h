@@ -57,6 +57,9 @@ struct WizardPanelHost {
 //
 // The wizard choice options WZ_optWizard(0..2) lie on frame 0; the pages add their own options
 // with AddOption, under the indices the focus rule of WZ_optWizard_Click knows.
+inline constexpr int kUniversalWizardOption = 0;
+inline constexpr int kSerialWizardOption = 1;
+
 class WizardPanel : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "controller/Packets.h"
 #include "controller/Timings.h"
 
+#include "common/NetworkTypes.h"
 #include "platform/Latin1.h"
 #include "platform/VBConvert.h"
 
@@ -168,8 +169,6 @@ struct ItemKey {
 
 constexpr int kCapabilityIbss = 2;
 constexpr int kCapabilityPrivacy = 16;
-constexpr qint32 kPeerToPeer = 3;
-constexpr qint32 kInfrastructure = 4;
 
 constexpr ItemKey<Network> kNetworkItemKeys[] = {
     {"network_name", [](Network& n, const QString& v) { n.Network_Name = v; }},
@@ -177,7 +176,7 @@ constexpr ItemKey<Network> kNetworkItemKeys[] = {
     {"capability",
      [](Network& n, const QString& v) {
          const qint32 capability = WholeNumber(v);
-         n.Network_Type = (capability & kCapabilityIbss) ? kPeerToPeer : kInfrastructure;
+         n.Network_Type = (capability & kCapabilityIbss) ? kNetworkTypePeerToPeer : kNetworkTypeInfrastructure;
          n.Encryption_Enabled = (capability & kCapabilityPrivacy) != 0;
      }},
     {"beacon_interval", [](Network& n, const QString& v) { n.Beacon_Rate = WholeNumber(v); }},

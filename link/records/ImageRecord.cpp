@@ -6,6 +6,8 @@
 
 #include "records/VariantValue.h"
 
+#include "common/NetworkTypes.h"
+
 #include <QLatin1String>
 
 namespace vl {
@@ -173,14 +175,14 @@ void ImageRecord::WriteAt(const FieldDescriptor& field, const FieldAddress& at, 
     case FieldRule::NetworkName: {
         const FieldDescriptor* type = FindRule(FieldRule::NetworkType);
         QString name = value.toString();
-        if (type != nullptr && Read(static_cast<int>(type - m_fields.data()), 0).toInt() == kBridgeNetworkType
+        if (type != nullptr && Read(static_cast<int>(type - m_fields.data()), 0).toInt() == kNetworkTypeBridge
             && !name.startsWith(kNetworkNameMarker))
             name.prepend(kNetworkNameMarker);
         value = name;
         break;
     }
     case FieldRule::NetworkType:
-        if (value.toInt() == kBridgeNetworkType)
+        if (value.toInt() == kNetworkTypeBridge)
             PutMarkerBeforeNetworkName();
         break;
     case FieldRule::AckTimer: value = AckTimerInRange(value.toInt(), m_rules.ackTimerMaximum); break;

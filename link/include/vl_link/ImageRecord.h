@@ -16,7 +16,6 @@ namespace vl {
 class ImageRecord {
 public:
     static constexpr QChar kNetworkNameMarker{0xDC};
-    static constexpr qint32 kBridgeNetworkType = 6;
     static constexpr qint32 kBroadcastSerialTransport = 2;
     static constexpr qint32 kAckTimerMinimum = 324;
     static constexpr qint32 kWepKeyLength = 31;

@@ -82,22 +82,6 @@ TEST(EditorControls, LockedBoxesAndRefusedLabelsShowTheirState)
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0, 0, 0));
 }
 
-TEST(EditorControls, EnteringABoxSelectsItsText)
-{
-    QWidget window;
-    auto* first = new QLineEdit(QStringLiteral("one"), &window);
-    auto* second = new QLineEdit(QStringLiteral("10.77.0.11"), &window);
-    SelectAllOnEntry(second);
-    window.show();
-    first->setFocus();
-    QApplication::processEvents();
-    second->setFocus(Qt::TabFocusReason);
-    QTest::qWait(20);
-    EXPECT_EQ(second->selectedText(), QStringLiteral("10.77.0.11"));
-    QTest::keyClicks(second, "9");
-    EXPECT_EQ(second->text(), QStringLiteral("9")) << "typing did not replace the text";
-}
-
 TEST(EditorControls, DataEntryErrorIsOneCriticalBox)
 {
     vl::test::ScriptedMsgBoxes boxes;
