@@ -153,7 +153,7 @@ void CopyPages(BootImage& to, const BootImage& from, std::span<const qint32> pag
 
 // The BOOT area to write back. After a write to this unit that did not complete, the unit's own
 // area may be half erased: the area kept by that write, with the records of the BOOT image that
-// read intact (and carry the edits made since). Otherwise the device's own area with the
+// read intact, neither erased nor cut short (and carry the edits made since). Otherwise the device's own area with the
 // records from the BOOT image. Nothing when the device's area could not be read.
 std::unique_ptr<WriteSource> TakeWriteSource(const QString& address, const ParameterRecords& records)
 {
@@ -170,7 +170,7 @@ std::unique_ptr<WriteSource> TakeWriteSource(const QString& address, const Param
     }
     if (!kept || !BootRecordErased(bytBootImage))
         CopyPages(source->boot, bytBootImage, kBootRecordPages);
-    if (!kept || !DefaultsRecordErased(bytBootImage))
+    if (!kept || !(DefaultsRecordErased(bytBootImage) || DefaultsRecordCutShort(bytBootImage, *kept)))
         CopyPages(source->boot, bytBootImage, kDefaultsPages);
     return source;
 }
@@ -249,10 +249,8 @@ FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
 {
     const QString address = strVLIPAddress;
     const std::optional<ParameterRecords> records = RecordsToWrite(address, useFactoryDefaults);
-    if (!records) {
-        blnErasedRecordsRefused = true;
+    if (!records)
         return Flash_Error;
-    }
     ProgressSession progress(kFirmwareWriteTasks);
     progress.Update(Row_Checking, frmProgress::Row_Active);
     const std::unique_ptr<WriteSource> source = TakeWriteSource(address, *records);

@@ -40,6 +40,41 @@ bool TagErased(std::span<const ImagePage> image, const FieldAddress& tag)
     return std::all_of(first, first + kTagBytes, [](quint8 b) { return b == 0xFF; });
 }
 
+// The part of a record on the pages after the one holding its tag: pages first..last, of the
+// last only its first lastBytes bytes. Empty (first > last) when the tag lies on the last page.
+struct RecordEnd {
+    qint32 first;
+    qint32 last;
+    qint32 lastBytes;
+};
+
+template <typename Record>
+RecordEnd EndAfterTag(const char* field)
+{
+    constexpr qint32 kPageBytes = static_cast<qint32>(std::tuple_size_v<ImagePage>);
+    const Record record;
+    const FieldAddress tag = *record.AddressOf(*record.FindField(field));
+    const RecordPlace place = record.Place();
+    const qint32 lastByte = place.firstPage * kPageBytes + place.size - 1;
+    return {tag.page + 1, lastByte / kPageBytes, lastByte % kPageBytes + 1};
+}
+
+bool EndErased(std::span<const ImagePage> image, const RecordEnd& end)
+{
+    for (qint32 page = end.first; page <= end.last; ++page) {
+        const ImagePage& bytes = image[static_cast<std::size_t>(page)];
+        const auto stop = page == end.last ? bytes.begin() + end.lastBytes : bytes.end();
+        if (!std::all_of(bytes.begin(), stop, [](quint8 b) { return b == 0xFF; }))
+            return false;
+    }
+    return true;
+}
+
+bool CutShort(std::span<const ImagePage> image, std::span<const ImagePage> kept, const RecordEnd& end)
+{
+    return end.first <= end.last && EndErased(image, end) && !EndErased(kept, end);
+}
+
 }  // namespace
 
 bool RecordErased(const ParImage& image)
@@ -60,14 +95,32 @@ bool DefaultsRecordErased(const BootImage& image)
     return TagErased(image, tag);
 }
 
+bool RecordCutShort(const ParImage& image, const ParImage& kept)
+{
+    static const RecordEnd end = EndAfterTag<clsParameter_1>("lngEnd_Of_Record_Tag_2");
+    return CutShort(image, kept, end);
+}
+
+bool DefaultsRecordCutShort(const BootImage& image, const BootImage& kept)
+{
+    static const RecordEnd end = EndAfterTag<clsDefaults>("lngEnd_Of_Record_Tag_2");
+    return CutShort(image, kept, end);
+}
+
 std::optional<ParameterRecords> ParameterRecordsToWrite(const QString& address)
 {
-    if (!RecordErased(bytPar1Image) || !RecordErased(bytPar2Image))
-        return ParameterRecords{bytPar1Image, bytPar2Image};
     const auto it = Kept().find(address);
-    if (it == Kept().end() || !it->second.records)
+    const ParameterRecords* kept = it != Kept().end() && it->second.records ? &*it->second.records : nullptr;
+    const auto lost = [kept](const ParImage& image, const ParImage& keptImage) {
+        return RecordErased(image) || (kept && RecordCutShort(image, keptImage));
+    };
+    if (!lost(bytPar1Image, kept ? kept->par1 : bytPar1Image) || !lost(bytPar2Image, kept ? kept->par2 : bytPar2Image))
+        return ParameterRecords{bytPar1Image, bytPar2Image};
+    if (!kept) {
+        blnErasedRecordsRefused = true;
         return std::nullopt;
-    return *it->second.records;
+    }
+    return *kept;
 }
 
 void KeepParameterRecords(const QString& address, const ParameterRecords& records)

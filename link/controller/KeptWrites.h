@@ -26,10 +26,17 @@ bool RecordErased(const ParImage& image);
 bool BootRecordErased(const BootImage& image);
 bool DefaultsRecordErased(const BootImage& image);
 
+// A record a cut write left short: its tag page was written but the rest of the record, on the
+// pages after it, reads erased where the copy kept from that write holds data. (Without a kept
+// copy an erased end is no sign of a cut: older units leave those bytes erased.)
+bool RecordCutShort(const ParImage& image, const ParImage& kept);
+bool DefaultsRecordCutShort(const BootImage& image, const BootImage& kept);
+
 // The records a settings write, or a firmware write that keeps the unit's parameters, writes
-// into the unit at `address`: those of the PAR1 and PAR2 images; when both read as erased (the
-// unit was found on neither parameter set), those kept for the address. Nothing when both are
-// erased and none are kept: writing them would leave the unit without settings.
+// into the unit at `address`: those of the PAR1 and PAR2 images; when both read as erased or cut
+// short (the unit was found on neither parameter set, or a write to it was cut after a record's
+// tag), those kept for the address. Nothing when both are erased and none are kept: writing them
+// would leave the unit without settings; the refusal is noted in blnErasedRecordsRefused.
 std::optional<ParameterRecords> ParameterRecordsToWrite(const QString& address);
 
 void KeepParameterRecords(const QString& address, const ParameterRecords& records);

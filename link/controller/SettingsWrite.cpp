@@ -147,10 +147,8 @@ FlashResults WriteSettingsToVL()
     // unit completes, so that a repeat after a cut writes them and not the erased ones.
     const QString address = strVLIPAddress;
     const std::optional<ParameterRecords> records = ParameterRecordsToWrite(address);
-    if (!records) {
-        blnErasedRecordsRefused = true;
+    if (!records)
         return Flash_Error;
-    }
     KeepParameterRecords(address, *records);
     const FlashResults result = RunWithProgressWindow(
         kSettingsWriteTasks, [&records](ProgressSession& progress) { return SettingsWrite(progress, *records); });

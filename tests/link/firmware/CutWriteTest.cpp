@@ -93,12 +93,17 @@ void PrintTo(const CutRow& row, std::ostream* os) { *os << row.name; }
 const CutRow kCutRows[] = {
     {"FirmwareInBootRecord", true, PageAt(proto::kBootBase, 5), true},
     {"FirmwareInBootAfterItsRecords", true, PageAt(proto::kBootBase, 40), true},
+    // The factory defaults' tag lies on page 17: a cut at page 18 leaves them whole but for their end.
+    {"FirmwareAtDefaultsEnd", true, PageAt(proto::kBootBase, 18), true},
     {"FirmwareInPar1", true, PageAt(proto::kPar1Base, 1), true},
+    // The record's tag lies on page 1: a cut at page 2 leaves a record that reads valid but for its end.
+    {"FirmwareAtPar1RecordEnd", true, PageAt(proto::kPar1Base, 2), false},
     {"FirmwareInPar2", true, PageAt(proto::kPar2Base, 1), false},
     {"FirmwareAtFirstMainPage", true, PageAt(proto::kMainBase, 0), false},
     {"FirmwareAtMiddleMainPage", true, PageAt(proto::kMainBase, kMainPages / 2), false},
     {"FirmwareAtLastMainPage", true, PageAt(proto::kMainBase, kMainPages - 1), false},
     {"SettingsInPar1", false, PageAt(proto::kPar1Base, 1), true},
+    {"SettingsAtPar1RecordEnd", false, PageAt(proto::kPar1Base, 2), false},
     {"SettingsInPar2", false, PageAt(proto::kPar2Base, 1), false},
 };
 
