@@ -16,6 +16,7 @@ namespace {
 struct KeptWrite {
     std::optional<BootImage> boot;
     std::optional<ParameterRecords> records;
+    std::optional<QByteArray> unit;  // the MAC field of the unit written, when its boot block read intact
 };
 
 std::map<QString, KeptWrite>& Kept()
@@ -75,6 +76,46 @@ bool CutShort(std::span<const ImagePage> image, std::span<const ImagePage> kept,
     return end.first <= end.last && EndErased(image, end) && !EndErased(kept, end);
 }
 
+// The MAC field of the unit the BOOT image was read from; nothing when its boot block reads
+// erased (a cut write left it so, and the address is all that names the unit then).
+std::optional<QByteArray> UnitMac(const BootImage& image)
+{
+    static const FieldAddress mac = [] {
+        const clsBoot_Block record;
+        return *record.AddressOf(*record.FindField("strMac_Address"));
+    }();
+    static const qint32 size = clsBoot_Block().FindField("strMac_Address")->size;
+    if (BootRecordErased(image))
+        return std::nullopt;
+    const ImagePage& page = image[static_cast<std::size_t>(mac.page)];
+    return QByteArray(reinterpret_cast<const char*>(page.data()) + mac.byte, size);
+}
+
+// What is kept for the address, for the unit now connected there: an entry kept for another
+// unit (a spare put in at the same address) is dropped, so that its boot area and settings are
+// never written into this one.
+KeptWrite* KeptFor(const QString& address)
+{
+    const auto it = Kept().find(address);
+    if (it == Kept().end())
+        return nullptr;
+    const std::optional<QByteArray> unit = UnitMac(bytBootImage);
+    if (it->second.unit && unit && *it->second.unit != *unit) {
+        Kept().erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// The entry to keep a write's data in, naming the unit when its boot block reads intact.
+KeptWrite& KeepFor(const QString& address)
+{
+    KeptWrite& entry = Kept()[address];
+    if (std::optional<QByteArray> unit = UnitMac(bytBootImage))
+        entry.unit = std::move(unit);
+    return entry;
+}
+
 }  // namespace
 
 bool RecordErased(const ParImage& image)
@@ -109,8 +150,8 @@ bool DefaultsRecordCutShort(const BootImage& image, const BootImage& kept)
 
 std::optional<ParameterRecords> ParameterRecordsToWrite(const QString& address)
 {
-    const auto it = Kept().find(address);
-    const ParameterRecords* kept = it != Kept().end() && it->second.records ? &*it->second.records : nullptr;
+    const KeptWrite* entry = KeptFor(address);
+    const ParameterRecords* kept = entry && entry->records ? &*entry->records : nullptr;
     const auto lost = [kept](const ParImage& image, const ParImage& keptImage) {
         return RecordErased(image) || (kept && RecordCutShort(image, keptImage));
     };
@@ -125,16 +166,16 @@ std::optional<ParameterRecords> ParameterRecordsToWrite(const QString& address)
 
 void KeepParameterRecords(const QString& address, const ParameterRecords& records)
 {
-    Kept()[address].records = records;
+    KeepFor(address).records = records;
 }
 
 const BootImage* KeptBootArea(const QString& address)
 {
-    const auto it = Kept().find(address);
-    return it != Kept().end() && it->second.boot ? &*it->second.boot : nullptr;
+    const KeptWrite* entry = KeptFor(address);
+    return entry && entry->boot ? &*entry->boot : nullptr;
 }
 
-void KeepBootArea(const QString& address, const BootImage& boot) { Kept()[address].boot = boot; }
+void KeepBootArea(const QString& address, const BootImage& boot) { KeepFor(address).boot = boot; }
 
 void ForgetKeptParameterRecords(const QString& address)
 {

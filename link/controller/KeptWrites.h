@@ -11,7 +11,10 @@ namespace vl::link {
 // What a write read and meant to write before its first erase, kept per device address until a
 // write to that address completes. A write cut by a lost link leaves the unit half erased; the
 // same write repeated then puts back the unit's own boot area and settings instead of what the
-// half-written unit holds now. Kept in memory only: a new controller starts with nothing kept.
+// half-written unit holds now. The entry also names the unit by the MAC field of its boot block:
+// another unit at the address (whose boot block reads intact with another MAC) gets nothing of
+// it. Kept in memory only: a new controller starts with nothing kept. The images read are those
+// of the unit connected now (bytBootImage, bytPar1Image, bytPar2Image).
 
 // The parameter records a write puts into the unit: the record pages of two parameter images.
 struct ParameterRecords {

@@ -164,6 +164,37 @@ TEST_F(CutWriteTest, AUnitOnNeitherSetIsRefusedUntouchedWithNothingKeptButTakesF
     EXPECT_EQ(*device->GetFlash().Read(proto::kMainBase, kMainPages * 256), file.mid(kFileMainOffset));
 }
 
+// A spare put in at the address of a unit whose write was cut: nothing kept for the first unit
+// goes into it, neither its settings nor its boot area.
+TEST_F(CutWriteTest, ASpareAtTheSameAddressGetsNothingKeptForTheUnitItReplaces)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CutAt(PageAt(proto::kPar1Base, 1));
+    ASSERT_EQ(Write(true), Flash_Error);
+    ASSERT_TRUE(RecordsLost());
+
+    device.reset();
+    ASSERT_NO_FATAL_FAILURE(StartDevice([](vl::sim::DeviceConfig& config) {
+        config.macAddress = QStringLiteral("02:56:58:AA:BB:CC");
+        config.vlName = QStringLiteral("Spare");
+    }));
+    const QByteArray spareBoot = device->GetFlash().Area(proto::Area_Boot);
+    ASSERT_NE(spareBoot, ownBoot);
+    ASSERT_TRUE(device->GetFlash().Erase(proto::Area_Par1));
+    ASSERT_TRUE(device->GetFlash().Erase(proto::Area_Par2));
+    device->Reboot();
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }, 3000));
+    ASSERT_TRUE(ConnectAndWait(10000));
+
+    const QByteArray flashBefore = device->GetFlash().Bytes();
+    EXPECT_EQ(Write(false), Flash_Error);
+    EXPECT_TRUE(controller->WriteRefusedForErasedRecords());
+    EXPECT_EQ(device->GetFlash().Bytes(), flashBefore) << "the first unit's settings are not written";
+
+    EXPECT_EQ(Write(true, true), No_Errors);
+    EXPECT_EQ(device->GetFlash().Area(proto::Area_Boot), spareBoot) << "the spare's own boot area";
+}
+
 TEST_F(CutWriteTest, AUnitOnItsBackupSetIsNotRefused)
 {
     ASSERT_TRUE(device->GetFlash().Erase(proto::Area_Par1));
