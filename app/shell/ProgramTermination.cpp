@@ -38,9 +38,9 @@ void ProgramTermination::trmTerminate_Timer()
     // the earlier close unwinds, is met again at the next check.
     if (m_host.writeRunning && m_host.writeRunning())
         return;
-    // The code that opened a rejected dialog goes on with its Cancel before the window closes; a
+    // The code that opened a closed dialog goes on with its Cancel before the window closes; a
     // dialog that keeps coming back holds the close for kMaxDialogChecks checks at the most.
-    if (RejectOpenDialogs() && ++m_dialogChecks <= kMaxDialogChecks)
+    if (CloseOpenDialogs() && ++m_dialogChecks <= kMaxDialogChecks)
         return;
     Call(m_host.dropProfileEdit);
     // The application quits by itself when its last window closes, but not when a dialog whose
@@ -49,7 +49,7 @@ void ProgramTermination::trmTerminate_Timer()
         QCoreApplication::quit();
 }
 
-bool ProgramTermination::RejectOpenDialogs()
+bool ProgramTermination::CloseOpenDialogs()
 {
     // Message boxes are MsgBox's: a rejected box would answer with its escape or default button,
     // which may be the one that writes.
@@ -59,8 +59,12 @@ bool ProgramTermination::RejectOpenDialogs()
         if (dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog))
             dialogs.append(dialog);
     }
-    // A rejection may run the dialog's own close, which may close or delete others.
+    // Each closes as its close box closes it, which is its Cancel (a list window's own close
+    // waits for a running refresh); one that stays open is rejected. Either may close or delete
+    // others.
     for (const QPointer<QDialog>& dialog : dialogs) {
+        if (dialog && dialog->isVisible())
+            dialog->close();
         if (dialog && dialog->isVisible())
             dialog->reject();
     }

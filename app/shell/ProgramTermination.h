@@ -21,10 +21,11 @@ struct ProgramTerminationHost {
 
 // SIGTERM and SIGINT end the program in every state, and nothing they answer writes: from the
 // request on, every message box gets the answer that writes nothing (MsgBox.h) and the open ones
-// close with it; a check every kCheckMs then rejects the open dialogs (Cancel) and, once none is
-// left, drops a profile edit and closes the main window through its own close, whose unload saves
-// what the program keeps; then the application quits. A device write that runs finishes first:
-// neither happens while a write is on the stack, since the quit would end the write's wait too.
+// close with it; a check every kCheckMs then closes the open dialogs as their close box does
+// (their Cancel; one that stays open is rejected) and, once none is left, drops a profile edit
+// and closes the main window through its own close, whose unload saves what the program keeps;
+// then the application quits. A device write that runs finishes first: neither happens while a
+// write is on the stack, since the quit would end the write's wait too.
 class ProgramTermination : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
 
 private:
     // True when a dialog was open.
-    static bool RejectOpenDialogs();
+    static bool CloseOpenDialogs();
 
     ProgramTerminationHost m_host;
     VBTimer m_trmTerminate;

@@ -114,6 +114,11 @@ public:
     using ProgramE2ETest::sim;
     using ProgramE2ETest::window;
 
+    // Set by a row whose `open` runs a list window's modal loop: the main window was still shown
+    // when that loop ended, so the list was closed by its own Cancel, not unwound by the main
+    // window's close.
+    bool listEndedBeforeMainWindow = false;
+
     void SetUp() override
     {
         EditorE2ETest::SetUp();
@@ -313,6 +318,25 @@ const TerminationRow kRows[] = {
      },
      [](ProgramTerminationE2ETest& t) { return t.window->gobjVL()->WriteRunning(); },
      [](ProgramTerminationE2ETest& t) { EXPECT_EQ(t.FlashedName(), QStringLiteral("VL-Reflashed")); },
+     kConnectedStore},
+    // The network list, opened from a profile being added, is closed through its own close (its
+    // Cancel) before the main window closes; the profile is dropped.
+    {"NetworkListOpen", "nss sip10.77.0.11",
+     [](ProgramTerminationE2ETest& t) {
+         t.ChooseMenuItem("mnuViewWirelessConfiguration");
+         t.window->Wireless()->WC_cmdAdd->click();
+         t.window->Wireless()->WC_cmdScanNetworks->click();
+         t.listEndedBeforeMainWindow = t.window && t.window->isVisible();
+     },
+     [](ProgramTerminationE2ETest&) {
+         QWidget* modal = QApplication::activeModalWidget();
+         return modal && modal->objectName() == QLatin1String("frmSelectNetwork");
+     },
+     [](ProgramTerminationE2ETest& t) {
+         EXPECT_TRUE(t.listEndedBeforeMainWindow);
+         EXPECT_EQ(t.FlashedName(), QStringLiteral("VL-1"));
+         EXPECT_FALSE(vl::app::gblnProfileEditOpen);
+     },
      kConnectedStore},
     // A profile being added is dropped as Cancel: the close is not refused, and the store holds
     // nothing of it.
