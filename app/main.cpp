@@ -33,9 +33,12 @@ int main(int argc, char** argv)
         loadMain();
     else
         vl::app::ShowSplashWhile(loadMain);
+    // A signal during the splash may have met the window before its close could run (the splash
+    // ended first, or the close was put off): the termination's checks then close it, with its
+    // saves, in the event loop.
     if (terminationRequested) {
         window->RequestTermination();
-        return 0;
+        return window->Unloaded() ? 0 : QApplication::exec();
     }
     window->show();
     return QApplication::exec();

@@ -91,6 +91,8 @@ public:
     // What SIGTERM and SIGINT ask for: the program ends in every state, and no box or dialog is
     // answered with a write (ProgramTermination).
     void RequestTermination() { m_termination.Request(); }
+    // The window has unloaded: its close ran and saved what the program keeps.
+    bool Unloaded() const { return m_unloaded; }
 
 protected:
     bool event(QEvent* event) override;
