@@ -1,6 +1,7 @@
 #include "reports/frmParameterList.h"
 
 #include "program/ConnectionFlow.h"
+#include "program/DeviceBinding.h"
 #include "program/FlashResultMessages.h"
 #include "utilities/FirmwareImageList.h"
 #include "widgets/EditorControls.h"
@@ -429,15 +430,19 @@ void frmParameterList::cmdSaveAllSettings_Click()
             mblnSaving = false;
         return;
     }
-    // Asked before anything is written: Cancel leaves the records as they were.
+    // Asked before anything is written: Cancel leaves the records as they were. The link may drop
+    // while the question is open: the window then closes as Cancel and writes nothing.
     const std::shared_ptr<clsGeneralInformation> info = gobjVL ? gobjVL->GeneralInformation() : nullptr;
     if (info && info->blnBoot_Block_Protected()) {
+        const DeviceBinding device(gobjVL);
         const MsgBoxResult answer =
             MsgBox(QString::fromLatin1(kBootBlockLockedText), vbOKCancel, QString::fromLatin1(kBootBlockLockedTitle));
         if (!self)
             return;
-        if (answer == vbCancel) {
+        if (answer == vbCancel || !device.StillConnected()) {
             mblnSaving = false;
+            if (!device.StillConnected())
+                close();
             return;
         }
     }

@@ -475,6 +475,23 @@ TEST_F(ParameterListWindowTest, LockedBootBlockIsAskedAboutBeforeAnythingIsWritt
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), QStringLiteral("Edited"));
 }
 
+// The link drops while the locked-boot-block question is open: OK then writes nothing and the
+// window closes as it does for any lost connection.
+TEST_F(ParameterListWindowTest, ALinkLostDuringTheLockedBootBlockQuestionClosesTheWindowWithoutAWrite)
+{
+    StartDevice([](vl::sim::DeviceConfig& config) { config.bootLocked = true; });
+    Connect();
+    Open();
+    Par("txtVLName", 0)->setText(QStringLiteral("Edited"));
+
+    boxes.expect(QString::fromLatin1(kBootBlockLocked), vbOK, [this] { controller->Disconnect(); });
+    window->cmdSaveAllSettings->click();
+    ASSERT_EQ(boxes.shown().size(), 1u) << "no other box: no flash was tried";
+    EXPECT_TRUE(Closed());
+    EXPECT_NE(controller->Parameter_1()->strVL_Name(), QStringLiteral("Edited"));
+    EXPECT_TRUE(mainWindow.isEnabled());
+}
+
 TEST_F(ParameterListWindowTest, OnlyALostConnectionClosesTheWindow)
 {
     StartDevice();
