@@ -6,8 +6,6 @@
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 
-#include "platform/Tone.h"
-
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
@@ -381,7 +379,7 @@ void EthernetPanel::VL_txtDefaultMACAddress_KeyPress(int& KeyAscii)
         return;
     }
     KeyAscii = 0;
-    Beep(880, 250);
+    RefusalBeep();
 }
 
 void EthernetPanel::VL_txtDefaultMACAddress_Change()

@@ -4,6 +4,7 @@
 #include "program/FlashResultMessages.h"
 #include "program/HostCall.h"
 #include "program/Panels.h"
+#include "program/clsWirelessProfile.h"
 
 #include "common/Delay.h"
 #include "common/NetworkTypes.h"
@@ -181,7 +182,7 @@ void SettingsActions::ClearWepKeysWhenWepIsOff() const
     const auto par = Parameters();
     if (!par || par->lngWEP_Status() != 0)
         return;
-    for (qint32 key = 0; key < 4; ++key) {
+    for (qint32 key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
         par->set_strWEP_Key(key, QString());
         par->set_lngWEP_Encryption_Type(key, 0);
         par->set_lngWEP_Length(key, 0);

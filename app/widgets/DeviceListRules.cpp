@@ -1,6 +1,7 @@
 #include "widgets/DeviceListRules.h"
 
 #include "common/IsValidIPAddress.h"
+#include "common/NetworkTypes.h"
 
 #include <QChar>
 
@@ -23,9 +24,9 @@ constexpr char16_t kHiddenNameMark = 220;
 QString NetworkTypeText(qint32 type)
 {
     switch (type) {
-    case 3: return kPeerToPeer;
-    case 4: return kInfrastructure;
-    case 6: return kWirelessBridge;
+    case kNetworkTypePeerToPeer: return kPeerToPeer;
+    case kNetworkTypeInfrastructure: return kInfrastructure;
+    case kNetworkTypeBridge: return kWirelessBridge;
     default: return {};
     }
 }
@@ -90,11 +91,11 @@ QStringList DeviceListFixedTexts(int column)
 std::optional<qint32> NetworkTypeFromText(const QString& text)
 {
     if (text == kPeerToPeer)
-        return 3;
+        return kNetworkTypePeerToPeer;
     if (text == kInfrastructure)
-        return 4;
+        return kNetworkTypeInfrastructure;
     if (text == kWirelessBridge)
-        return 6;
+        return kNetworkTypeBridge;
     return std::nullopt;
 }
 
