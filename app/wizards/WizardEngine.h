@@ -1,6 +1,5 @@
 #pragma once
 
-#include "program/Panels.h"
 #include "wizards/WizardCodes.h"
 #include "wizards/WizardPage.h"
 

@@ -1,5 +1,7 @@
 #include "tests/app/wizards/wizardpages_network/WizardPagesHarness.h"
 
+#include "program/Panels.h"
+
 #include "tests/support/ScriptedMsgBoxes.h"
 
 #include "wizards/WizardEngine.h"
