@@ -491,7 +491,7 @@ void frmMain::CreateConnectionFlow()
         if (m_wizard)
             m_wizard->EndRun();
     };
-    host.deviceWriteRunning = [this] { return DeviceWriteRunning(m_gobjVL.get(), m_settings.get(), m_firmware); };
+    host.deviceWriteRunning = [this] { return DeviceWriting(); };
     host.AskToSaveChanges = [this] { return !m_settings || m_settings->AskToSaveChanges(); };
     host.isMinimized = [this] { return isMinimized(); };
     host.isEnabled = [this] { return WindowEnabled(*this); };
@@ -718,10 +718,12 @@ void frmMain::StopTimersForClose()
     m_flow->trmVLInitialize().set_Enabled(false);
 }
 
+bool frmMain::DeviceWriting() const { return DeviceWriteRunning(m_gobjVL.get(), m_settings.get(), m_firmware); }
+
 ProgramTerminationHost frmMain::TerminationHost()
 {
     ProgramTerminationHost host;
-    host.writeRunning = [this] { return DeviceWriteRunning(m_gobjVL.get(), m_settings.get(), m_firmware); };
+    host.writeRunning = [this] { return DeviceWriting(); };
     host.dropProfileEdit = [this] {
         if (m_wireless && (gblnProfileAddMode || gblnProfileEditMode))
             m_wireless->WC_cmdCancel_Click();

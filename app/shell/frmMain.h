@@ -132,6 +132,8 @@ private:
     bool Connected() const;
     void StopTimersForClose();
     ProgramTerminationHost TerminationHost();
+    // A device write runs, or its result box is open (DeviceWriteRunning over this window's writers).
+    bool DeviceWriting() const;
 
     std::unique_ptr<clsEthernetController> m_gobjVL;
     std::unique_ptr<ConnectionFlow> m_flow;
