@@ -8,19 +8,9 @@ namespace vl::app {
 
 namespace {
 
-// 127.0.0.0/8, the loopback block: no target lies in it.
-constexpr quint32 kLoopbackFirst = 127U << 24;
-constexpr quint32 kLoopbackLast = (128U << 24) - 1;
-
-bool RangeCrossesLoopback(quint32 first, quint32 last)
-{
-    return first <= kLoopbackLast && last >= kLoopbackFirst;
-}
-
+// The addresses from `first` to `last` (first < last) but their .0 hosts.
 quint64 UsableRangeAddresses(quint32 first, quint32 last)
 {
-    if (last < first)
-        return 0;
     // Every block of 256 addresses has its .0 in it: count the .0 hosts from `first` to `last`.
     const quint64 all = quint64(last) - first + 1;
     const quint64 zeros = quint64(last >> 8) - (first >> 8) + ((first & 0xFFU) == 0 ? 1 : 0);
@@ -58,9 +48,9 @@ BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop)
     if (last <= first)
         return Refused(kStopNotGreaterText);
     // Judged by arithmetic before any walk, so the walk below visits at most a few hundred
-    // addresses. A range across 127/8 spans more than 16 million addresses: too large, whatever
-    // usable addresses lie on either side of the block.
-    if (RangeCrossesLoopback(first, last) || UsableRangeAddresses(first, last) > kMaxRangeTargets)
+    // addresses. The count includes 127/8: a range across it spans more than 16 million
+    // addresses and is too large, whatever usable addresses lie on either side of the block.
+    if (UsableRangeAddresses(first, last) > kMaxRangeTargets)
         return Refused(kRangeTooLargeText);
 
     BulkTargets result;

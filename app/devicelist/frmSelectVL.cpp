@@ -407,15 +407,7 @@ bool frmSelectVL::AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs)
     return true;
 }
 
-void frmSelectVL::AddVLToList(const VL_Block& block)
-{
-    QSet<QString> listed = ListedMacs();
-    const int selected = flxVL->Row();
-    if (!AppendVLRow(block, listed))
-        return;
-    flxVL->SelectRow(selected);
-    SortVLList();
-}
+void frmSelectVL::AddVLToList(const VL_Block& block) { AddVLsToList(QVector<VL_Block>{block}, 1); }
 
 // The rows of a scan are appended first and sorted once. The sort is stable, so this gives the
 // order that a sort after each addition gives, ties included: either way it is the grid's rows
