@@ -1,6 +1,7 @@
 #include "wizards/WizardFinish.h"
 
 #include "program/ConnectionFlow.h"
+#include "program/DeviceBinding.h"
 #include "program/HostCall.h"
 #include "program/Panels.h"
 #include "wizards/WizardCodes.h"
@@ -218,7 +219,7 @@ bool ChannelOffered(qint32 channel, qint32 channelList)
 std::optional<PartnerRefusal> SecondVLRefusal(const clsWizard& run, const QString& firstVLMac,
                                               const PartnerDevice& partner)
 {
-    if (!firstVLMac.isEmpty() && firstVLMac.compare(partner.strMac_Address, Qt::CaseInsensitive) == 0)
+    if (DeviceBinding::SameDevice(firstVLMac, partner.strMac_Address))
         return PartnerRefusal{QString::fromLatin1(kSameVLAgainText), vbOKOnly + vbExclamation};
     if (!WritesWirelessSettings(run.WizardType()))
         return std::nullopt;
@@ -319,21 +320,20 @@ void WizardFinish::SetButtonsEnabled(bool enabled)
     engine.SetButtonEnabled(WizardButton::Back, enabled);
 }
 
-QString WizardFinish::ConnectedMac() const
+clsEthernetController* WizardFinish::Controller() const
 {
     const WizardPanelHost& host = m_panel.Host();
-    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
-    const std::shared_ptr<clsBoot_Block> boot = vl ? vl->Boot_Block() : nullptr;
-    return boot ? boot->strMac_Address() : QString();
+    return host.controller ? host.controller() : nullptr;
 }
+
+QString WizardFinish::ConnectedMac() const { return DeviceBinding::ConnectedMac(Controller()); }
 
 PartnerDevice WizardFinish::ConnectedPartner() const
 {
     PartnerDevice partner;
     partner.strMac_Address = ConnectedMac();
     partner.glngFirmwareBuildLevel = ProgramConnectionGlobals().glngFirmwareBuildLevel;
-    const WizardPanelHost& host = m_panel.Host();
-    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    const clsEthernetController* vl = Controller();
     if (const std::shared_ptr<clsGeneralInformation> info = vl ? vl->GeneralInformation() : nullptr)
         partner.lngChannelList = info->lngChannelList();
     return partner;
@@ -341,16 +341,14 @@ PartnerDevice WizardFinish::ConnectedPartner() const
 
 void WizardFinish::WriteIntoDevice(const ParameterWrites& writes) const
 {
-    const WizardPanelHost& host = m_panel.Host();
-    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    const clsEthernetController* vl = Controller();
     if (const std::shared_ptr<clsParameter_1> P = vl ? vl->Parameter_1() : nullptr)
         ApplyParameterWrites(writes, *P);
 }
 
 bool WizardFinish::DeviceConnected() const
 {
-    const WizardPanelHost& host = m_panel.Host();
-    const clsEthernetController* vl = host.controller ? host.controller() : nullptr;
+    const clsEthernetController* vl = Controller();
     return vl && vl->ConnectionState() == vlConnected;
 }
 

@@ -9,6 +9,7 @@
 
 namespace vl {
 class ParameterRecord;
+class clsEthernetController;
 }
 
 namespace vl::app {
@@ -104,7 +105,9 @@ public:
 
 private:
     void SetButtonsEnabled(bool enabled);
-    // The connected device's Boot_Block MAC; empty without one.
+    // The panel's controller (gobjVL); null without one.
+    clsEthernetController* Controller() const;
+    // The connected device's Boot_Block MAC; empty when none is connected.
     QString ConnectedMac() const;
     PartnerDevice ConnectedPartner() const;
     void WriteIntoDevice(const ParameterWrites& writes) const;
