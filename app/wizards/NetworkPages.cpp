@@ -1,6 +1,7 @@
 #include "wizards/NetworkPages.h"
 
 #include "program/HostCall.h"
+#include "program/Panels.h"
 #include "wizards/WizardCodes.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
