@@ -189,8 +189,9 @@ bool frmIPConfiguration::ValidateAndApply()
 {
     for (QLabel* label : {lblIPAddress, lblSubnetMask, lblGateway})
         MarkFieldRefused(label, false);
-    // The entries were loaded from another device's records, or from none.
-    if (m_device.ConnectedElsewhere())
+    // The entries were loaded from another device's records, or from none: the window closes as
+    // Cancel.
+    if (m_device.CancelIfConnectedElsewhere(*this))
         return false;
 
     if (EthernetSettingsEditable(Controller())) {
@@ -206,9 +207,11 @@ bool frmIPConfiguration::ValidateAndApply()
             return false;
         }
         // The questions ran the event loop: the connection may have ended, or gone to another
-        // device, before the answer came.
-        if (!m_device.StillConnected())
+        // device, before the answer came; the window then closes as Cancel.
+        if (!m_device.StillConnected()) {
+            reject();
             return false;
+        }
         for (QLabel* label : {lblIPAddress, lblSubnetMask, lblGateway})
             MarkFieldRefused(label, false);
         WriteEntries();

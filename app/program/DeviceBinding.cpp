@@ -30,6 +30,14 @@ void DeviceBinding::CancelOnConnectionEnd(QDialog& dialog) const
         Qt::DirectConnection);
 }
 
+bool DeviceBinding::CancelIfConnectedElsewhere(QDialog& dialog) const
+{
+    if (!ConnectedElsewhere())
+        return false;
+    dialog.reject();
+    return true;
+}
+
 QString DeviceBinding::ConnectedMac(const clsEthernetController* controller)
 {
     if (!controller || controller->ConnectionState() != vlConnected)

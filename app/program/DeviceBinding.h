@@ -35,6 +35,9 @@ public:
     // From now on, every connection state the controller reports other than vlConnected closes
     // `dialog` as Cancel (reject) while it is shown. The connection goes with the dialog.
     void CancelOnConnectionEnd(QDialog& dialog) const;
+    // When ConnectedElsewhere(), closes `dialog` as Cancel and returns true: what it holds must
+    // not be written into the device connected now.
+    bool CancelIfConnectedElsewhere(QDialog& dialog) const;
 
     // The MAC address of the device `controller` is connected to; empty when not connected.
     static QString ConnectedMac(const clsEthernetController* controller);

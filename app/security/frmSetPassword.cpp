@@ -374,10 +374,7 @@ void frmSetPassword::cmdCancel_Click() { reject(); }
 
 bool frmSetPassword::RefusedForAnotherDevice()
 {
-    if (!m_device.ConnectedElsewhere())
-        return false;
-    reject();
-    return true;
+    return m_device.CancelIfConnectedElsewhere(*this);
 }
 
 // Checks the read/write frame and, from its build level, the read-only frame; writes the
