@@ -140,7 +140,7 @@ void ConnectionFlow::trmVLInitialize_Timer()
     if (g.gblnWizardSecondVLPending) {
         g.gblnWizardSecondVLPending = false;
         MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
-        Call(m_host.hideWizardSecondVLPage);
+        Call(m_host.endWizardRun);
         ShowPanel(kGeneralInformationPanel, false);
     }
 }

@@ -60,7 +60,6 @@ struct ConnectionHost {
     std::function<void()> tickRestoreFactoryDefaults;               // FU_chkRestoreFactoryDefaults
     std::function<void()> FU_cmdUpdateFlash_Click;
     std::function<void()> WZ_ConfigureSecondVL;
-    std::function<void()> hideWizardSecondVLPage;  // WZ_frmMain(19)
     // Ends a wizard run that cannot go on, writing nothing: a fresh run on frame 0, which
     // unlocks the views.
     std::function<void()> endWizardRun;

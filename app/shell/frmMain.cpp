@@ -483,10 +483,6 @@ void frmMain::CreateConnectionFlow()
         if (m_wizard)
             m_wizard->WZ_ConfigureSecondVL();
     };
-    host.hideWizardSecondVLPage = [this] {
-        if (m_wizard)
-            m_wizard->HideSecondVLPage();
-    };
     host.endWizardRun = [this] {
         if (m_wizard)
             m_wizard->EndRun();

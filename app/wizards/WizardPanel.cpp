@@ -164,11 +164,6 @@ QGroupBox* WizardPanel::WZ_frmMain(int index) const
     return index >= 0 && index < kWizardFrameCount ? m_frames[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void WizardPanel::HideSecondVLPage()
-{
-    m_engine.SetFrameVisible(kFinishingFrame, false);
-}
-
 bool WizardPanel::WizardUsable() const
 {
     const LoginMode mode = m_host.Get_LogInMode ? m_host.Get_LogInMode() : No_Login;

@@ -94,8 +94,6 @@ public:
 
     // The page frame `index` 0..19 (null for other numbers).
     QGroupBox* WZ_frmMain(int index) const;
-    // Hides page frame 19, the wait for the second device, when the wizard is abandoned.
-    void HideSecondVLPage();
 
     // Creates option WZ_optWizard(index) with `caption` on page frame `frame`, its click handled
     // by WZ_optWizard_Click, and puts it in the frame's layout when the frame has one.

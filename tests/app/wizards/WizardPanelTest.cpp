@@ -197,9 +197,10 @@ TEST_F(WizardPanelTest, PendingSecondDeviceKeepsTheRunAndThePage)
     EXPECT_FALSE(command1.isEnabled());
     EXPECT_TRUE(panel.WZ_optWizard[0]->isChecked());
 
-    // Abandoned: the connect sequencer hides the waiting page.
-    panel.HideSecondVLPage();
-    EXPECT_TRUE(VisibleFrames().empty());
+    // Abandoned: the connect sequencer ends the run; the waiting page goes with it.
+    panel.EndRun();
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{0});
+    EXPECT_EQ(Current(), 0);
 }
 
 TEST_F(WizardPanelTest, EnteringDuringTheFinishKeepsTheRun)

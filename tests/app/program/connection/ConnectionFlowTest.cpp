@@ -2,6 +2,7 @@
 
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
+#include "program/Panels.h"
 #include "shell/GeneralInformationPanel.h"
 
 #include "common/MasterLoginPassPhrase.h"
@@ -280,6 +281,21 @@ TEST_F(ConnectionFlowTest, RefusedConnectOfTheChosenDeviceShowsItsBoxAndDropsThe
     EXPECT_FALSE(vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending);
     EXPECT_FALSE(flow->mblnConnecting);
     EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+}
+
+// The device list closed without a choice while the wizard waited for its second device: the
+// run ends (the finishing page goes with it) and General Information is shown after the box.
+TEST_F(ConnectionFlowTest, NoDeviceChosenForThePendingWizardDeviceEndsTheRun)
+{
+    CreateFlow();
+    onDeviceList = [] { vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP.clear(); };
+    vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending = true;
+    boxes.expect(QString::fromLatin1(vl::app::kWizardAbortedText));
+    flow->trmVLInitialize_Timer();
+    EXPECT_FALSE(vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending);
+    ASSERT_GE(wizardRunEndedAt, 0);
+    EXPECT_EQ(std::vector<qint32>(panels.begin() + wizardRunEndedAt, panels.end()),
+              std::vector<qint32>{vl::app::kGeneralInformationPanel});
 }
 
 // Each kind of tick waits while a write to a device runs (its result box included): the tick
