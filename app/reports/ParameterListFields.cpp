@@ -265,10 +265,13 @@ bool PassesCheck(ParameterCheck check, const QString& text)
 
 std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text)
 {
+    // An address is checked and stored through one parse: its plain form is what is written.
+    if (field.check == ParameterCheck::IPAddress) {
+        const std::optional<QString> plain = CanonicalDottedQuad(text);
+        return plain ? std::optional<QVariant>(*plain) : std::nullopt;
+    }
     if (!PassesCheck(field.check, text))
         return std::nullopt;
-    if (field.check == ParameterCheck::IPAddress)
-        return QVariant(*CanonicalDottedQuad(text));
     return ParameterValue(field.format, text);
 }
 
