@@ -27,11 +27,13 @@ std::u32string NameKey(const QString& name)
 
 }  // namespace
 
+// The names' set has already said the name is there; the compare that NameKey follows finds it
+// without building a key per profile.
 ProfileCollection::const_iterator ProfileCollection::Position(const QString& name) const
 {
-    const std::u32string key = NameKey(name);
-    return std::find_if(m_profiles.begin(), m_profiles.end(),
-                        [&key](const clsWirelessProfile& p) { return NameKey(p.strProfile_Name()) == key; });
+    return std::find_if(m_profiles.begin(), m_profiles.end(), [&name](const clsWirelessProfile& p) {
+        return p.strProfile_Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 bool ProfileCollection::Add(const clsWirelessProfile& profile)
