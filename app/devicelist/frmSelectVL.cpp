@@ -760,15 +760,7 @@ bool frmSelectVL::StartBulkRun()
 }
 
 // Each entry keeps its file's real path: the run flashes that file, whatever other lists show.
-void frmSelectVL::FillFirmwareImageList()
-{
-    const QList<FirmwareImageFile> files = FirmwareImageFiles(FirmwareImageFolder());
-    if (files.isEmpty())
-        return;
-    for (const FirmwareImageFile& file : files)
-        cboFirmwareImage->addItem(FirmwareImageDisplayText(file.baseName), file.path);
-    cboFirmwareImage->setCurrentIndex(0);
-}
+void frmSelectVL::FillFirmwareImageList() { AddFirmwareImages(*cboFirmwareImage); }
 
 void frmSelectVL::cmdCancel_Click()
 {

@@ -468,13 +468,7 @@ void frmParameterList::cmdSaveAllSettings_Click()
     setFocus();
 }
 
-void frmParameterList::FillFirmwareImageList()
-{
-    for (const FirmwareImageFile& file : FirmwareImageFiles(FirmwareImageFolder()))
-        FU_cboFirmwareImage->addItem(FirmwareImageDisplayText(file.baseName), file.path);
-    if (FU_cboFirmwareImage->count() > 0)
-        FU_cboFirmwareImage->setCurrentIndex(0);
-}
+void frmParameterList::FillFirmwareImageList() { AddFirmwareImages(*FU_cboFirmwareImage); }
 
 bool frmParameterList::FlashSelectedImage()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/DataFolder.h"
 
+#include <QComboBox>
 #include <QDir>
 
 #include <algorithm>
@@ -68,6 +69,16 @@ QStringList FirmwareImageDisplayTexts(const QString& folder)
     for (const QString& base : FirmwareImageBaseNames(folder))
         texts << FirmwareImageDisplayText(base);
     return texts;
+}
+
+void AddFirmwareImages(QComboBox& list)
+{
+    const QList<FirmwareImageFile> files = FirmwareImageFiles(FirmwareImageFolder());
+    if (files.isEmpty())
+        return;
+    for (const FirmwareImageFile& file : files)
+        list.addItem(FirmwareImageDisplayText(file.baseName), file.path);
+    list.setCurrentIndex(0);
 }
 
 }  // namespace vl::app

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
+
 namespace vl::app {
 
 // The folder of the firmware image files: "ImageData" in the data folder.
@@ -32,5 +34,9 @@ QString FirmwareImageBaseName(const QString& displayText);
 
 // The display texts of the images in `folder`, newest first.
 QStringList FirmwareImageDisplayTexts(const QString& folder);
+
+// Appends every image of the image folder to `list`, newest first, each entry's data its real
+// path (the file the entry flashes), and chooses the first; a list without images stays as it is.
+void AddFirmwareImages(QComboBox& list);
 
 }  // namespace vl::app
