@@ -294,18 +294,18 @@ qint32 DiagnosticPanel::NetworkType() const
 
 qint32 DiagnosticPanel::SelectedSampleTime() const { return DU_cmbSampleTime->currentData().toInt(); }
 
-void DiagnosticPanel::SetInterval(VBTimer& timer, qint32 ms) const
+int DiagnosticPanel::ScaledInterval(qint32 ms) const
 {
-    timer.set_Interval(ms > 0 ? qMax(1, ms / m_timings.intervalDivisor) : 0);
+    return ms > 0 ? qMax(1, ms / m_timings.intervalDivisor) : 0;
 }
+
+void DiagnosticPanel::SetInterval(VBTimer& timer, qint32 ms) const { timer.set_Interval(ScaledInterval(ms)); }
 
 // The sampler's interval while scanning for a connection: the slow pace, or none while "Pause!"
 // is chosen (a pause chosen during a tick's wait holds when that tick starts the scanning).
 int DiagnosticPanel::ScanningInterval() const
 {
-    if (SelectedSampleTime() == 0)
-        return 0;
-    return qMax(1, m_timings.scanningSampleTime / m_timings.intervalDivisor);
+    return SelectedSampleTime() == 0 ? 0 : ScaledInterval(m_timings.scanningSampleTime);
 }
 
 void DiagnosticPanel::StartSampler()

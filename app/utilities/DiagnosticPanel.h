@@ -160,6 +160,8 @@ private:
     qint32 SelectedSampleTime() const;
     int ScanningInterval() const;
     void StartSampler();
+    // `ms` scaled by the timing table's divisor, at least 1; 0 (no timer) for 0.
+    int ScaledInterval(qint32 ms) const;
     void SetInterval(VBTimer& timer, qint32 ms) const;
     // The link-quality sound stops and its SNR is 0 (no link to judge).
     void SilenceLinkTone();
