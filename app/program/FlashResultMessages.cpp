@@ -27,9 +27,9 @@ QString flashErrorTail(FlashErrorTail tail)
 
 }  // namespace
 
-std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, bool erasedRecords)
+std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, bool lostRecords)
 {
-    if (result == Flash_Error && erasedRecords)
+    if (result == Flash_Error && lostRecords)
         return FlashResultMessage{QString::fromLatin1(kMemoryFaultTitle), QString::fromLatin1(kMemoryFaultText)};
     switch (result) {
     case Flash_Error:
@@ -55,8 +55,8 @@ std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorT
 
 bool ShowFlashResultMessage(qint32 result, FlashErrorTail tail, const clsEthernetController* writer)
 {
-    const bool erasedRecords = writer && writer->WriteRefusedForErasedRecords();
-    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, erasedRecords);
+    const bool lostRecords = writer && writer->WriteRefusedForLostRecords();
+    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, lostRecords);
     if (!message)
         return false;
     MsgBox(message->text, vbOKOnly + vbCritical, message->title);

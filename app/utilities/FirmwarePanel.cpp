@@ -375,7 +375,7 @@ void FirmwarePanel::ReportResult(qint32 result, const QString& path)
             // The title of the box a single update would show says what went wrong.
             const clsEthernetController* vl = Controller();
             const auto message = FlashResultMessages(result, FlashErrorTail::FirmwareWrite,
-                                                     vl && vl->WriteRefusedForErasedRecords());
+                                                     vl && vl->WriteRefusedForLostRecords());
             WriteLogEntry(BulkImageLine(kDownloadFailedLine, path)
                           + (message ? QStringLiteral(" (%1)").arg(message->title) : QString()));
         }

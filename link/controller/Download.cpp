@@ -2,6 +2,7 @@
 
 #include "controller/ComponentState.h"
 #include "controller/Flash.h"
+#include "controller/KeptWrites.h"
 #include "controller/Packets.h"
 #include "controller/Timings.h"
 #include "controller/frmLogin.h"
@@ -250,13 +251,17 @@ bool DownloadConfiguration()
 {
     lngDownloadStartTime = TickCount();
     blnSlowDownload = false;
+    UnbindKeptWrites();
     if (!ReadGeneralInformation() || !ReadBootStatus() || !ReadParameterBlock() || !ReadBootBlock()
         || !ReadWhichPar())
         return false;
     // A device running from its backup keeps its valid record in PAR2: a later settings write
     // must write that back, not a copy of the invalid PAR1.
-    if (CurrentGeneralInformation()->strWhich_Par() == QLatin1String("backup") && !ReadBackupParameterBlock())
+    const bool backupSet = CurrentGeneralInformation()->strWhich_Par() == QLatin1String("backup");
+    if (backupSet && !ReadBackupParameterBlock())
         return false;
+    // Judged on the records exactly as read, before any field of them is read and repaired.
+    BindKeptWrites(strVLIPAddress, backupSet);
     if (TicksSince(lngDownloadStartTime) > static_cast<quint32>(Timings().slowDownload))
         blnSlowDownload = true;
 

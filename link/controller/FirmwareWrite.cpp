@@ -151,27 +151,24 @@ void CopyPages(BootImage& to, const BootImage& from, std::span<const qint32> pag
         to[static_cast<std::size_t>(page)] = from[static_cast<std::size_t>(page)];
 }
 
-// The BOOT area to write back. After a write to this unit that did not complete, the unit's own
-// area may be half erased: the area kept by that write, with the records of the BOOT image that
-// read intact, neither erased nor cut short (and carry the edits made since). Otherwise the device's own area with the
-// records from the BOOT image. Nothing when the device's area could not be read.
-std::unique_ptr<WriteSource> TakeWriteSource(const QString& address, const ParameterRecords& records)
+// The BOOT area to write back: the area kept for this unit by a write to it that did not
+// complete (the unit's own may be half erased now), else the device's own area; with the pages
+// of the boot block and the factory defaults from the BOOT image, which holds what the views show
+// (restored from the kept area where the unit's read erased). Nothing when the device's area
+// could not be read.
+std::unique_ptr<WriteSource> TakeWriteSource(const ParameterRecords& records)
 {
     auto source = std::make_unique<WriteSource>();
     source->bootProtected = CurrentGeneralInformation()->blnBoot_Block_Protected();
     source->records = records;
     if (source->bootProtected)
         return source;  // the BOOT area is not written
-    const BootImage* kept = KeptBootArea(address);
-    if (kept) {
+    if (const BootImage* kept = KeptBootArea())
         source->boot = *kept;
-    } else if (!ReadDeviceBootArea(source->boot)) {
+    else if (!ReadDeviceBootArea(source->boot))
         return nullptr;
-    }
-    if (!kept || !BootRecordErased(bytBootImage))
-        CopyPages(source->boot, bytBootImage, kBootRecordPages);
-    if (!kept || !(DefaultsRecordErased(bytBootImage) || DefaultsRecordCutShort(bytBootImage, *kept)))
-        CopyPages(source->boot, bytBootImage, kDefaultsPages);
+    CopyPages(source->boot, bytBootImage, kBootRecordPages);
+    CopyPages(source->boot, bytBootImage, kDefaultsPages);
     return source;
 }
 
@@ -186,13 +183,22 @@ bool WriteAreas(const WriteSource& source)
         && WriteMainBlock();
 }
 
-bool RunPass(ProgressSession& progress, const WriteSource& source)
+// The whole flash erased, with the write's copy kept from the moment the request goes out.
+bool EraseAll(KeptWrite& kept)
+{
+    kept.Keep();
+    const EraseOutcome outcome = EraseArea(Area_All);
+    kept.AfterErase(ErasedNothing(outcome));
+    return outcome == EraseOutcome::Erased;
+}
+
+bool RunPass(ProgressSession& progress, const WriteSource& source, KeptWrite& kept)
 {
     progress.Update(Row_Checking, frmProgress::Row_Active);
     if (!progress.Finish(Row_Checking, CheckConnection(Timings().firmwarePingWait)))
         return false;
     progress.Update(Row_Erasing, frmProgress::Row_Active);
-    if (!progress.Finish(Row_Erasing, EraseFlashBlock(Area_All)))
+    if (!progress.Finish(Row_Erasing, EraseAll(kept)))
         return false;
     progress.Update(Row_Programming, frmProgress::Row_Active);
     Delay(Timings().afterErasePause);
@@ -204,10 +210,10 @@ bool RunPass(ProgressSession& progress, const WriteSource& source)
 }
 
 // Passes until one succeeds, at most six; a lost connection ends them at once.
-bool RunPasses(ProgressSession& progress, const WriteSource& source)
+bool RunPasses(ProgressSession& progress, const WriteSource& source, KeptWrite& kept)
 {
     int failedPasses = 0;
-    while (!RunPass(progress, source)) {
+    while (!RunPass(progress, source, kept)) {
         if (CommandConnectionLost())
             return false;
         WriteLog(QStringLiteral("% REPEATING MAIN LOOP"));
@@ -236,34 +242,23 @@ bool FinishWrite(ProgressSession& progress, const WriteSource& source, bool lock
     return true;
 }
 
-// With factory defaults both areas take the file's PAR1 records; otherwise the unit's own, and
-// nothing when they read as erased and no earlier write to this unit kept them.
-std::optional<ParameterRecords> RecordsToWrite(const QString& address, bool useFactoryDefaults)
-{
-    if (useFactoryDefaults)
-        return ParameterRecords{bytFilePar1Image, bytFilePar1Image};
-    return ParameterRecordsToWrite(address);
-}
-
 FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
 {
-    const QString address = strVLIPAddress;
-    const std::optional<ParameterRecords> records = RecordsToWrite(address, useFactoryDefaults);
-    if (!records)
-        return Flash_Error;
+    // With factory defaults both areas take the file's PAR1 record; otherwise the unit's own.
+    const auto records = std::make_unique<ParameterRecords>(
+        useFactoryDefaults ? ParameterRecords{bytFilePar1Image, bytFilePar1Image}
+                           : ParameterRecords{bytPar1Image, bytPar2Image});
     ProgressSession progress(kFirmwareWriteTasks);
     progress.Update(Row_Checking, frmProgress::Row_Active);
-    const std::unique_ptr<WriteSource> source = TakeWriteSource(address, *records);
+    const std::unique_ptr<WriteSource> source = TakeWriteSource(*records);
     if (!source) {
         progress.Update(Row_Checking, frmProgress::Row_Failure);
         return Flash_Error;
     }
-    if (!source->bootProtected)
-        KeepBootArea(address, source->boot);
-    KeepParameterRecords(address, source->records);
-    if (!RunPasses(progress, *source) || !FinishWrite(progress, *source, lockBootBlock))
+    KeptWrite kept(source->records, source->bootProtected ? nullptr : &source->boot, true);
+    if (!RunPasses(progress, *source, kept) || !FinishWrite(progress, *source, lockBootBlock))
         return Flash_Error;
-    ForgetKeptWrites(address);
+    kept.Completed();
     return No_Errors;
 }
 

@@ -162,14 +162,20 @@ std::vector<ImagePage> ParameterAreaPages(const ParImage& image, bool recordOnly
 
 bool WriteLoadAddress(quint32 address) { return LoadAddressRequest(address); }
 
-bool EraseFlashBlock(qint32 area)
+bool EraseFlashBlock(qint32 area) { return EraseArea(area) == EraseOutcome::Erased; }
+
+EraseOutcome EraseArea(qint32 area)
 {
     static constexpr const char* kAreaNames[] = {"BOOT", "PAR1", "PAR2", "MAIN", "ALL"};
     if (area < Area_Boot || area > Area_All)
-        return false;
+        return EraseOutcome::NotSent;
     WriteLog(QStringLiteral("* ERASING %1").arg(QLatin1String(kAreaNames[area - 1])));
     Exchange erase;
-    return SingleRequest(erase, EraseCommand(area), {}, Timings().eraseWait, kDefaultId);
+    if (!SendPacket(erase, {}, EraseCommand(area), kDefaultId))
+        return EraseOutcome::NotSent;
+    if (!WaitForReply(erase, Timings().eraseWait))
+        return EraseOutcome::Unanswered;
+    return erase.Refused() ? EraseOutcome::Refused : EraseOutcome::Erased;
 }
 
 bool WriteBlock(const ImagePage& page)

@@ -18,6 +18,15 @@ bool WriteLoadAddress(quint32 address);
 // area number sends nothing and returns false.
 bool EraseFlashBlock(qint32 area);
 
+// The same, telling an erase that erased nothing for sure (never sent, or refused by the
+// device) from one that may have erased (acknowledged, or unanswered).
+enum class EraseOutcome { NotSent, Refused, Unanswered, Erased };
+EraseOutcome EraseArea(qint32 area);
+inline bool ErasedNothing(EraseOutcome outcome)
+{
+    return outcome == EraseOutcome::NotSent || outcome == EraseOutcome::Refused;
+}
+
 // Writes the page at the device's flash pointer (command 34): one request.
 bool WriteBlock(const ImagePage& page);
 

@@ -1,29 +1,17 @@
 #include "controller/KeptWrites.h"
 
+#include "controller/Packets.h"
+
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsDefaults.h>
 #include <vl_link/clsParameter_1.h>
 
 #include <algorithm>
-#include <map>
+#include <span>
 
 namespace vl::link {
 
-bool blnErasedRecordsRefused = false;
-
 namespace {
-
-struct KeptWrite {
-    std::optional<BootImage> boot;
-    std::optional<ParameterRecords> records;
-    std::optional<QByteArray> unit;  // the MAC field of the unit written, when its boot block read intact
-};
-
-std::map<QString, KeptWrite>& Kept()
-{
-    static std::map<QString, KeptWrite> kept;
-    return kept;
-}
 
 // Where a record's end-of-record tag lies in its image, from the record's table.
 template <typename Record>
@@ -76,44 +64,100 @@ bool CutShort(std::span<const ImagePage> image, std::span<const ImagePage> kept,
     return end.first <= end.last && EndErased(image, end) && !EndErased(kept, end);
 }
 
-// The MAC field of the unit the BOOT image was read from; nothing when its boot block reads
-// erased (a cut write left it so, and the address is all that names the unit then).
+std::vector<KeptEntry>& Kept()
+{
+    static std::vector<KeptEntry> kept;
+    return kept;
+}
+
+ConnectionWrites& Bound()
+{
+    static ConnectionWrites bound;
+    return bound;
+}
+
+// The MAC field of the unit a BOOT image was read from (or is written into); nothing when its
+// boot block reads erased.
 std::optional<QByteArray> UnitMac(const BootImage& image)
 {
-    static const FieldAddress mac = [] {
-        const clsBoot_Block record;
-        return *record.AddressOf(*record.FindField("strMac_Address"));
-    }();
-    static const qint32 size = clsBoot_Block().FindField("strMac_Address")->size;
+    static const clsBoot_Block record;
+    static const FieldDescriptor& field = *record.FindField("strMac_Address");
+    static const FieldAddress mac = *record.AddressOf(field);
     if (BootRecordErased(image))
         return std::nullopt;
     const ImagePage& page = image[static_cast<std::size_t>(mac.page)];
-    return QByteArray(reinterpret_cast<const char*>(page.data()) + mac.byte, size);
+    return QByteArray(reinterpret_cast<const char*>(page.data()) + mac.byte, field.size);
 }
 
-// What is kept for the address, for the unit now connected there: an entry kept for another
-// unit (a spare put in at the same address) is dropped, so that its boot area and settings are
-// never written into this one.
-KeptWrite* KeptFor(const QString& address)
+// What is kept for `unit`: by MAC when its boot block reads intact, else the latest kept at its
+// address.
+std::vector<KeptEntry>::iterator Find(const UnitName& unit)
 {
-    const auto it = Kept().find(address);
-    if (it == Kept().end())
-        return nullptr;
-    const std::optional<QByteArray> unit = UnitMac(bytBootImage);
-    if (it->second.unit && unit && *it->second.unit != *unit) {
-        Kept().erase(it);
-        return nullptr;
+    std::vector<KeptEntry>& kept = Kept();
+    if (unit.mac)
+        return std::find_if(kept.begin(), kept.end(), [&unit](const KeptEntry& entry) {
+            return std::find(entry.macs.begin(), entry.macs.end(), *unit.mac) != entry.macs.end();
+        });
+    const auto latest = std::find_if(kept.rbegin(), kept.rend(),
+                                     [&unit](const KeptEntry& entry) { return entry.address == unit.address; });
+    return latest == kept.rend() ? kept.end() : std::prev(latest.base());
+}
+
+// The entry a write to `unit` keeps its copy in: by MAC, or for a unit whose boot block reads
+// erased the latest at its address that names no unit by MAC, so that it never takes over what is
+// kept for another unit.
+std::vector<KeptEntry>::iterator Own(const UnitName& unit)
+{
+    if (unit.mac)
+        return Find(unit);
+    std::vector<KeptEntry>& kept = Kept();
+    const auto latest = std::find_if(kept.rbegin(), kept.rend(), [&unit](const KeptEntry& entry) {
+        return entry.macs.empty() && entry.address == unit.address;
+    });
+    return latest == kept.rend() ? kept.end() : std::prev(latest.base());
+}
+
+void AddMac(KeptEntry& entry, const std::optional<QByteArray>& mac)
+{
+    if (mac && std::find(entry.macs.begin(), entry.macs.end(), *mac) == entry.macs.end())
+        entry.macs.push_back(*mac);
+}
+
+void CopyPages(BootImage& to, const BootImage& from, qint32 first, qint32 last)
+{
+    for (qint32 page = first; page <= last; ++page)
+        to[static_cast<std::size_t>(page)] = from[static_cast<std::size_t>(page)];
+}
+
+// The BOOT pages of the boot block and of the factory defaults.
+constexpr qint32 kBootRecordFirstPage = 0;
+constexpr qint32 kBootRecordLastPage = 6;
+constexpr qint32 kDefaultsFirstPage = 16;
+constexpr qint32 kDefaultsLastPage = 18;
+
+struct Restored {
+    bool records = false;
+    bool boot = false;
+};
+
+// Puts into the images what the entry holds of the records the unit lost.
+Restored RestoreLostRecords(const KeptEntry& entry)
+{
+    Restored restored;
+    if (entry.records && (RecordErased(bytPar1Image) || RecordCutShort(bytPar1Image, entry.records->par1))) {
+        bytPar1Image = entry.records->par1;
+        bytPar2Image = entry.records->par2;
+        restored.records = true;
     }
-    return &it->second;
-}
-
-// The entry to keep a write's data in, naming the unit when its boot block reads intact.
-KeptWrite& KeepFor(const QString& address)
-{
-    KeptWrite& entry = Kept()[address];
-    if (std::optional<QByteArray> unit = UnitMac(bytBootImage))
-        entry.unit = std::move(unit);
-    return entry;
+    if (entry.boot && BootRecordErased(bytBootImage)) {
+        CopyPages(bytBootImage, *entry.boot, kBootRecordFirstPage, kBootRecordLastPage);
+        restored.boot = true;
+    }
+    if (entry.boot && (DefaultsRecordErased(bytBootImage) || DefaultsRecordCutShort(bytBootImage, *entry.boot))) {
+        CopyPages(bytBootImage, *entry.boot, kDefaultsFirstPage, kDefaultsLastPage);
+        restored.boot = true;
+    }
+    return restored;
 }
 
 }  // namespace
@@ -148,47 +192,102 @@ bool DefaultsRecordCutShort(const BootImage& image, const BootImage& kept)
     return CutShort(image, kept, end);
 }
 
-std::optional<ParameterRecords> ParameterRecordsToWrite(const QString& address)
+void UnbindKeptWrites() { Bound() = ConnectionWrites{}; }
+
+void BindKeptWrites(const QString& address, bool backupSet)
 {
-    const KeptWrite* entry = KeptFor(address);
-    const ParameterRecords* kept = entry && entry->records ? &*entry->records : nullptr;
-    const auto lost = [kept](const ParImage& image, const ParImage& keptImage) {
-        return RecordErased(image) || (kept && RecordCutShort(image, keptImage));
-    };
-    if (!lost(bytPar1Image, kept ? kept->par1 : bytPar1Image) || !lost(bytPar2Image, kept ? kept->par2 : bytPar2Image))
-        return ParameterRecords{bytPar1Image, bytPar2Image};
-    if (!kept) {
-        blnErasedRecordsRefused = true;
-        return std::nullopt;
+    ConnectionWrites bound;
+    bound.unit = UnitName{UnitMac(bytBootImage), address};
+    const auto entry = Find(bound.unit);
+    const Restored restored = entry != Kept().end() ? RestoreLostRecords(*entry) : Restored{};
+    if (restored.records || restored.boot) {
+        bound.restored = true;
+        bound.unit.mac = UnitMac(bytBootImage);
+        WriteLog(QStringLiteral("* The last write to this unit was interrupted: what it was writing is restored"));
     }
-    return *kept;
+    bound.recordsNotRun = !restored.records
+                       && ((RecordErased(bytPar1Image) && RecordErased(bytPar2Image)) || backupSet);
+    Bound() = std::move(bound);
 }
 
-void KeepParameterRecords(const QString& address, const ParameterRecords& records)
+const ConnectionWrites& CurrentConnectionWrites() { return Bound(); }
+
+const BootImage* KeptBootArea()
 {
-    KeepFor(address).records = records;
+    const auto entry = Find(Bound().unit);
+    return entry != Kept().end() && entry->boot ? &*entry->boot : nullptr;
 }
 
-const BootImage* KeptBootArea(const QString& address)
+KeptWrite::KeptWrite(const ParameterRecords& records, const BootImage* boot, bool firmware)
+    : m_unit(Bound().unit), m_entry(std::make_unique<KeptEntry>()), m_firmware(firmware)
 {
-    const KeptWrite* entry = KeptFor(address);
-    return entry && entry->boot ? &*entry->boot : nullptr;
+    AddMac(*m_entry, m_unit.mac);
+    m_entry->address = m_unit.address;
+    m_entry->records = records;
+    if (boot) {
+        m_entry->boot = *boot;
+        AddMac(*m_entry, UnitMac(*boot));
+    }
 }
 
-void KeepBootArea(const QString& address, const BootImage& boot) { KeepFor(address).boot = boot; }
+KeptWrite::~KeptWrite() = default;
 
-void ForgetKeptParameterRecords(const QString& address)
+void KeptWrite::Keep()
 {
-    const auto it = Kept().find(address);
-    if (it == Kept().end())
+    if (m_kept)
         return;
-    it->second.records.reset();
-    if (!it->second.boot)
-        Kept().erase(it);
+    m_kept = true;
+    const auto entry = Own(m_unit);
+    if (entry == Kept().end()) {
+        m_before.reset();
+        Kept().push_back(*m_entry);
+        return;
+    }
+    m_before = std::make_unique<KeptEntry>(*entry);
+    // A settings write leaves the BOOT area a cut firmware write kept for the unit.
+    KeptEntry merged = *m_entry;
+    if (!merged.boot)
+        merged.boot = entry->boot;
+    for (const QByteArray& mac : entry->macs)
+        AddMac(merged, mac);
+    *entry = std::move(merged);
 }
 
-void ForgetKeptWrites(const QString& address) { Kept().erase(address); }
+void KeptWrite::AfterErase(bool erasedNothing)
+{
+    if (!erasedNothing) {
+        m_touched = true;
+        return;
+    }
+    if (m_touched || !m_kept)
+        return;
+    // Nothing of this write reached the unit's flash: what was kept before it stands.
+    m_kept = false;
+    const auto entry = Own(m_unit);
+    if (entry == Kept().end())
+        return;
+    if (m_before)
+        *entry = *m_before;
+    else
+        Kept().erase(entry);
+}
 
-void ForgetAllKeptWrites() { Kept().clear(); }
+void KeptWrite::Completed()
+{
+    const auto entry = Own(m_unit);
+    if (entry == Kept().end())
+        return;
+    if (!m_firmware && entry->boot) {
+        entry->records.reset();
+        return;
+    }
+    Kept().erase(entry);
+}
+
+void ForgetAllKeptWrites()
+{
+    Kept().clear();
+    UnbindKeptWrites();
+}
 
 }  // namespace vl::link

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace vl::link {
@@ -66,8 +67,17 @@ PassResult FailedAt(ProgressSession& progress, qint32 row)
     return CommandConnectionLost() ? PassResult::ConnectionLost : PassResult::Failed;
 }
 
+// Erases one area with the write's copy kept from the moment the request goes out.
+bool EraseKept(qint32 area, KeptWrite& kept)
+{
+    kept.Keep();
+    const EraseOutcome outcome = EraseArea(area);
+    kept.AfterErase(ErasedNothing(outcome));
+    return outcome == EraseOutcome::Erased;
+}
+
 // One pass: ping, erase PAR1 then PAR2, write and verify the record pages of both areas.
-PassResult SettingsWritePass(ProgressSession& progress, const ParameterRecords& records)
+PassResult SettingsWritePass(ProgressSession& progress, const ParameterRecords& records, KeptWrite& kept)
 {
     progress.Update(Row_Connection, frmProgress::Row_Active);
     if (!CheckConnection(Timings().settingsPingWait))
@@ -75,7 +85,7 @@ PassResult SettingsWritePass(ProgressSession& progress, const ParameterRecords& 
 
     progress.Update(Row_Connection, frmProgress::Row_Complete);
     progress.Update(Row_Erase, frmProgress::Row_Active);
-    if (!EraseFlashBlock(Area_Par1) || !EraseFlashBlock(Area_Par2))
+    if (!EraseKept(Area_Par1, kept) || !EraseKept(Area_Par2, kept))
         return FailedAt(progress, Row_Erase);
 
     progress.Update(Row_Erase, frmProgress::Row_Complete);
@@ -89,11 +99,11 @@ PassResult SettingsWritePass(ProgressSession& progress, const ParameterRecords& 
 }
 
 // Runs passes until one writes both areas; a lost connection ends them at once.
-PassResult RunSettingsWritePasses(ProgressSession& progress, const ParameterRecords& records)
+PassResult RunSettingsWritePasses(ProgressSession& progress, const ParameterRecords& records, KeptWrite& kept)
 {
     int failedPasses = 0;
     for (;;) {
-        const PassResult result = SettingsWritePass(progress, records);
+        const PassResult result = SettingsWritePass(progress, records, kept);
         if (result != PassResult::Failed)
             return result;
         ++failedPasses;
@@ -102,9 +112,9 @@ PassResult RunSettingsWritePasses(ProgressSession& progress, const ParameterReco
     }
 }
 
-FlashResults SettingsWrite(ProgressSession& progress, const ParameterRecords& records)
+FlashResults SettingsWrite(ProgressSession& progress, const ParameterRecords& records, KeptWrite& kept)
 {
-    if (RunSettingsWritePasses(progress, records) != PassResult::Written)
+    if (RunSettingsWritePasses(progress, records, kept) != PassResult::Written)
         return Flash_Error;
 
     progress.Update(Row_Programming, frmProgress::Row_Complete);
@@ -143,17 +153,16 @@ void SendRebootRequest(Exchange& reboot)
 
 FlashResults WriteSettingsToVL()
 {
-    // Both areas are erased before either is written: the records are kept until a write to this
-    // unit completes, so that a repeat after a cut writes them and not the erased ones.
-    const QString address = strVLIPAddress;
-    const std::optional<ParameterRecords> records = ParameterRecordsToWrite(address);
-    if (!records)
-        return Flash_Error;
-    KeepParameterRecords(address, *records);
-    const FlashResults result = RunWithProgressWindow(
-        kSettingsWriteTasks, [&records](ProgressSession& progress) { return SettingsWrite(progress, *records); });
+    // Taken once, so that every pass writes the same records whatever happens to the images
+    // meanwhile (a connection loss clears them). Both areas are erased before either is written:
+    // the records are kept from the first erase until a write to this unit completes.
+    const auto records = std::make_unique<ParameterRecords>(ParameterRecords{bytPar1Image, bytPar2Image});
+    KeptWrite kept(*records, nullptr, false);
+    const FlashResults result = RunWithProgressWindow(kSettingsWriteTasks, [&](ProgressSession& progress) {
+        return SettingsWrite(progress, *records, kept);
+    });
     if (result == No_Errors)
-        ForgetKeptParameterRecords(address);
+        kept.Completed();
     return result;
 }
 

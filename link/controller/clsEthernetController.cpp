@@ -1,6 +1,7 @@
 #include <vl_link/clsEthernetController.h>
 
 #include "controller/ComponentState.h"
+#include "controller/FirmwareFileImages.h"
 #include "controller/FirmwareWrite.h"
 #include "controller/Flash.h"
 #include "controller/KeptWrites.h"
@@ -50,8 +51,6 @@ clsEthernetController::clsEthernetController(QObject* parent)
 {
     m_form = new frmMain;
     objController = this;
-    // What earlier writes kept belongs to the controller that ran them.
-    ForgetAllKeptWrites();
 }
 
 clsEthernetController::~clsEthernetController()
@@ -138,32 +137,31 @@ FlashResults clsEthernetController::Write_Flash(const bool& pUseFactoryDefaults,
 {
     const bool useFactoryDefaults = pUseFactoryDefaults;
     const bool lockBootBlock = pLockBootBlock;
-    return RunWrite(WriteKind::Flash, pFilename,
+    return RunWrite({WriteKind::Flash, pFilename, useFactoryDefaults},
                     [&] { return WriteFirmwareWorker(useFactoryDefaults, lockBootBlock); });
 }
 
 FlashResults clsEthernetController::Write_Settings()
 {
-    return RunWrite(WriteKind::Settings, {}, [&] { return WriteSettingsWorker(); });
+    return RunWrite({WriteKind::Settings, {}, false}, [&] { return WriteSettingsWorker(); });
 }
 
 FlashResults clsEthernetController::Write_ResetVL(const bool& pDoNotWaitForRestart)
 {
     const bool doNotWait = pDoNotWaitForRestart;
-    return RunWrite(WriteKind::Reset, {}, [&] { return ResetWorker(doNotWait); });
+    return RunWrite({WriteKind::Reset, {}, false}, [&] { return ResetWorker(doNotWait); });
 }
 
-FlashResults clsEthernetController::RunWrite(WriteKind kind, const QString& filename,
-                                             const std::function<FlashResults()>& worker)
+FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const std::function<FlashResults()>& worker)
 {
     // From the first check on, a write may wait (the question box, the device's replies); a
     // write called from inside those waits would interleave with this one on the device.
     if (m_writeRunning || blnWriteFlowRunning)
         return Flash_Error;
     m_writeRunning = true;
-    blnErasedRecordsRefused = false;
+    m_refusedForLostRecords = false;
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
-    FlashResults result = CheckWrite(kind, filename);
+    FlashResults result = CheckWrite(request);
     if (result == No_Errors) {
         blnWriteFlowRunning = true;
         result = worker();
@@ -176,18 +174,31 @@ FlashResults clsEthernetController::RunWrite(WriteKind kind, const QString& file
     return result;
 }
 
-FlashResults clsEthernetController::CheckWrite(WriteKind kind, const QString& filename) const
+FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
 {
     if (m_connectionState != vlConnected)
         return VL_Not_Present;
     if (!blnUnlocked)
         return DLL_Not_Logged_In;
-    if (kind == WriteKind::Reset)
+    if (request.kind == WriteKind::Reset)
         return No_Errors;
     if (lngLoginMode != Master && lngLoginMode != Read_Write)
         return Incorrect_Permissions;
-    if (kind == WriteKind::Flash && !LoadImageFile(filename))
+    if (request.kind == WriteKind::Flash && !LoadImageFile(request.filename))
         return Cannot_Open_File;
+    if (request.useFactoryDefaults) {
+        // The file's record is what both parameter areas get: without one the unit would be left
+        // on neither parameter set.
+        if (RecordErased(bytFilePar1Image)) {
+            WriteLog(QStringLiteral("% The image file holds no parameter record: not written"));
+            return Cannot_Open_File;
+        }
+    } else if (CurrentConnectionWrites().recordsNotRun) {
+        // The unit would not run the records written (both erased, or it runs from its backup
+        // set): only factory defaults give it settings again.
+        m_refusedForLostRecords = true;
+        return Flash_Error;
+    }
     if (OldFirmwareDeclined())
         return User_Stopped;
     return No_Errors;
@@ -291,7 +302,12 @@ bool clsEthernetController::LogIn(const QString& pPassword, const bool& pDiagnos
 
 LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
-bool clsEthernetController::WriteRefusedForErasedRecords() const { return blnErasedRecordsRefused; }
+bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refusedForLostRecords; }
+
+bool clsEthernetController::InterruptedWriteRestored() const
+{
+    return m_connectionState == vlConnected && CurrentConnectionWrites().restored;
+}
 
 }  // namespace vl
 

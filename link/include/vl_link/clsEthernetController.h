@@ -85,13 +85,17 @@ public:
 
     // 13, 14, 29: the write operations. Checks, in order: connected (VL_Not_Present), unlocked
     // (DLL_Not_Logged_In), Master or Read_Write (Incorrect_Permissions; not for the reset), the
-    // file (Cannot_Open_File; firmware only), the old-firmware question (User_Stopped). A write
-    // called while another write runs returns Flash_Error without touching the device.
-    // What a settings or firmware write meant to write is kept in memory, per device address,
-    // until a write to that address completes: repeated after a write that did not complete, it
-    // puts back the unit's own boot area and, when the unit's records now read as erased, its
-    // own records. Such a unit with nothing kept is refused: Flash_Error, nothing sent
-    // (WriteRefusedForErasedRecords), except for a firmware write with factory defaults.
+    // file (Cannot_Open_File; firmware only), the records (below), the old-firmware question
+    // (User_Stopped). A write called while another write runs returns Flash_Error without
+    // touching the device.
+    // The records: with factory defaults, a file whose parameter record reads erased gives
+    // Cannot_Open_File. Otherwise a unit that would not run the records written (both read
+    // erased, or it runs from its backup set, and no copy kept from an interrupted write to it
+    // was restored) gives Flash_Error with nothing sent (WriteRefusedForLostRecords).
+    // What a settings or firmware write meant to write is kept in memory for the unit from its
+    // first erase until a write to that unit completes; the next connection to a unit whose
+    // records that write left erased or cut short shows it (InterruptedWriteRestored), and the
+    // next write writes it, with the unit's own boot area.
     FlashResults Write_Flash(const bool& pUseFactoryDefaults, const QString& pFilename, const bool& pLockBootBlock);
     FlashResults Write_Settings();
     FlashResults Write_ResetVL(const bool& pDoNotWaitForRestart);
@@ -128,11 +132,16 @@ public:
     bool ConstantTransmitOn() const { return m_constantTransmitOn; }
     // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
     bool WriteRunning() const { return m_writeRunning; }
-    // Whether the last write returned Flash_Error without touching the device because the
-    // parameter records it would write read as erased flash (the unit is on neither parameter
-    // set) and no copy kept from an earlier write to that unit supplied them: only a firmware
-    // write with factory defaults gives such a unit its settings. Cleared when a write starts.
-    bool WriteRefusedForErasedRecords() const;
+    // Whether this controller's last write returned Flash_Error without touching the device
+    // because the unit would not run the parameter records it writes: they read as erased (the
+    // unit is on neither parameter set), or the unit runs from its backup set, and no copy kept
+    // from an interrupted write to it supplied them. Only a firmware write with factory defaults
+    // gives such a unit its settings. Cleared when a write starts.
+    bool WriteRefusedForLostRecords() const;
+    // Whether the last write to the connected unit was interrupted and the download put what
+    // that write meant to write into the records (where the unit read them erased or cut short):
+    // the records show it, and the next Save Settings or firmware update writes it.
+    bool InterruptedWriteRestored() const;
 
 signals:
     // Raised synchronously, inside the call that stored the state, on every store (also when the
@@ -148,8 +157,13 @@ private:
     // The frame of every write: the nested-write refusal, the checks in order, the write flow
     // flag around the worker, then the Connect/Disconnect calls that arrived during the write.
     enum class WriteKind { Flash, Settings, Reset };
-    FlashResults RunWrite(WriteKind kind, const QString& filename, const std::function<FlashResults()>& worker);
-    FlashResults CheckWrite(WriteKind kind, const QString& filename) const;
+    struct WriteRequest {
+        WriteKind kind;
+        QString filename;
+        bool useFactoryDefaults = false;
+    };
+    FlashResults RunWrite(const WriteRequest& request, const std::function<FlashResults()>& worker);
+    FlashResults CheckWrite(const WriteRequest& request);
     static bool OldFirmwareDeclined();
     void RunDeferredCalls();
 
@@ -166,6 +180,7 @@ private:
     bool m_constantTransmitOn = false;
 
     bool m_writeRunning = false;
+    bool m_refusedForLostRecords = false;
     QVector<std::function<void()>> m_deferredCalls;
     link::frmMain* m_form = nullptr;
 };

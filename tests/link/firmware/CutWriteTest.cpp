@@ -1,7 +1,10 @@
 #include "tests/support/ControllerOnSim.h"
 
+#include "controller/KeptWrites.h"
+
 #include "sim/FlashRecords.h"
 
+#include <vl_link/clsDefaults.h>
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -13,8 +16,40 @@ using vl::sim::FlashRecords;
 
 constexpr int kMainPages = 9;
 const QString kOwnName = QStringLiteral("Quay 7 North");
+const QString kEditedName = QStringLiteral("Quay 7 South");
+const QString kSpareMac = QStringLiteral("02:56:58:AA:BB:CC");
 
 quint32 PageAt(quint32 base, int page) { return base + static_cast<quint32>(page) * 256; }
+
+// Flash address of the factory defaults' record: BOOT page 16.
+const quint32 kDefaultsBase = PageAt(proto::kBootBase, 16);
+
+// The parameter fields on the record's last page, given values of their own: a read that repairs
+// them as erased flash (0, 324, empty text) shows in the record's bytes.
+struct EndField {
+    qint32 offset;
+    QByteArray bytes;
+};
+
+QByteArray LittleEndian(qint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((static_cast<quint32>(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+const EndField kEndFields[] = {
+    {512, LittleEndian(512)},                         // lngSerial_MTU_Size_1
+    {516, LittleEndian(40)},                          // lngSerial_Duration_Time_1
+    {520, LittleEndian(1)},                           // lngSerial_Transport_Role_1
+    {524, LittleEndian(2)},                           // lngPC_Card_Connection_Speed
+    {528, LittleEndian(1000)},                        // lngACKTimer
+    {532, QByteArray("look-only", 10)},               // strPassword_Read_Only
+    {596, LittleEndian(1)},                           // lngUse_Default_Route_MAC
+    {608, LittleEndian(1)},                           // lngDHCP_Enabled
+    {612, LittleEndian(1)},                           // lngDHCP_Direction
+};
 
 // The controller against a device whose link dies at one page write, named by its address.
 class CutWriteTest : public ControllerOnSim {
@@ -26,12 +61,44 @@ protected:
         timings.firmwarePingWait = 500;
         timings.settingsPingWait = 500;
         ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
+        // A new process keeps nothing of earlier writes.
+        vl::link::ForgetAllKeptWrites();
         ASSERT_NO_FATAL_FAILURE(StartDevice([](vl::sim::DeviceConfig& config) { config.vlName = kOwnName; }));
+        ASSERT_NO_FATAL_FAILURE(GiveRecordEndsValuesOfTheirOwn());
         ASSERT_NO_FATAL_FAILURE(MarkBootPagesOutsideRecords());
         file = ImageFileBytes(kMainPages * 256);
         path = ImageFile(file);
         ownBoot = device->GetFlash().Area(proto::Area_Boot);
         ownRecord = RecordBytes(proto::kPar1Base);
+    }
+
+    void TearDown() override
+    {
+        ControllerOnSim::TearDown();
+        vl::link::ForgetAllKeptWrites();
+    }
+
+    // Rewrites an area with `change` applied to its bytes (the flash only clears bits: the area is
+    // erased first).
+    void RewriteArea(int area, quint32 base, const std::function<void(QByteArray&)>& change)
+    {
+        QByteArray bytes = device->GetFlash().Area(area);
+        change(bytes);
+        ASSERT_TRUE(device->GetFlash().Erase(area));
+        ASSERT_TRUE(device->GetFlash().Program(base, bytes));
+    }
+
+    void GiveRecordEndsValuesOfTheirOwn()
+    {
+        const auto put = [](qint32 recordStart) {
+            return [recordStart](QByteArray& bytes) {
+                for (const EndField& field : kEndFields)
+                    bytes.replace(recordStart + field.offset, field.bytes.size(), field.bytes);
+            };
+        };
+        ASSERT_NO_FATAL_FAILURE(RewriteArea(proto::Area_Par1, proto::kPar1Base, put(0)));
+        ASSERT_NO_FATAL_FAILURE(RewriteArea(proto::Area_Par2, proto::kPar2Base, put(0)));
+        ASSERT_NO_FATAL_FAILURE(RewriteArea(proto::Area_Boot, proto::kBootBase, put(16 * 256)));
     }
 
     void Connect()
@@ -40,12 +107,18 @@ protected:
         ASSERT_TRUE(ConnectAndWait(10000));
     }
 
-    // A fresh controller, as a new run of the program has: it knows nothing of earlier writes.
+    // A fresh controller in the same process.
     void ConnectWithNewController()
     {
         controller.reset();
         ASSERT_TRUE(WaitUntil([this] { return form.isNull(); }, 3000));
         ASSERT_NO_FATAL_FAILURE(Connect());
+    }
+
+    void Reconnect()
+    {
+        controller->Disconnect();
+        ASSERT_TRUE(ConnectAndWait(10000));
     }
 
     FlashResults Write(bool firmware, bool factoryDefaults = false)
@@ -62,11 +135,32 @@ protected:
         device->SetFault(cut);
     }
 
+    // What the program does on every ordinary path: reads the fields that are repaired when they
+    // read as erased flash, in the current parameters and in the factory defaults.
+    void ReadEveryRepairedField()
+    {
+        for (const ImageRecord* record : {static_cast<const ImageRecord*>(controller->Parameter_1().get()),
+                                          static_cast<const ImageRecord*>(controller->Defaults().get())}) {
+            for (const FieldDescriptor& field : record->Descriptors())
+                if (field.repair != FieldRepair::NoRepair)
+                    record->Property(field.name);
+        }
+    }
+
     // The parameter record as the device's flash holds it in the area from `base`: pages 0 and
     // 1 and the first 104 bytes of page 2.
     QByteArray RecordBytes(quint32 base) const
     {
         return *device->GetFlash().Read(base, clsParameter_1::kRecordSize);
+    }
+
+    // The unit's own record with the name edited (the name is the record's first field).
+    QByteArray EditedRecord() const
+    {
+        QByteArray edited = ownRecord;
+        edited.replace(0, kEditedName.size(), kEditedName.toLatin1());
+        edited[kEditedName.size()] = '\0';
+        return edited;
     }
 
     bool RecordsLost() const
@@ -86,30 +180,33 @@ struct CutRow {
     bool firmware;
     quint32 cutAt;       // the page write the link dies at
     bool recordsLost;    // the cut leaves the unit on neither parameter set
+    bool restored;       // the next connection finds records or boot pages the cut left erased or short
 };
 
 void PrintTo(const CutRow& row, std::ostream* os) { *os << row.name; }
 
 const CutRow kCutRows[] = {
-    {"FirmwareInBootRecord", true, PageAt(proto::kBootBase, 5), true},
-    {"FirmwareInBootAfterItsRecords", true, PageAt(proto::kBootBase, 40), true},
+    {"FirmwareInBootRecord", true, PageAt(proto::kBootBase, 5), true, true},
+    {"FirmwareInBootAfterItsRecords", true, PageAt(proto::kBootBase, 40), true, true},
     // The factory defaults' tag lies on page 17: a cut at page 18 leaves them whole but for their end.
-    {"FirmwareAtDefaultsEnd", true, PageAt(proto::kBootBase, 18), true},
-    {"FirmwareInPar1", true, PageAt(proto::kPar1Base, 1), true},
+    {"FirmwareAtDefaultsEnd", true, PageAt(proto::kBootBase, 18), true, true},
+    {"FirmwareInPar1", true, PageAt(proto::kPar1Base, 1), true, true},
     // The record's tag lies on page 1: a cut at page 2 leaves a record that reads valid but for its end.
-    {"FirmwareAtPar1RecordEnd", true, PageAt(proto::kPar1Base, 2), false},
-    {"FirmwareInPar2", true, PageAt(proto::kPar2Base, 1), false},
-    {"FirmwareAtFirstMainPage", true, PageAt(proto::kMainBase, 0), false},
-    {"FirmwareAtMiddleMainPage", true, PageAt(proto::kMainBase, kMainPages / 2), false},
-    {"FirmwareAtLastMainPage", true, PageAt(proto::kMainBase, kMainPages - 1), false},
-    {"SettingsInPar1", false, PageAt(proto::kPar1Base, 1), true},
-    {"SettingsAtPar1RecordEnd", false, PageAt(proto::kPar1Base, 2), false},
-    {"SettingsInPar2", false, PageAt(proto::kPar2Base, 1), false},
+    {"FirmwareAtPar1RecordEnd", true, PageAt(proto::kPar1Base, 2), false, true},
+    {"FirmwareInPar2", true, PageAt(proto::kPar2Base, 1), false, false},
+    {"FirmwareAtFirstMainPage", true, PageAt(proto::kMainBase, 0), false, false},
+    {"FirmwareAtMiddleMainPage", true, PageAt(proto::kMainBase, kMainPages / 2), false, false},
+    {"FirmwareAtLastMainPage", true, PageAt(proto::kMainBase, kMainPages - 1), false, false},
+    {"SettingsInPar1", false, PageAt(proto::kPar1Base, 1), true, true},
+    {"SettingsAtPar1RecordEnd", false, PageAt(proto::kPar1Base, 2), false, true},
+    {"SettingsInPar2", false, PageAt(proto::kPar2Base, 1), false, false},
 };
 
 class CutWriteRowTest : public CutWriteTest, public ::testing::WithParamInterface<CutRow> {};
 
-TEST_P(CutWriteRowTest, TheSameWriteRepeatedLeavesTheUnitWithItsOwnSettings)
+// Between the cut and the repeat the program reads the records as it does on every path, and the
+// operator edits a field: the unit ends with its own settings and the edit.
+TEST_P(CutWriteRowTest, TheWriteRepeatedAfterReadsAndAnEditLeavesTheUnitItsOwnSettingsAndTheEdit)
 {
     const CutRow& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -120,13 +217,18 @@ TEST_P(CutWriteRowTest, TheSameWriteRepeatedLeavesTheUnitWithItsOwnSettings)
     EXPECT_EQ(RecordsLost(), row.recordsLost);
 
     ASSERT_TRUE(ConnectAndWait(10000));
+    EXPECT_EQ(controller->InterruptedWriteRestored(), row.restored);
+    EXPECT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("real"));
+    ReadEveryRepairedField();
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), kOwnName) << "the views show the unit's own name";
+    controller->Parameter_1()->set_strVL_Name(kEditedName);
     EXPECT_EQ(Write(row.firmware), No_Errors);
 
-    for (const quint32 base : {proto::kPar1Base, proto::kPar2Base})
-        EXPECT_EQ(RecordBytes(base), ownRecord) << (base == proto::kPar1Base ? "PAR1" : "PAR2");
+    EXPECT_EQ(RecordBytes(proto::kPar1Base), EditedRecord()) << "PAR1: the unit's own record and the edit";
+    EXPECT_EQ(RecordBytes(proto::kPar2Base), ownRecord) << "PAR2: the unit's own record as it was before the edit";
     const vl::sim::DeviceRecord record = FlashRecords::Read(device->GetFlash());
     EXPECT_FALSE(record.runsFromBackup);
-    EXPECT_EQ(record.vlName, kOwnName);
+    EXPECT_EQ(record.vlName, kEditedName);
     EXPECT_EQ(record.ipAddress, kSimDeviceAddress);
     EXPECT_EQ(device->GetFlash().Area(proto::Area_Boot), ownBoot) << "the BOOT area as it was before the cut";
     if (row.firmware) {
@@ -138,6 +240,20 @@ TEST_P(CutWriteRowTest, TheSameWriteRepeatedLeavesTheUnitWithItsOwnSettings)
 INSTANTIATE_TEST_SUITE_P(Cuts, CutWriteRowTest, ::testing::ValuesIn(kCutRows),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(CutWriteTest, ANewControllerInTheSameProcessRestoresWhatTheFirstOneKept)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CutAt(PageAt(proto::kPar1Base, 1));
+    ASSERT_EQ(Write(false), Flash_Error);
+    ASSERT_TRUE(RecordsLost());
+
+    ASSERT_NO_FATAL_FAILURE(ConnectWithNewController());
+    EXPECT_TRUE(controller->InterruptedWriteRestored());
+    EXPECT_EQ(Write(false), No_Errors);
+    EXPECT_EQ(RecordBytes(proto::kPar1Base), ownRecord);
+    EXPECT_EQ(RecordBytes(proto::kPar2Base), ownRecord);
+}
+
 TEST_F(CutWriteTest, AUnitOnNeitherSetIsRefusedUntouchedWithNothingKeptButTakesFactoryDefaults)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -145,20 +261,23 @@ TEST_F(CutWriteTest, AUnitOnNeitherSetIsRefusedUntouchedWithNothingKeptButTakesF
     ASSERT_EQ(Write(true), Flash_Error);
     ASSERT_TRUE(RecordsLost());
 
+    // A new run of the program: nothing is kept.
+    vl::link::ForgetAllKeptWrites();
     ASSERT_NO_FATAL_FAILURE(ConnectWithNewController());
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
     const QByteArray flashBefore = device->GetFlash().Bytes();
     for (const bool firmware : {false, true}) {
         SCOPED_TRACE(firmware ? "firmware write" : "settings write");
         device->ClearLog();
         EXPECT_EQ(Write(firmware), Flash_Error);
-        EXPECT_TRUE(controller->WriteRefusedForErasedRecords());
+        EXPECT_TRUE(controller->WriteRefusedForLostRecords());
         EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
         EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
         EXPECT_EQ(controller->ConnectionState(), vlConnected);
     }
 
     EXPECT_EQ(Write(true, true), No_Errors);
-    EXPECT_FALSE(controller->WriteRefusedForErasedRecords());
+    EXPECT_FALSE(controller->WriteRefusedForLostRecords());
     for (const int area : {proto::Area_Par1, proto::Area_Par2})
         EXPECT_EQ(device->GetFlash().Area(area), file.mid(kFilePar1Offset, 8192)) << "area " << area;
     EXPECT_EQ(*device->GetFlash().Read(proto::kMainBase, kMainPages * 256), file.mid(kFileMainOffset));
@@ -175,7 +294,7 @@ TEST_F(CutWriteTest, ASpareAtTheSameAddressGetsNothingKeptForTheUnitItReplaces)
 
     device.reset();
     ASSERT_NO_FATAL_FAILURE(StartDevice([](vl::sim::DeviceConfig& config) {
-        config.macAddress = QStringLiteral("02:56:58:AA:BB:CC");
+        config.macAddress = kSpareMac;
         config.vlName = QStringLiteral("Spare");
     }));
     const QByteArray spareBoot = device->GetFlash().Area(proto::Area_Boot);
@@ -185,26 +304,127 @@ TEST_F(CutWriteTest, ASpareAtTheSameAddressGetsNothingKeptForTheUnitItReplaces)
     device->Reboot();
     ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }, 3000));
     ASSERT_TRUE(ConnectAndWait(10000));
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
 
     const QByteArray flashBefore = device->GetFlash().Bytes();
     EXPECT_EQ(Write(false), Flash_Error);
-    EXPECT_TRUE(controller->WriteRefusedForErasedRecords());
+    EXPECT_TRUE(controller->WriteRefusedForLostRecords());
     EXPECT_EQ(device->GetFlash().Bytes(), flashBefore) << "the first unit's settings are not written";
 
     EXPECT_EQ(Write(true, true), No_Errors);
     EXPECT_EQ(device->GetFlash().Area(proto::Area_Boot), spareBoot) << "the spare's own boot area";
 }
 
-TEST_F(CutWriteTest, AUnitOnItsBackupSetIsNotRefused)
+// The spare's own write at that address leaves what is kept for the first unit, which gets its
+// own boot area and settings back when it returns.
+TEST_F(CutWriteTest, WhatIsKeptForAUnitOutlivesASpareWrittenAtItsAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CutAt(PageAt(proto::kBootBase, 40));
+    ASSERT_EQ(Write(true), Flash_Error);
+    std::unique_ptr<vl::sim::Device> first = std::move(device);
+    first->PowerOff();
+
+    ASSERT_NO_FATAL_FAILURE(StartDevice([](vl::sim::DeviceConfig& config) {
+        config.macAddress = kSpareMac;
+        config.vlName = QStringLiteral("Spare");
+    }));
+    ASSERT_TRUE(ConnectAndWait(10000));
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
+    ASSERT_EQ(Write(true), No_Errors);
+    EXPECT_EQ(FlashRecords::Read(device->GetFlash()).vlName, QStringLiteral("Spare"));
+    device->PowerOff();
+
+    device = std::move(first);
+    ASSERT_TRUE(device->PowerOn());
+    ASSERT_TRUE(ConnectAndWait(10000));
+    EXPECT_TRUE(controller->InterruptedWriteRestored());
+    EXPECT_EQ(Write(true), No_Errors);
+    EXPECT_EQ(device->GetFlash().Area(proto::Area_Boot), ownBoot) << "BOOT pages 40-63 are the unit's own";
+    EXPECT_EQ(RecordBytes(proto::kPar1Base), ownRecord);
+    EXPECT_EQ(RecordBytes(proto::kPar2Base), ownRecord);
+}
+
+// A write that erased nothing keeps nothing: a factory-defaults write that never got past its
+// ping, or whose erase the device refused, leaves no copy that could later replace the unit's
+// records (here records whose last bytes an older unit leaves erased).
+struct UntouchedRow {
+    const char* name;
+    const char* fault;
+};
+
+void PrintTo(const UntouchedRow& row, std::ostream* os) { *os << row.name; }
+
+class UntouchedWriteTest : public CutWriteTest, public ::testing::WithParamInterface<UntouchedRow> {};
+
+TEST_P(UntouchedWriteTest, LeavesNothingKeptAndTheNextSaveWritesTheUnitsOwnRecord)
+{
+    const auto eraseRecordEnd = [](QByteArray& bytes) { bytes.replace(512, 104, QByteArray(104, '\xFF')); };
+    ASSERT_NO_FATAL_FAILURE(RewriteArea(proto::Area_Par1, proto::kPar1Base, eraseRecordEnd));
+    ASSERT_NO_FATAL_FAILURE(RewriteArea(proto::Area_Par2, proto::kPar2Base, eraseRecordEnd));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    device->SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(GetParam().fault)));
+    ASSERT_EQ(Write(true, true), Flash_Error);
+    device->ClearFaults();
+    ASSERT_EQ(RecordBytes(proto::kPar1Base).mid(0, 512), ownRecord.mid(0, 512)) << "the unit untouched";
+
+    ASSERT_NO_FATAL_FAILURE(Reconnect());
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
+    controller->Parameter_1()->set_lngChannel_ID(11);
+    EXPECT_EQ(Write(false), No_Errors);
+
+    const vl::sim::DeviceRecord record = FlashRecords::Read(device->GetFlash());
+    EXPECT_EQ(record.vlName, kOwnName);
+    EXPECT_EQ(record.ipAddress, kSimDeviceAddress);
+    EXPECT_EQ(record.channel, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, UntouchedWriteTest,
+                         ::testing::Values(UntouchedRow{"FailingAtItsFirstPing", "no-reply:cmd=19"},
+                                           UntouchedRow{"WithItsEraseRefused", "refuse-erase:cmd=47"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(CutWriteTest, FactoryDefaultsFromAFileWithoutAParameterRecordAreRefusedBeforeAnythingIsSent)
+{
+    QByteArray noRecord = file;
+    noRecord.replace(kFilePar1Offset + 472, 4, QByteArray(4, '\xFF'));  // its end-of-record tag
+    path = ImageFile(noRecord);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const QByteArray flashBefore = device->GetFlash().Bytes();
+    device->ClearLog();
+
+    EXPECT_EQ(Write(true, true), Cannot_Open_File);
+    EXPECT_FALSE(controller->WriteRefusedForLostRecords());
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+}
+
+// A unit running from its backup set would not run what a write puts into its first set: only
+// factory defaults are written.
+TEST_F(CutWriteTest, AUnitOnItsBackupSetTakesOnlyFactoryDefaults)
 {
     ASSERT_TRUE(device->GetFlash().Erase(proto::Area_Par1));
     device->Reboot();
     ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }, 3000));
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("backup"));
-    EXPECT_EQ(Write(false), No_Errors);
-    EXPECT_FALSE(controller->WriteRefusedForErasedRecords());
-    EXPECT_EQ(RecordBytes(proto::kPar2Base), ownRecord);
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
+
+    const QByteArray flashBefore = device->GetFlash().Bytes();
+    for (const bool firmware : {false, true}) {
+        SCOPED_TRACE(firmware ? "firmware write" : "settings write");
+        device->ClearLog();
+        controller->Parameter_1()->set_lngChannel_ID(11);
+        EXPECT_EQ(Write(firmware), Flash_Error);
+        EXPECT_TRUE(controller->WriteRefusedForLostRecords());
+        EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+        EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+    }
+
+    EXPECT_EQ(Write(true, true), No_Errors);
+    for (const int area : {proto::Area_Par1, proto::Area_Par2})
+        EXPECT_EQ(device->GetFlash().Area(area), file.mid(kFilePar1Offset, 8192)) << "area " << area;
 }
 
 }  // namespace

@@ -361,7 +361,7 @@ TEST_F(SettingsWriteTest, DeviceThatKeepsAnsweringAfterTheRebootRequestStillEnds
 struct DropCase {
     const char* name;
     int command;  // the device goes away on receiving this request, leaving it unanswered
-    bool recordsErased = false;  // the unit is left on neither parameter set
+    bool restored = false;  // the unit's current set is left erased: the next connection restores it
 };
 
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
@@ -369,7 +369,8 @@ void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 const DropCase kDropCases[] = {
     {"DuringPing", proto::Cmd_Ping},
     {"DuringPar1Erase", proto::Cmd_ErasePar1},
-    {"DuringPar2Erase", proto::Cmd_ErasePar2},
+    // PAR1 erased: the unit comes back on its backup set.
+    {"DuringPar2Erase", proto::Cmd_ErasePar2, true},
     {"DuringPageWrite", proto::Cmd_WritePage, true},
     {"DuringPageReadBack", proto::Cmd_ReadPage, true},
     {"DuringRebootRequest", proto::Cmd_Reboot},
@@ -399,12 +400,14 @@ TEST_P(SettingsWriteDropTest, LostConnectionEndsTheWriteAtOnceAndAFreshConnectWr
     QObject::disconnect(powerOffHook);
     ASSERT_TRUE(device->PowerOn());
     ASSERT_TRUE(Connect());
+    // A unit left without records shows those the cut write kept; the name typed into them is
+    // written with them.
+    EXPECT_EQ(controller->InterruptedWriteRestored(), GetParam().restored);
+    EXPECT_EQ(bytPar1Image[0], own);
     controller->Parameter_1()->set_strVL_Name("After the loss");
     const ImagePage edited = bytPar1Image[0];
     EXPECT_EQ(WriteSettings(), No_Errors);
-    // A unit left without records gets those the cut write kept, not an erased record with a
-    // name typed into it.
-    EXPECT_EQ(DevicePage(proto::kPar1Base), GetParam().recordsErased ? own : edited);
+    EXPECT_EQ(DevicePage(proto::kPar1Base), edited);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SettingsWriteDropTest, ::testing::ValuesIn(kDropCases),
