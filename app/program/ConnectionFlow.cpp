@@ -339,6 +339,8 @@ void ConnectionFlow::OnConnected()
     if (bfu.gblnBFURunning) {
         WriteLogEntry(QStringLiteral("Connect to Address - ") + (par ? par->strIP_Address() : QString())
                       + QStringLiteral(" - Successful"));
+        if (m_vl.InterruptedWriteRestored())
+            WriteLogEntry(QString::fromLatin1(kInterruptedWriteLogLine));
         if (const clsBFU* target = bfu.Target(bfu.glngBFUIndex))
             Call(m_host.setTargetAddressText, target->IPAddress());
         ShowPanel(kFirmwareUtilityPanel, true);
@@ -357,7 +359,12 @@ void ConnectionFlow::OnConnected()
 
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
 
-    if (info && info->strWhich_Par() == QLatin1String("backup")) {
+    if (m_vl.InterruptedWriteRestored()) {
+        // The records hold the unit's own settings as the cut write was saving them; the next
+        // write puts them back, so no factory defaults are offered.
+        MsgBox(QString::fromLatin1(kInterruptedWriteText), vbOKOnly + vbExclamation,
+               QString::fromLatin1(kInterruptedWriteTitle));
+    } else if (info && info->strWhich_Par() == QLatin1String("backup")) {
         // No wizard run goes on with this device; ending it frees the views, so the firmware
         // panel the box sends the operator to is shown.
         Call(m_host.endWizardRun);

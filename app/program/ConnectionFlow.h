@@ -83,6 +83,14 @@ inline constexpr const char* kUnsupportedChannelText =
     "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
     "to be saved, do not Save Settings or Update the Flash.";
 inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
+// A unit whose last write was cut: the records show what that write was saving.
+inline constexpr const char* kInterruptedWriteTitle = "Warning!";
+inline constexpr const char* kInterruptedWriteText =
+    "The last write to this VL was interrupted before it was finished.\r\n"
+    "The settings shown are the ones that write was saving. The next Save Settings\r\n"
+    "or firmware update writes them back into the VL.";
+inline constexpr const char* kInterruptedWriteLogLine =
+    "The last write to this unit was interrupted: its own settings are written back";
 inline constexpr const char* kDisconnectedText = "VL has been disconnected!";
 
 // Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`

@@ -664,6 +664,42 @@ INSTANTIATE_TEST_SUITE_P(
                   vbOKOnly + vbCritical, "Memory Fault Error"}),
     [](const ::testing::TestParamInfo<SetUpCase>& row) { return std::string(row.param.name); });
 
+// A settings write cut after it erased the current set leaves the unit on its backup set. The
+// next connection shows what that write was saving and says so, in place of the memory fault and
+// its factory defaults; a waiting wizard goes on with the unit.
+TEST_F(ConnectionFlowTest, AUnitWhoseLastWriteWasCutShowsWhatThatWriteWasSavingInPlaceOfTheMemoryFault)
+{
+    vl::sim::Device& device = StartDevice(kDeviceIP, 50);
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+    CreateFlow();
+    flow->trmVLInitialize_Timer();
+    ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    controller->Parameter_1()->set_strVL_Name(QStringLiteral("Being saved"));
+    device.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("close-after:cmd=44,value=1,times=1")));
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+    writing = true;  // the sequencer waits until the unit has restarted
+    ASSERT_EQ(controller->Write_Settings(), Flash_Error);
+    device.Reboot();
+    ASSERT_TRUE(WaitUntil([&device] { return device.IsOn(); }, 5000));
+    ASSERT_TRUE(device.Record().runsFromBackup);
+
+    vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending = true;
+    boxes.expect(QString::fromLatin1(vl::app::kInterruptedWriteText));
+    panels.clear();
+    writing = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
+
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().back().title, QString::fromLatin1(vl::app::kInterruptedWriteTitle));
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbExclamation);
+    EXPECT_TRUE(controller->InterruptedWriteRestored());
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), QStringLiteral("Being saved"));
+    EXPECT_EQ(restoreTicked, 0);
+    EXPECT_EQ(std::count(panels.begin(), panels.end(), vl::app::kFirmwareUtilityPanel), 0);
+    EXPECT_EQ(wizardSecondVL, 1);
+}
+
 TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)
 {
     StartDevice(kDeviceIP);
