@@ -123,6 +123,7 @@ void frmMain::StartConnectionSequence()
     m_attemptCount = 0;
     m_connectingTicks = 0;
     m_connectionLost = false;
+    ++m_sequencesStarted;
     trmVLInitialize.set_Interval(Timings().attemptFirstTick);
     trmVLInitialize.set_Enabled(true);
 }
@@ -155,7 +156,21 @@ void frmMain::trmTCPConnection_Timer()
     if (m_tickRunning)
         return;
     HandlerScope scope(this);
+    const quint32 sequence = m_sequencesStarted;
     m_tickRunning = true;
+    RunTick();
+    // A loss that arrived meanwhile found this tick running and was left to it.
+    if (m_connectionLost) {
+        const bool current = StoredConnectionState() == vlConnected && m_sequencesStarted == sequence;
+        if (current)
+            ReportLoss();
+        m_connectionLost = false;
+    }
+    m_tickRunning = false;
+}
+
+void frmMain::RunTick()
+{
     switch (tcpClientState()) {
     case sckClosed: OnClosed(); break;
     case sckConnecting: OnConnecting(); break;
@@ -163,16 +178,20 @@ void frmMain::trmTCPConnection_Timer()
     case sckError: OnError(); break;
     default: break;
     }
-    m_tickRunning = false;
+}
+
+void frmMain::ReportLoss()
+{
+    m_connectionLost = false;
+    StoreState(vlNotConnected);
+    ClearVLImages();
+    trmTCPConnection.set_Enabled(false);
 }
 
 void frmMain::OnClosed()
 {
     if (m_connectionLost) {
-        m_connectionLost = false;
-        StoreState(vlNotConnected);
-        ClearVLImages();
-        trmTCPConnection.set_Enabled(false);
+        ReportLoss();
         return;
     }
     trmTCPConnection.set_Interval(Timings().tcpWhileClosed);
@@ -259,6 +278,7 @@ void frmMain::tcpClient_Close()
     trmTCPConnection.set_Enabled(false);
     m_connectionLost = true;
     CloseSocket();
+    // Reports the loss now, or, when a tick is running, when that tick returns.
     trmTCPConnection_Timer();
 }
 

@@ -17,6 +17,15 @@ namespace vl::link {
 // The hidden communication object: the TCP command connection with its two timers (the
 // connection attempt and the TCP connection with its keep-alive), the discovery sockets, the exit
 // retry and the operations that end a connection. Never a window.
+//
+// Losses. A close or error of the socket while the stored state is vlConnected is a loss; in any
+// other state the running attempt or download ends by its own time-outs. A loss is reported by a
+// TCP tick (vlNotConnected, images cleared, TCP timer stopped): at once, or, when it arrives
+// while a tick runs (its keep-alive ping, or anything the client does inside the event the tick
+// raised: boxes, waits, writes), as soon as that tick returns. It is dropped instead when the
+// connection was ended or replaced before the tick returned: the stored state is no longer
+// vlConnected (the ping failed, Disconnect, RestartVL), or Connect was called during the tick.
+// A TCP tick never runs inside another: one that comes due meanwhile is skipped.
 class frmMain : public QObject {
     Q_OBJECT
 public:
@@ -64,7 +73,10 @@ private:
     void tcpClient_Close();
     void tcpClient_Error();
 
+    // The tick's work by the socket's state, with the tick-running flag set.
+    void RunTick();
     void OnClosed();
+    void ReportLoss();
     void OnConnecting();
     void OnConnected();
     void OnError();
@@ -86,6 +98,7 @@ private:
     qint32 m_attemptCount = 0;
     qint32 m_connectingTicks = 0;
     bool m_connectionLost = false;
+    quint32 m_sequencesStarted = 0;   // Connect calls; one during a tick drops a loss left to it
     bool m_tickRunning = false;
     qint32 m_refusedUnloads = 0;
     bool m_socketError = false;       // the socket failed and has not been closed since

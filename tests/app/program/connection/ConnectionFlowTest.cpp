@@ -2,6 +2,7 @@
 
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
+#include "program/FirmwareBuildLevel.h"
 #include "program/Panels.h"
 #include "shell/GeneralInformationPanel.h"
 
@@ -15,6 +16,7 @@
 
 #include "controller/Timings.h"
 #include "controller/frmLogin.h"
+#include "controller/frmMain.h"
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
@@ -797,6 +799,36 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"ExpectedInABulkRun", true, false, true, 1, true, false, false, false, true, false},
                       LossCase{"WhileMinimizedInABulkRun", true, true, true, 1, true, false, false, false, true, false}),
     [](const ::testing::TestParamInfo<LossCase>& row) { return std::string(row.param.name); });
+
+// The device goes away while the set-up's firmware-age box is open: once the box is answered the
+// loss is handled as any other, with its box, the panels and the sequencer re-armed.
+TEST_F(ConnectionFlowTest, LossWhileTheFirmwareAgeBoxIsOpenIsHandledOnceTheBoxIsAnswered)
+{
+    vl::sim::Device& device = StartDevice(kDeviceIP, 3000, [](vl::sim::DeviceConfig& config) {
+        config.firmwareVersion = QStringLiteral("2.50");
+    });
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+    // A longer sequencer delay leaves it armed long enough to be seen.
+    CreateFlow(300);
+    boxes.expect(QString::fromLatin1(vl::app::kOlderFirmwareText), vbOK, [&device] {
+        device.PowerOff();
+        EXPECT_TRUE(WaitUntil([] {
+            return vl::link::CommunicationForm()->tcpClient.state() == QAbstractSocket::UnconnectedState;
+        })) << "the controller saw the link die while the box was open";
+    });
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+    flow->trmVLInitialize_Timer();
+    ASSERT_EQ(deviceListOpened, 1);
+    onDeviceList = [] { vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP.clear(); };
+
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 2; }, 15000));
+    EXPECT_EQ(status[1], "Not Connected");
+    EXPECT_EQ(status[2], "Not Initialized");
+    EXPECT_FALSE(flow->ConnectionEstablished());
+    EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+    EXPECT_TRUE(flow->trmVLInitialize().Enabled());
+    ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 5000));
+}
 
 TEST_F(ConnectionFlowTest, LossBeforeAnyConnectionAndUnknownStatesAreIgnored)
 {
