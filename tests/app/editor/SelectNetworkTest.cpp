@@ -340,18 +340,21 @@ TEST_F(SelectNetworkTest, RefreshesComeFirstSoonThenAPeriodApartWithoutOverlappi
     timings.refreshPeriod = 200;
     // The first reply comes 350 ms late, longer than the period.
     device->SetFault(ScanReplyFault(vl::sim::Fault::Delay, 350));
+    // What the refresh timer was armed with before each refresh: the times between refreshes
+    // only have lower bounds (a loaded machine stretches them), the intervals say the rest.
+    std::vector<int> armedBefore;
+    onScan = [&] { armedBefore.push_back(dialog->trmSendUDP().Interval()); };
     const std::uint32_t opened = TickCount();
     Open(timings);
     ASSERT_TRUE(WaitUntil([this] { return scanTimes.size() >= 3; }, 5000));
-    const std::uint32_t first = scanTimes[0] - opened;
-    const std::uint32_t afterLate = scanTimes[1] - scanTimes[0];
-    const std::uint32_t afterQuick = scanTimes[2] - scanTimes[1];
-    EXPECT_GE(first, 48u);
-    EXPECT_LT(first, 200u);
-    EXPECT_GE(afterLate, 350u) << "a refresh never starts while the previous one waits";
-    EXPECT_LT(afterLate, 500u) << "an overdue refresh follows at once";
-    EXPECT_GE(afterQuick, 198u);
-    EXPECT_LT(afterQuick, 400u);
+    onScan = nullptr;
+    EXPECT_GE(scanTimes[0] - opened, 48u);
+    EXPECT_EQ(armedBefore[0], timings.firstRefresh);
+    EXPECT_GE(scanTimes[1] - scanTimes[0], 350u) << "a refresh never starts while the previous one waits";
+    EXPECT_EQ(armedBefore[1], 1) << "an overdue refresh follows at once";
+    EXPECT_GE(scanTimes[2] - scanTimes[1], 198u);
+    EXPECT_GT(armedBefore[2], 0);
+    EXPECT_LE(armedBefore[2], timings.refreshPeriod) << "a period after the previous refresh began";
     EXPECT_EQ(Grid().Rows(), 3);
 }
 
