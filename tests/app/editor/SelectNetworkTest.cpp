@@ -340,8 +340,9 @@ TEST_F(SelectNetworkTest, RefreshesComeFirstSoonThenAPeriodApartWithoutOverlappi
     timings.refreshPeriod = 200;
     // The first reply comes 350 ms late, longer than the period.
     device->SetFault(ScanReplyFault(vl::sim::Fault::Delay, 350));
-    // What the refresh timer was armed with before each refresh: the times between refreshes
-    // only have lower bounds (a loaded machine stretches them), the intervals say the rest.
+    // What the refresh timer was armed with before each refresh: the times the device received
+    // the requests only bound what the device itself decides (its late reply); a loaded machine
+    // stretches and shifts the rest, which the intervals say.
     std::vector<int> armedBefore;
     onScan = [&] { armedBefore.push_back(dialog->trmSendUDP().Interval()); };
     const std::uint32_t opened = TickCount();
@@ -352,8 +353,7 @@ TEST_F(SelectNetworkTest, RefreshesComeFirstSoonThenAPeriodApartWithoutOverlappi
     EXPECT_EQ(armedBefore[0], timings.firstRefresh);
     EXPECT_GE(scanTimes[1] - scanTimes[0], 350u) << "a refresh never starts while the previous one waits";
     EXPECT_EQ(armedBefore[1], 1) << "an overdue refresh follows at once";
-    EXPECT_GE(scanTimes[2] - scanTimes[1], 198u);
-    EXPECT_GT(armedBefore[2], 0);
+    EXPECT_GT(armedBefore[2], 1) << "a refresh that came in time is not overdue";
     EXPECT_LE(armedBefore[2], timings.refreshPeriod) << "a period after the previous refresh began";
     EXPECT_EQ(Grid().Rows(), 3);
 }
