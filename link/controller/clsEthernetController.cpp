@@ -88,7 +88,10 @@ bool clsEthernetController::ParameterChanged() const { return blnParameterChange
 
 void clsEthernetController::SetConnectionState(vl::ConnectionState state)
 {
+    // Process-wide, so that a later controller never gives out a number again.
+    static quint32 lastSerial = 0;
     m_connectionState = state;
+    m_connectionSerial = state == vlConnected ? ++lastSerial : 0;
     emit ConnectionChanged(state);
 }
 

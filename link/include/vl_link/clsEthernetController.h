@@ -70,6 +70,12 @@ public:
     // 8-9
     vl::ConnectionState ConnectionState() const { return m_connectionState; }
     bool ParameterChanged() const;
+    // Names the connection the records were read in: a number not used before in this process,
+    // taken each time vlConnected is stored (a unit that reconnects gets a new one), and 0 while
+    // the state is anything else. It changes before ConnectionChanged is raised, so a handler
+    // already sees it. Values a client read from the records in one connection belong to it: a
+    // client compares the number it noted with this one before it writes them.
+    quint32 ConnectionSerial() const { return m_connectionSerial; }
 
     // 10: one discovery run; replaces pVLBlocks by the devices found and returns their number.
     qint32 Get_VLTable(QVector<VL_Block>& pVLBlocks, qint32& pTimeBetweenScans, qint32& pNumberOfScans);
@@ -177,6 +183,7 @@ private:
     std::shared_ptr<clsDefaults> m_defaults;
     std::shared_ptr<clsParameter_1> m_parameter1;
     vl::ConnectionState m_connectionState = vlNotConnected;
+    quint32 m_connectionSerial = 0;
     bool m_constantTransmitOn = false;
 
     bool m_writeRunning = false;
