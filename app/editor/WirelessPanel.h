@@ -33,9 +33,9 @@ struct WirelessPanelHost {
     std::function<bool(int index)> mablnViewLocked;
     std::function<void(qint32 Panel)> LockAllViews;
     std::function<void()> UnlockAllViews;
-    std::function<bool(bool NoReconnect, bool NoWait)> RestartVL;
     // Main-window flags kept by the connection flow.
-    bool* mblnDeferDisconnect = nullptr;
+    // While true, a loss of the connection is noted and handled when it is set false again.
+    std::function<void(bool deferred)> deferLossHandling;
     bool* mblnResetOnLeave = nullptr;
     // The main window's two-digit channel entry, which the wizard's channel list shares; the
     // panel keeps one of its own when none is given.
@@ -181,7 +181,8 @@ private:
     void EnterEditMode();
     void LeaveEditMode();
     void SetSelectorEditable(bool editable);
-    void RestartWhenTheLinkDropped();
+    // A loss while a profile is added or edited is handled when the editing ends.
+    void DeferLossHandling(bool deferred);
     void MarkNameLabelsAccepted();
     bool IsTakenProfileName(const QString& name) const;
     void RemoveNetworkNameEntries(const QString& name);
@@ -193,7 +194,7 @@ private:
     ChannelEntry* m_channelEntry = nullptr;
     std::vector<QWidget*> m_tabIndex;
     bool m_showingProfile = false;
-    bool mblnProfileEditWasConnected = false;
+    bool m_lossHandlingDeferred = false;
 };
 
 }  // namespace vl::app

@@ -51,20 +51,17 @@ void WirelessPanel::WC_cmdAdd_Click()
         RefusalBeep();
         return;
     }
-    mblnProfileEditWasConnected = Connected();
     EnterEditMode();
     gblnProfileAddMode = true;
     gblnProfileEditMode = false;
     gblnProfileEditOpen = true;
-    if (m_host.mblnDeferDisconnect)
-        *m_host.mblnDeferDisconnect = true;
+    DeferLossHandling(true);
     Call(m_host.LockAllViews, kWirelessPanel);
     WC_ShowProfile(QString());
 }
 
 void WirelessPanel::WC_cmdEdit_Click()
 {
-    mblnProfileEditWasConnected = Connected();
     EnterEditMode();
     if (WC_cboNetworkType->currentIndex() < 0) {
         // A stored type the list does not know is edited as infrastructure, which the list shows.
@@ -81,8 +78,7 @@ void WirelessPanel::WC_cmdEdit_Click()
     gblnProfileAddMode = false;
     gblnProfileEditMode = true;
     gblnProfileEditOpen = true;
-    if (m_host.mblnDeferDisconnect)
-        *m_host.mblnDeferDisconnect = true;
+    DeferLossHandling(true);
 }
 
 void WirelessPanel::EnterEditMode()
@@ -147,16 +143,15 @@ void WirelessPanel::WC_cmdCancel_Click()
 void WirelessPanel::LeaveEditMode()
 {
     gblnProfileEditOpen = false;
-    if (m_host.mblnDeferDisconnect)
-        *m_host.mblnDeferDisconnect = false;
-    RestartWhenTheLinkDropped();
+    DeferLossHandling(false);
 }
 
-void WirelessPanel::RestartWhenTheLinkDropped()
+void WirelessPanel::DeferLossHandling(bool deferred)
 {
-    // A loss during edit mode was put off until now.
-    if (mblnProfileEditWasConnected && !Connected())
-        Call(m_host.RestartVL, true, true);
+    if (deferred == m_lossHandlingDeferred)
+        return;
+    m_lossHandlingDeferred = deferred;
+    Call(m_host.deferLossHandling, deferred);
 }
 
 void WirelessPanel::MarkNameLabelsAccepted()

@@ -189,9 +189,8 @@ bool frmIPConfiguration::ValidateAndApply()
 {
     for (QLabel* label : {lblIPAddress, lblSubnetMask, lblGateway})
         MarkFieldRefused(label, false);
-    // The entries were loaded from another device's records, or from none: the window closes as
-    // Cancel.
-    if (m_device.CancelIfConnectedElsewhere(*this))
+    // The entries were loaded in another connection, or in none: the window closes as Cancel.
+    if (m_device.CancelIfNotConnected(*this))
         return false;
 
     if (EthernetSettingsEditable(Controller())) {
@@ -206,12 +205,10 @@ bool frmIPConfiguration::ValidateAndApply()
             ShowDataEntryError(QString::fromLatin1(kFieldsInRedSetImproperlyText));
             return false;
         }
-        // The questions ran the event loop: the connection may have ended, or gone to another
-        // device, before the answer came; the window then closes as Cancel.
-        if (!m_device.StillConnected()) {
-            reject();
+        // The questions ran the event loop: the connection may have ended, or another one begun,
+        // before the answer came; the window then closes as Cancel.
+        if (m_device.CancelIfNotConnected(*this))
             return false;
-        }
         for (QLabel* label : {lblIPAddress, lblSubnetMask, lblGateway})
             MarkFieldRefused(label, false);
         WriteEntries();

@@ -265,10 +265,30 @@ void ConnectionFlow::m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatu
     }
 }
 
+void ConnectionFlow::DeferLossHandling() { ++m_lossDeferrals; }
+
+void ConnectionFlow::ResumeLossHandling()
+{
+    if (m_lossDeferrals > 0)
+        --m_lossDeferrals;
+    if (m_lossDeferrals > 0 || !m_lossNoted)
+        return;
+    m_lossNoted = false;
+    // A connection made since the loss has been set up by its own handler.
+    if (mblnUnloading || !m_connectionEstablished || m_vl.ConnectionState() == vlConnected)
+        return;
+    m_connectionEstablished = false;
+    RestartVL(true, true);
+}
+
 void ConnectionFlow::OnNotConnected()
 {
     if (mblnUnloading || !m_connectionEstablished || mblnDeferDisconnect)
         return;
+    if (m_lossDeferrals > 0) {
+        m_lossNoted = true;
+        return;
+    }
     m_connectionEstablished = false;
     if (BFUState().gblnBFURunning) {
         if (!mblnExpectDisconnect)

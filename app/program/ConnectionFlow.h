@@ -132,10 +132,19 @@ public:
 
     bool ConnectionEstablished() const { return m_connectionEstablished; }
 
+    // A step during which a loss is noted but not handled: a dialog over the main window, a
+    // wireless profile being added or edited. Steps may nest; a loss noted while one runs is
+    // handled when the last one ends (the re-arm, without the box: the operator was busy in the
+    // step), unless a connection has been made since.
+    void DeferLossHandling();
+    void ResumeLossHandling();
+    bool LossHandlingDeferred() const { return m_lossDeferrals > 0; }
+
     // Main-window members shared with other pieces.
     bool mblnSkipVLInitialize = false;
     bool mblnConnecting = false;
     bool mblnExpectDisconnect = false;
+    // The program's own disconnect: its vlNotConnected is no loss and is ignored.
     bool mblnDeferDisconnect = false;
     bool mblnResetOnLeave = false;
     bool blnIPSettingsChanged = false;
@@ -160,6 +169,8 @@ private:
     VBTimer m_sequencer;
     int m_interval;
     bool m_connectionEstablished = false;
+    int m_lossDeferrals = 0;
+    bool m_lossNoted = false;
 };
 
 }  // namespace vl::app

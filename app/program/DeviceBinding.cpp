@@ -8,13 +8,18 @@
 namespace vl::app {
 
 DeviceBinding::DeviceBinding(clsEthernetController* controller)
-    : m_controller(controller), m_mac(ConnectedMac(controller))
+    : m_controller(controller), m_serial(CurrentSerial(controller))
 {
 }
 
-bool DeviceBinding::StillConnected() const { return SameDevice(m_mac, ConnectedMac(m_controller)); }
+quint32 DeviceBinding::CurrentSerial(const clsEthernetController* controller)
+{
+    return controller && controller->ConnectionState() == vlConnected ? controller->ConnectionSerial() : 0;
+}
 
-bool DeviceBinding::ConnectedElsewhere() const { return Connected() && !StillConnected(); }
+bool DeviceBinding::StillConnected() const { return m_serial != 0 && CurrentSerial(m_controller) == m_serial; }
+
+void DeviceBinding::Rebind() { m_serial = CurrentSerial(m_controller); }
 
 void DeviceBinding::CancelOnConnectionEnd(QDialog& dialog) const
 {
@@ -23,16 +28,16 @@ void DeviceBinding::CancelOnConnectionEnd(QDialog& dialog) const
     QDialog* shown = &dialog;
     QObject::connect(
         m_controller, &clsEthernetController::ConnectionChanged, shown,
-        [shown](vl::ConnectionState state) {
-            if (state != vlConnected && shown->isVisible())
+        [shown, binding = *this](vl::ConnectionState) {
+            if (!binding.StillConnected() && shown->isVisible())
                 shown->reject();
         },
         Qt::DirectConnection);
 }
 
-bool DeviceBinding::CancelIfConnectedElsewhere(QDialog& dialog) const
+bool DeviceBinding::CancelIfNotConnected(QDialog& dialog) const
 {
-    if (!ConnectedElsewhere())
+    if (StillConnected())
         return false;
     dialog.reject();
     return true;
@@ -50,7 +55,5 @@ bool DeviceBinding::SameDevice(const QString& a, const QString& b)
 {
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
-
-bool DeviceBinding::Connected() const { return m_controller && m_controller->ConnectionState() == vlConnected; }
 
 }  // namespace vl::app

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <QtGlobal>
+
 class QDialog;
 
 namespace vl {
@@ -11,33 +13,31 @@ class clsEthernetController;
 
 namespace vl::app {
 
-// A window or step that edits one device's records belongs to the device it was opened for.
-// Connection changes run inside every nested event loop (modal dialogs and message boxes
-// included), so while such a window is open the link can drop and the program can connect to
-// another device. The rule: when the connection ends, the window closes as Cancel; and it writes
-// nothing unless the controller is still connected to the device it was opened for, identified by
-// the boot block's MAC address.
+// Whatever a window or a step holds of a device's records (a panel's controls, a dialog's
+// entries, a wizard run's answers, an apply waiting on a question) was read in one connection,
+// and is written into no other. Connection changes run inside every nested event loop, modal
+// dialogs and message boxes included: while such a window is open, or while a box of such a step
+// waits, the link may drop, the same unit may reconnect (a new connection: its records are read
+// afresh) or another unit may be connected. A binding notes the connection at the moment it is
+// made (the controller's ConnectionSerial); the holder writes nothing, and a dialog closes as
+// Cancel, unless that connection is still the current one.
 class DeviceBinding {
 public:
-    // Notes the MAC address of the device `controller` is connected to now; none when it is not
-    // connected (or there is no controller).
+    // Notes the current connection; none when the controller is not connected (or is missing).
     explicit DeviceBinding(clsEthernetController* controller);
 
-    // The MAC address noted at opening; empty when no device was connected.
-    const QString& Mac() const { return m_mac; }
-
-    // True when the controller is connected to the device the window was opened for.
+    // True while the connection noted is the current one; never when none was noted.
     bool StillConnected() const;
-    // True when the controller is connected, but to another device (or the window was opened
-    // while none was connected): what the window holds is not this device's.
-    bool ConnectedElsewhere() const;
 
-    // From now on, every connection state the controller reports other than vlConnected closes
-    // `dialog` as Cancel (reject) while it is shown. The connection goes with the dialog.
+    // Notes the current connection again (the holder has just read the records afresh).
+    void Rebind();
+
+    // From now on, any connection change away from the noted connection closes `dialog` as Cancel
+    // (reject) while it is shown.
     void CancelOnConnectionEnd(QDialog& dialog) const;
-    // When ConnectedElsewhere(), closes `dialog` as Cancel and returns true: what it holds must
-    // not be written into the device connected now.
-    bool CancelIfConnectedElsewhere(QDialog& dialog) const;
+    // When the noted connection is no longer the current one, closes `dialog` as Cancel and returns
+    // true: what it holds must not be written.
+    bool CancelIfNotConnected(QDialog& dialog) const;
 
     // The MAC address of the device `controller` is connected to; empty when not connected.
     static QString ConnectedMac(const clsEthernetController* controller);
@@ -46,10 +46,10 @@ public:
     static bool SameDevice(const QString& a, const QString& b);
 
 private:
-    bool Connected() const;
+    static quint32 CurrentSerial(const clsEthernetController* controller);
 
     QPointer<clsEthernetController> m_controller;
-    QString m_mac;
+    quint32 m_serial = 0;
 };
 
 }  // namespace vl::app

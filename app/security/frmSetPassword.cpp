@@ -326,7 +326,7 @@ void frmSetPassword::WarnOfLockOut(const QCheckBox* box, qint32 direction)
 void frmSetPassword::chkFlow_Click()
 {
     const std::shared_ptr<clsParameter_1> parameters = Parameters();
-    if (!parameters || m_device.ConnectedElsewhere())
+    if (!parameters || !m_device.StillConnected())
         return;
     const qint32 value = parameters->lngPower_Management();
     parameters->set_lngPower_Management(chkFlow->isChecked()
@@ -353,7 +353,7 @@ void frmSetPassword::txtNewPassword_KeyPress(int Index, int KeyAscii)
 
 void frmSetPassword::cmdOK_Click()
 {
-    if (RefusedForAnotherDevice())
+    if (RefusedForItsConnectionEnd())
         return;
     if (!chkLocalConfiguration->isChecked() && !chkWirelessConfiguration->isChecked()) {
         MsgBox(QStringLiteral("You must enable one kind of Login Dialog Control!"), vbOKOnly + vbCritical,
@@ -372,9 +372,9 @@ void frmSetPassword::cmdCancel_Click() { reject(); }
 
 // ---- OK's steps ------------------------------------------------------------------------------
 
-bool frmSetPassword::RefusedForAnotherDevice()
+bool frmSetPassword::RefusedForItsConnectionEnd()
 {
-    return m_device.CancelIfConnectedElsewhere(*this);
+    return m_device.CancelIfNotConnected(*this);
 }
 
 // Checks the read/write frame and, from its build level, the read-only frame; writes the
@@ -391,8 +391,8 @@ bool frmSetPassword::ChangePasswords()
         if (!OldPasswordAccepted(kReadOnly, readOnly) || !NewPasswordsMatch(kReadOnly) || !BlankPasswordAccepted(kReadOnly))
             return false;
     }
-    // The questions ran the event loop: another device may have been connected meanwhile.
-    if (RefusedForAnotherDevice())
+    // The questions ran the event loop: the connection may have ended or changed meanwhile.
+    if (RefusedForItsConnectionEnd())
         return false;
     if (parameters && readOnlyLevel)
         parameters->set_strPassword_Read_Only(txtNewPassword[kReadOnly]->text());

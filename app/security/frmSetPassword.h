@@ -109,8 +109,9 @@ private:
     // The lock-out warning when the box of the side the PC talks through is now unchecked.
     void WarnOfLockOut(const QCheckBox* box, qint32 direction);
 
-    // True, with the window closed as Cancel, when another device is connected now.
-    bool RefusedForAnotherDevice();
+    // True, with the window closed as Cancel, when the connection it was opened in has ended (the
+    // link dropped, or another connection, the same unit's included, was made since).
+    bool RefusedForItsConnectionEnd();
     // cmdOK_Click's pieces; each check shows its own box and returns False when OK must stop.
     bool ChangePasswords();
     bool OldPasswordAccepted(int index, const QString& stored);

@@ -3,6 +3,7 @@
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
 #include "program/FlashResultMessages.h"
+#include "program/HostCall.h"
 #include "program/Panels.h"
 #include "reports/DetailedReport.h"
 #include "reports/frmParameterList.h"
@@ -340,17 +341,14 @@ void MainMenus::mnuHelpAbout_Click() { ShowGuarded(m_host.showAbout); }
 
 void MainMenus::ShowGuarded(const std::function<void()>& show)
 {
-    const bool wasConnected = IsConnected();
-    if (m_host.setDeferDisconnect)
-        m_host.setDeferDisconnect(true);
+    // A loss while the dialog is open is handled when it has closed, whatever the connection's
+    // state was when it opened.
+    Call(m_host.deferLossHandling, true);
     const QPointer<MainMenus> self(this);
     Run(show);
     if (!self)
         return;
-    if (m_host.setDeferDisconnect)
-        m_host.setDeferDisconnect(false);
-    if (wasConnected && !IsConnected() && m_host.RestartVL)
-        m_host.RestartVL(true, true);
+    Call(m_host.deferLossHandling, false);
 }
 
 bool MainMenus::IsConnected() const

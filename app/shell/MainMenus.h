@@ -26,8 +26,8 @@ class EditMenu;
 struct MainMenusHost {
     std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
     std::function<vl::ConnectionState()> connectionState;  // gobjVL.ConnectionState
-    std::function<void(bool deferred)> setDeferDisconnect;  // mblnDeferDisconnect
-    std::function<void(bool NoReconnect, bool NoWait)> RestartVL;
+    // While true, a loss of the connection is noted and handled when it is set false again.
+    std::function<void(bool deferred)> deferLossHandling;
     std::function<bool(qint32 panel, bool skipCheck)> ShowPanel;
     std::function<qint32()> currentPanel;  // mlngCurrentPanel
     std::function<void()> repaint;         // the main window's

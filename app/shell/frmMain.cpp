@@ -174,24 +174,21 @@ void frmMain::CreateDiagnosticPanel()
         if (m_flow)
             m_flow->mblnResetOnLeave = true;
     };
-    host.setDeferDisconnect = [this](bool deferred) { SetDeferDisconnect(deferred); };
-    host.RestartVL = [this](bool noReconnect, bool noWait) { RestartConnection(noReconnect, noWait); };
+    host.deferLossHandling = [this](bool deferred) { DeferLossHandling(deferred); };
     host.repaint = [this] { repaint(); };
     host.focusButton = m_body->FocusButton();
     m_diagnostic = new DiagnosticPanel(host);
     m_body->SetPanelWidget(4, m_diagnostic);
 }
 
-void frmMain::SetDeferDisconnect(bool deferred)
+void frmMain::DeferLossHandling(bool deferred)
 {
-    if (m_flow)
-        m_flow->mblnDeferDisconnect = deferred;
-}
-
-void frmMain::RestartConnection(bool noReconnect, bool noWait)
-{
-    if (m_flow)
-        m_flow->RestartVL(noReconnect, noWait);
+    if (!m_flow)
+        return;
+    if (deferred)
+        m_flow->DeferLossHandling();
+    else
+        m_flow->ResumeLossHandling();
 }
 
 void frmMain::BuildMenus()
@@ -199,8 +196,7 @@ void frmMain::BuildMenus()
     MainMenusHost host;
     host.controller = [this] { return m_gobjVL.get(); };
     host.connectionState = [this] { return m_gobjVL ? m_gobjVL->ConnectionState() : vlNotConnected; };
-    host.setDeferDisconnect = [this](bool deferred) { SetDeferDisconnect(deferred); };
-    host.RestartVL = [this](bool noReconnect, bool noWait) { RestartConnection(noReconnect, noWait); };
+    host.deferLossHandling = [this](bool deferred) { DeferLossHandling(deferred); };
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
     host.currentPanel = [this] { return mlngCurrentPanel(); };
     host.repaint = [this] { repaint(); };
@@ -608,8 +604,7 @@ void frmMain::CreateWirelessPanel()
     host.mablnViewLocked = [this](int index) { return m_panels && m_panels->mablnViewLocked(index); };
     host.LockAllViews = [this](qint32 panel) { m_panels->LockAllViews(panel); };
     host.UnlockAllViews = [this] { m_panels->UnlockAllViews(); };
-    host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
-    host.mblnDeferDisconnect = &m_flow->mblnDeferDisconnect;
+    host.deferLossHandling = [this](bool deferred) { DeferLossHandling(deferred); };
     host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
     host.channelEntry = m_channelEntry;
     m_wireless = new WirelessPanel(host);

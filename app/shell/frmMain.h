@@ -107,8 +107,7 @@ private:
     void CreateWizardPanel();
     // The connection flow's deferred-disconnect flag and RestartVL, for the pieces built before
     // the flow exists (skipped until then).
-    void SetDeferDisconnect(bool deferred);
-    void RestartConnection(bool noReconnect, bool noWait);
+    void DeferLossHandling(bool deferred);
     void BuildMenus();
     void BuildPanelSwitcher();
     void BuildStatusBar();

@@ -196,7 +196,7 @@ frmOptions::frmOptions(vl::clsEthernetController* controller, QWidget* mainWindo
       m_controller(controller),
       m_mainWindow(mainWindow),
       m_device(controller),
-      m_flags([this] { return m_device.ConnectedElsewhere() ? nullptr : Record(); },
+      m_flags([this] { return m_device.StillConnected() ? Record() : nullptr; },
               DeviceFlags::Hooks{[this] { EnableApply(); }, [this](int tab) { SSTab1->setCurrentIndex(tab); },
                                  [this](int box) { TxtBarGraphValue[static_cast<std::size_t>(box)]->setFocus(); },
                                  [this] { SyncDeviceFlagControls(); }}),

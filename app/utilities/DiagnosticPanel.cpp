@@ -416,7 +416,7 @@ void DiagnosticPanel::DU_cmdScan_Click()
     LinkQuality::ClearPicture(DU_picPartnerNoise);
 
     const QPointer<DiagnosticPanel> alive(this);
-    Call(m_host.setDeferDisconnect, true);
+    Call(m_host.deferLossHandling, true);
     bool chosen = false;
     {
         frmSelectPeerNetwork peers(Controller(), window());
@@ -425,11 +425,11 @@ void DiagnosticPanel::DU_cmdScan_Click()
     }
     if (!alive)
         return;
-    Call(m_host.setDeferDisconnect, false);
+    Call(m_host.deferLossHandling, false);
 
+    // A loss while the list was open has been handled now.
     if (!Connected()) {
         SilenceLinkTone();
-        Call(m_host.RestartVL, true, true);
         DU_cmdScan->setEnabled(true);
         return;
     }

@@ -55,8 +55,8 @@ struct DiagnosticPanelHost {
     std::function<qint32()> statusNetworkType;           // mlngStatusNetworkType of the status poll
     std::function<bool()> suspendPolling;                // blnSuspendPolling
     std::function<void()> setResetOnLeave;               // mblnResetOnLeave = True
-    std::function<void(bool deferred)> setDeferDisconnect;  // mblnDeferDisconnect
-    std::function<void(bool NoReconnect, bool NoWait)> RestartVL;
+    // While true, a loss of the connection is noted and handled when it is set false again.
+    std::function<void(bool deferred)> deferLossHandling;
     std::function<void()> repaint;                       // the main window
     QPointer<QPushButton> focusButton;                   // Command1
 };

@@ -249,11 +249,13 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
     // file has gone; a missing file ends the target with the file error.
     const QString path = bulk ? BFUState().gstrBFUFirmwareImagePath : SelectedImagePath();
     if (!bulk) {
-        // The offer's boxes run the connection flow: the image chosen for this device is never
-        // flashed into another one that connected meanwhile.
+        // The offer's boxes run the connection flow: the image chosen in this connection is
+        // flashed in no other (the same unit reconnected included).
+        // Without a connection at the start the write reports it (VL_Not_Present).
         const DeviceBinding device(Controller());
+        const bool connectedAtStart = device.StillConnected();
         OfferDhcpConfiguration(displayText);
-        if (device.ConnectedElsewhere())
+        if (connectedAtStart ? !device.StillConnected() : Connected())
             return;
     }
 

@@ -400,6 +400,7 @@ TEST_F(IPConfigurationTest, WithoutEthernetOptionsOKWritesNothing)
         dialog.reset();
     }
 
+    // Opened without a connection: OK closes it as Cancel.
     controller->Disconnect();
     ASSERT_FALSE(Connected());
     LoadDevice();
@@ -407,7 +408,8 @@ TEST_F(IPConfigurationTest, WithoutEthernetOptionsOKWritesNothing)
     frmIPConfiguration& d = Open(QString());
     d.txtIPAddress->setText(QStringLiteral("10.77.0.40"));
     d.WC_cmdOK->click();
-    EXPECT_TRUE(Closed());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_TRUE(ChangedFields().isEmpty());
     EXPECT_FALSE(ipSettingsChanged);
     EXPECT_TRUE(boxes.shown().empty());

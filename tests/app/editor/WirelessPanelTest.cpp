@@ -125,11 +125,10 @@ protected:
             locks[static_cast<std::size_t>(panelNumber)] = false;
         };
         host.UnlockAllViews = [this] { locks.fill(false); };
-        host.RestartVL = [this](bool noReconnect, bool noWait) {
-            restarts.emplace_back(noReconnect, noWait);
-            return true;
+        host.deferLossHandling = [this](bool deferred) {
+            deferDisconnect = deferred;
+            deferCalls.push_back(deferred);
         };
-        host.mblnDeferDisconnect = &deferDisconnect;
         host.mblnResetOnLeave = &resetOnLeave;
         panel = std::make_unique<WirelessPanel>(host);
         panel->resize(470, 380);
@@ -311,7 +310,7 @@ protected:
     std::array<bool, 8> locks{};
     bool deferDisconnect = false;
     bool resetOnLeave = false;
-    std::vector<std::pair<bool, bool>> restarts;
+    std::vector<bool> deferCalls;  // what the panel asked of the loss handling, in order
     std::vector<std::pair<int, int>> beeps;
 };
 
@@ -719,7 +718,6 @@ TEST_F(WirelessPanelTest, OKStoresANewInfrastructureProfileForAnyNetwork)
     EXPECT_TRUE(panel->WC_cmdDelete->isEnabled());
     EXPECT_EQ(RowControlsShown(), kInfraShown);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_TRUE(restarts.empty());
 }
 
 TEST_F(WirelessPanelTest, OKStoresABridgeWithItsRangeAndAPeerToPeerProfileWithItsChannel)
@@ -986,12 +984,13 @@ struct LinkCase {
     bool connectedAtStart;
     bool dropsDuringEdit;
     bool ok;  // ends with OK, else with Cancel
-    bool restarted;
 };
 
 class WirelessEditLinkTest : public WirelessPanelTest, public ::testing::WithParamInterface<LinkCase> {};
 
-TEST_P(WirelessEditLinkTest, ALossDuringEditModeIsHandledWhenItEnds)
+// The loss handling is put off while a profile is entered and handed back once when it ends,
+// however it ends; the connection flow handles a loss noted meanwhile then.
+TEST_P(WirelessEditLinkTest, ALossDuringEditModeIsPutOffUntilItEnds)
 {
     const LinkCase& c = GetParam();
     Enter(QStringLiteral("Lab"));
@@ -1006,16 +1005,15 @@ TEST_P(WirelessEditLinkTest, ALossDuringEditModeIsHandledWhenItEnds)
     }
     Click(c.ok ? panel->WC_cmdOK : panel->WC_cmdCancel);
     EXPECT_FALSE(deferDisconnect);
-    const std::vector<std::pair<bool, bool>> expected(c.restarted ? 1 : 0, {true, true});
-    EXPECT_EQ(restarts, expected);
+    EXPECT_EQ(deferCalls, std::vector<bool>({true, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, WirelessEditLinkTest,
-    ::testing::Values(LinkCase{"DroppedThenOK", true, true, true, true},
-                      LinkCase{"DroppedThenCancel", true, true, false, true},
-                      LinkCase{"KeptThenOK", true, false, true, false},
-                      LinkCase{"NotConnectedAtTheStart", false, false, false, false}),
+    ::testing::Values(LinkCase{"DroppedThenOK", true, true, true},
+                      LinkCase{"DroppedThenCancel", true, true, false},
+                      LinkCase{"KeptThenOK", true, false, true},
+                      LinkCase{"NotConnectedAtTheStart", false, false, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The apply step leaves an add or edit under way alone: the panel stays.

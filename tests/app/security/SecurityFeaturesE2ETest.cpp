@@ -83,7 +83,7 @@ protected:
                 return;
             poll.stop();
             opened = true;
-            deferredWhileOpen = window->Flow()->mblnDeferDisconnect;
+            deferredWhileOpen = window->Flow()->LossHandlingDeferred();
             script(*dialog);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "the Security Features window was left open";
@@ -115,7 +115,7 @@ TEST_F(SecurityFeaturesE2ETest, PasswordsSavedToTheDeviceDecideTheNextLogin)
         d.cmdOK->click();
     }));
     EXPECT_TRUE(deferredWhileOpen) << "the window was not opened with the dialog guard";
-    EXPECT_FALSE(window->Flow()->mblnDeferDisconnect);
+    EXPECT_FALSE(window->Flow()->LossHandlingDeferred());
     EXPECT_EQ(Par().strPassword(), QStringLiteral("Writer-1"));
     EXPECT_EQ(Par().strPassword_Read_Only(), QStringLiteral("Reader-1"));
     EXPECT_EQ(Par().lngPassword_Status(), 1);

@@ -12,6 +12,8 @@
 #include "tests/app/security/SecurityFeaturesScript.h"
 #include "tests/support/ParameterRecordChanges.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/SimDevices.h"
+#include "tests/support/WaitUntil.h"
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/clsBoot_Block.h>
@@ -65,8 +67,13 @@ protected:
         vl::app::ProgramState() = {};
         vl::app::ProgramConnectionGlobals() = {};
         ClearVLImages();
+        // The window edits the records of the connection it opens in: the controller is
+        // connected to a simulated device, whose downloaded records Load then adjusts.
+        simDevice = StartSimDevice(QStringLiteral("10.77.0.31"));
         controller = std::make_unique<clsEthernetController>();
         ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+        ASSERT_TRUE(controller->Connect(QStringLiteral("10.77.0.31"), QString(), QString()));
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 15000));
         QPixmap icon(16, 16);
         icon.fill(Qt::darkMagenta);
         mainWindow.setWindowIcon(QIcon(icon));
@@ -77,6 +84,7 @@ protected:
     {
         dialog.reset();
         controller.reset();
+        simDevice.reset();
         vl::app::ProgramConnectionGlobals() = {};
         ClearVLImages();
         blnUnlocked = false;
@@ -144,6 +152,7 @@ protected:
     QWidget mainWindow;
     ScriptedMsgBoxes boxes;
     std::vector<Box> expectedBoxes;
+    std::unique_ptr<vl::sim::Device> simDevice;
     std::unique_ptr<clsEthernetController> controller;
     std::unique_ptr<frmSetPassword> dialog;
     QByteArray before;
@@ -699,14 +708,16 @@ TEST_F(SetPasswordDialogTest, CancelAndTheCloseBoxWriteNothing)
     }
 }
 
-TEST_F(SetPasswordDialogTest, WithoutAControllerOKOnlyCloses)
+// No connection to write into: OK closes the window as Cancel.
+TEST_F(SetPasswordDialogTest, WithoutAControllerOKClosesAsCancel)
 {
     Load({.readWrite = QStringLiteral("rw")});
     dialog = std::make_unique<frmSetPassword>(nullptr, &mainWindow);
     dialog->show();
     EXPECT_EQ(dialog->chkEnablePassword->checkState(), Qt::Unchecked);
     dialog->cmdOK->click();
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(ChangedFields(), QStringList());
 }
 

@@ -1,7 +1,7 @@
-// A window's binding to the device it was opened for: which MAC addresses name the same device,
-// what the binding answers as the connection ends or goes to another device, the dialog it closes
-// as Cancel, and the windows whose device part it keeps out of a device connected after they
-// opened.
+// A window's binding to the connection it was opened in: which MAC addresses name the same
+// device, what the binding answers as the connection ends, the same unit reconnects or another
+// unit is connected, the dialog it closes as Cancel, and the windows whose device part it keeps
+// out of a connection made after they opened.
 
 #include "program/DeviceBinding.h"
 
@@ -88,6 +88,11 @@ public:
         controller->Disconnect();
         return !Connected();
     }
+    bool RaiseConnectedAgain()
+    {
+        emit controller->ConnectionChanged(vlConnected);
+        return Connected();
+    }
 };
 
 struct SituationCase {
@@ -95,20 +100,19 @@ struct SituationCase {
     bool openedConnected;
     std::function<bool(DeviceBindingSituationTest&)> then;  // false: the situation could not be made
     bool stillConnected;
-    bool connectedElsewhere;
 };
 
-TEST_F(DeviceBindingSituationTest, AnswersWhetherTheControllerIsStillConnectedToTheNotedDevice)
+TEST_F(DeviceBindingSituationTest, AnswersWhetherTheConnectionItNotedIsStillTheCurrentOne)
 {
     using T = DeviceBindingSituationTest;
     const SituationCase rows[] = {
-        {"still connected to its device", true, [](T&) { return true; }, true, false},
-        {"its connection ended", true, [](T& t) { return t.Disconnect(); }, false, false},
-        {"another device connected since", true, [](T& t) { return t.Reconnect(kSecondDeviceIP); }, false, true},
-        {"its device connected again", true, [](T& t) { return t.Reconnect(kDeviceIP); }, true, false},
-        {"opened without a device, none since", false, [](T&) { return true; }, false, false},
-        {"opened without a device, one connected since", false, [](T& t) { return t.Reconnect(kDeviceIP); }, false,
-         true},
+        {"still its connection", true, [](T&) { return true; }, true},
+        {"its connection ended", true, [](T& t) { return t.Disconnect(); }, false},
+        {"another device connected since", true, [](T& t) { return t.Reconnect(kSecondDeviceIP); }, false},
+        // Its records were read afresh: what the window holds was read in the earlier connection.
+        {"its device connected again", true, [](T& t) { return t.Reconnect(kDeviceIP); }, false},
+        {"opened without a device, none since", false, [](T&) { return true; }, false},
+        {"opened without a device, one connected since", false, [](T& t) { return t.Reconnect(kDeviceIP); }, false},
     };
     for (const SituationCase& row : rows) {
         SCOPED_TRACE(row.name);
@@ -117,33 +121,41 @@ TEST_F(DeviceBindingSituationTest, AnswersWhetherTheControllerIsStillConnectedTo
         } else {
             ASSERT_TRUE(Disconnect());
         }
-        const DeviceBinding binding(controller.get());
-        EXPECT_EQ(binding.Mac(), row.openedConnected ? device->Record().macAddress : QString());
+        DeviceBinding binding(controller.get());
+        EXPECT_EQ(binding.StillConnected(), row.openedConnected);
 
         ASSERT_TRUE(row.then(*this));
 
         EXPECT_EQ(binding.StillConnected(), row.stillConnected);
-        EXPECT_EQ(binding.ConnectedElsewhere(), row.connectedElsewhere);
+        // Noted again, the binding belongs to the connection of now.
+        binding.Rebind();
+        EXPECT_EQ(binding.StillConnected(), Connected());
     }
 }
 
-// Every state but vlConnected ends the connection the dialog was opened under.
-TEST_F(DeviceBindingTest, ClosesItsDialogAsCancelAtEveryStateButConnected)
+// A dialog closes as Cancel when its connection ends or another one is made, the same unit's
+// included; an event of its own connection leaves it open.
+TEST_F(DeviceBindingSituationTest, ClosesItsDialogAsCancelWhenItsConnectionIsNoLongerTheCurrentOne)
 {
+    using T = DeviceBindingSituationTest;
     const struct {
-        ConnectionState state;
+        const char* name;
+        std::function<bool(T&)> then;
         bool closes;
     } rows[] = {
-        {vlNotConnected, true}, {vlConnecting, true}, {vlInitializing, true}, {vlConnectionAttemptFailed, true},
-        {vlConnected, false},
+        {"an event of its own connection", [](T& t) { return t.RaiseConnectedAgain(); }, false},
+        {"the link dropped", [](T& t) { return t.Disconnect(); }, true},
+        {"its device connected again", [](T& t) { return t.Reconnect(kDeviceIP); }, true},
+        {"another device connected", [](T& t) { return t.Reconnect(kSecondDeviceIP); }, true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.state);
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(ReconnectTo(kDeviceIP));
         QDialog dialog;
         const DeviceBinding binding(controller.get());
         binding.CancelOnConnectionEnd(dialog);
         dialog.show();
-        emit controller->ConnectionChanged(row.state);
+        ASSERT_TRUE(row.then(*this));
         EXPECT_EQ(!dialog.isVisible(), row.closes);
         if (row.closes) {
             EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -171,6 +183,8 @@ struct LateDeviceCase {
     std::function<QDialog*(clsEthernetController*, QWidget*)> open;
     // `connect` brings the device in; the row calls it before acting, or while a box is open.
     std::function<void(QDialog&, const std::function<void()>& connect)> act;
+    // A window of the device alone does not close as accepted; Options also keeps the program's own.
+    bool deviceWindow = false;
 };
 
 // Opened while no device was connected (a connection attempt under way), the window shows no
@@ -195,16 +209,6 @@ TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnecte
          [](QDialog& d, const std::function<void()>& connect) {
              connect();
              static_cast<frmSetPassword&>(d).chkFlow->click();
-         }},
-        // Below level 3 only the read/write password is asked about.
-        {"Security Features, the device connected while OK asks about a blank password", 2, openSetPassword,
-         [this](QDialog& d, const std::function<void()>& connect) {
-             auto& security = static_cast<frmSetPassword&>(d);
-             security.chkEnablePassword->click();
-             security.txtNewPassword[frmSetPassword::kReadWrite]->setText(QStringLiteral("typed"));
-             security.txtNewPassword[frmSetPassword::kReadWrite]->clear();
-             boxes.expect(QStringLiteral("You have chosen a blank password for Read/Write access."), vbYes, connect);
-             security.cmdOK->click();
          }},
         {"Options, a device flag and OK", 8, openOptions,
          [](QDialog& d, const std::function<void()>& connect) {
@@ -235,6 +239,72 @@ TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnecte
         EXPECT_EQ(ChangedFields(), QStringList());
         EXPECT_EQ(Par().strPassword(), "secret");
         EXPECT_EQ(Par().strPartner_Mac_Address(), "0A:10:1E:55:AA:A5");
+    }
+}
+
+// Opened in one connection, the window writes nothing into the next one, the same unit's
+// included, and does not close as accepted: the unit reconnects before OK, or while a question of
+// OK waits for its answer.
+TEST_F(DeviceBindingTest, WindowsWriteNothingIntoALaterConnectionOfTheirUnit)
+{
+    using vl::app::frmOptions;
+    using vl::app::frmSetPassword;
+    const LateDeviceCase rows[] = {
+        {"Security Features, OK after the unit reconnected", 8,
+         [](clsEthernetController* vl, QWidget* owner) -> QDialog* { return new frmSetPassword(vl, owner); },
+         [](QDialog& d, const std::function<void()>& reconnect) {
+             auto& security = static_cast<frmSetPassword&>(d);
+             security.chkFlow->click();  // written at once, into the connection it opened in
+             reconnect();
+             security.chkEnablePassword->click();
+             security.cmdOK->click();
+         },
+         true},
+        // Below level 3 only the read/write password is asked about.
+        {"Security Features, the unit reconnected while OK asks about a blank password", 2,
+         [](clsEthernetController* vl, QWidget* owner) -> QDialog* { return new frmSetPassword(vl, owner); },
+         [this](QDialog& d, const std::function<void()>& reconnect) {
+             auto& security = static_cast<frmSetPassword&>(d);
+             security.chkEnablePassword->click();
+             security.txtNewPassword[frmSetPassword::kReadWrite]->setText(QStringLiteral("typed"));
+             security.txtNewPassword[frmSetPassword::kReadWrite]->clear();
+             boxes.expect(QStringLiteral("You have chosen a blank password for Read/Write access."), vbYes, reconnect);
+             security.cmdOK->click();
+         },
+         true},
+        {"Options, a device flag and OK after the unit reconnected", 8,
+         [](clsEthernetController* vl, QWidget* owner) -> QDialog* { return new frmOptions(vl, owner); },
+         [](QDialog& d, const std::function<void()>& reconnect) {
+             auto& options = static_cast<frmOptions&>(d);
+             reconnect();
+             options.chkFilter_ZN_Broadcast->click();
+             options.cmdOK->click();
+         }},
+    };
+    QWidget owner;
+    for (const LateDeviceCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = row.buildLevel;
+        ASSERT_TRUE(ReconnectTo(kDeviceIP));
+        const std::unique_ptr<QDialog> window(row.open(controller.get(), &owner));
+        window->show();
+        bool reconnected = false;
+        const auto reconnect = [&] {
+            ASSERT_TRUE(ReconnectTo(kDeviceIP));
+            LoadRecords([](clsParameter_1& par, clsBoot_Block&) { GiveTheDeviceValuesOfItsOwn(par); });
+            reconnected = true;
+        };
+
+        row.act(*window, reconnect);
+
+        ASSERT_TRUE(reconnected);
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_EQ(Par().lngPassword_Status(), 1);
+        EXPECT_EQ(Par().strPassword(), "secret");
+        if (row.deviceWindow) {
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(window->result(), QDialog::Rejected);
+        }
     }
 }
 

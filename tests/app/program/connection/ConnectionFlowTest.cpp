@@ -830,6 +830,64 @@ TEST_F(ConnectionFlowTest, LossWhileTheFirmwareAgeBoxIsOpenIsHandledOnceTheBoxIs
     ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 5000));
 }
 
+// A step that puts off the loss handling (a dialog, a profile edit): a loss while it runs is
+// noted and handled, without the box, when the last such step ends, whatever the connection's
+// state was when it began; a connection made meanwhile has been set up by its own handler.
+TEST_F(ConnectionFlowTest, ALossWhileTheHandlingIsPutOffIsHandledWhenTheLastStepEnds)
+{
+    const struct {
+        const char* name;
+        bool deferBeforeTheConnection;  // the step began while the connection was being made
+        bool connectedAgainMeanwhile;
+    } rows[] = {
+        {"begun while connected", false, false},
+        {"begun while connecting", true, false},
+        {"a connection made meanwhile", false, true},
+    };
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        flow.reset();
+        vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+        CreateFlow(300);
+        if (row.deferBeforeTheConnection)
+            flow->DeferLossHandling();
+        flow->trmVLInitialize_Timer();
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 15000));
+        if (!row.deferBeforeTheConnection)
+            flow->DeferLossHandling();
+        flow->DeferLossHandling();  // a step inside the step
+
+        device.PowerOff();
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() != vlConnected; }, 10000));
+        EXPECT_TRUE(flow->ConnectionEstablished()) << "noted, not handled";
+        EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+        ASSERT_TRUE(device.PowerOn());
+        if (row.connectedAgainMeanwhile) {
+            ASSERT_TRUE(controller->Connect(kDeviceIP, QString(), QString()));
+            ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 15000));
+        }
+
+        flow->ResumeLossHandling();
+        EXPECT_TRUE(flow->LossHandlingDeferred());
+        EXPECT_FALSE(flow->trmVLInitialize().Enabled()) << "a step still runs";
+        flow->ResumeLossHandling();
+        EXPECT_FALSE(flow->LossHandlingDeferred());
+        EXPECT_TRUE(boxes.shown().empty());
+        if (row.connectedAgainMeanwhile) {
+            EXPECT_TRUE(flow->ConnectionEstablished());
+            EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+            EXPECT_EQ(status[1], "Connected");
+        } else {
+            EXPECT_FALSE(flow->ConnectionEstablished());
+            EXPECT_TRUE(flow->trmVLInitialize().Enabled());
+            EXPECT_EQ(status[1], "Not Connected");
+        }
+        flow.reset();
+        controller->Disconnect();
+    }
+}
+
 TEST_F(ConnectionFlowTest, LossBeforeAnyConnectionAndUnknownStatesAreIgnored)
 {
     CreateFlow();

@@ -151,8 +151,7 @@ public:
         host.mablnViewLocked = [](int) { return false; };
         host.LockAllViews = [](qint32) {};
         host.UnlockAllViews = [] {};
-        host.RestartVL = [](bool, bool) { return true; };
-        host.mblnDeferDisconnect = &deferDisconnect;
+        host.deferLossHandling = [](bool) {};
         host.mblnResetOnLeave = &resetOnLeave;
         host.channelEntry = &channelEntry;
         // The device's profile is a stored one: Edit and Delete are enabled.
@@ -194,7 +193,6 @@ public:
     ChannelEntry channelEntry;
     std::unique_ptr<QWidget> window;
     // The flags the panels' hosts point at.
-    bool deferDisconnect = false;
     bool resetOnLeave = false;
     bool suppressRestoreWarning = false;
     bool ipSettingsChanged = false;
@@ -338,8 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                        host.statusNetworkType = [] { return 3; };  // peer to peer: Scan is shown
                        host.suspendPolling = [] { return false; };
                        host.setResetOnLeave = [] {};
-                       host.setDeferDisconnect = [](bool) {};
-                       host.RestartVL = [](bool, bool) {};
+                       host.deferLossHandling = [](bool) {};
                        auto* panel = f.Keep(std::make_unique<DiagnosticPanel>(host));
                        panel->show();
                        panel->DU_EnterPanel();

@@ -70,12 +70,9 @@ protected:
     {
         MainMenusHost host;
         host.connectionState = [this] { return state; };
-        host.setDeferDisconnect = [this](bool deferred) {
+        host.deferLossHandling = [this](bool deferred) {
             deferDisconnect = deferred;
             calls << QStringLiteral("defer %1").arg(deferred);
-        };
-        host.RestartVL = [this](bool noReconnect, bool noWait) {
-            calls << QStringLiteral("RestartVL %1 %2").arg(noReconnect).arg(noWait);
         };
         host.ShowPanel = [this](qint32 panel, bool skipCheck) {
             calls << QStringLiteral("ShowPanel %1 %2").arg(panel).arg(skipCheck);
@@ -245,34 +242,19 @@ const GuardedItem kGuardedItems[] = {
     {"frmAbout", &MainMenus::mnuHelpAbout},
 };
 
-TEST_F(MainMenusTest, DialogGuardDefersALossWhileTheWindowIsOpenAndRestartsAfterIt)
+// The loss handling is put off while the window is open and handed back when it closes, whatever
+// the connection's state was at its opening: the connection flow handles a loss noted meanwhile.
+TEST_F(MainMenusTest, DialogGuardPutsOffTheLossHandlingWhileTheWindowIsOpen)
 {
     Build();
-    struct Row {
-        const char* name;
-        ConnectionState before;
-        ConnectionState during;  // the state the window leaves behind
-        bool restart;
-    };
-    const Row rows[] = {
-        {"device lost while open", vlConnected, vlNotConnected, true},
-        {"still connected", vlConnected, vlConnected, false},
-        {"not connected before", vlNotConnected, vlNotConnected, false},
-        {"connected only while open", vlNotConnected, vlConnected, false},
-        {"attempt failed before", vlConnectionAttemptFailed, vlNotConnected, false},
-    };
+    const ConnectionState states[] = {vlConnected, vlConnecting, vlNotConnected, vlConnectionAttemptFailed};
     for (const GuardedItem& guarded : kGuardedItems) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(guarded.window) + ": " + row.name);
-            state = row.before;
+        for (const ConnectionState before : states) {
+            SCOPED_TRACE(std::string(guarded.window) + ", state at opening " + std::to_string(before));
+            state = before;
             calls.clear();
             bool deferredWhileOpen = false;
-            whileShown = [&] {
-                state = row.during;
-                // The window is open: the loss is deferred and nothing has acted on it yet.
-                deferredWhileOpen = deferDisconnect;
-                EXPECT_FALSE(calls.join(QLatin1Char(',')).contains(QLatin1String("RestartVL")));
-            };
+            whileShown = [&] { deferredWhileOpen = deferDisconnect; };
             (menus->*guarded.item)->trigger();
             EXPECT_TRUE(deferredWhileOpen);
             EXPECT_FALSE(deferDisconnect);
@@ -280,8 +262,6 @@ TEST_F(MainMenusTest, DialogGuardDefersALossWhileTheWindowIsOpenAndRestartsAfter
             if (QLatin1String(guarded.window) == QLatin1String("frmOptions"))
                 expected << QStringLiteral("ShowPanel 0 0");
             expected << "defer 1" << guarded.window << "defer 0";
-            if (row.restart)
-                expected << "RestartVL 1 1";
             EXPECT_EQ(calls, expected);
         }
     }
@@ -316,7 +296,7 @@ TEST_F(MainMenusTest, SystemDetailsAndConfigurationExportOpenWithoutTheGuard)
         state = vlConnected;
         calls.clear();
         choose();
-        EXPECT_EQ(calls, QStringList({name})) << name;  // no defer, no RestartVL
+        EXPECT_EQ(calls, QStringList({name})) << name;  // no defer
     }
 }
 

@@ -90,8 +90,7 @@ protected:
         host.statusNetworkType = [this] { return statusNetworkType; };
         host.suspendPolling = [this] { return suspended; };
         host.setResetOnLeave = [this] { resetOnLeave = true; };
-        host.setDeferDisconnect = [this](bool deferred) { deferLog.push_back(deferred); };
-        host.RestartVL = [this](bool noReconnect, bool noWait) { restarts.emplace_back(noReconnect, noWait); };
+        host.deferLossHandling = [this](bool deferred) { deferLog.push_back(deferred); };
         host.focusButton = command1;
         panel = new DiagnosticPanel(host, owner.get(), timings);
         layout->addWidget(command1);
@@ -186,7 +185,6 @@ protected:
     bool suspended = false;
     bool resetOnLeave = false;
     std::vector<bool> deferLog;
-    std::vector<std::pair<bool, bool>> restarts;
     QString peerListCaption;
 };
 
@@ -603,7 +601,6 @@ TEST_F(DiagnosticPanelTest, ScanSendsTheChosenPeerAndTheNextLinkTestsReportIt)
     EXPECT_EQ(peerListCaption, "Select Peer Network");
     EXPECT_EQ(deferLog, (std::vector<bool>{true, false}));
     EXPECT_TRUE(resetOnLeave);
-    EXPECT_TRUE(restarts.empty());
     EXPECT_EQ(device->Radio().partnerName, "VL-Peer2");
     EXPECT_EQ(panel->DU_lblPartnerName->text(), "VL-Peer2");
     EXPECT_TRUE(panel->DU_cmdScan->isEnabled());
@@ -701,7 +698,9 @@ TEST_F(DiagnosticPanelTest, ARefusedPeerNameLeavesTheSamplerStopped)
     }
 }
 
-TEST_F(DiagnosticPanelTest, TheConnectionLostWhileThePeerListIsOpenRestartsTheConnectionHandling)
+// The loss is handed to the connection handling when the list has closed; the panel sends
+// nothing and stops sampling.
+TEST_F(DiagnosticPanelTest, TheConnectionLostWhileThePeerListIsOpenIsHandedOnWhenItCloses)
 {
     Start(3);
     panel->DU_EnterPanel();
@@ -711,7 +710,8 @@ TEST_F(DiagnosticPanelTest, TheConnectionLostWhileThePeerListIsOpenRestartsTheCo
         vl::app::ProgramConnectionGlobals().gudtSelectedPeer.Peer_Name = QStringLiteral("VL-Peer");
     });
     panel->DU_cmdScan_Click();
-    EXPECT_EQ(restarts, (std::vector<std::pair<bool, bool>>{{true, true}}));
+    EXPECT_EQ(deferLog, (std::vector<bool>{true, false}));
+    EXPECT_EQ(PeerNamesSent(), 0);
     EXPECT_TRUE(panel->DU_cmdScan->isEnabled());
     EXPECT_TRUE(panel->DU_lblPartnerName->text().isEmpty());
     EXPECT_FALSE(panel->trmDiagnostic().Enabled());
