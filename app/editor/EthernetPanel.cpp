@@ -168,6 +168,7 @@ bool EthernetPanel::Gate() const { return EthernetSettingsEditable(Controller())
 
 void EthernetPanel::VL_LoadSettings()
 {
+    m_loaded = DeviceBinding(Controller());
     if (!Gate())
         return;
     const clsEthernetController* vl = Controller();
@@ -207,7 +208,8 @@ void EthernetPanel::VL_ApplySettings(bool& ok)
     MarkFieldRefused(VL_lblVLName, false);
     MarkFieldRefused(VL_lblDefaultAddress, false);
     ok = true;
-    if (!Gate())
+    // Boxes loaded in another connection (or in none) hold nothing of this one's records.
+    if (m_loaded.Changed() || !Gate())
         return;
     const auto par = Controller()->Parameter_1();
     if (!par)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/DeviceBinding.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -97,6 +99,8 @@ private:
     EthernetPanelHost m_host;
     bool mblnMacKeyTyped = false;
     QString mstrMacDigits;
+    // The connection the controls were loaded in.
+    DeviceBinding m_loaded{nullptr};
 };
 
 }  // namespace vl::app

@@ -1,6 +1,7 @@
 #include "editor/SaveSettings.h"
 
 #include "program/AppState.h"
+#include "program/DeviceBinding.h"
 #include "program/FlashResultMessages.h"
 #include "program/HostCall.h"
 #include "program/Panels.h"
@@ -87,24 +88,53 @@ void SettingsActions::SetFlag(bool* flag, bool value)
         *flag = value;
 }
 
-bool SettingsActions::SaveSettings()
+namespace {
+
+// Counts a save (or a save question) on the stack, for SaveRunning.
+class FlowScope {
+public:
+    explicit FlowScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~FlowScope() { --m_depth; }
+    FlowScope(const FlowScope&) = delete;
+    FlowScope& operator=(const FlowScope&) = delete;
+
+private:
+    int& m_depth;
+};
+
+}  // namespace
+
+bool SettingsActions::SaveSettings() { return SaveSettings(DeviceBinding(Controller())); }
+
+bool SettingsActions::SaveSettings(const DeviceBinding& connection)
 {
-    if (!ShowCurrentPanel())
+    const FlowScope flow(m_flowDepth);
+    if (connection.Changed() || !ShowCurrentPanel() || connection.Changed())
         return false;
     if (RefuseIllegalCombination())
         return false;
     QuietMainWindow();
+    const bool saved = WriteIntoConnection(connection);
+    RestoreMainWindow();
+    ClearSaveFlags();
+    return saved;
+}
+
+bool SettingsActions::WriteIntoConnection(const DeviceBinding& connection)
+{
+    // The window's pending events and the wait for a running poll let connection changes run.
+    if (connection.Changed())
+        return false;
     CopyOptionsIntoParameters();
     SetActivityText("Downloading new settings...");
     StopPollingTimers();
     WaitForRunningPoll();
+    if (connection.Changed() || !DeviceWritesMayStart())
+        return false;
     ClearWepKeysWhenWepIsOff();
     SetActivityText("Waiting for reboot...");
     SetFlag(m_host.mblnExpectDisconnect, true);
-    const bool saved = ActOnWriteResult(WriteSettings());
-    RestoreMainWindow();
-    ClearSaveFlags();
-    return saved;
+    return ActOnWriteResult(WriteSettings());
 }
 
 bool SettingsActions::RefuseIllegalCombination() const
@@ -238,21 +268,30 @@ void SettingsActions::mnuCommandsSaveSettings_Click() { SaveSettings(); }
 
 bool SettingsActions::AskToSaveChanges()
 {
-    const clsEthernetController* vl = Controller();
+    clsEthernetController* vl = Controller();
     if (!vl || vl->ConnectionState() != vlConnected)
         return true;
+    const FlowScope flow(m_flowDepth);
+    const DeviceBinding connection(vl);
     // Applying the open panel writes what its controls hold, so unapplied edits count too.
     const bool invalid = !ShowCurrentPanel();
+    // The apply's questions let connection changes run: the question is about a connection
+    // that has ended, and the caller stops.
+    if (connection.Changed())
+        return false;
     if (!vl->ParameterChanged() && !invalid)
         return true;
-    switch (MsgBox(QString::fromLatin1(kSaveBeforeDisconnectText), vbYesNoCancel)) {
+    const MsgBoxResult answer = MsgBox(QString::fromLatin1(kSaveBeforeDisconnectText), vbYesNoCancel);
+    if (connection.Changed())
+        return false;
+    switch (answer) {
     case vbYes:
         if (invalid) {
             MsgBox(QString::fromLatin1(kInvalidSettingsText), vbOKOnly + vbCritical);
             return false;
         }
         Call(m_host.setBusyCursor, true);
-        SaveSettings();
+        SaveSettings(connection);
         // A save refused before it quietened the window would leave the hourglass behind.
         Call(m_host.setBusyCursor, false);
         // The caller's action is not carried out after a save; the operator repeats it.

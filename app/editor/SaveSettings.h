@@ -13,6 +13,8 @@ class clsParameter_1;
 
 namespace vl::app {
 
+class DeviceBinding;
+
 // What the save, refresh and save-question procedures need of the main window. An empty
 // callback or a null flag pointer is skipped, as a statement with nothing to act on.
 struct SettingsHost {
@@ -40,6 +42,12 @@ struct SettingsHost {
 
 // Carries the edits of Parameter_1 into the device (Save Settings), offers to save them before
 // the connection is given up, and throws them away by reading the device again.
+//
+// A save writes what the records and the open panel hold into the connection it began in, and
+// into no other: it counts as a device write from its first step (the connect sequencer waits
+// meanwhile), and after each of its questions and waits it checks that its connection is still
+// the current one, ending as Cancel, writing nothing and showing nothing more, if not. The save
+// question that comes before a connection is given up works the same way.
 class SettingsActions {
 public:
     // How long a save waits for a status poll or link-test sample that is still running.
@@ -49,6 +57,8 @@ public:
 
     // True only when the device accepted the settings (Write_Settings gave No_Errors).
     bool SaveSettings();
+    // The same for the connection `connection` noted (a caller whose own question came first).
+    bool SaveSettings(const DeviceBinding& connection);
     void mnuCommandsSaveSettings_Click();
     // True: the caller may give up the connection; False: it stops what it was doing.
     bool AskToSaveChanges();
@@ -59,6 +69,8 @@ public:
 
     // True while SaveSettings runs; the tool strip keeps the hourglass pointer meanwhile.
     bool mblnSavingSettings = false;
+    // True from the first step of a save or of the save question until they return.
+    bool SaveRunning() const { return m_flowDepth > 0; }
 
 private:
     clsEthernetController* Controller() const;
@@ -69,6 +81,8 @@ private:
     // Shows the box for an illegal combination of the record and the MAC option; True if shown.
     bool RefuseIllegalCombination() const;
     void QuietMainWindow();
+    // Steps from the options' copy to the write's result, into `connection` only.
+    bool WriteIntoConnection(const DeviceBinding& connection);
     void CopyOptionsIntoParameters() const;
     void StopPollingTimers() const;
     void WaitForRunningPoll() const;
@@ -83,6 +97,7 @@ private:
 
     SettingsHost m_host;
     int m_busyWaitMs;
+    int m_flowDepth = 0;
 };
 
 }  // namespace vl::app

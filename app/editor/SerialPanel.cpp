@@ -267,6 +267,7 @@ bool SerialPanel::TransportSettingsApply() const { return ApplyConditionHolds() 
 
 void SerialPanel::SC_LoadSettings()
 {
+    m_loaded = DeviceBinding(Controller());
     const clsEthernetController* vl = Controller();
     const std::shared_ptr<clsBoot_Block> boot = vl ? vl->Boot_Block() : nullptr;
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
@@ -437,7 +438,8 @@ void SerialPanel::SC_ApplySettings(bool& ok)
     MarkFieldsAccepted();
     const clsEthernetController* vl = Controller();
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
-    if (!par || !ApplyConditionHolds()) {
+    // Controls loaded in another connection (or in none) hold nothing of this one's records.
+    if (m_loaded.Changed() || !par || !ApplyConditionHolds()) {
         ok = true;
         return;
     }
@@ -455,7 +457,9 @@ void SerialPanel::SC_ApplySettings(bool& ok)
         return;
     }
     const std::optional<qint32> port = CheckTransportFields();
-    if (!port)
+    // The reserved-port question let connection changes run: what the controls hold is written
+    // only into the connection they were loaded in.
+    if (!port || m_loaded.Changed())
         return;
     MarkFieldsAccepted();
     WriteTransportSettings(*par, *port);

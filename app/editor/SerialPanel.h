@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/DeviceBinding.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -117,6 +119,8 @@ private:
     bool TcpServerSelected() const;
 
     SerialPanelHost m_host;
+    // The connection the controls were loaded in.
+    DeviceBinding m_loaded{nullptr};
 };
 
 }  // namespace vl::app

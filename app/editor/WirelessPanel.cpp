@@ -403,6 +403,7 @@ void WirelessPanel::WC_LoadSettings()
     // Inside an open add or edit (or inside this loader) nothing is reloaded.
     if (gblnProfileEditOpen)
         return;
+    m_loaded = DeviceBinding(Controller());
     gblnProfileEditOpen = true;
 
     if (const clsEthernetController* vl = Controller()) {
@@ -479,7 +480,8 @@ void WirelessPanel::WC_ApplySettings(bool& ok)
     // While a profile is added or edited the panel is not left: its controls hold the entry.
     if (gblnProfileAddMode || gblnProfileEditMode)
         return;
-    if (!Connected()) {
+    // A choice made in another connection (or in none) is written into none.
+    if (m_loaded.Changed() || !Connected()) {
         ok = true;
         return;
     }
@@ -503,13 +505,16 @@ void WirelessPanel::WC_ApplySettings(bool& ok)
     if (!par || !info)
         return;
 
+    // Both questions come before anything is written, so that No leaves the record as it was;
+    // each lets connection changes run: the profile goes only into the connection it was chosen in.
     if (info->lngDirection() == kWirelessDirection && par->lngNetwork_Type() != profile.lngNetwork_Type()) {
-        if (MsgBox(QString::fromLatin1(kTypeChangeText), vbYesNo, QStringLiteral("Warning!")) != vbYes)
+        if (MsgBox(QString::fromLatin1(kTypeChangeText), vbYesNo, QStringLiteral("Warning!")) != vbYes
+            || m_loaded.Changed())
             return;
     }
-    // Asked before anything is written, so that No leaves the record as it was.
     if (info->lngEncryption_Capability() <= k64BitCard && LargestKeyLength(profile) > k64BitKeyLength) {
-        if (MsgBox(QString::fromLatin1(k64BitCardText), vbYesNo, QStringLiteral("Warning!")) != vbYes)
+        if (MsgBox(QString::fromLatin1(k64BitCardText), vbYesNo, QStringLiteral("Warning!")) != vbYes
+            || m_loaded.Changed())
             return;
     }
     WriteProfile(profile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/DeviceBinding.h"
 #include "program/clsWirelessProfile.h"
 
 #include <QString>
@@ -195,6 +196,8 @@ private:
     std::vector<QWidget*> m_tabIndex;
     bool m_showingProfile = false;
     bool m_lossHandlingDeferred = false;
+    // The connection the controls were loaded in.
+    DeviceBinding m_loaded{nullptr};
 };
 
 }  // namespace vl::app

@@ -1,15 +1,12 @@
 #pragma once
 
+#include <vl_link/clsEthernetController.h>
+
 #include <QPointer>
 #include <QString>
-
 #include <QtGlobal>
 
 class QDialog;
-
-namespace vl {
-class clsEthernetController;
-}
 
 namespace vl::app {
 
@@ -28,6 +25,10 @@ public:
 
     // True while the connection noted is the current one; never when none was noted.
     bool StillConnected() const;
+
+    // True when the current connection is not the one noted: the noted one ended, or another one
+    // (the same unit's included) was made; also one made since a binding that noted none.
+    bool Changed() const { return CurrentSerial(m_controller) != m_serial; }
 
     // Notes the current connection again (the holder has just read the records afresh).
     void Rebind();

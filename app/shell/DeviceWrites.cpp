@@ -29,7 +29,7 @@ bool ParameterListSaving()
 bool DeviceWriteRunning(const clsEthernetController* controller, const SettingsActions* settings,
                         const FirmwarePanel* firmware)
 {
-    return (controller && controller->WriteRunning()) || (settings && settings->mblnSavingSettings) ||
+    return (controller && controller->WriteRunning()) || (settings && settings->SaveRunning()) ||
            (firmware && firmware->UpdateRunning()) || ParameterListSaving();
 }
 

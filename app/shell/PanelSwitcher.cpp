@@ -56,8 +56,11 @@ bool PanelSwitcher::ValidateCurrentPanel()
     const auto& apply = m_host.panels[At(current)].apply;
     if (!IsConfigurationPanel(current) || !apply)
         return true;
+    const quint32 connection = ConnectionSerial();
     bool ok = false;
     apply(ok);
+    if (ConnectionSerial() != connection || m_currentPanel != current)
+        return false;
     if (ok)
         return true;
     // A chosen View item has toggled its own check; only the current panel's keeps one.
@@ -66,6 +69,11 @@ bool PanelSwitcher::ValidateCurrentPanel()
     if (current == kSerialPanel)
         ShowDataEntryError(QString::fromLatin1(kFieldsInRedSetImproperlyText));
     return false;
+}
+
+quint32 PanelSwitcher::ConnectionSerial() const
+{
+    return m_host.connectionSerial ? m_host.connectionSerial() : 0;
 }
 
 void PanelSwitcher::LeaveCurrentPanel()

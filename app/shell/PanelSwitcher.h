@@ -39,6 +39,8 @@ struct PanelSwitcherHost {
     std::array<QPointer<QAction>, 6> topMenus;
     std::function<void(const QString& title)> setStatusTitle;  // first status-bar panel
     QPointer<NavigationStrip> navigation;
+    // The controller's ConnectionSerial: names the connection the records belong to.
+    std::function<quint32()> connectionSerial;
 };
 
 // The main window's one way to change (or re-show) the current panel, and the view locks that
@@ -50,7 +52,9 @@ public:
     // Shows panel `Panel` (0..6): validates and writes back the old configuration panel unless
     // `SkipCheck`, leaves it, swaps the frames, moves the View check and enters the new panel.
     // False when the panel is locked, its number is not a panel's, or the old panel's fields do
-    // not validate; nothing has changed then.
+    // not validate; nothing has changed then. False also, with no message, when the connection
+    // changed while the old panel's questions waited: the switch that the connection change
+    // made meanwhile stands, and this one stops.
     bool ShowPanel(qint32 Panel, bool SkipCheck);
 
     // Locks every view but `Panel`, and the tool buttons; disables the six top-level menus.
@@ -65,6 +69,7 @@ public:
 
 private:
     bool ValidateCurrentPanel();
+    quint32 ConnectionSerial() const;
     void LeaveCurrentPanel();
     void SwapFrames(qint32 Panel);
     void EnterPanel(qint32 Panel);

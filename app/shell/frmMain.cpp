@@ -297,6 +297,7 @@ void frmMain::BuildPanelSwitcher()
     for (std::size_t i = 0; i < menus.size(); ++i)
         host.topMenus[i] = menus[i] ? menus[i]->menuAction() : nullptr;
     host.setStatusTitle = [this](const QString& title) { SetStatusText(0, title); };
+    host.connectionSerial = [this] { return m_gobjVL ? m_gobjVL->ConnectionSerial() : 0U; };
     host.navigation = m_body->Navigation();
     m_panels = std::make_unique<PanelSwitcher>(host);
 }
