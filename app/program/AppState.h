@@ -42,9 +42,15 @@ struct ProgramOptions {
 struct AppState {
     CommandLineSwitches switches;
     ProgramOptions options;
+    // SIGTERM or SIGINT has asked the program to end: from then on no device write starts (one
+    // already running finishes).
+    bool terminationRequested = false;
 };
 
 // The program's one AppState.
 AppState& ProgramState();
+
+// Whether a settings or firmware write may start now: not once the program is ending.
+inline bool DeviceWritesMayStart() { return !ProgramState().terminationRequested; }
 
 }  // namespace vl::app

@@ -1,5 +1,6 @@
 #include "reports/frmParameterList.h"
 
+#include "program/AppState.h"
 #include "program/ConnectionFlow.h"
 #include "program/DeviceBinding.h"
 #include "program/FlashResultMessages.h"
@@ -477,6 +478,9 @@ bool frmParameterList::FlashSelectedImage()
     const QString path = selected >= 0 ? FU_cboFirmwareImage->itemData(selected).toString() : QString();
     const bool useFactoryDefaults = false;
     const bool lockBootBlock = false;
+    // Once the program is ending no write starts.
+    if (!DeviceWritesMayStart())
+        return false;
     const qint32 result = gobjVL ? gobjVL->Write_Flash(useFactoryDefaults, path, lockBootBlock) : VL_Not_Present;
     if (result == No_Errors)
         return true;

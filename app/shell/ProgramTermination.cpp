@@ -1,5 +1,6 @@
 #include "shell/ProgramTermination.h"
 
+#include "program/AppState.h"
 #include "program/HostCall.h"
 
 #include "platform/MsgBox.h"
@@ -27,6 +28,7 @@ void ProgramTermination::Request()
     if (m_requested)
         return;
     m_requested = true;
+    ProgramState().terminationRequested = true;
     SetMsgBoxesAnsweredWithoutWriting(true);
     m_trmTerminate.set_Enabled(true);
     trmTerminate_Timer();

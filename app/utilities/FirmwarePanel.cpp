@@ -1,6 +1,7 @@
 #include "utilities/FirmwarePanel.h"
 
 #include "editor/frmIPConfiguration.h"
+#include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
 #include "program/DeviceBinding.h"
 #include "program/FlashResultMessages.h"
@@ -258,6 +259,10 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
         if (connectedAtStart ? !device.StillConnected() : Connected())
             return;
     }
+    // Once the program is ending (the offer's question may have been answered by it) no write
+    // starts.
+    if (!DeviceWritesMayStart())
+        return;
 
     m_updateRunning = true;
     QuietMainWindow();

@@ -13,6 +13,7 @@
 #include "shell/MainWindowBody.h"
 #include "shell/PanelSwitcher.h"
 #include "shell/frmMain.h"
+#include "utilities/FirmwarePanel.h"
 #include "wizards/WizardFinish.h"
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
@@ -23,7 +24,9 @@
 #include "platform/TerminationRequest.h"
 #include "tests/support/WaitUntil.h"
 
+#include <vl_link/Protocol.h>
 #include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
 #include <QApplication>
@@ -319,6 +322,22 @@ const TerminationRow kRows[] = {
      [](ProgramTerminationE2ETest& t) { return t.window->gobjVL()->WriteRunning(); },
      [](ProgramTerminationE2ETest& t) { EXPECT_EQ(t.FlashedName(), QStringLiteral("VL-Reflashed")); },
      kConnectedStore},
+    // The firmware update's DHCP offer (a device with its factory address and an older firmware)
+    // is answered No by the end: the flash it would go on to is not started.
+    {"FirmwareUpdateDhcpOfferOpen", "nss sip10.77.0.11",
+     [](ProgramTerminationE2ETest& t) {
+         t.WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
+         t.window->gobjVL()->Parameter_1()->set_strIP_Address(QStringLiteral("10.1.10.180"));
+         t.window->gobjVL()->GeneralInformation()->set_strFirmware_Version(QStringLiteral("3.09"));
+         t.ChooseMenuItem("mnuViewFlashUtility");
+         t.window->Firmware()->FU_cmdUpdateFlash->click();
+     },
+     [](ProgramTerminationE2ETest& t) { return t.BoxOpen(vl::app::kDhcpOfferText); },
+     [](ProgramTerminationE2ETest& t) {
+         NoWrite(t);
+         EXPECT_FALSE(t.sim->TcpCodes(1).contains(vl::protocol::Cmd_EraseAll)) << "the flash began";
+     },
+     kConnectedStore, true},
     // The network list, opened from a profile being added, is closed through its own close (its
     // Cancel) before the main window closes; the profile is dropped.
     {"NetworkListOpen", "nss sip10.77.0.11",
