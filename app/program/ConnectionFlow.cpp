@@ -2,6 +2,7 @@
 
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
+#include "program/DeviceBinding.h"
 #include "program/FirmwareBuildLevel.h"
 #include "program/HostCall.h"
 #include "program/Panels.h"
@@ -325,6 +326,11 @@ void ConnectionFlow::OnConnected()
     m_connectionEstablished = true;
     mblnExpectDisconnect = false;
     blnIPSettingsChanged = false;
+    // The reset a scan asks for belongs to the unit scanned, never to another one connected since.
+    const QString mac = DeviceBinding::ConnectedMac(&m_vl);
+    if (!DeviceBinding::SameDevice(mac, m_connectedMac))
+        mblnResetOnLeave = false;
+    m_connectedMac = mac;
 
     const std::shared_ptr<clsGeneralInformation> info = m_vl.GeneralInformation();
     const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();

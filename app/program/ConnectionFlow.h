@@ -171,6 +171,7 @@ private:
     bool m_connectionEstablished = false;
     int m_lossDeferrals = 0;
     bool m_lossNoted = false;
+    QString m_connectedMac;  // the unit of the last connection set up
 };
 
 }  // namespace vl::app

@@ -393,6 +393,42 @@ TEST_F(ConnectionFlowTest, RescanAfterANetworkScanResetsTheDeviceWithoutTheLossB
     EXPECT_NE(controller->ConnectionState(), vlConnected);
 }
 
+// The reset a network scan asks for belongs to the unit scanned: another unit connected since is
+// not reset when the program leaves it; the scanned unit connected again still is.
+TEST_F(ConnectionFlowTest, TheResetAScanAsksForIsOnlyForTheUnitScanned)
+{
+    vl::sim::Device& scanned = StartDevice(kDeviceIP);
+    vl::sim::Device& other = StartDevice(kSecondIP);
+    const struct {
+        const char* name;
+        vl::sim::Device& next;
+        bool reset;
+    } rows[] = {{"another unit connected since", other, false}, {"the scanned unit connected again", scanned, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        flow.reset();
+        CreateFlow();
+        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+        vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+        flow->trmVLInitialize_Timer();
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 15000));
+        flow->mblnResetOnLeave = true;  // a network scan ran on it
+
+        const QString next = &row.next == &scanned ? kDeviceIP : kSecondIP;
+        flow->mblnDeferDisconnect = true;
+        controller->Disconnect();
+        flow->mblnDeferDisconnect = false;
+        ASSERT_TRUE(controller->Connect(next, QString(), QString()));
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected && Initialized(); }, 15000));
+        row.next.ClearLog();
+        flow->DisconnectAndRescan();
+        EXPECT_EQ(row.next.Log().TcpCodes().contains(vl::protocol::Cmd_Reboot), row.reset);
+        EXPECT_FALSE(flow->mblnResetOnLeave);
+        flow.reset();
+        controller->Disconnect();
+    }
+}
+
 TEST_F(ConnectionFlowTest, RescanMenuGoesOnOnlyWhenTheChangesAreSettled)
 {
     vl::app::ProgramState().switches.gblnUseSpecifiedIP = true;
