@@ -37,10 +37,13 @@
 #include <vl_link/clsParameter_1.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,40 @@ using vl::app::frmMain;
 const QString kTypeChangeQuestion = QStringLiteral("Reconfiguring the network type while configuring the VL wirelessly");
 const QString k64BitQuestion = QStringLiteral("One of your encryption keys is configured for a 128-bit card");
 const QString kSaveQuestion = QStringLiteral("Would you like to save the settings to the VL?");
+
+// Answers the device list each time it opens, as long as it lives: `pick` (a unit's number) is
+// chosen, or with 0 the list is not expected at all and is closed with a failure.
+class EveryDeviceList {
+public:
+    explicit EveryDeviceList(int pick) : m_pick(pick)
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
+        m_poll.start();
+    }
+
+private:
+    void Poll()
+    {
+        QPointer<vl::app::frmSelectVL> list = qobject_cast<vl::app::frmSelectVL*>(QApplication::activeModalWidget());
+        if (m_busy || !list || !list->isVisible() || list->mblnScanInProgress)
+            return;
+        m_busy = true;
+        if (m_pick == 0) {
+            ADD_FAILURE() << "the device list opened";
+        } else if (WaitUntil([&] { return list && RowOfMAC(*list->flxVL, DeviceMAC(m_pick)) != 0; }, 10000)) {
+            ClickRowOf(*list, m_pick);
+            list->cmdSelect->click();
+        }
+        if (list && !list->Unloaded())
+            list->cmdCancel_Click();
+        m_busy = false;
+    }
+
+    int m_pick;
+    QTimer m_poll;
+    bool m_busy = false;
+};
 
 // How the connection changes while the question waits.
 enum class Change {
@@ -82,6 +119,7 @@ protected:
 
     void TearDown() override
     {
+        lists.reset();
         window.reset();
         simulator.Stop();
         vl::link::ResetTimings();
@@ -94,26 +132,17 @@ protected:
         const QString commandLine = change == Change::SameUnit ? QStringLiteral("nss sip") + DeviceIP(1)
                                                                 : QStringLiteral("nss");
         ASSERT_TRUE(vl::app::ReadCommandLine(commandLine, vl::app::ProgramSwitches()));
-        std::optional<DeviceListScript> pickFirst;
-        if (change == Change::AnotherUnit)
-            pickFirst.emplace([](vl::app::frmSelectVL& list) { PickWhenListed(list, 1); });
+        lists.emplace(change == Change::AnotherUnit ? 1 : 0);
         window = std::make_unique<frmMain>();
         window->show();
         window->Form_Activate();
         ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000)) << "the first unit did not connect";
-        // From now on the list, whenever it opens, takes the second unit.
-        if (change == Change::AnotherUnit)
-            pickSecond.emplace([](vl::app::frmSelectVL& list) { PickWhenListed(list, 2); });
+        // From now on the list, whenever it opens, takes the second unit; with the first unit's
+        // address the program never opens it.
+        lists.emplace(change == Change::AnotherUnit ? 2 : 0);
         firstFlash = first->GetFlash().Bytes();
         secondFlash = second->GetFlash().Bytes();
         second->ClearLog();
-    }
-
-    static void PickWhenListed(vl::app::frmSelectVL& list, int n)
-    {
-        ASSERT_TRUE(WaitUntil([&] { return RowOfMAC(*list.flxVL, DeviceMAC(n)) != 0; }, 10000));
-        ClickRowOf(list, n);
-        list.cmdSelect->click();
     }
 
     bool ConnectedTo(int n) const
@@ -205,7 +234,7 @@ protected:
     vl::sim::Device* first = nullptr;
     vl::sim::Device* second = nullptr;
     std::unique_ptr<frmMain> window;
-    std::optional<DeviceListScript> pickSecond;
+    std::optional<EveryDeviceList> lists;
     QByteArray firstFlash;
     QByteArray secondFlash;
 };
