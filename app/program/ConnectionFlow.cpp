@@ -304,6 +304,8 @@ void ConnectionFlow::OnNotConnected()
     const bool enabled = m_host.isEnabled ? m_host.isEnabled() : true;
     if (enabled && ProgramState().options.glngShowDisconnectMessage == 1 && !mblnExpectDisconnect)
         MsgBox(QString::fromLatin1(kDisconnectedText), vbOKOnly + vbCritical);
+    // Before the restart, so that the views a wizard run held are free for it.
+    Call(m_host.wizardConnectionLost);
     RestartVL(true, true);
 }
 
