@@ -127,7 +127,12 @@ void ConnectionFlow::trmVLInitialize_Timer()
     if (!g.gudtSelectedVL.IP.isEmpty()) {
         if (!m_vl.Connect(g.gudtSelectedVL.IP, g.gudtSelectedVL.MAC, QString())) {
             MsgBox(QStringLiteral("Could not connect to Selected VL"), vbOKOnly);
-            g.gblnWizardSecondVLPending = false;
+            if (g.gblnWizardSecondVLPending) {
+                // No partner comes: the run waiting for it ends, as when none is chosen.
+                g.gblnWizardSecondVLPending = false;
+                Call(m_host.endWizardRun);
+                ShowPanel(kGeneralInformationPanel, false);
+            }
         } else {
             SetBusy(true);
             mblnConnecting = true;

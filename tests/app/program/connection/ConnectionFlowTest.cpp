@@ -289,6 +289,10 @@ TEST_F(ConnectionFlowTest, RefusedConnectOfTheChosenDeviceShowsItsBoxAndDropsThe
     EXPECT_FALSE(vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending);
     EXPECT_FALSE(flow->mblnConnecting);
     EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+    // The run that waited for the partner ends, and General Information is shown after it.
+    ASSERT_GE(wizardRunEndedAt, 0);
+    EXPECT_EQ(std::vector<qint32>(panels.begin() + wizardRunEndedAt, panels.end()),
+              std::vector<qint32>{vl::app::kGeneralInformationPanel});
 }
 
 // A loss is told to the wizard after its box and before the restart asks for General

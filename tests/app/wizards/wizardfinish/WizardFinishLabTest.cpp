@@ -683,5 +683,40 @@ INSTANTIATE_TEST_SUITE_P(
                                {kFlashErrorText, vl::app::kDisconnectedText, vl::app::kWizardAbortedText}}),
     [](const ::testing::TestParamInfo<OutlivedConnectionCase>& row) { return std::string(row.param.name); });
 
+// The partner chosen in the list cannot be connected to: the run waiting for it ends, the views
+// free and General Information shown, the partner untouched.
+TEST_F(WizardFinishLabTest, ConnectRefusedForThePartnerEndsTheRun)
+{
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QStringLiteral("nss"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = BridgePairAtFinish(5);
+    ASSERT_FALSE(HasFatalFailure());
+    const QVariant partnerName = FlashParameter(1, "strVL_Name");
+    const QString partnerMac = Mac(1);
+    // The partner is chosen, its address then held in a form the controller's Connect refuses.
+    DeviceListScript partnerList([&partnerMac](frmSelectVL& list) {
+        ScanWatch scans(list);
+        ASSERT_TRUE(scans.WaitFor(partnerMac, QStringLiteral("Online")));
+        list.flxVL->SelectRow(RowOfMAC(*list.flxVL, partnerMac));
+        list.cmdSelect_Click();
+        vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = QStringLiteral("10.77.0.012");
+    });
+    boxes.expect(QStringLiteral("Could not connect to Selected VL"));
+
+    Wizard().WZ_cmdNext->click();
+    ASSERT_TRUE(Pending());
+    ASSERT_TRUE(partnerList.WaitUntilRan(kConnectLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return boxes.shown().size() == 1 && !Pending(); }, kConnectLimitMs));
+
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+    EXPECT_EQ(Wizard().Engine().mobjWizard()->lngCurrentFrame(), vl::app::kWizardChoiceFrame);
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kWizardChoiceFrame});
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
+    ExpectViewsFree();
+    EXPECT_EQ(FlashParameter(1, "strVL_Name"), partnerName);
+}
+
 }  // namespace
 }  // namespace vl::test
