@@ -128,7 +128,12 @@ void ConnectionFlow::trmVLInitialize_Timer()
     if (!g.gudtSelectedVL.IP.isEmpty()) {
         if (!m_vl.Connect(g.gudtSelectedVL.IP, g.gudtSelectedVL.MAC, QString())) {
             MsgBox(QStringLiteral("Could not connect to Selected VL"), vbOKOnly);
-            g.gblnWizardSecondVLPending = false;
+            if (g.gblnWizardSecondVLPending) {
+                // No partner comes: the run waiting for it ends, as when none is chosen.
+                g.gblnWizardSecondVLPending = false;
+                Call(m_host.endWizardRun);
+                ShowPanel(kGeneralInformationPanel, false);
+            }
         } else {
             SetBusy(true);
             mblnConnecting = true;
@@ -305,6 +310,8 @@ void ConnectionFlow::OnNotConnected()
     const bool enabled = m_host.isEnabled ? m_host.isEnabled() : true;
     if (enabled && ProgramState().options.glngShowDisconnectMessage == 1 && !mblnExpectDisconnect)
         MsgBox(QString::fromLatin1(kDisconnectedText), vbOKOnly + vbCritical);
+    // Before the restart, so that the views a wizard run held are free for it.
+    Call(m_host.wizardConnectionLost);
     RestartVL(true, true);
 }
 

@@ -70,6 +70,9 @@ struct ConnectionHost {
     std::function<bool()> isEnabled;               // no modal window or box is open over it
     std::function<void()> flashWindow;             // attention signal while minimized
     std::function<void(bool busy)> setBusyCursor;  // hourglass or default pointer
+    // The connection has been lost: a wizard run begun in it ends (views unlocked, a box), unless
+    // it waits for its partner or its finish is writing.
+    std::function<void()> wizardConnectionLost;
 };
 
 inline constexpr const char* kLoginTimeoutText =

@@ -491,6 +491,10 @@ void frmMain::CreateConnectionFlow()
     // The attention signal of a loss while minimized; it ends when the window is restored.
     host.flashWindow = [this] { QApplication::alert(this); };
     host.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
+    host.wizardConnectionLost = [this] {
+        if (m_wizard)
+            m_wizard->ConnectionLost();
+    };
     m_flow = std::make_unique<ConnectionFlow>(*m_gobjVL, host);
 }
 
