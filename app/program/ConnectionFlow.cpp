@@ -284,6 +284,7 @@ void ConnectionFlow::ResumeLossHandling()
     if (mblnUnloading || !m_connectionEstablished || m_vl.ConnectionState() == vlConnected)
         return;
     m_connectionEstablished = false;
+    Call(m_host.wizardConnectionLost);
     RestartVL(true, true);
 }
 

@@ -643,6 +643,8 @@ void frmMain::Form_Resize()
     ShowPanel(mlngCurrentPanel(), false);
     repaint();
     SetStatusText(0, QString::fromLatin1(kScanningText));
+    if (m_wizard)
+        m_wizard->ConnectionLost();
     m_flow->RestartVL(true, true);
     m_panel->GC_ShowHostInfo();
     SetStatusText(1, QStringLiteral("Not Connected"));
