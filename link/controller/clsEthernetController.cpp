@@ -202,8 +202,12 @@ FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
         m_refusedForLostRecords = true;
         return Flash_Error;
     }
+    const quint32 connection = m_connectionSerial;
     if (OldFirmwareDeclined())
         return User_Stopped;
+    // The question let events run: a connection lost meanwhile is not written.
+    if (m_connectionState != vlConnected || m_connectionSerial != connection)
+        return VL_Not_Present;
     return No_Errors;
 }
 
