@@ -435,7 +435,7 @@ void frmSelectVL::cboSortBy_Click()
     ProgramState().options.glngSortBy = cboSortBy->currentIndex();
     SortVLList();
     if (flxVL->Rows() > 1) {
-        flxVL->SelectRow(1);
+        flxVL->SelectAndShowRow(1);
         flxVL->set_HighLight(true);
         flxVL->setFocus();
     }
@@ -492,7 +492,7 @@ void frmSelectVL::SortByHeader(int column)
         return ascending ? HeaderSortLess(column, a[column], b[column]) : HeaderSortLess(column, b[column], a[column]);
     });
     if (mlngSelectionMode != kModeBulk)
-        flxVL->SelectRow(1);
+        flxVL->SelectAndShowRow(1);
 }
 
 void frmSelectVL::cmdSelect_Click()

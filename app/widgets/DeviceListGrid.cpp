@@ -69,12 +69,23 @@ int DeviceListGrid::RowSel() const
 void DeviceListGrid::SelectRow(int row)
 {
     clearSelection();
-    if (row < 1 || row > rowCount()) {
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        return;
-    }
-    selectionModel()->setCurrentIndex(model()->index(row - 1, 0), QItemSelectionModel::NoUpdate);
-    setRangeSelected(QTableWidgetSelectionRange(row - 1, 0, row - 1, columnCount() - 1), true);
+    const bool inRange = row >= 1 && row <= rowCount();
+    // A new current index scrolls to itself while auto-scroll is on (as Qt's own focus handling
+    // does, it is switched off around the change).
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(inRange ? model()->index(row - 1, 0) : QModelIndex(),
+                                      QItemSelectionModel::NoUpdate);
+    setAutoScroll(autoScrolls);
+    if (inRange)
+        setRangeSelected(QTableWidgetSelectionRange(row - 1, 0, row - 1, columnCount() - 1), true);
+}
+
+void DeviceListGrid::SelectAndShowRow(int row)
+{
+    SelectRow(row);
+    if (row >= 1 && row <= rowCount())
+        scrollTo(model()->index(row - 1, 0));
 }
 
 QString DeviceListGrid::TextMatrix(int row, int col) const

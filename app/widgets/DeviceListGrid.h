@@ -26,8 +26,12 @@ public:
     int Row() const;
     int RowSel() const;
 
-    // Selects `row` across all columns; row 0 selects nothing.
+    // Selects `row` across all columns and makes it the current row; row 0 selects nothing. The
+    // view does not move: a scan that re-selects the operator's device after a sort leaves the
+    // list where the operator scrolled it.
     void SelectRow(int row);
+    // SelectRow, then scrolls the row into view: for a selection the operator asked for.
+    void SelectAndShowRow(int row);
 
     // Row 0 reads and writes the header.
     QString TextMatrix(int row, int col) const;

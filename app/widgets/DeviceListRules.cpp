@@ -5,6 +5,7 @@
 
 #include <QChar>
 
+#include <cmath>
 #include <optional>
 
 namespace vl::app {
@@ -42,13 +43,15 @@ QString NetworkNameText(QString name)
     return name;
 }
 
+// toDouble also reads "nan", "inf" and overflowing exponents; those are no number to order by
+// (a NaN compares false with everything), so they count as text.
 std::optional<double> NumericValue(const QString& text)
 {
     if (const std::optional<quint32> address = ParseDottedQuad(text))
         return static_cast<double>(*address);
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ std::optional<qint32> NetworkTypeFromText(const QString& text);
 
 // The rows of a device list sorted by header click: "IP Address", "Network Type" and "Network
 // Name" compare as numbers, the other columns as case-sensitive text. A dotted address counts as
-// the 32-bit number it stands for and a plain number as its value; cells that are not numbers
-// come after all numbers, among themselves in text order.
+// the 32-bit number it stands for and a finite number as its value; cells that are not numbers
+// (NaN and infinities included) come after all numbers, among themselves in text order.
 bool HeaderSortLess(int column, const QString& a, const QString& b);
 
 // The texts of the sort box; entry i sorts by column i - 1, entry 0 does not sort.

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,6 +414,76 @@ TEST_F(SelectVLTest, OneSortPerTickOrdersAsASortAfterEachAddition)
                 EXPECT_EQ(Grid().RowTexts(row), referenceGrid.RowTexts(row)) << "row " << row;
             EXPECT_EQ(Grid().TextMatrix(Grid().Row(), kColMACAddress), Device(c.selectDevice).MAC);
             EXPECT_EQ(referenceGrid.TextMatrix(referenceGrid.Row(), kColMACAddress), Device(c.selectDevice).MAC);
+        }
+        window.reset();
+    }
+}
+
+// Devices `first` to `last` (inclusive), as Device() makes them.
+QVector<VL_Block> Devices(int first, int last)
+{
+    QVector<VL_Block> table;
+    for (int n = first; n <= last; ++n)
+        table << Device(n);
+    return table;
+}
+
+// An operator scrolling a long sorted list is not thrown back to the selected row when a scan
+// adds rows that sort in before it; the selected device stays selected (and current).
+TEST_F(SelectVLTest, ScansAddingRowsUnderASortKeepTheScrollPositionAndTheSelectedDevice)
+{
+    constexpr int kListed = 1000;
+    enum class Scroll { Bottom, Middle, BottomRight };
+    struct Case {
+        const char* name;
+        int sortBy;       // entry of the sort box: column + 1
+        int selectRow;    // chosen by the operator; 0 keeps the window's own choice of row 1
+        Scroll scroll;
+    };
+    const Case cases[] = {
+        {"by name, at the bottom, the last row selected", kColVLName + 1, kListed, Scroll::Bottom},
+        {"by address, in the middle, the first row selected", kColIPAddress + 1, 0, Scroll::Middle},
+        {"by name, at the bottom right end, a middle row selected", kColVLName + 1, kListed / 2, Scroll::BottomRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramState().options.glngSortBy = c.sortBy;
+        Open();
+        QVector<VL_Block> table = Devices(1, kListed);
+        Scan(table);
+        ASSERT_EQ(Grid().Rows(), kListed + 1);
+        if (c.selectRow != 0)
+            Grid().SelectRow(c.selectRow);
+        const QString selectedMac = Grid().TextMatrix(Grid().Row(), kColMACAddress);
+        QScrollBar* vertical = Grid().verticalScrollBar();
+        QScrollBar* horizontal = Grid().horizontalScrollBar();
+        QCoreApplication::processEvents();
+        vertical->setValue(c.scroll == Scroll::Middle ? vertical->maximum() / 2 : vertical->maximum());
+        if (c.scroll == Scroll::BottomRight)
+            horizontal->setValue(horizontal->maximum());
+        const int top = vertical->value();
+        const int left = horizontal->value();
+        ASSERT_GT(top, 0);
+
+        for (int tick = 1; tick <= 3; ++tick) {
+            SCOPED_TRACE(testing::Message() << "tick " << tick);
+            // Four devices that sort before every listed one (by name and by address text), two after.
+            for (int k = 0; k < 6; ++k) {
+                VL_Block block = Device(2000 + tick * 10 + k);
+                const bool first = k < 4;
+                block.VL_Name = QStringLiteral("%1-%2-%3").arg(first ? "A" : "Z").arg(tick).arg(k);
+                block.IP = QStringLiteral("%1.0.%2.%3").arg(first ? "10" : "99").arg(tick).arg(k);
+                table << block;
+            }
+            Scan(table);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(Grid().Rows(), table.size() + 1);
+            EXPECT_TRUE(Grid().TextMatrix(1, c.sortBy - 1).startsWith(c.sortBy - 1 == kColVLName ? "A-" : "10.0."));
+            EXPECT_EQ(vertical->value(), top);
+            EXPECT_EQ(horizontal->value(), left);
+            EXPECT_EQ(Grid().TextMatrix(Grid().Row(), kColMACAddress), selectedMac);
+            EXPECT_EQ(Grid().RowSel(), Grid().Row());
+            EXPECT_EQ(Grid().currentRow(), Grid().Row() - 1);  // the arrow keys go on from it
         }
         window.reset();
     }

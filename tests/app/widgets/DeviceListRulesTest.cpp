@@ -93,6 +93,75 @@ TEST(DeviceListRules, HeaderSortComparesAddressesTypesAndNamesAsNumbers)
     EXPECT_FALSE(HeaderSortLess(kColFirmware, "3.15", "3.15"));
 }
 
+// What toDouble reads but is no finite number sorts as text, after the numbers; the order is the
+// same whatever order the rows were in.
+TEST(DeviceListRules, HeaderSortTakesNaNAndInfinitiesAsText)
+{
+    struct Case {
+        const char* name;
+        int column;
+        QStringList sorted;
+    };
+    const Case cases[] = {
+        {"NaN among numbers and names", kColNetworkName, {"3", "12", "Lab", "NaN"}},
+        {"infinities, -nan and an overflowing exponent", kColNetworkName,
+         {"-5", "7", "1e5", "+inf", "-inf", "-nan", "1e999", "inf", "nan"}},
+        {"nan and inf in the address column", kColIPAddress, {"10.77.0.9", "10.77.0.11", "inf", "nan"}},
+        {"nan in the network type column", kColNetworkType, {"4", "Infrastructure", "nan"}},
+    };
+    const auto sortedFrom = [](int column, QStringList cells) {
+        std::stable_sort(cells.begin(), cells.end(),
+                         [column](const QString& a, const QString& b) { return HeaderSortLess(column, a, b); });
+        return cells;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList reversed = c.sorted;
+        std::reverse(reversed.begin(), reversed.end());
+        QStringList interleaved;  // every other cell first
+        for (int start : {1, 0})
+            for (int i = start; i < c.sorted.size(); i += 2)
+                interleaved << c.sorted[i];
+        EXPECT_EQ(sortedFrom(c.column, reversed), c.sorted);
+        EXPECT_EQ(sortedFrom(c.column, interleaved), c.sorted);
+    }
+}
+
+// The header sort's comparison is a strict weak ordering over any cell texts, as std::stable_sort
+// needs: never a < a, a < b < c gives a < c, and "neither is less" is transitive too.
+TEST(DeviceListRules, HeaderSortIsAStrictWeakOrderingForAnyTexts)
+{
+    const QStringList texts{
+        // numbers, some equal in value
+        "0", "-0", "00", "1", "1.0", " 7 ", "12", "3", "-5", "1e5",
+        // what toDouble reads as no finite number
+        "1e999", "-1e999", "inf", "-inf", "+inf", "Infinity", "nan", "NaN", "-nan",
+        // addresses and what only looks like a number
+        "10.77.0.9", "10.77.0.11", "255.255.255.255", "1.2.3", "0x10", "1,5",
+        // names
+        "", " ", "Lab", "lab", "any", "Not Specified", "Peer To Peer"};
+    for (const int column : {kColIPAddress, kColNetworkType, kColNetworkName, kColVLName}) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        const auto less = [column](const QString& a, const QString& b) { return HeaderSortLess(column, a, b); };
+        const auto equivalent = [&less](const QString& a, const QString& b) { return !less(a, b) && !less(b, a); };
+        QStringList violations;
+        for (const QString& a : texts) {
+            if (less(a, a))
+                violations << QStringLiteral("'%1' < itself").arg(a);
+            for (const QString& b : texts) {
+                for (const QString& c : texts) {
+                    if (less(a, b) && less(b, c) && !less(a, c))
+                        violations << QStringLiteral("'%1' < '%2' < '%3' but not '%1' < '%3'").arg(a, b, c);
+                    if (equivalent(a, b) && equivalent(b, c) && !equivalent(a, c))
+                        violations << QStringLiteral("'%1' ~ '%2' ~ '%3' but not '%1' ~ '%3'").arg(a, b, c);
+                }
+            }
+        }
+        EXPECT_TRUE(violations.isEmpty()) << violations.size() << " violations, first: "
+                                          << violations.mid(0, 5).join("; ").toStdString();
+    }
+}
+
 TEST(DeviceListRules, NetworkTypeTextMapsBackOnlyForTheThreeTypes)
 {
     EXPECT_EQ(NetworkTypeFromText("Peer To Peer"), 3);
