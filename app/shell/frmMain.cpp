@@ -200,7 +200,7 @@ void frmMain::BuildMenus()
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
     host.currentPanel = [this] { return mlngCurrentPanel(); };
     host.repaint = [this] { repaint(); };
-    host.disableTrmDiagnostic = [this] { m_diagnostic->trmDiagnostic().set_Enabled(false); };
+    host.disableTrmDiagnostic = [this] { m_diagnostic->StopSampler(); };
     host.disableTrmStatus = [this] {
         if (m_panel)
             m_panel->trmStatus().set_Enabled(false);
@@ -513,7 +513,7 @@ void frmMain::CreateSettingsActions()
     };
     host.repaint = [this] { repaint(); };
     host.stop_trmStatus = [this] { m_panel->trmStatus().set_Enabled(false); };
-    host.stop_trmDiagnostic = [this] { m_diagnostic->trmDiagnostic().set_Enabled(false); };
+    host.stop_trmDiagnostic = [this] { m_diagnostic->StopSampler(); };
     host.stop_trmScanning = [this] { m_diagnostic->trmScanning().set_Enabled(false); };
     host.mblnStatusPollBusy = [this] { return m_panel->mblnStatusPollBusy(); };
     host.mblnLinkTestBusy = [this] { return m_diagnostic->mblnLinkTestBusy(); };
@@ -710,8 +710,7 @@ void frmMain::StopTimersForClose()
 {
     if (m_panel)
         m_panel->trmStatus().set_Enabled(false);
-    m_diagnostic->trmDiagnostic().set_Enabled(false);
-    m_diagnostic->trmScanning().set_Enabled(false);
+    m_diagnostic->StopSampler();
     m_diagnostic->trmSound().set_Enabled(false);
     m_flow->trmVLInitialize().set_Enabled(false);
 }

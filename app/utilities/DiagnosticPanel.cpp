@@ -305,8 +305,10 @@ void DiagnosticPanel::SetInterval(VBTimer& timer, qint32 ms) const { timer.set_I
 // is chosen (a pause chosen during a tick's wait holds when that tick starts the scanning).
 int DiagnosticPanel::ScanningInterval() const
 {
-    return SelectedSampleTime() == 0 ? 0 : ScaledInterval(m_timings.scanningSampleTime);
+    return SamplingPaused() ? 0 : ScaledInterval(m_timings.scanningSampleTime);
 }
+
+bool DiagnosticPanel::SamplingPaused() const { return SelectedSampleTime() == 0; }
 
 void DiagnosticPanel::StartSampler()
 {
@@ -320,6 +322,20 @@ void DiagnosticPanel::SilenceLinkTone()
 {
     m_trmSound.set_Enabled(false);
     m_stationSNR = 0;
+}
+
+void DiagnosticPanel::LinkGone()
+{
+    SilenceLinkTone();
+    DU_SetScanningForConnection(false);
+}
+
+void DiagnosticPanel::StopSampler()
+{
+    m_trmDiagnostic.set_Enabled(false);
+    DU_SetScanningForConnection(false);
+    m_trmScanning.set_Enabled(false);
+    ++m_samplerStops;
 }
 
 void DiagnosticPanel::DU_EnterPanel()
@@ -368,9 +384,7 @@ void DiagnosticPanel::DU_EnterPanel()
 
 void DiagnosticPanel::DU_LeavePanel()
 {
-    m_trmDiagnostic.set_Enabled(false);
-    DU_SetScanningForConnection(false);
-    m_trmScanning.set_Enabled(false);
+    StopSampler();
     m_trmSound.set_Enabled(false);
     m_barsFramed = false;
     SetTabStop(DU_cmdScan, false);
@@ -397,11 +411,15 @@ void DiagnosticPanel::DU_cmbSampleTime_Click()
         }
     } else {
         // While scanning for a connection the sampler keeps its slow pace and the chosen time
-        // applies when the state ends; "Pause!" stops it at once, and a time chosen after it
-        // brings the slow pace back.
+        // applies when the state ends; "Pause!" stops it (and the animation of a search that no
+        // longer runs) at once, and a time chosen after it brings both back.
         const int interval = ScanningInterval();
         if (m_trmDiagnostic.Interval() != interval)
             m_trmDiagnostic.set_Interval(interval);
+        if (sampleTime == 0)
+            m_trmScanning.set_Enabled(false);
+        else if (!m_trmScanning.Enabled())
+            StartScanningAnimation();
     }
     if (sampleTime == 0)
         m_trmSound.set_Enabled(false);
@@ -430,6 +448,7 @@ void DiagnosticPanel::DU_cmdScan_Click()
     // A loss while the list was open has been handled now.
     if (!Connected()) {
         SilenceLinkTone();
+        StopSampler();
         DU_cmdScan->setEnabled(true);
         return;
     }
@@ -445,11 +464,15 @@ void DiagnosticPanel::DU_cmdScan_Click()
     if (!SendPartnerName(name)) {
         // Refused: the sampler stays stopped until the panel is entered again.
         SilenceLinkTone();
+        StopSampler();
         DU_cmdScan->setEnabled(true);
         return;
     }
+    // No partner named, nothing to sample.
     if (!name.isEmpty())
         StartSampler();
+    else
+        StopSampler();
     DU_ClearStatistics();
     DU_cmdScan->setEnabled(true);
 }
@@ -506,12 +529,16 @@ void DiagnosticPanel::DU_UpdateRateStatistics()
 
 void DiagnosticPanel::trmDiagnostic_Timer()
 {
-    if (!Connected() || SuspendPolling()) {
+    if (!Connected()) {
+        LinkGone();
+        return;
+    }
+    if (SuspendPolling()) {
         SilenceLinkTone();
         return;
     }
     if (m_host.currentPanel && m_host.currentPanel() != kDiagnosticUtilityPanel) {
-        m_trmDiagnostic.set_Enabled(false);
+        StopSampler();
         return;
     }
     m_linkTestBusy = true;
@@ -530,12 +557,18 @@ void DiagnosticPanel::TakeSample()
 {
     clsEthernetController* vl = Controller();
     const QPointer<DiagnosticPanel> alive(this);
+    const quint32 stopsBefore = m_samplerStops;
     const Link_Test sample = vl->Get_LinkTest(m_sampleTime);
     if (!alive)
         return;
     // The first sample after entering the panel is taken and dropped.
     if (m_skipFirstSample) {
         m_skipFirstSample = false;
+        return;
+    }
+    // The link went during the wait: the empty sample is no silent station but no link at all.
+    if (!Connected()) {
+        LinkGone();
         return;
     }
     m_sampler.CountSent();
@@ -545,7 +578,7 @@ void DiagnosticPanel::TakeSample()
     if (m_sampler.HasSignal())
         ShowSignal(sample);
     else
-        ShowNoSignal();
+        ShowNoSignal(m_samplerStops == stopsBefore);
 }
 
 void DiagnosticPanel::ShowScanButtonForNetworkType()
@@ -557,11 +590,14 @@ void DiagnosticPanel::ShowScanButtonForNetworkType()
         DU_cmdScan->setVisible(false);
 }
 
-void DiagnosticPanel::ShowNoSignal()
+void DiagnosticPanel::ShowNoSignal(bool scan)
 {
     DU_lblPartnerName->clear();
     DU_lblPartnerMACAddress->clear();
-    DU_SetScanningForConnection(true);
+    // A sampler stopped while this tick waited (the panel left, Scan, the window closing) scans
+    // for nothing: its animation would run on with no one to end it.
+    if (scan)
+        DU_SetScanningForConnection(true);
     m_sampler.LoseSignal();
     m_stationSNR = 0;
     ClearNumbers();
@@ -634,8 +670,9 @@ void DiagnosticPanel::DU_SetScanningForConnection(bool on)
         return;
     m_scanningForConnection = on;
     if (on) {
-        m_trmScanning.set_Interval(m_timings.animationFirst);
-        m_trmScanning.set_Enabled(true);
+        // Paused (chosen while a tick waited), the frame is shown but no search runs to animate.
+        if (!SamplingPaused())
+            StartScanningAnimation();
         m_sampleTime = m_timings.scanningSampleTime;
         m_trmDiagnostic.set_Interval(ScanningInterval());
         DU_frmScanningForConnection->setVisible(true);
@@ -646,6 +683,13 @@ void DiagnosticPanel::DU_SetScanningForConnection(bool on)
     SetInterval(m_trmDiagnostic, m_sampleTime);
     DU_frmScanningForConnection->setVisible(false);
     Call(m_host.repaint);
+}
+
+// The first picture at once, then the animation's own pace.
+void DiagnosticPanel::StartScanningAnimation()
+{
+    m_trmScanning.set_Interval(m_timings.animationFirst);
+    m_trmScanning.set_Enabled(true);
 }
 
 void DiagnosticPanel::trmScanning_Timer()

@@ -83,6 +83,12 @@ public:
     void trmScanning_Timer();
     void trmSound_Timer();
 
+    // Stops the sampler until the panel is entered again or a peer is accepted: the panel's
+    // leave, a tick on another panel, Scan ending without a sampled partner, and the main
+    // window's close, save and parameter-list paths. The scanning-for-connection state ends with
+    // it, also for a tick that is still waiting for its link test.
+    void StopSampler();
+
     VBTimer& trmDiagnostic() { return m_trmDiagnostic; }
     VBTimer& trmScanning() { return m_trmScanning; }
     VBTimer& trmSound() { return m_trmSound; }
@@ -159,16 +165,23 @@ private:
     qint32 NetworkType() const;
     qint32 SelectedSampleTime() const;
     int ScanningInterval() const;
+    // "Pause!" is chosen (or no sample time yet): the sampler does not tick.
+    bool SamplingPaused() const;
     void StartSampler();
     // `ms` scaled by the timing table's divisor, at least 1; 0 (no timer) for 0.
     int ScaledInterval(qint32 ms) const;
     void SetInterval(VBTimer& timer, qint32 ms) const;
     // The link-quality sound stops and its SNR is 0 (no link to judge).
     void SilenceLinkTone();
+    // No link to sample (none before a tick, or lost during its wait): the tone stops and the
+    // scanning-for-connection state ends; the sampler's timer keeps running.
+    void LinkGone();
+    void StartScanningAnimation();
 
     void TakeSample();
     void ShowScanButtonForNetworkType();
-    void ShowNoSignal();
+    // `scan`: the sampler still runs, so the scanning-for-connection state begins.
+    void ShowNoSignal(bool scan);
     void ShowSignal(const Link_Test& sample);
     // The six bars: station SNR, signal and noise, then the partner's.
     std::array<QLabel*, 6> Bars() const;
@@ -195,6 +208,8 @@ private:
     // The scanning-for-connection state, as DU_SetScanningForConnection set it last.
     bool m_scanningForConnection = false;
     int m_scanningFrame = 0;
+    // Counts StopSampler calls: a tick that sees it change during its wait starts no scanning.
+    quint32 m_samplerStops = 0;
 };
 
 }  // namespace vl::app

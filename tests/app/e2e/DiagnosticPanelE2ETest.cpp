@@ -1,6 +1,7 @@
 // The Diagnostic Utility panel of the main window in this process against a vexlo-sim process:
 // reached through the navigation, sampling the connected device with the program's own times,
-// cleared when the device connects again, and holding the close while a link test waits.
+// cleared when the device connects again, holding the close while a link test waits, and ending
+// its link test without the scanning animation when the device is lost during the wait.
 
 #include "shell/NavigationStrip.h"
 #include "shell/frmMain.h"
@@ -127,6 +128,37 @@ TEST_F(DiagnosticPanelE2ETest, ACloseWhileALinkTestWaitsIsRetriedUntilTheTickHas
 
     ASSERT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 5000));
     EXPECT_FALSE(Panel().mblnLinkTestBusy());
+}
+
+// The device lost while a tick waits for a link test: the main window says so and shows the
+// general information panel, leaving this one; the tick that then ends without a station starts
+// no scanning animation off the panel.
+TEST_F(DiagnosticPanelE2ETest, ALinkLostWhileALinkTestWaitsLeavesTheScanningAnimationStopped)
+{
+    vl::link::SetTimings(ReconnectTimings());
+    StartConnected({});
+    bool ok = false;
+    sim->Command(QStringLiteral("fault 1 no-reply:cmd=%1").arg(protocol::Cmd_LinkTest), &ok);
+    ASSERT_TRUE(ok);
+    ShowTheDiagnosticPanel();
+    boxes.expect(QStringLiteral("VL has been disconnected!"), vbOK);
+
+    // In the wait of the second tick (the first one's sample is dropped unseen).
+    bool stopped = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (stopped || !Panel().mblnLinkTestBusy() || Panel().mblnSkipFirstSample())
+            return;
+        stopped = true;
+        sim->Command(QStringLiteral("stop 1"));
+    });
+    probe.start(5);
+    ASSERT_TRUE(WaitUntil([&] { return stopped; }, 10000));
+    probe.stop();
+    ASSERT_TRUE(WaitUntil([this] { return !boxes.shown().empty() && !Panel().mblnLinkTestBusy(); }, 10000));
+    EXPECT_EQ(window->mlngCurrentPanel(), vl::app::kGeneralInformationPanel);
+    EXPECT_FALSE(Panel().mblnScanningForConnection());
+    EXPECT_FALSE(Panel().trmScanning().Enabled());
 }
 
 }  // namespace

@@ -79,6 +79,16 @@ protected:
         CreatePanel(timings);
     }
 
+    // A new device, controller and panel, as for a test of its own.
+    void Restart(qint32 networkType)
+    {
+        owner.reset();
+        controller.reset();
+        device.reset();
+        currentPanel = vl::app::kDiagnosticUtilityPanel;
+        Start(networkType);
+    }
+
     void CreatePanel(vl::app::DiagnosticTimings timings = {})
     {
         owner = std::make_unique<QWidget>();
@@ -398,10 +408,12 @@ TEST_F(DiagnosticPanelTest, PauseStopsTheSamplerAlsoWhileScanningForAConnection)
     EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
     EXPECT_EQ(panel->glngDiagnosticSampleTime(), 0);
     EXPECT_FALSE(panel->trmSound().Enabled());
-    // Another time brings back the slow pace of scanning; the chosen time waits for a signal.
+    // Another time brings back the slow pace of scanning and its animation; the chosen time
+    // waits for a signal.
     panel->DU_cmbSampleTime->setCurrentIndex(0);
     EXPECT_EQ(panel->trmDiagnostic().Interval(), 4000);
     EXPECT_EQ(panel->glngDiagnosticSampleTime(), 500);
+    EXPECT_TRUE(panel->trmScanning().Enabled());
 
     // Scanning ends with "Pause!" chosen: still no ticks.
     panel->DU_cmbSampleTime->setCurrentIndex(3);
@@ -413,6 +425,91 @@ TEST_F(DiagnosticPanelTest, PauseStopsTheSamplerAlsoWhileScanningForAConnection)
     panel->DU_SetScanningForConnection(true);
     EXPECT_EQ(panel->trmDiagnostic().Interval(), 0);
     EXPECT_TRUE(panel->DU_frmScanningForConnection->isVisible());
+}
+
+// Each way out of sampling stops the scanning animation: while scanning for a connection, or while
+// a tick waits for a link test that comes back without a station (the tick then starts no
+// animation for a sampler that no longer runs).
+TEST_F(DiagnosticPanelTest, EveryWayOutOfTheLinkTestStopsTheScanningAnimation)
+{
+    struct Row {
+        const char* name;
+        qint32 networkType;
+        bool scanningBefore;  // the last sample had no station
+        bool duringTheWait;   // the way out is taken while the next tick waits
+        std::function<void()> exit;
+    };
+    const auto loseTheLink = [this] {
+        device->PowerOff();
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() != vlConnected; }, 10000));
+    };
+    // As the main window's panel switch does.
+    const auto leave = [this] {
+        currentPanel = 0;
+        panel->DU_LeavePanel();
+    };
+    const auto pause = [this] { panel->DU_cmbSampleTime->setCurrentIndex(3); };
+    const auto refusedPeer = [this] {
+        device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("nak:cmd=97")));
+        PickInThePeerListWhenOpen(QStringLiteral("VL-Peer"));
+        panel->DU_cmdScan_Click();
+    };
+    const Row rows[] = {
+        {"the link lost during the wait", 4, true, true, loseTheLink},
+        {"the link lost during the wait, its loss handled at once", 4, false, true,
+         [&] {
+             loseTheLink();
+             leave();
+         }},
+        {"the link found lost by a tick", 4, true, false,
+         [&] {
+             loseTheLink();
+             panel->trmDiagnostic_Timer();
+         }},
+        {"the panel left during the wait", 4, false, true, leave},
+        {"a tick that finds another panel shown", 4, true, false,
+         [this] {
+             currentPanel = 0;
+             panel->trmDiagnostic_Timer();
+         }},
+        {"Pause chosen during the wait", 4, false, true, pause},
+        {"Pause chosen while scanning", 4, true, false, pause},
+        {"the main window closing, saving or opening the parameter list during the wait", 4, false, true,
+         [this] { panel->StopSampler(); }},
+        {"a peer name refused", 3, true, false, refusedPeer},
+        {"a peer name refused during the wait", 3, false, true, refusedPeer},
+        {"a peer with an empty name accepted", 3, true, false,
+         [this] {
+             PickInThePeerListWhenOpen(QString());
+             panel->DU_cmdScan_Click();
+         }},
+        {"the link lost while the peer list is open", 3, true, false,
+         [&] {
+             CloseThePeerListWhenOpen(loseTheLink);
+             panel->DU_cmdScan_Click();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart(row.networkType);
+        panel->DU_lblPartnerName->setText(QStringLiteral("VL-Peer"));  // a peer-to-peer link is sampled
+        EnterAndDropTheFirstSample();
+        Tick(row.scanningBefore ? kLost : kGood);
+        ASSERT_EQ(panel->trmScanning().Enabled(), row.scanningBefore);
+        if (row.duringTheWait) {
+            device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=86,value=300,times=1")));
+            bool waiting = false;
+            QTimer::singleShot(50, owner.get(), [&] {
+                waiting = panel->mblnLinkTestBusy();
+                row.exit();
+            });
+            Tick(kLost);
+            EXPECT_TRUE(waiting) << "the way out came after the tick";
+        } else {
+            row.exit();
+        }
+        EXPECT_FALSE(panel->trmScanning().Enabled());
+    }
 }
 
 TEST_F(DiagnosticPanelTest, TheToneBeepsTwiceASecondWhateverTheSamplingPace)
