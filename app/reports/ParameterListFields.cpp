@@ -6,6 +6,8 @@
 #include "common/IsValidIPAddress.h"
 #include "platform/VBConvert.h"
 
+#include <vl_link/clsParameter_1.h>
+
 #include <array>
 
 namespace vl::app {
@@ -206,6 +208,16 @@ constexpr auto kWepTableFields = std::to_array<ParameterListField>({
 std::span<const ParameterListField> BootBlockFields() { return kBootBlockFields; }
 std::span<const ParameterListField> ParameterFields() { return kParameterFields; }
 std::span<const ParameterListField> WepTableFields() { return kWepTableFields; }
+
+bool HoldsNetworkName(const ParameterListField& field)
+{
+    if (field.source != ParameterSource::Parameters)
+        return false;
+    for (const FieldDescriptor& descriptor : clsParameter_1::Fields())
+        if (qstrcmp(descriptor.name, field.property) == 0)
+            return descriptor.rule == FieldRule::NetworkName;
+    return false;
+}
 
 QString HexText(qint32 value) { return QString::number(static_cast<quint32>(value), 16).toUpper(); }
 

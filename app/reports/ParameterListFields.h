@@ -62,6 +62,10 @@ std::span<const ParameterListField> ParameterFields();
 std::span<const ParameterListField> WepTableFields();
 inline constexpr int kWepEntries = 4;
 
+// Whether a row's box holds a parameter record's network name, which a record drops the
+// wireless-bridge marker from.
+bool HoldsNetworkName(const ParameterListField& field);
+
 // Whether a row is shown and stored at this firmware build level (compared as signed numbers).
 inline bool PassesGate(const ParameterListField& field, qint32 glngFirmwareBuildLevel)
 {

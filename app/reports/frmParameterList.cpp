@@ -163,7 +163,10 @@ QLineEdit* frmParameterList::AddBox(const ParameterListField& field, int tab, qi
                                     QList<FieldBox>& boxes)
 {
     auto* box = Named(new QLineEdit, name);
-    AcceptLatin1Only(box);
+    if (HoldsNetworkName(field))
+        AcceptNetworkName(box);
+    else
+        AcceptRecordText(box);
     if (field.masked)
         box->setEchoMode(QLineEdit::Password);
     if (field.locked)

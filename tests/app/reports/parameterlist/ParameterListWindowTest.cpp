@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/SimDevices.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -434,6 +436,43 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     EXPECT_EQ(defaults->lngWEP_Length(2), 13);
     EXPECT_EQ(par->lngWEP_Length(2), 0);
     EXPECT_EQ(par->strWEP_Key(3), QStringLiteral("key3") + QString(27, QChar(0)));
+}
+
+// Text the operator types into a box of record text is what the record gives back: the character
+// 255, at which a record's text ends, is refused as it is typed, in a password box as anywhere;
+// so is the wireless-bridge marker at the start of a network name.
+TEST_F(ParameterListWindowTest, TypedTextIsTextTheRecordGivesBack)
+{
+    StartDevice();
+    Connect();
+    const auto par = controller->Parameter_1();
+    par->set_lngNetwork_Type(6);
+    Open();
+    const QString marker = QStringLiteral("\u00DC");
+    const struct {
+        QLineEdit* box;
+        QString typed;
+        const char* property;
+        QString stored;
+    } rows[] = {
+        {Par("txtPassword", 0), QStringLiteral("ab\u00FFcd"), "strPassword", QStringLiteral("abcd")},
+        {Par("txtReadOnlyPassword", 0), QStringLiteral("\u00FFro"), "strPassword_Read_Only", QStringLiteral("ro")},
+        {Par("txtVLName", 0), QStringLiteral("VL\u00FF-7"), "strVL_Name", QStringLiteral("VL-7")},
+        {Par("txtNetworkName", 0), marker + QStringLiteral("Bridge"), "strNetwork_Name", QStringLiteral("Bridge")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.property);
+        row.box->setFocus();
+        row.box->selectAll();
+        QTest::keyClick(row.box, Qt::Key_Delete);
+        TypeText(row.box, row.typed);
+        EXPECT_EQ(row.box->text(), row.stored);
+    }
+    SaveAllWithoutImage();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.property);
+        EXPECT_EQ(par->Property(QString::fromLatin1(row.property)).toString(), row.stored);
+    }
 }
 
 TEST_F(ParameterListWindowTest, BelowLevelOneTheSerialBoxesAreNeitherCheckedNorStored)
