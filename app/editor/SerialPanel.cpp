@@ -1,13 +1,11 @@
 #include "editor/SerialPanel.h"
 
 #include "editor/SerialPortNumbers.h"
-#include "program/DeviceFlags.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 
 #include "common/IsValidIPAddress.h"
 #include "platform/MsgBox.h"
-#include "platform/VBConvert.h"
 
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsEthernetController.h>
@@ -23,7 +21,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
 
 namespace vl::app {
@@ -37,7 +34,6 @@ constexpr qint32 kClientRole = 1;
 constexpr qint32 kSerialType = 1;          // Boot_Block.lngSerial_Type_1 of a port the panel writes
 constexpr qint32 kTransportLevel = 1;      // build level of the transport settings
 constexpr qint32 kPartNumberLevel = 5;     // build level from which a "502" board has a port
-constexpr double kLowestPort = 0;
 
 const QString kServer = QStringLiteral("Server");
 const QString kClient = QStringLiteral("Client");
@@ -528,16 +524,13 @@ std::optional<qint32> SerialPanel::CheckTransportFields()
 
 std::optional<qint32> SerialPanel::CheckPortBox(const QLineEdit* box) const
 {
-    const QString text = box->text();
-    if (!IsNumericText(text))
+    const PortVerdict verdict = CheckPortNumber(box->text());
+    if (!IsPort(verdict))
         return std::nullopt;
-    const std::optional<double> value = CDblText(text);
-    if (!value || *value < kLowestPort || *value > kHighestPort)
-        return std::nullopt;
-    if (*value < kFirstUnreservedPort
+    if (verdict.check == PortCheck::Reserved
         && MsgBox(QString::fromLatin1(kReservedPortQuestion), vbYesNo | vbDefaultButton1) != vbYes)
         return std::nullopt;
-    return static_cast<qint32>(std::nearbyint(*value));  // the default rounding mode: half to even
+    return verdict.port;
 }
 
 void SerialPanel::WriteTransportSettings(clsParameter_1& par, qint32 port)

@@ -339,7 +339,9 @@ TEST_F(SerialPanelTest, EachTransportCaseOffersItsFieldsAndWritesThem)
     }
 }
 
-TEST_F(SerialPanelTest, APortIsAWholeNumberUpTo10000AndAReservedOneIsAskedFor)
+// The one port rule of every window that writes a serial port: plain digits, 1 to 65535; what
+// is checked is what is written.
+TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
 {
     const struct {
         const char* name;
@@ -347,20 +349,22 @@ TEST_F(SerialPanelTest, APortIsAWholeNumberUpTo10000AndAReservedOneIsAskedFor)
         std::optional<MsgBoxResult> question;  // the answer to the reserved-port question, when asked
         std::optional<qint32> written;         // nothing: the box is refused
     } rows[] = {
-        {"0 is reserved: Yes", "0", vbYes, 0},
+        {"1 is reserved: Yes", "1", vbYes, 1},
+        {"80 is reserved: Yes", "80", vbYes, 80},
         {"1023 is reserved: Yes", "1023", vbYes, 1023},
         {"a reserved port answered No is refused", "80", vbNo, std::nullopt},
         {"1024 is the first free port", "1024", std::nullopt, 1024},
-        {"10000 is the last port", "10000", std::nullopt, 10000},
-        {"10001 is too large", "10001", std::nullopt, std::nullopt},
-        {"-1 is too small", "-1", std::nullopt, std::nullopt},
+        {"65535 is the last port", "65535", std::nullopt, 65535},
+        {"0 names no port", "0", std::nullopt, std::nullopt},
+        {"65536 is too large", "65536", std::nullopt, std::nullopt},
+        {"-1 is no port", "-1", std::nullopt, std::nullopt},
         {"letters are no number", "abc", std::nullopt, std::nullopt},
         {"an empty box is no number", "", std::nullopt, std::nullopt},
-        {"a fraction is rounded, a half to even", "1500.5", std::nullopt, 1500},
-        {"a half rounds up to the even neighbour", "1501.5", std::nullopt, 1502},
-        {"blanks around the number are allowed", " 2000 ", std::nullopt, 2000},
-        {"an exponent below 1024 asks", "1e3", vbYes, 1000},
-        {"a value below 1024 asks even when it rounds to 1024", "1023.6", vbYes, 1024},
+        {"a fraction is refused, not rounded", "1023.6", std::nullopt, std::nullopt},
+        {"an exponent is refused", "1e3", std::nullopt, std::nullopt},
+        {"a blank before the digits is refused", " 80", std::nullopt, std::nullopt},
+        {"a plus sign is refused", "+80", std::nullopt, std::nullopt},
+        {"a hexadecimal prefix is refused", "&H50", std::nullopt, std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -585,7 +589,7 @@ TEST_F(SerialPanelTest, ALineValueWithoutAnEntryIsNeverAnotherVisitsChoice)
 TEST_F(SerialPanelTest, LeavingEmptiesAndLocksThePanelAndKeepsTheRedLabels)
 {
     Enter(DeviceRecords{});
-    Type(panel->SC_txtSourcePortNumber, QStringLiteral("20000"));
+    Type(panel->SC_txtSourcePortNumber, QStringLiteral("70000"));
     EXPECT_FALSE(Apply());
     panel->SC_LeavePanel();
     EXPECT_EQ(RedLabels(), QStringLiteral("SC_lbl(1)"));
