@@ -1,10 +1,11 @@
 #include "reports/ParameterListFields.h"
 
+#include "editor/SerialPortNumbers.h"
+#include "program/PlainNumber.h"
 #include "program/modGeneral.h"
 #include "reports/ConfigurationValueTexts.h"
 
 #include "common/IsValidIPAddress.h"
-#include "platform/VBConvert.h"
 
 #include <vl_link/clsParameter_1.h>
 
@@ -180,8 +181,8 @@ constexpr auto kParameterFields = std::to_array<ParameterListField>({
     Checked(Par("Serial IP:", "txtSerialIP", "strSerial_IP_1", Text, kSerialLevel), ParameterCheck::IPAddress),
     Checked(Par("Serial Mask:", "txtSerialMask", "strSerial_Mask_1", Text, kSerialLevel), ParameterCheck::IPAddress),
     Checked(Par("Serial Gateway:", "txtSerialGateway", "strSerial_Gateway_1", Text, kSerialLevel), ParameterCheck::IPAddress),
-    Par("Serial Dest Port:", "txtSerialDestinationPort", "lngSerial_Destination_Port_1", Decimal, kSerialLevel),
-    Par("Serial Src Port:", "txtSerialSourcePort", "lngSerial_Source_Port_1", Decimal, kSerialLevel),
+    Par("Serial Dest Port:", "txtSerialDestinationPort", "lngSerial_Destination_Port_1", Port, kSerialLevel),
+    Par("Serial Src Port:", "txtSerialSourcePort", "lngSerial_Source_Port_1", Port, kSerialLevel),
     Par("Ser Pkt Type In:", "txtSerialPacketTypeIn", "lngSerial_Packet_Type_In_1", Decimal, kSerialLevel),
     Par("Ser Pkt Type Out:", "txtSerialPacketTypeOut", "lngSerial_Packet_Type_Out_1", Decimal, kSerialLevel),
     Par("Ser Trans Type:", "txtSerialTransportType", "lngSerial_Transport_Type_1", Decimal, kSerialLevel),
@@ -225,13 +226,14 @@ QString ParameterText(ParameterFormat format, const QVariant& value)
 {
     switch (format) {
     case Text: return value.toString();
-    case Decimal: return ConfigurationValueTexts::DecimalText(value.toInt());
+    case Decimal:
+    case Port: return ConfigurationValueTexts::DecimalText(value.toInt());
     case Hex: return HexText(value.toInt());
     }
     return {};
 }
 
-std::optional<qint32> DecimalValue(const QString& text) { return CLngText(text); }
+std::optional<qint32> DecimalValue(const QString& text) { return PlainDecimal(text); }
 
 std::optional<qint32> HexValue(const QString& text)
 {
@@ -257,6 +259,13 @@ std::optional<QVariant> ParameterValue(ParameterFormat format, const QString& te
     switch (format) {
     case Text: return QVariant(text);
     case Decimal: number = DecimalValue(text); break;
+    case Port: {
+        // No question here: the list takes a reserved port as typed.
+        const PortVerdict verdict = CheckPortNumber(text);
+        if (IsPort(verdict))
+            number = verdict.port;
+        break;
+    }
     case Hex: number = HexValue(text); break;
     }
     if (!number)
@@ -275,8 +284,10 @@ bool PassesCheck(ParameterCheck check, const QString& text)
     return false;
 }
 
-std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text)
+std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text, const QString& shown)
 {
+    if (field.format == Port && !shown.isEmpty() && text == shown)
+        return ParameterValue(Decimal, text);
     // An address is checked and stored through one parse: its plain form is what is written.
     if (field.check == ParameterCheck::IPAddress) {
         const std::optional<QString> plain = CanonicalDottedQuad(text);
