@@ -192,7 +192,7 @@ protected:
     QString RedLabels() const
     {
         QStringList red;
-        for (const std::size_t index : {1U, 2U, 3U, 8U, 9U, 10U, 11U})
+        for (const std::size_t index : {1U, 2U, 3U, 4U, 5U, 8U, 9U, 10U, 11U})
             if (FieldMarkedRefused(panel->SC_lbl[index]))
                 red << QStringLiteral("SC_lbl(%1)").arg(index);
         return red.join(u' ');
@@ -525,16 +525,19 @@ TEST_F(SerialPanelTest, ChangingTheTypeOrRoleBringsBackTheRecordsAddress)
     EXPECT_EQ(ChangedFields(), QStringList());
 }
 
-// Device A is visited and left first; device B holds a line value its list has no entry for. B's
-// panel shows no entry there (not A's choice), the apply step refuses it with its label red and
-// writes nothing, on every visit, until the operator picks an entry.
-TEST_F(SerialPanelTest, ALineValueWithoutAnEntryIsNeverAnotherVisitsChoice)
+// Device A is visited and left first; device B holds a line or transport value its list has no
+// entry for. B's panel shows no entry there (not A's choice, nor the list's first), the apply step
+// refuses it with its label red and writes nothing, on every visit, until the operator picks an
+// entry.
+TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
 {
     const DeviceRecords deviceA = With([](DeviceRecords& d) {
         d.baud = 38400;
         d.dataBits = 7;
         d.stopBits = 2;
         d.parity = 1;
+        d.type = Udp;
+        d.role = Client;
     });
     const struct {
         const char* name;
@@ -557,6 +560,12 @@ TEST_F(SerialPanelTest, ALineValueWithoutAnEntryIsNeverAnotherVisitsChoice)
          "SC_lbl(8)", "None", "lngParity_Bit_1", 0},
         {"level 0 refuses the same", With([](DeviceRecords& d) { d.level = 0; d.baud = 14400; }), &SerialPanel::SC_cboBaudRate,
          "SC_lbl(11)", "600", "lngBaud_Rate_1", 600},
+        {"a transport type the list does not hold", With([](DeviceRecords& d) { d.type = 3; }),
+         &SerialPanel::SC_cboTransportType, "SC_lbl(5)", "TCP", "lngSerial_Transport_Type_1", Tcp},
+        {"a TCP role that names none", With([](DeviceRecords& d) { d.role = 5; }), &SerialPanel::SC_cboTransportRole,
+         "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
+        {"a UDP role that names none", With([](DeviceRecords& d) { d.type = Udp; d.role = 5; }),
+         &SerialPanel::SC_cboTransportRole, "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
