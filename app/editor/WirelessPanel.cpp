@@ -750,7 +750,9 @@ void WirelessPanel::WC_ShowProfile(const QString& Name)
 void WirelessPanel::SelectChannelOfProfile()
 {
     const qint32 channel = gobjCurrentProfile.lngChannel_ID();
-    SelectComboItemByData(WC_cboChannelID, channel, true);
+    // A channel the card lacks leaves the list without a selection, which OK refuses: never the
+    // channel an earlier profile showed.
+    ShowComboItemByData(WC_cboChannelID, channel, true);
     // The profile's own channel, which the apply step writes, also where the card's list lacks it.
     WC_txtChannelID->setText(QStringLiteral("Channel %1").arg(channel));
 }

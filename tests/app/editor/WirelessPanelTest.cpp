@@ -270,7 +270,8 @@ protected:
     Names RedLabels() const
     {
         Names names;
-        for (const QLabel* label : {panel->WC_lblProfileName, panel->WC_lblNetworkName, panel->WC_lblPartnerName})
+        for (const QLabel* label : {panel->WC_lblProfileName, panel->WC_lblNetworkName, panel->WC_lblChannelID,
+                                    panel->WC_lblPartnerName})
             if (FieldMarkedRefused(label))
                 names.push_back(label->objectName());
         return names;
@@ -910,6 +911,39 @@ TEST_F(WirelessPanelTest, EditToAnotherProfilesNameIsRefusedAndCancelLeavesTheSt
     EXPECT_EQ(panel->WC_txtProfileName->text(), QStringLiteral("Lab"));
     EXPECT_EQ(panel->WC_txtChannelID->text(), QStringLiteral("Channel 11"));
     EXPECT_TRUE(InViewMode());
+}
+
+// The device's radio card lists channels 1 to 11. A profile on channel 13 shows no channel in the
+// list (not the one the profile shown before had); OK refuses it with the channel's label red and
+// stores nothing until a channel is chosen.
+TEST_F(WirelessPanelTest, AChannelTheCardLacksIsNeverAnotherProfilesChannel)
+{
+    clsWirelessProfile far = Bridge(QStringLiteral("Far Bridge"), 324);
+    far.set_lngChannel_ID(13);
+    UseProfiles({Profile(QStringLiteral("Lab"), 3, QStringLiteral("LabNet"), 11),
+                 Profile(QStringLiteral("Lab 13"), 3, QStringLiteral("LabNet"), 13), far});
+    for (const QString& name : {QStringLiteral("Lab 13"), QStringLiteral("Far Bridge")}) {
+        SCOPED_TRACE(name.toStdString());
+        Enter(QStringLiteral("Lab"));
+        ASSERT_EQ(panel->WC_cboChannelID->currentText(), QStringLiteral("Channel 11"));
+        Choose(name);
+        EXPECT_EQ(panel->WC_txtChannelID->text(), QStringLiteral("Channel 13"));
+        EXPECT_EQ(panel->WC_cboChannelID->currentIndex(), -1);
+
+        Click(panel->WC_cmdEdit);
+        boxes.expect(kFieldsInRed);
+        Click(panel->WC_cmdOK);
+        EXPECT_EQ(RedLabels(), Names{"WC_lblChannelID"});
+        EXPECT_TRUE(InEditMode());
+        EXPECT_EQ(Stored(name)->lngChannel_ID(), 13);
+
+        Pick(panel->WC_cboChannelID, QStringLiteral("Channel 9"));
+        Click(panel->WC_cmdOK);
+        EXPECT_EQ(RedLabels(), Names{});
+        EXPECT_TRUE(InViewMode());
+        EXPECT_EQ(Stored(name)->lngChannel_ID(), 9);
+        panel->WC_LeavePanel();
+    }
 }
 
 TEST_F(WirelessPanelTest, EditWithEncryptionOffKeepsTheKeyInUse)
