@@ -247,16 +247,16 @@ qint32 WirelessPanel::SelectedTypeData() const
 
 bool WirelessPanel::IsTakenProfileName(const QString& name) const
 {
+    // The profile being edited may keep its own name, in any letter case, a reserved one taken
+    // from a device included: its own entry does not count.
+    if (gblnProfileEditMode && SameName(name, WC_cboCurrentProfile->currentText()))
+        return false;
     for (const char* taken : kTakenNames)
         if (SameName(name, QString::fromLatin1(taken)))
             return true;
-    // The profile being edited may keep its own name, in any letter case.
-    const QString editedName = gblnProfileEditMode ? WC_cboCurrentProfile->currentText() : QString();
-    for (const clsWirelessProfile& profile : ProgramConnectionGlobals().gcolProfiles) {
-        const QString other = profile.strProfile_Name();
-        if (SameName(other, name) && !(gblnProfileEditMode && SameName(other, editedName)))
+    for (const clsWirelessProfile& profile : ProgramConnectionGlobals().gcolProfiles)
+        if (SameName(profile.strProfile_Name(), name))
             return true;
-    }
     return false;
 }
 

@@ -946,6 +946,49 @@ TEST_F(WirelessPanelTest, AChannelTheCardLacksIsNeverAnotherProfilesChannel)
     }
 }
 
+// A profile keeps its own name, also a reserved one it came with from a device; no other profile,
+// new or renamed, may take a reserved name.
+TEST_F(WirelessPanelTest, AProfileKeepsItsOwnNameEvenAReservedOne)
+{
+    UseProfiles({Profile(QStringLiteral("Default WL Profile"), 4, QStringLiteral("Office")),
+                 Profile(QStringLiteral("Lab"), 3, QStringLiteral("LabNet"), 11)});
+    const struct {
+        const char* name;
+        QString edited;
+        QString typed;  // the profile name typed; empty: left as shown
+        bool stored;
+    } rows[] = {
+        {"kept as it is", QStringLiteral("Default WL Profile"), QString(), true},
+        {"kept in other letters", QStringLiteral("Default WL Profile"), QStringLiteral("default wl profile"), true},
+        {"another profile renamed to it", QStringLiteral("Lab"), QStringLiteral("Default WL Profile"), false},
+        {"another profile renamed to the wizard's", QStringLiteral("Lab"), QStringLiteral("Wireless Bridge Wizard"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Enter(row.edited);
+        Click(panel->WC_cmdEdit);
+        if (!row.typed.isEmpty())
+            Type(panel->WC_txtProfileName, row.typed);
+        TypeNetworkName(QStringLiteral("Plant"));
+        if (!row.stored)
+            boxes.expect(kUniqueName);
+        Click(panel->WC_cmdOK);
+        if (row.stored) {
+            const QString name = row.typed.isEmpty() ? row.edited : row.typed;
+            ASSERT_NE(Stored(name), nullptr);
+            EXPECT_EQ(Stored(name)->strProfile_Name(), name);
+            EXPECT_EQ(Stored(name)->strNetwork_Name(), QStringLiteral("Plant"));
+            EXPECT_TRUE(InViewMode());
+        } else {
+            EXPECT_TRUE(InEditMode());
+            Click(panel->WC_cmdCancel);
+            ASSERT_NE(Stored(row.edited), nullptr);
+            EXPECT_EQ(Stored(row.edited)->strNetwork_Name(), QStringLiteral("LabNet"));
+        }
+        panel->WC_LeavePanel();
+    }
+}
+
 TEST_F(WirelessPanelTest, EditWithEncryptionOffKeepsTheKeyInUse)
 {
     Enter(QStringLiteral("Secure"));
