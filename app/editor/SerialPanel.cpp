@@ -125,7 +125,11 @@ SerialPanel::SerialPanel(SerialPanelHost host, QWidget* parent) : QWidget(parent
 
 void SerialPanel::BuildControls()
 {
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    frmConfigure = Named(new QGroupBox(QStringLiteral("Serial Configuration"), this), QStringLiteral("frmConfigure_2"));
+    outer->addWidget(frmConfigure);
+    auto* layout = new QVBoxLayout(frmConfigure);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(6);
 

@@ -80,6 +80,7 @@ public:
     QComboBox* SC_cboParityBit = nullptr;
     std::array<QLabel*, 12> SC_lbl{};
     std::array<QGroupBox*, 4> SC_frmSerialSettings{};
+    QGroupBox* frmConfigure = nullptr;  // the panel's frame, "Serial Configuration"
 
 private:
     void BuildControls();

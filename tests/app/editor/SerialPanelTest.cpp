@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -593,6 +594,15 @@ TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
         EXPECT_EQ(ChangedFields(), QStringList{QString::fromLatin1(row.field)});
         EXPECT_EQ(Par().Property(QString::fromLatin1(row.field)), row.written);
     }
+}
+
+TEST_F(SerialPanelTest, ThePanelIsFramedAsSerialConfiguration)
+{
+    EXPECT_EQ(panel->frmConfigure->title(), QStringLiteral("Serial Configuration"));
+    EXPECT_TRUE(panel->frmConfigure->isVisible());
+    for (const QWidget* control : std::initializer_list<const QWidget*>{panel->SC_chkPortEnabled, panel->SC_frmSerialSettings[2],
+                                                                        panel->SC_frmSerialSettings[3]})
+        EXPECT_TRUE(panel->frmConfigure->isAncestorOf(control)) << control->objectName().toStdString();
 }
 
 TEST_F(SerialPanelTest, LeavingEmptiesAndLocksThePanelAndKeepsTheRedLabels)
