@@ -249,6 +249,13 @@ void EthernetPanel::ShowIPConfiguration()
     host.controller = m_host.controller;
     host.strLoadedIPAddress = strLoadedIPAddress;
     host.strLoadedSubnetMask = strLoadedSubnetMask;
+    // Addresses loaded in an earlier connection say nothing of this one: the window then compares
+    // with the address the records hold now (the firmware update's offer opens it from anywhere).
+    const clsEthernetController* vl = Controller();
+    if (m_loaded.Changed() && vl && vl->Parameter_1()) {
+        host.strLoadedIPAddress = vl->Parameter_1()->strIP_Address();
+        host.strLoadedSubnetMask = vl->Parameter_1()->strSubnet_Mask();
+    }
     host.blnIPSettingsChanged = m_host.blnIPSettingsChanged;
     vl::app::ShowIPConfiguration(std::move(host), window());
 }

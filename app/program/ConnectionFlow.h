@@ -16,9 +16,13 @@
 
 namespace vl {
 class clsEthernetController;
+class clsGeneralInformation;
+class clsParameter_1;
 }
 
 namespace vl::app {
+
+class clsBFU;
 
 // Program-wide state read and written by the connect sequencer and the connection-state handler.
 struct ConnectionGlobals {
@@ -70,6 +74,9 @@ struct ConnectionHost {
     std::function<bool()> isEnabled;               // no modal window or box is open over it
     std::function<void()> flashWindow;             // attention signal while minimized
     std::function<void(bool busy)> setBusyCursor;  // hourglass or default pointer
+    // The connection has been lost: a wizard run begun in it ends (views unlocked, a box), unless
+    // it waits for its partner or its finish is writing.
+    std::function<void()> wizardConnectionLost;
 };
 
 inline constexpr const char* kLoginTimeoutText =
@@ -100,16 +107,30 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 // The connect sequencer, RestartVL, the rescan and the handler of the controller's
 // ConnectionChanged, with the main-window members they share.
 //
-// What a connection change does to what is open or running: the handler and the sequencer run
-// inside every nested event loop, modal boxes and dialogs included. A dialog that edits one
-// device's records is bound to that device: it closes as Cancel when that connection ends, and
-// at OK it refuses when the connected device (by MAC) is another. While a save or a flash writes
-// to a device, its result box included, the sequencer neither opens the device list nor
-// connects: its tick re-arms and tries again later. A bulk run is unattended: what would be a box
-// on its way (a login time-out, an unexpected loss) is a line of its log, and a loss while the
-// window is minimized goes on to the next target at once. A wizard run that cannot go on ends
-// with the views unlocked and a message that names the way on. SIGTERM ends the program in every
-// state, a running flash write finishing first.
+// What a connection change does to what is open or running. The handler and the sequencer run
+// inside every nested event loop, modal boxes and dialogs included.
+// - Every value the views hold (a panel's controls, a dialog's entries, a wizard run's answers, an
+//   apply or a save waiting on a question) was read in one connection, named by the controller's
+//   ConnectionSerial (the same unit reconnected is a new connection), and is written into no
+//   other: its holder notes the connection (DeviceBinding) and, after each box of a write path,
+//   checks that it is still the current one, ending as Cancel and writing nothing if not. A device
+//   dialog whose connection ended closes as Cancel, never as accepted.
+// - While a save runs, from its first step (its questions included) to its result box, and while a
+//   flash writes, to its result box, the sequencer neither opens the device list nor connects: its
+//   tick re-arms and tries again later.
+// - A loss while a dialog, a list or a profile edit puts the loss handling off is handled when the
+//   last of them ends, whatever the state was when it began; a loss is never dropped.
+// - A wizard run ends, the views freed, when its unit's connection ends, except while it waits for
+//   its partner or its own finish runs; every end of a run leaves the views unlocked.
+// - A bulk run flashes the chosen image, with the unit's own settings, into each listed unit
+//   once, and nothing else: no factory defaults, no channel repair, no unit other than the one
+//   its row names (by MAC), no chosen device of the list. Every target ends with exactly one
+//   result line that tells the truth (WriteTargetResult), and nothing waits for an operator: the
+//   controller runs unattended (no login window, no old-firmware question), what would be a box
+//   is a line of the log, and a loss while the window is minimized goes on at once. A tick of a
+//   run connects its target and does nothing else; the operator's Scan ends the run.
+// - SIGTERM ends the program in every state and starts no new device write; a running one
+//   finishes first.
 class ConnectionFlow : public QObject {
     Q_OBJECT
 public:
@@ -160,8 +181,16 @@ private:
     void OnNotConnected();
     void OnConnected();
     void OnAttemptFailed();
-    // Step 5 of the tick; False when the tick ends there.
+    // A run's step of the tick: the next target connected, or the run's end; False when none.
     bool ConnectBulkTarget();
+    // The run's end, with its last log line.
+    void EndBulkRun(const QString& line);
+    // Drops the link of a target that is not flashed, so that the run goes on with the next.
+    void EndBulkTarget();
+    // A run's target connected: compared with its row, then updated.
+    void FlashBulkTarget(const clsBFU* target, const QString& mac);
+    // The channel repairs of a new connection; a run writes none of them and logs them instead.
+    static void RepairChannel(clsParameter_1& par, const clsGeneralInformation* info);
     void CaptureProfile() const;
 
     clsEthernetController& m_vl;

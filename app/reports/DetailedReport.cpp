@@ -1,5 +1,6 @@
 #include "reports/DetailedReport.h"
 
+#include "program/DeviceBinding.h"
 #include "reports/ReportPrinting.h"
 #include "reports/frmPrintDetailForm.h"
 
@@ -12,7 +13,8 @@ namespace vl::app {
 void mnuFilePrintDetailedReport_Click(QWidget* owner, clsEthernetController* gobjVL)
 {
     const QPointer<clsEthernetController> controller(gobjVL);
-    PrintReport(owner, QStringLiteral("Configuration Report.pdf"),
+    const DeviceBinding device(gobjVL);
+    PrintReport(owner, QStringLiteral("Configuration Report.pdf"), device,
                 [controller] { return std::make_unique<frmPrintDetailForm>(controller.data()); });
 }
 

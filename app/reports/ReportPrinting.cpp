@@ -1,6 +1,9 @@
 #include "reports/ReportPrinting.h"
 
+#include "program/DeviceBinding.h"
 #include "reports/ReportPage.h"
+
+#include "platform/MsgBox.h"
 
 #include <QAbstractPrintDialog>
 #include <QDir>
@@ -15,6 +18,10 @@
 namespace vl::app {
 
 namespace {
+
+const char* const kConnectionEndedText =
+    "The connection to the VL ended before the configuration was printed. Nothing was printed.";
+const char* const kConnectionEndedTitle = "Print Configuration";
 
 // The print-setup form of the dialog: printer or file, paper and orientation; no page range.
 bool ShowPrintDialog(QPrinter& printer, QWidget* owner)
@@ -82,12 +89,19 @@ bool PrintReportPage(const ReportPage& page, QPrinter& printer)
     return painter.end();
 }
 
-bool PrintReport(QWidget* owner, const QString& pdfFileName, const std::function<std::unique_ptr<ReportPage>()>& loadForm)
+bool PrintReport(QWidget* owner, const QString& pdfFileName, const DeviceBinding& device,
+                 const std::function<std::unique_ptr<ReportPage>()>& loadForm)
 {
     QPrinter printer(QPrinter::HighResolution);
     PrepareReportPrinter(printer, pdfFileName);
     if (!ShowPrintSetup(printer, owner))
         return false;
+    // Connection changes run inside the dialog: the records may now be cleared or another
+    // connection's, and no unit holds what they would print.
+    if (!device.StillConnected()) {
+        MsgBox(QString::fromLatin1(kConnectionEndedText), vbOKOnly | vbExclamation, QString::fromLatin1(kConnectionEndedTitle));
+        return false;
+    }
     const std::unique_ptr<ReportPage> form = loadForm ? loadForm() : nullptr;
     if (!form)
         return false;

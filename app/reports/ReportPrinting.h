@@ -10,6 +10,7 @@ class QWidget;
 
 namespace vl::app {
 
+class DeviceBinding;
 class ReportPage;
 
 // The print-setup dialog over `printer`: the operator picks the printer (or a PDF file), the paper
@@ -31,11 +32,14 @@ void PrepareReportPrinter(QPrinter& printer, const QString& pdfFileName);
 // printer could not be opened or the page not finished.
 bool PrintReportPage(const ReportPage& page, QPrinter& printer);
 
-// The print of a report: the print-setup dialog first, whose Cancel prints nothing and says
-// nothing. Otherwise the report form is loaded (`loadForm`, never shown), filled by its
-// BuildReport, printed on one page in the orientation chosen in the dialog (landscape when
-// landscape was chosen, portrait otherwise) and unloaded. A failed print is not reported.
-// Returns whether the page was printed.
-bool PrintReport(QWidget* owner, const QString& pdfFileName, const std::function<std::unique_ptr<ReportPage>()>& loadForm);
+// The print of a report of the unit `device` was bound to when the operator asked for it: the
+// print-setup dialog first, whose Cancel prints nothing and says nothing. When that connection has
+// ended by the time the dialog closes (the same unit reconnected is another connection), nothing
+// is printed and a box says so. Otherwise the report form is loaded (`loadForm`, never shown),
+// filled by its BuildReport, printed on one page in the orientation chosen in the dialog
+// (landscape when landscape was chosen, portrait otherwise) and unloaded. A failed print is not
+// reported. Returns whether the page was printed.
+bool PrintReport(QWidget* owner, const QString& pdfFileName, const DeviceBinding& device,
+                 const std::function<std::unique_ptr<ReportPage>()>& loadForm);
 
 }  // namespace vl::app

@@ -1,5 +1,6 @@
 #include "reports/frmPrintSummaryForm.h"
 
+#include "program/DeviceBinding.h"
 #include "reports/ReportPrinting.h"
 
 #include <vl_link/clsEthernetController.h>
@@ -44,7 +45,8 @@ frmPrintSummaryForm::frmPrintSummaryForm(clsEthernetController* gobjVL)
 bool PrintSummaryReport(QWidget* owner, clsEthernetController* gobjVL)
 {
     const QPointer<clsEthernetController> controller(gobjVL);
-    return PrintReport(owner, QStringLiteral("Configuration Summary.pdf"),
+    const DeviceBinding device(gobjVL);
+    return PrintReport(owner, QStringLiteral("Configuration Summary.pdf"), device,
                        [controller] { return std::make_unique<frmPrintSummaryForm>(controller.data()); });
 }
 

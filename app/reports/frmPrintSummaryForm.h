@@ -23,7 +23,8 @@ public:
 };
 
 // Prints the summary report of `gobjVL`'s device after the print-setup dialog, as File > Print
-// Configuration prints the detailed one. Returns whether the page was printed.
+// Configuration prints the detailed one (bound to the connection of the call). Returns whether the
+// page was printed.
 bool PrintSummaryReport(QWidget* owner, clsEthernetController* gobjVL);
 
 }  // namespace vl::app

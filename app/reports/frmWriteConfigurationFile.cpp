@@ -31,6 +31,9 @@ namespace {
 
 const char* const kNoFileSelectedText = "No file has been selected!";
 const char* const kErrorWritingText = "Error writing the configuration to file!";
+const char* const kConnectionEndedText =
+    "The connection to the VL ended before the configuration was written. Nothing was written.";
+const char* const kConnectionEndedTitle = "Write Configuration File";
 
 FileOpenPicker& installedFileOpenPicker()
 {
@@ -72,7 +75,8 @@ FileOpenPicker SetFileOpenPicker(FileOpenPicker picker)
 
 frmWriteConfigurationFile::frmWriteConfigurationFile(clsEthernetController* gobjVL, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_gobjVL(gobjVL)
+      m_gobjVL(gobjVL),
+      m_device(gobjVL)
 {
     setObjectName(QStringLiteral("frmWriteConfigurationFile"));
     setModal(true);
@@ -165,7 +169,7 @@ void frmWriteConfigurationFile::cmdChooseFileName_Click()
     const FileOpenPicker& installed = installedFileOpenPicker();
     const QPointer<frmWriteConfigurationFile> self(this);
     const std::optional<QString> chosen = installed ? installed(this, request) : defaultFileOpenPicker(this, request);
-    if (!self)
+    if (!self || ConnectionEnded())
         return;
     if (chosen)
         m_dialogFileName = *chosen;
@@ -201,6 +205,10 @@ void frmWriteConfigurationFile::cmdOK_Click()
         accept();
         return;
     }
+    // The records are now another connection's, or cleared: none of them is the unit's the
+    // operator chose to export.
+    if (ConnectionEnded())
+        return;
     if (optFileChoice[0]->isChecked() && !UseSerialNumberFile()) {
         MsgBox(QString::fromLatin1(kErrorWritingText), vbOKOnly | vbCritical);
         accept();
@@ -219,6 +227,14 @@ void frmWriteConfigurationFile::cmdOK_Click()
 }
 
 void frmWriteConfigurationFile::cmdCancel_Click() { reject(); }
+
+bool frmWriteConfigurationFile::ConnectionEnded()
+{
+    if (!m_gobjVL || !m_device.CancelIfNotConnected(*this))
+        return false;
+    MsgBox(QString::fromLatin1(kConnectionEndedText), vbOKOnly | vbExclamation, QString::fromLatin1(kConnectionEndedTitle));
+    return true;
+}
 
 bool frmWriteConfigurationFile::WriteConfigurationRecord(bool WriteHeader)
 {

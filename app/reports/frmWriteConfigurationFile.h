@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/DeviceBinding.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -40,11 +42,14 @@ FileOpenPicker SetFileOpenPicker(FileOpenPicker picker);
 // <serial number>.txt in the LogFiles folder of the data folder, or a file the operator picks.
 // Without "Append to file" the file is replaced (through a temporary file, so a failed write
 // leaves the old one). Modal; OK writes and closes, Cancel closes without writing.
+// The window belongs to the connection it was opened in: once that connection has ended (the
+// same unit reconnected is another connection), OK and "..." write nothing, say so and close the
+// window as Cancel.
 class frmWriteConfigurationFile : public QDialog {
     Q_OBJECT
 public:
-    // `gobjVL` is the program's controller; without one there is nothing to export, and OK only
-    // closes the dialog.
+    // `gobjVL` is the program's controller, whose connection of now the window is bound to;
+    // without one there is nothing to export, and OK only closes the dialog.
     frmWriteConfigurationFile(clsEthernetController* gobjVL, QWidget* owner);
 
     void optFileChoice_Click(int index);
@@ -78,8 +83,12 @@ private:
     // Step 1 of OK: names the default file after the serial number; false when that name is refused
     // or the folder cannot be made.
     bool UseSerialNumberFile();
+    // When the window's connection has ended: says that nothing was written, closes the window
+    // as Cancel and returns true.
+    bool ConnectionEnded();
 
     QPointer<clsEthernetController> m_gobjVL;
+    DeviceBinding m_device;
     QString mstrFileName;
     QString m_dialogFileName;  // the file-open dialog's file name, kept from one use to the next
     bool m_replaceFile = false;

@@ -491,6 +491,10 @@ void frmMain::CreateConnectionFlow()
     // The attention signal of a loss while minimized; it ends when the window is restored.
     host.flashWindow = [this] { QApplication::alert(this); };
     host.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
+    host.wizardConnectionLost = [this] {
+        if (m_wizard)
+            m_wizard->ConnectionLost();
+    };
     m_flow = std::make_unique<ConnectionFlow>(*m_gobjVL, host);
 }
 
@@ -639,6 +643,8 @@ void frmMain::Form_Resize()
     ShowPanel(mlngCurrentPanel(), false);
     repaint();
     SetStatusText(0, QString::fromLatin1(kScanningText));
+    if (m_wizard)
+        m_wizard->ConnectionLost();
     m_flow->RestartVL(true, true);
     m_panel->GC_ShowHostInfo();
     SetStatusText(1, QStringLiteral("Not Connected"));

@@ -66,6 +66,7 @@ void WizardChoicePage::NextStep()
     if (const std::shared_ptr<clsWizard> run = engine.mobjWizard()) {
         StoreChosenWizard(*run);
         SeedFirstDeviceFromDevice(*run);
+        m_panel.NoteRunConnection();
     }
     Call(m_panel.Host().LockAllViews, kWizardPanel);
 }

@@ -20,8 +20,8 @@ void InstallNetworkPages(WizardPanel& panel);
 
 // Frame 0: the choice of wizard. Arrival starts the run afresh (new device records and profile)
 // and ends the locks of the other panels; Next stores the wizard and its serial arrangement,
-// seeds the first device record from the connected device and locks the other panels for the
-// walk.
+// seeds the first device record from the connected device, whose connection the run then belongs
+// to, and locks the other panels for the walk.
 class WizardChoicePage : public WizardPage {
 public:
     explicit WizardChoicePage(WizardPanel& panel);

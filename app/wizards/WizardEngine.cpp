@@ -75,8 +75,15 @@ void WizardEngine::WZ_Navigate(qint32 action)
 
 void WizardEngine::RunNextStep(qint32 oldPage)
 {
-    if (WizardPage* page = Page(oldPage))
-        page->NextStep();
+    WizardPage* page = Page(oldPage);
+    if (!page)
+        return;
+    const std::shared_ptr<clsWizard> run = m_run;
+    page->NextStep();
+    // The run was ended while the step waited in a box (its connection lost): whatever the step
+    // went on to name, the fresh run stays on frame 0.
+    if (m_run && m_run != run)
+        m_run->set_lngCurrentFrame(kWizardChoiceFrame);
 }
 
 void WizardEngine::GoBack(qint32 oldPage)

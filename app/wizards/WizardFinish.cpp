@@ -232,6 +232,8 @@ std::optional<PartnerRefusal> SecondVLRefusal(const clsWizard& run, const QStrin
 
 WizardFinish::WizardFinish(WizardPanel& panel) : m_panel(panel) {}
 
+WizardFinish::~WizardFinish() { QObject::disconnect(m_watch); }
+
 void WizardFinish::WZ_ConfigureFirstVL()
 {
     SetButtonsEnabled(false);
@@ -240,6 +242,10 @@ void WizardFinish::WZ_ConfigureFirstVL()
     const std::shared_ptr<clsWizard> run = engine.mobjWizard();
     if (!run) {
         SetButtonsEnabled(true);
+        return;
+    }
+    if (!RunConnectionCurrent()) {
+        AbortRun();
         return;
     }
     ConnectionGlobals& g = ProgramConnectionGlobals();
@@ -253,6 +259,12 @@ void WizardFinish::WZ_ConfigureFirstVL()
     if (!Save()) {
         // Nothing was written, so there is no partner to wait for; Finish may be pressed again.
         g.gblnWizardSecondVLPending = false;
+        // Another connection made while the save waited (in a box, or for the device) is one
+        // the run does not belong to.
+        if (DeviceConnected() && !RunConnectionCurrent()) {
+            AbortRun();
+            return;
+        }
         SetButtonsEnabled(true);
         engine.SetFrameVisible(kFinishingFrame, true);
         return;
@@ -277,12 +289,24 @@ void WizardFinish::WZ_ConfigureSecondVL()
         ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
         return;
     }
-    if (const std::optional<PartnerRefusal> refusal = SecondVLRefusal(*run, m_firstVLMac, ConnectedPartner())) {
+    // From here the run belongs to the partner's connection. A partner lost before its step
+    // began is none: the wait goes on for the next one.
+    NoteRunConnection();
+    if (!RunConnectionCurrent())
+        return;
+    m_partnerStep = true;
+    ConfigurePartner(*run);
+    m_partnerStep = false;
+}
+
+void WizardFinish::ConfigurePartner(const clsWizard& run)
+{
+    if (const std::optional<PartnerRefusal> refusal = SecondVLRefusal(run, m_firstVLMac, ConnectedPartner())) {
         MsgBox(refusal->text, refusal->style);
         EndRun();
         return;
     }
-    WriteIntoDevice(SecondVLWrites(*run));
+    WriteIntoDevice(SecondVLWrites(run));
     // Cleared before the save, so that the save's re-entry of the panel starts a fresh run.
     ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
     if (Save()) {
@@ -300,16 +324,64 @@ void WizardFinish::WZ_ConfigureSecondVL()
 void WizardFinish::EndRun()
 {
     bool& pending = ProgramConnectionGlobals().gblnWizardSecondVLPending;
-    WizardEngine& engine = m_panel.Engine();
-    const std::shared_ptr<clsWizard> run = engine.mobjWizard();
-    const bool inProgress = pending || engine.FrameVisible(kFinishingFrame)
-                            || (run && run->lngCurrentFrame() != kWizardChoiceFrame);
+    const bool inProgress = pending || RunUnderWay();
     pending = false;
     // An idle wizard on frame 0 holds no lock and nothing to end.
     if (!inProgress)
         return;
-    engine.SetFrameVisible(kFinishingFrame, false);
+    m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
     m_panel.WZ_Navigate(WizardCancel);
+}
+
+void WizardFinish::NoteRunConnection()
+{
+    m_runConnection = DeviceBinding(Controller());
+    WatchConnections();
+}
+
+void WizardFinish::ConnectionLost() { EndRunOutlivingItsConnection(); }
+
+bool WizardFinish::RunUnderWay() const
+{
+    const WizardEngine& engine = m_panel.Engine();
+    const std::shared_ptr<clsWizard> run = engine.mobjWizard();
+    return engine.FrameVisible(kFinishingFrame) || (run && run->lngCurrentFrame() != kWizardChoiceFrame);
+}
+
+bool WizardFinish::RunConnectionCurrent() const
+{
+    return !Controller() || m_runConnection.StillConnected();
+}
+
+void WizardFinish::EndRunOutlivingItsConnection()
+{
+    const bool exempt = ProgramConnectionGlobals().gblnWizardSecondVLPending
+                        || m_panel.Engine().FinishInProgress() || m_partnerStep;
+    if (!exempt && RunUnderWay() && !RunConnectionCurrent())
+        AbortRun();
+}
+
+void WizardFinish::AbortRun()
+{
+    // Ended before the box: a connection change inside the box finds no run left to end.
+    EndRun();
+    MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
+}
+
+void WizardFinish::WatchConnections()
+{
+    clsEthernetController* vl = Controller();
+    if (!vl || vl == m_watched)
+        return;
+    QObject::disconnect(m_watch);
+    m_watched = vl;
+    m_watch = QObject::connect(
+        vl, &clsEthernetController::ConnectionChanged, &m_panel,
+        [this](vl::ConnectionState state) {
+            if (state == vlConnected)
+                EndRunOutlivingItsConnection();
+        },
+        Qt::DirectConnection);
 }
 
 void WizardFinish::SetButtonsEnabled(bool enabled)

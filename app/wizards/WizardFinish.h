@@ -1,5 +1,9 @@
 #pragma once
 
+#include "program/DeviceBinding.h"
+
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -81,15 +85,26 @@ std::optional<PartnerRefusal> SecondVLRefusal(const clsWizard& run, const QStrin
 // device; the connection of the partner device, while gblnWizardSecondVLPending is set, writes
 // the partner. The device is written through the panel host's controller and saved with its
 // SaveSettings.
+//
+// A run belongs to the connection it began in (frame 0's Next seeds it from the unit connected
+// then): nothing of it is written into the records of another connection, the same unit
+// connected again included. Once that connection is over, the run ends at the first of the loss,
+// the next connection or Finish: a fresh run on frame 0, the views free, "The Wizard has been
+// aborted!". Its own finish (the first unit restarts inside the save) and the wait for the
+// partner are exempt; the partner's write belongs to the partner's connection.
 class WizardFinish {
 public:
     explicit WizardFinish(WizardPanel& panel);
+    ~WizardFinish();
+    WizardFinish(const WizardFinish&) = delete;
+    WizardFinish& operator=(const WizardFinish&) = delete;
 
     // Finish: copies the run into the connected device's Parameter_1 and saves it. A two-device
     // run raises gblnWizardSecondVLPending first and then waits with frame 19 shown and the
     // buttons disabled; a one-device run starts afresh at frame 0 and, the device having
     // restarted, the General Information panel is shown. A failed save leaves frame 19 with its
-    // answers and enabled buttons, and no partner pending.
+    // answers and enabled buttons, and no partner pending. A run whose connection is over writes
+    // nothing and ends.
     void WZ_ConfigureFirstVL();
     // The partner has connected: refuses it with a box and starts the wizard afresh, or copies
     // the run into it with the roles swapped, clears gblnWizardSecondVLPending and saves it. A
@@ -100,10 +115,19 @@ public:
     // (whose arrival unlocks the views).
     void EndRun();
 
+    // Notes the connected unit's connection as the run's: when a run starts and when frame 0's
+    // Next seeds it.
+    void NoteRunConnection();
+    // The connection has been lost: a run under way ends, unless it waits for its partner or its
+    // finish is running.
+    void ConnectionLost();
+
     // The MAC of the device the last Finish wrote.
     QString FirstVLMac() const { return m_firstVLMac; }
 
 private:
+    // The partner step's checks, copy and save, with the partner connected.
+    void ConfigurePartner(const clsWizard& run);
     void SetButtonsEnabled(bool enabled);
     // The panel's controller (gobjVL); null without one.
     clsEthernetController* Controller() const;
@@ -115,8 +139,25 @@ private:
     bool DeviceConnected() const;
     void ShowGeneralInformation() const;
 
+    // A run past frame 0, or one whose finishing page still shows.
+    bool RunUnderWay() const;
+    // The connection the run belongs to is the current one. Without a controller no device's
+    // records are held or written, and there is nothing to tell apart.
+    bool RunConnectionCurrent() const;
+    // Ends a run under way whose connection is over, unless it waits for its partner or one of
+    // its writing steps runs.
+    void EndRunOutlivingItsConnection();
+    // Ends the run and says so.
+    void AbortRun();
+    // Ends a run under way when a connection other than its own is made.
+    void WatchConnections();
+
     WizardPanel& m_panel;
     QString m_firstVLMac;
+    DeviceBinding m_runConnection{nullptr};
+    QPointer<clsEthernetController> m_watched;
+    QMetaObject::Connection m_watch;
+    bool m_partnerStep = false;
 };
 
 }  // namespace vl::app

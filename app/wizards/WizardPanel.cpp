@@ -127,6 +127,7 @@ void WizardPanel::WZ_EnterPanel()
         // save shows the panel again), keeps its answers, its page and its buttons.
         if (!ProgramConnectionGlobals().gblnWizardSecondVLPending && !m_engine.FinishInProgress()) {
             m_engine.StartNewRun();
+            NoteRunConnection();
             WZ_Navigate(WizardCancel);
             m_engine.SetButtonEnabled(WizardButton::Next, true);
         }
@@ -151,6 +152,16 @@ void WizardPanel::WZ_ConfigureSecondVL()
 void WizardPanel::EndRun()
 {
     m_finish->EndRun();
+}
+
+void WizardPanel::NoteRunConnection()
+{
+    m_finish->NoteRunConnection();
+}
+
+void WizardPanel::ConnectionLost()
+{
+    m_finish->ConnectionLost();
 }
 
 void WizardPanel::WZ_optWizard_Click(int Index)

@@ -69,9 +69,9 @@ public:
     ~WizardPanel() override;
 
     // The panel switch's entry: with a usable login (not No_Login, not Read_Only) a new run at
-    // frame 0, unless a second device is pending or a finish is in progress, which keep the run,
-    // the page and the buttons; without one, the three buttons disabled. Always: Command1
-    // disabled and the universal wizard chosen.
+    // frame 0, belonging to the connection current then, unless a second device is pending or a
+    // finish is in progress, which keep the run, the page and the buttons; without one, the three
+    // buttons disabled. Always: Command1 disabled and the universal wizard chosen.
     void WZ_EnterPanel();
     // Does nothing: the run, the page and the flags stay.
     void WZ_LeavePanel();
@@ -83,6 +83,11 @@ public:
     // Ends a run that cannot go on, writing nothing: no partner pending, frame 19 hidden and a
     // fresh run on frame 0, whose arrival unlocks the views.
     void EndRun();
+    // The run belongs to the connection current now (frame 0's Next seeds it from that unit).
+    void NoteRunConnection();
+    // The connection has been lost: a run under way ends with "The Wizard has been aborted!",
+    // unless it waits for its partner or its finish is running.
+    void ConnectionLost();
 
     void WZ_Navigate(qint32 action) { m_engine.WZ_Navigate(action); }
     void WZ_cmdNext_Click() { WZ_Navigate(WizardNext); }

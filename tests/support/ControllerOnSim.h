@@ -144,6 +144,14 @@ protected:
         return ended && states.back() == vlConnected;
     }
 
+    // The link dropped and the same unit connected again: a new connection, its records read
+    // afresh. Whether it ended connected within `limitMs`.
+    bool Reconnect(int limitMs)
+    {
+        controller->Disconnect();
+        return ConnectAndWait(limitMs);
+    }
+
     QString HomeFile(const QString& name) const { return m_home.filePath(name); }
 
     // Writes `bytes` as image.mem in the data folder; returns its path.

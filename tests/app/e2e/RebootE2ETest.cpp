@@ -72,7 +72,7 @@ protected:
         if (withAddress) {
             StartProgram(QStringLiteral("nss sip") + DeviceIP(1));
         } else {
-            DeviceListScript onList([this](frmSelectVL& list) {
+            DeviceListScript onList([](frmSelectVL& list) {
                 ScanWatch scans(list);
                 ASSERT_TRUE(scans.WaitFor(DeviceMAC(1), QStringLiteral("Online"))) << "the device was never listed";
                 Choose(list);

@@ -367,7 +367,9 @@ TEST_F(SelectNetworkTest, ACloseWhileARefreshWaitsIsPutOffUntilTheRefreshEnds)
     };
     SelectNetworkTimings timings = ManualTicks();
     timings.firstRefresh = 10;
-    for (const auto& [what, close] : closes) {
+    for (const auto& entry : closes) {
+        const char* const what = entry.first;
+        const std::function<void()>& close = entry.second;  // a plain name: the lambdas below capture it
         SCOPED_TRACE(what);
         device->SetFault(ScanReplyFault(vl::sim::Fault::Delay, 300));
         HearOfficeAndBridge();

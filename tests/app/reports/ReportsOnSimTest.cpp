@@ -2,6 +2,7 @@
 // whose records the fixture then sets to known values, and both printed to PDF through a scripted
 // print dialog.
 
+#include "program/DeviceBinding.h"
 #include "reports/ConfigurationValueTexts.h"
 #include "reports/DetailedReport.h"
 #include "reports/ReportPrinting.h"
@@ -130,6 +131,8 @@ public:
     {
         m_previous = SetPrintSetupDialog([this](QPrinter& printer, QWidget*) {
             ++shown;
+            if (whileShown)
+                whileShown();
             offeredFormat = printer.outputFormat();
             offeredFile = printer.outputFileName();
             if (!accept)
@@ -150,6 +153,7 @@ public:
     int shown = 0;
     QPrinter::OutputFormat offeredFormat = QPrinter::NativeFormat;
     QString offeredFile;
+    std::function<void()> whileShown;  // what happens while the dialog is open
 
 private:
     PrintSetupDialog m_previous;
@@ -459,7 +463,7 @@ TEST_F(ReportsOnSimTest, CancelPrintsNothingAndLoadsNoForm)
     for (int attempt = 0; attempt < 2; ++attempt) {
         mnuFilePrintDetailedReport_Click(nullptr, controller.get());
         EXPECT_FALSE(PrintSummaryReport(nullptr, controller.get()));
-        EXPECT_FALSE(PrintReport(nullptr, QStringLiteral("x.pdf"), [&loaded, this] {
+        EXPECT_FALSE(PrintReport(nullptr, QStringLiteral("x.pdf"), DeviceBinding(controller.get()), [&loaded, this] {
             ++loaded;
             return std::make_unique<frmPrintDetailForm>(controller.get());
         }));
@@ -469,6 +473,55 @@ TEST_F(ReportsOnSimTest, CancelPrintsNothingAndLoadsNoForm)
     EXPECT_FALSE(QFileInfo::exists(dialog.pdf));
     // No message box came (the fixture's boxes fail on any), and the device stays connected.
     EXPECT_EQ(controller->ConnectionState(), vlConnected);
+}
+
+// A print is of the connection the operator asked it in: when that connection ends inside the
+// dialog, the records are cleared or another connection's, and nothing is printed.
+TEST_F(ReportsOnSimTest, AConnectionEndedInsideTheDialogPrintsNothingAndSaysSo)
+{
+    enum class Report { DetailedFromTheMenu, Summary };
+    struct Row {
+        const char* name;
+        Report report;
+        bool reconnect;  // else the link stays down
+    };
+    const Row rows[] = {
+        {"detailed, the link dropped", Report::DetailedFromTheMenu, false},
+        {"detailed, the same unit reconnected", Report::DetailedFromTheMenu, true},
+        {"summary, the link dropped", Report::Summary, false},
+    };
+    MainMenusHost host;
+    UseStandardMenuWindows(host, {nullptr, [this] { return controller.get(); }, {}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (controller->ConnectionState() != vlConnected) {
+            ASSERT_TRUE(Reconnect(10000));
+        }
+        ScriptedPrintDialog dialog;
+        dialog.pdf = Pdf(QStringLiteral("ended.pdf"));
+        QFile::remove(dialog.pdf);
+        dialog.whileShown = [this, &row] {
+            controller->Disconnect();
+            if (row.reconnect) {
+                ASSERT_TRUE(ConnectAndWait(10000));
+            }
+        };
+        const std::size_t boxesBefore = boxes.shown().size();
+        boxes.expect(QStringLiteral("Nothing was printed."));
+        if (row.report == Report::Summary)
+            EXPECT_FALSE(PrintSummaryReport(nullptr, controller.get()));
+        else
+            host.mnuFilePrintDetailedReport_Click();
+
+        EXPECT_EQ(dialog.shown, 1);
+        EXPECT_FALSE(QFileInfo::exists(dialog.pdf));
+        ASSERT_EQ(boxes.shown().size(), boxesBefore + 1);
+        const MsgBoxCall& box = boxes.shown().back();
+        EXPECT_EQ(box.prompt, QStringLiteral("The connection to the VL ended before the configuration was printed. Nothing was printed."));
+        EXPECT_EQ(box.title, QStringLiteral("Print Configuration"));
+        EXPECT_EQ(box.icon(), vbExclamation);
+        EXPECT_EQ(box.buttons(), vbOKOnly);
+    }
 }
 
 TEST_F(ReportsOnSimTest, ThePrintedPageCarriesTheFilledForm)

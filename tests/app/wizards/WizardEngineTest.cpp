@@ -117,6 +117,23 @@ protected:
     WizardEngine engine;
 };
 
+// A Next step that waits in a box, inside which the run is ended (its connection lost), and then
+// names its next frame on whatever run is current.
+class RunEndedInsideTheStepPage : public WizardPage {
+public:
+    explicit RunEndedInsideTheStepPage(WizardEngine& engine) : m_engine(engine) {}
+
+    void ArrivalSetUp() override {}
+    void NextStep() override
+    {
+        m_engine.WZ_Navigate(WizardCancel);
+        m_engine.mobjWizard()->set_lngCurrentFrame(5);
+    }
+
+private:
+    WizardEngine& m_engine;
+};
+
 TEST_F(WizardEngineTest, AtLoadFrameZeroAloneShowsAndNoRunMeansNoAction)
 {
     EXPECT_EQ(VisibleFrames(), std::vector<qint32>{0});
@@ -369,6 +386,23 @@ TEST_F(WizardEngineTest, NewRunHidesThePageThePreviousRunShowed)
     EXPECT_NE(engine.mobjSerialSettings(), serial);
     EXPECT_EQ(VisibleFrames(), std::vector<qint32>{0});
     EXPECT_EQ(VisitedFrames(), std::vector<qint32>{0});
+}
+
+TEST_F(WizardEngineTest, ARunEndedInsideANextStepLeavesTheFreshRunOnFrameZero)
+{
+    Start();
+    engine.SetPage(3, std::make_unique<RunEndedInsideTheStepPage>(engine));
+    Next(3);
+    const std::shared_ptr<clsWizard> run = engine.mobjWizard();
+    ASSERT_EQ(Current(), 3);
+
+    Next();
+
+    EXPECT_NE(engine.mobjWizard(), run);
+    EXPECT_EQ(Current(), 0);
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{0});
+    EXPECT_EQ(VisitedFrames(), std::vector<qint32>{0});
+    ExpectFirstPageButtons();
 }
 
 }  // namespace

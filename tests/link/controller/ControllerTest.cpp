@@ -204,6 +204,31 @@ TEST_F(InterfaceTest, OldFirmwareOverWirelessAsksFirst)
     }
 }
 
+// The connection lost while the old-firmware question waits for its answer: Yes writes nothing.
+TEST_F(InterfaceTest, AConnectionLostWhileTheOldFirmwareQuestionWaitsIsNotWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
+    const QByteArray imageBytes(32768 + 256, '\0');
+    ASSERT_EQ(image.write(imageBytes), imageBytes.size());
+    ASSERT_TRUE(image.flush());
+    const bool f = false;
+    for (const bool firmware : {false, true}) {
+        SCOPED_TRACE(firmware ? "firmware write" : "settings write");
+        if (controller->ConnectionState() != vlConnected) {
+            ASSERT_NO_FATAL_FAILURE(ConnectDefaultDevice());
+        }
+        controller->GeneralInformation()->set_lngDirection(1);
+        controller->GeneralInformation()->set_strFirmware_Version("2.25");
+        boxes.expect("Are you sure you would like to continue?", vbYes, [this] {
+            device.DropConnection();
+            EXPECT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlNotConnected; }, 5000));
+        });
+        device.requests.clear();
+        EXPECT_EQ(firmware ? controller->Write_Flash(f, image.fileName(), f) : controller->Write_Settings(), VL_Not_Present);
+        EXPECT_TRUE(device.requests.isEmpty()) << "nothing sent after the question";
+    }
+}
+
 // Something that runs inside a request's wait once the reply is in (the program's status poll
 // during a reset) sends its own request at once, and the waiter still gets its own reply.
 TEST_F(InterfaceTest, RequestFromInsideAWaitGoesOutAndCannotTakeTheAwaitedReply)

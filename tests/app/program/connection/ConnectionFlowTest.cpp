@@ -114,6 +114,10 @@ protected:
         host.tickRestoreFactoryDefaults = [this] { ++restoreTicked; };
         host.WZ_ConfigureSecondVL = [this] { ++wizardSecondVL; };
         host.endWizardRun = [this] { wizardRunEndedAt = static_cast<int>(panels.size()); };
+        host.wizardConnectionLost = [this] {
+            wizardToldOfLossAt = static_cast<int>(panels.size());
+            boxesBeforeWizardLoss = boxes.shown().size();
+        };
         host.deviceWriteRunning = [this] { return writing; };
         host.isMinimized = [this] { return minimized; };
         host.isEnabled = [this] { return windowEnabled; };
@@ -143,6 +147,8 @@ protected:
     int restoreTicked = 0;
     int wizardSecondVL = 0;
     int wizardRunEndedAt = -1;  // panels shown before the wizard run was ended; -1: not ended
+    int wizardToldOfLossAt = -1;  // panels shown before the wizard was told of a loss; -1: not told
+    std::size_t boxesBeforeWizardLoss = 0;
     bool writing = false;
     bool minimized = false;
     bool windowEnabled = true;
@@ -283,6 +289,32 @@ TEST_F(ConnectionFlowTest, RefusedConnectOfTheChosenDeviceShowsItsBoxAndDropsThe
     EXPECT_FALSE(vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending);
     EXPECT_FALSE(flow->mblnConnecting);
     EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+    // The run that waited for the partner ends, and General Information is shown after it.
+    ASSERT_GE(wizardRunEndedAt, 0);
+    EXPECT_EQ(std::vector<qint32>(panels.begin() + wizardRunEndedAt, panels.end()),
+              std::vector<qint32>{vl::app::kGeneralInformationPanel});
+}
+
+// A loss is told to the wizard after its box and before the restart asks for General
+// Information, so that a run holding the views has let go of them by then.
+TEST_F(ConnectionFlowTest, ALossIsToldToTheWizardBeforeTheRestartShowsGeneralInformation)
+{
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+    CreateFlow();
+    flow->trmVLInitialize_Timer();
+    ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+    EXPECT_EQ(wizardToldOfLossAt, -1);
+    panels.clear();
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+
+    device.PowerOff();
+    ASSERT_TRUE(WaitUntil([this] { return wizardToldOfLossAt >= 0; }, 15000));
+
+    EXPECT_EQ(boxesBeforeWizardLoss, 1U);
+    EXPECT_EQ(wizardToldOfLossAt, 0);
+    ASSERT_FALSE(panels.empty());
+    EXPECT_EQ(panels.front(), vl::app::kGeneralInformationPanel);
 }
 
 // The device list closed without a choice while the wizard waited for its second device: the
@@ -790,6 +822,7 @@ TEST_P(ConnectionLossTest, ReportsAndReArms)
     bfu.gblnBFURunning = c.bulk;
     bfu.gcolBFUTargets = {vl::app::clsBFU(kAbsentIP, QString())};
     bfu.glngBFUIndex = 1;
+    bfu.blnTargetOpen = c.bulk;  // attempted, its result line still to come
     bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
     CreateFlow();
     flow->m_VL_ConnectionChanged(vlConnected);

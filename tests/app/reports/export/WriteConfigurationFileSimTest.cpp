@@ -64,6 +64,8 @@ protected:
         ControllerOnSim::SetUp();
         m_previousPicker = vl::app::SetFileOpenPicker([this](QWidget*, const FileOpenRequest& request) {
             requests.push_back(request);
+            if (whilePicking)
+                whilePicking();
             std::optional<QString> answer;
             if (!pickerAnswers.empty()) {
                 answer = pickerAnswers.front();
@@ -108,6 +110,7 @@ protected:
 
     std::deque<std::optional<QString>> pickerAnswers;  // nullopt: the operator cancels
     std::vector<FileOpenRequest> requests;
+    std::function<void()> whilePicking;  // what happens while the file-open dialog is open
 
 private:
     vl::app::FileOpenPicker m_previousPicker;
@@ -316,6 +319,59 @@ TEST_F(WriteConfigurationFileSimTest, AFileThatCannotBeWrittenIsReportedAndTheDi
     }
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown().back().icon(), vbCritical);
+}
+
+// The window writes only the records of the connection it was opened in: once that connection has
+// ended, OK and "..." write nothing, say so and close the window as Cancel.
+TEST_F(WriteConfigurationFileSimTest, AConnectionEndedSinceTheOpeningWritesNothingAndSaysSo)
+{
+    struct Row {
+        const char* name;
+        bool selectedFile;  // else the serial-number file
+        std::function<void()> whilePicking;
+        std::function<void()> beforeOK;
+    };
+    const auto drop = [this] { controller->Disconnect(); };
+    const auto reconnect = [this] { ASSERT_TRUE(Reconnect(10000)); };
+    const Row rows[] = {
+        {"the link dropped inside the file dialog", true, drop, {}},
+        {"the link dropped before OK", false, {}, drop},
+        {"the same unit reconnected before OK", false, {}, reconnect},
+    };
+    ConnectTo(QStringLiteral("123"));
+    const QString chosen = HomeFile(QStringLiteral("chosen.txt"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (controller->ConnectionState() != vlConnected) {
+            ASSERT_TRUE(Reconnect(10000));
+        }
+        const std::size_t boxesBefore = boxes.shown().size();
+        boxes.expect(QStringLiteral("Nothing was written."));
+        const auto dialog = OpenDialog();
+        if (row.selectedFile) {
+            dialog->optFileChoice[1]->click();
+            pickerAnswers = {chosen};
+            whilePicking = row.whilePicking;
+            dialog->cmdChooseFileName->click();
+            whilePicking = {};
+        }
+        if (row.beforeOK)
+            row.beforeOK();
+        // The operator presses OK on a window that is still open.
+        if (dialog->isVisible())
+            dialog->cmdOK->click();
+
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_FALSE(QFileInfo::exists(chosen));
+        EXPECT_FALSE(QFileInfo::exists(HomeFile(QStringLiteral("LogFiles"))));
+        ASSERT_EQ(boxes.shown().size(), boxesBefore + 1);
+        const MsgBoxCall& box = boxes.shown().back();
+        EXPECT_EQ(box.prompt, QStringLiteral("The connection to the VL ended before the configuration was written. Nothing was written."));
+        EXPECT_EQ(box.title, QStringLiteral("Write Configuration File"));
+        EXPECT_EQ(box.icon(), vbExclamation);
+        EXPECT_EQ(box.buttons(), vbOKOnly);
+    }
 }
 
 TEST_F(WriteConfigurationFileSimTest, CancelWritesNothing)

@@ -354,7 +354,9 @@ TEST_F(PeerListTest, ACloseWhileARefreshWaitsHappensAtTheFirstExitTickAfterTheRe
         {"Select", [this] { window->cmdSelect->click(); }},
         {"Enter", [this] { QTest::keyClick(&Grid(), Qt::Key_Return); }},
     };
-    for (const auto& [what, close] : closes) {
+    for (const auto& entry : closes) {
+        const char* const what = entry.first;
+        const std::function<void()>& close = entry.second;  // a plain name: the lambdas below capture it
         SCOPED_TRACE(what);
         scan = {};
         scan.waitMs = 200;

@@ -7,6 +7,7 @@
 
 #include "devicelist/frmSelectVL.h"
 #include "program/ConnectionFlow.h"
+#include "program/DeviceBinding.h"
 #include "shell/MainMenus.h"
 #include "shell/MainWindowBody.h"
 #include "shell/PanelSwitcher.h"
@@ -51,6 +52,7 @@
 namespace vl::test {
 namespace {
 
+using vl::app::DeviceBinding;
 using vl::app::WizardPanel;
 using vl::app::frmSelectVL;
 
@@ -461,6 +463,10 @@ TEST_P(DroppedFirstSaveLabTest, NoPartnerIsTakenAndOnePageStays)
         EXPECT_TRUE(captions.isEmpty()) << "the device list opened inside the box";
         EXPECT_NE(window->gobjVL()->ConnectionState(), vlConnected);
     });
+    // The unit connected again by its address is a new connection, to which the run does not
+    // belong: the run ends there.
+    if (startupAddress)
+        boxes.expect(QString::fromLatin1(vl::app::kWizardAbortedText));
 
     Wizard().WZ_cmdNext->click();
 
@@ -474,11 +480,12 @@ TEST_P(DroppedFirstSaveLabTest, NoPartnerIsTakenAndOnePageStays)
         EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List")}));
     }
     // One page shows, and neither device was written.
-    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kFinishingFrame});
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{startupAddress ? vl::app::kWizardChoiceFrame
+                                                                  : vl::app::kFinishingFrame});
     EXPECT_FALSE(Pending());
     EXPECT_EQ(FlashParameter(0, "strVL_Name"), firstName);
     EXPECT_EQ(FlashParameter(1, "strVL_Name"), partnerName);
-    EXPECT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown().size(), startupAddress ? 2U : 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DroppedFirstSaveLabTest,
@@ -560,6 +567,156 @@ INSTANTIATE_TEST_SUITE_P(
                                             0},
                       UnwritablePartnerCase{"MemoryFault", false, true, {vl::app::kMemoryFaultText}, 5}),
     [](const ::testing::TestParamInfo<UnwritablePartnerCase>& row) { return std::string(row.param.name); });
+
+// A run belongs to the connection it began in. When that connection ends, before Finish or after
+// a first write that failed, the run ends (its box, the views free, a fresh frame 0) and nothing of
+// it reaches the unit connected next: another one, or the same one connected again.
+enum class RunStage {
+    OnFinishPage,  // frame 19 shown, Finish not pressed
+    WriteCut,      // Finish pressed; the unit drops the link inside the write
+    WriteRefused,  // Finish pressed; the unit refuses the erase and stays connected
+};
+enum class LinkEnd { ByTheWrite, PowerOff, Reboot };
+
+struct OutlivedConnectionCase {
+    const char* name;
+    const char* commandLine;
+    RunStage stage;
+    LinkEnd end;  // how the run's connection ends
+    int next;     // the unit connected next, -1 none (the list closed without a choice)
+    std::vector<const char*> boxes;
+};
+
+void PrintTo(const OutlivedConnectionCase& row, std::ostream* out) { *out << row.name; }
+
+const char* const kFlashErrorText = "An error has occured during the flash up process!";
+
+class OutlivedConnectionLabTest : public WizardFinishLabTest,
+                                  public ::testing::WithParamInterface<OutlivedConnectionCase> {};
+
+TEST_P(OutlivedConnectionLabTest, TheRunEndsAndWritesIntoNoOtherConnection)
+{
+    const OutlivedConnectionCase& c = GetParam();
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QString::fromLatin1(c.commandLine));
+    ASSERT_FALSE(HasFatalFailure());
+    // A one-device run begun with frame 0's Next, which seeds it from unit 0 ("VL-1", 10.77.0.11).
+    ASSERT_TRUE(window->ShowPanel(6, false));
+    Wizard().WZ_cmdNext->click();
+    const auto run = Wizard().Engine().mobjWizard();
+    run->set_lngNumberOfVLsToConfigure(1);
+    run->Wireless_Profile()->set_lngNetwork_Type(4);
+    run->VL_1()->set_strVL_Name(QStringLiteral("Acceptance VL"));
+    ArriveAtFinish();
+    ASSERT_FALSE(HasFatalFailure());
+    const QVariant names[] = {FlashParameter(0, "strVL_Name"), FlashParameter(1, "strVL_Name")};
+    const QVariant addresses[] = {FlashParameter(0, "strIP_Address"), FlashParameter(1, "strIP_Address")};
+    for (const char* text : c.boxes)
+        boxes.expect(QString::fromLatin1(text));
+    const bool byAddress = QString::fromLatin1(c.commandLine).contains(QLatin1String("sip"));
+    const auto list = byAddress ? nullptr : ChooseInList(c.next);
+
+    const quint32 runConnection = window->gobjVL()->ConnectionSerial();
+    vl::sim::Device& unit = simulator.At(0);
+    if (c.stage != RunStage::OnFinishPage) {
+        unit.SetFault(*vl::sim::ParseFaultRule(c.stage == RunStage::WriteCut ? QStringLiteral("close-after:cmd=19,times=1")
+                                                                             : QStringLiteral("refuse-erase")));
+        Wizard().WZ_cmdNext->click();
+    }
+    if (c.end == LinkEnd::PowerOff)
+        unit.PowerOff();
+    else if (c.end == LinkEnd::Reboot)
+        unit.Reboot();
+    if (list) {
+        ASSERT_TRUE(list->WaitUntilRan(kConnectLimitMs)) << "the device list did not open";
+    }
+    if (c.next >= 0) {
+        ASSERT_TRUE(WaitUntil([&] {
+            const quint32 serial = window->gobjVL()->ConnectionSerial();
+            return serial != 0 && serial != runConnection && window->StatusText(2) == QLatin1String("Initialized")
+                   && DeviceBinding::ConnectedMac(window->gobjVL()) == Mac(c.next);
+        }, kConnectLimitMs)) << "unit " << c.next << " was not connected again";
+    }
+    // Finish, while the wizard still offers it, in whatever connection there is now. A unit
+    // written by mistake restarts and brings the list back: it is closed then.
+    const DeviceListScript closeList([](frmSelectVL& shown) { shown.cmdCancel_Click(); });
+    if (!Wizard().WZ_frmMain(vl::app::kFinishingFrame)->isHidden() && Wizard().WZ_cmdNext->isEnabled())
+        Wizard().WZ_cmdNext->click();
+    EXPECT_TRUE(WaitUntil([&] { return boxes.shown().size() >= c.boxes.size(); }, kConnectLimitMs));
+
+    for (int index = 0; index < 2; ++index) {
+        EXPECT_EQ(FlashParameter(index, "strVL_Name"), names[index]) << "unit " << index;
+        EXPECT_EQ(FlashParameter(index, "strIP_Address"), addresses[index]) << "unit " << index;
+    }
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(vl::app::kWizardAbortedText));
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbExclamation);
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+    EXPECT_EQ(Wizard().Engine().mobjWizard()->lngCurrentFrame(), vl::app::kWizardChoiceFrame);
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kWizardChoiceFrame});
+    EXPECT_FALSE(Pending());
+    ExpectViewsFree();
+    if (c.next >= 0) {
+        EXPECT_EQ(DeviceBinding::ConnectedMac(window->gobjVL()), Mac(c.next));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutlivedConnectionLabTest,
+    ::testing::Values(
+        OutlivedConnectionCase{"LossBeforeFinishThenAnotherUnit", "nss", RunStage::OnFinishPage, LinkEnd::PowerOff, 1,
+                               {vl::app::kDisconnectedText, vl::app::kWizardAbortedText}},
+        OutlivedConnectionCase{"LossBeforeFinishThenTheSameUnitFromTheList", "nss", RunStage::OnFinishPage,
+                               LinkEnd::Reboot, 0, {vl::app::kDisconnectedText, vl::app::kWizardAbortedText}},
+        OutlivedConnectionCase{"LossBeforeFinishThenTheSameUnitByItsAddress", "nss sip10.77.0.11",
+                               RunStage::OnFinishPage, LinkEnd::Reboot, 0,
+                               {vl::app::kDisconnectedText, vl::app::kWizardAbortedText}},
+        OutlivedConnectionCase{"WriteCutThenAnotherUnit", "nss", RunStage::WriteCut, LinkEnd::ByTheWrite, 1,
+                               {kFlashErrorText, vl::app::kWizardAbortedText}},
+        OutlivedConnectionCase{"WriteCutThenTheSameUnitFromTheList", "nss", RunStage::WriteCut, LinkEnd::ByTheWrite,
+                               0, {kFlashErrorText, vl::app::kWizardAbortedText}},
+        OutlivedConnectionCase{"WriteCutThenNoUnitAndFinish", "nss", RunStage::WriteCut, LinkEnd::ByTheWrite, -1,
+                               {kFlashErrorText, vl::app::kWizardAbortedText}},
+        OutlivedConnectionCase{"WriteRefusedThenLossThenAnotherUnit", "nss", RunStage::WriteRefused,
+                               LinkEnd::PowerOff, 1,
+                               {kFlashErrorText, vl::app::kDisconnectedText, vl::app::kWizardAbortedText}}),
+    [](const ::testing::TestParamInfo<OutlivedConnectionCase>& row) { return std::string(row.param.name); });
+
+// The partner chosen in the list cannot be connected to: the run waiting for it ends, the views
+// free and General Information shown, the partner untouched.
+TEST_F(WizardFinishLabTest, ConnectRefusedForThePartnerEndsTheRun)
+{
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QStringLiteral("nss"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto run = BridgePairAtFinish(5);
+    ASSERT_FALSE(HasFatalFailure());
+    const QVariant partnerName = FlashParameter(1, "strVL_Name");
+    const QString partnerMac = Mac(1);
+    // The partner is chosen, its address then held in a form the controller's Connect refuses.
+    DeviceListScript partnerList([&partnerMac](frmSelectVL& list) {
+        ScanWatch scans(list);
+        ASSERT_TRUE(scans.WaitFor(partnerMac, QStringLiteral("Online")));
+        list.flxVL->SelectRow(RowOfMAC(*list.flxVL, partnerMac));
+        list.cmdSelect_Click();
+        vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = QStringLiteral("10.77.0.012");
+    });
+    boxes.expect(QStringLiteral("Could not connect to Selected VL"));
+
+    Wizard().WZ_cmdNext->click();
+    ASSERT_TRUE(Pending());
+    ASSERT_TRUE(partnerList.WaitUntilRan(kConnectLimitMs));
+    ASSERT_TRUE(WaitUntil([&] { return boxes.shown().size() == 1 && !Pending(); }, kConnectLimitMs));
+
+    EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+    EXPECT_EQ(Wizard().Engine().mobjWizard()->lngCurrentFrame(), vl::app::kWizardChoiceFrame);
+    EXPECT_EQ(VisibleFrames(), std::vector<qint32>{vl::app::kWizardChoiceFrame});
+    EXPECT_EQ(window->mlngCurrentPanel(), 0);
+    ExpectViewsFree();
+    EXPECT_EQ(FlashParameter(1, "strVL_Name"), partnerName);
+}
 
 }  // namespace
 }  // namespace vl::test
