@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "tests/support/ModalOperator.h"
+#include "tests/support/TypeText.h"
 
 #include <gtest/gtest.h>
 
@@ -754,6 +755,25 @@ TEST_F(WirelessPanelTest, OKStoresABridgeWithItsRangeAndAPeerToPeerProfileWithIt
     EXPECT_EQ(peer->lngChannel_ID(), 11);
     EXPECT_EQ(peer->lngACKTimer(), 324);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The names typed for a profile are what the record gives back once the profile is written: the
+// character 255 (where a record's text ends) and the wireless-bridge marker at the start of a
+// network name are refused as they are typed.
+TEST_F(WirelessPanelTest, TypedNamesAreNamesTheRecordGivesBack)
+{
+    Enter();
+    Click(panel->WC_cmdAdd);
+    panel->WC_txtProfileName->setFocus();
+    TypeText(panel->WC_txtProfileName, QStringLiteral("Hall\u00FF"));
+    TypeText(panel->WC_cboNetworkName->lineEdit(), QStringLiteral("\u00DCHall"));
+    EXPECT_EQ(panel->WC_txtProfileName->text(), QStringLiteral("Hall"));
+    EXPECT_EQ(panel->WC_cboNetworkName->currentText(), QStringLiteral("Hall"));
+    Click(panel->WC_cmdOK);
+    ASSERT_EQ(panel->WC_cboCurrentProfile->currentText(), QStringLiteral("Hall"));
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(Par().strProfile_Name(), QStringLiteral("Hall"));
+    EXPECT_EQ(Par().strNetwork_Name(), QStringLiteral("Hall"));
 }
 
 TEST_F(WirelessPanelTest, AnInfrastructureProfileAlwaysStoresChannelThree)
