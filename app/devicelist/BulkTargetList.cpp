@@ -27,11 +27,12 @@ BulkTargets Refused(const char* text)
 
 }  // namespace
 
-bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress)
+bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress,
+                   const QString& direction)
 {
     if (!IsValidHostAddress(ipAddress, QString()))
         return false;
-    targets.emplace_back(ipAddress, macAddress);
+    targets.emplace_back(ipAddress, macAddress, direction);
     return true;
 }
 

@@ -26,7 +26,8 @@ struct BulkTargets {
 
 // Appends a target when `ipAddress` is a usable host address (checked without a mask: first
 // byte neither 127 nor above 223, last byte not 0). Returns whether it was appended.
-bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress);
+bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress,
+                   const QString& direction = QString());
 
 // The targets from `start` up to `stop` (both already trimmed), in address order, each formed as
 // four decimal numbers without leading zeros. The addresses are walked as 32-bit numbers, so a

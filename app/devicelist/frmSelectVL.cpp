@@ -729,15 +729,19 @@ bool frmSelectVL::StartBulkRun()
         built.refusal = QString::fromLatin1(kInvalidSelectionText);
     } else {
         for (int row = flxVL->Row(); row <= flxVL->RowSel(); ++row)
-            AddBulkTarget(built.targets, flxVL->TextMatrix(row, kColIPAddress), flxVL->TextMatrix(row, kColMACAddress));
+            AddBulkTarget(built.targets, flxVL->TextMatrix(row, kColIPAddress), flxVL->TextMatrix(row, kColMACAddress),
+                          flxVL->TextMatrix(row, kColDirection));
     }
     if (built.refused) {
         MsgBox(built.refusal, vbOKOnly);
         return false;
     }
 
+    // A device chosen before the run (Select while a scan ran) is not connected after it.
+    ProgramConnectionGlobals().gudtSelectedVL = VL_Block{};
     BulkUpdateState& bfu = BFUState();
     bfu.gcolBFUTargets = std::move(built.targets);
+    bfu.blnTargetOpen = false;
     bfu.gblnBFURunning = true;
     bfu.glngBFUIndex = 1;
     bfu.gstrBFUFirmwareImage = cboFirmwareImage->currentText();

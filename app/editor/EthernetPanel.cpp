@@ -84,7 +84,7 @@ void EthernetPanel::BuildControls()
     VL_lblVLName = PlainLabel(QStringLiteral("Controller Name:"), QStringLiteral("VL_lblVLName"), addressing);
     VL_txtVLName = Named(new QLineEdit(addressing), QStringLiteral("VL_txtVLName"));
     VL_txtVLName->setToolTip(QStringLiteral("Displays/sets the name of the VL."));
-    AcceptLatin1Only(VL_txtVLName, kNameLength);
+    AcceptRecordText(VL_txtVLName, kNameLength);
     SetTextBoxLocked(VL_txtVLName, true);
     VL_lblVLName->setBuddy(VL_txtVLName);
 

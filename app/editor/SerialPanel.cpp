@@ -1,13 +1,11 @@
 #include "editor/SerialPanel.h"
 
 #include "editor/SerialPortNumbers.h"
-#include "program/DeviceFlags.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 
 #include "common/IsValidIPAddress.h"
 #include "platform/MsgBox.h"
-#include "platform/VBConvert.h"
 
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsEthernetController.h>
@@ -23,7 +21,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
 
 namespace vl::app {
@@ -33,11 +30,11 @@ namespace {
 constexpr int kTypeTcp = 0;
 constexpr int kTypeUdp = 1;
 constexpr int kTypeBroadcast = 2;
+constexpr qint32 kServerRole = 0;
 constexpr qint32 kClientRole = 1;
 constexpr qint32 kSerialType = 1;          // Boot_Block.lngSerial_Type_1 of a port the panel writes
 constexpr qint32 kTransportLevel = 1;      // build level of the transport settings
 constexpr qint32 kPartNumberLevel = 5;     // build level from which a "502" board has a port
-constexpr double kLowestPort = 0;
 
 const QString kServer = QStringLiteral("Server");
 const QString kClient = QStringLiteral("Client");
@@ -47,6 +44,8 @@ const QString kBroadcastAddress = QStringLiteral("255.255.255.255");
 constexpr std::size_t kSourcePortLabel = 1;
 constexpr std::size_t kDestinationAddressLabel = 2;
 constexpr std::size_t kDestinationPortLabel = 3;
+constexpr std::size_t kTransportRoleLabel = 4;
+constexpr std::size_t kTransportTypeLabel = 5;
 constexpr std::size_t kParityBitLabel = 8;
 constexpr std::size_t kStopBitsLabel = 9;
 constexpr std::size_t kDataBitsLabel = 10;
@@ -86,13 +85,12 @@ void SelectListIndex(QComboBox* list, qint32 index)
         list->setCurrentIndex(index);
 }
 
-// Shows a line setting of the record: its entry, or no entry at all when the list has none for
-// the value, never the entry an earlier visit left selected. A list without a selection is then
-// refused by the apply step until the operator picks one.
-void ShowLineValue(QComboBox* list, qint32 value, bool editable)
+// Shows a transport value of the record: the entry of that index, or no entry at all for a value
+// the list has no entry for. The apply step refuses a list without a selection until the operator
+// picks one.
+void ShowListIndex(QComboBox* list, qint32 index)
 {
-    list->setCurrentIndex(-1);
-    SelectComboItemByData(list, value, editable);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
 void SelectFirstEntryWhereNone(QComboBox* list)
@@ -127,7 +125,11 @@ SerialPanel::SerialPanel(SerialPanelHost host, QWidget* parent) : QWidget(parent
 
 void SerialPanel::BuildControls()
 {
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    frmConfigure = Named(new QGroupBox(QStringLiteral("Serial Configuration"), this), QStringLiteral("frmConfigure_2"));
+    outer->addWidget(frmConfigure);
+    auto* layout = new QVBoxLayout(frmConfigure);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(6);
 
@@ -271,6 +273,7 @@ void SerialPanel::SC_LoadSettings()
     const clsEthernetController* vl = Controller();
     const std::shared_ptr<clsBoot_Block> boot = vl ? vl->Boot_Block() : nullptr;
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
+    bool transportShown = false;
     if (!boot || !par) {
         SC_chkPortEnabled->setEnabled(false);
     } else if (!SerialPortFitted(*boot, BuildLevel())) {
@@ -285,10 +288,11 @@ void SerialPanel::SC_LoadSettings()
             SC_chkPortEnabled->setChecked(par->lngPort_Enabled_1() == 1);
         } else {
             LoadTransportSettings(*par);
+            transportShown = true;
         }
         LoadLineSettings(*par);
     }
-    SelectFirstEntriesWhereNone();
+    SelectFirstEntriesWhereNone(transportShown);
     LockWhatTheApplyStepWouldNotWrite();
     if (!ComboLocked(SC_cboBaudRate))
         SC_cboBaudRate->setFocus();
@@ -304,8 +308,15 @@ void SerialPanel::LoadTransportSettings(clsParameter_1& par)
     SC_txtSourcePortNumber->setText(QString::number(par.lngSerial_Source_Port_1()));
     SC_txtDestinationIPAddress->setText(RecordDestinationAddress());
     SC_txtDestinationPortNumber->setText(QString::number(par.lngSerial_Destination_Port_1()));
-    SelectListIndex(SC_cboTransportType, par.lngSerial_Transport_Type_1());
-    SelectListIndex(SC_cboTransportRole, par.lngSerial_Transport_Role_1());
+    // The type's handler rebuilds the roles for the type shown.
+    ShowListIndex(SC_cboTransportType, par.lngSerial_Transport_Type_1());
+    const qint32 role = par.lngSerial_Transport_Role_1();
+    if (role == kServerRole || role == kClientRole) {
+        // UDP and broadcast list only "Client", which their handler has selected, for either role.
+        SelectListIndex(SC_cboTransportRole, role);
+    } else {
+        SC_cboTransportRole->setCurrentIndex(-1);
+    }
     SelectListIndex(SC_cboPacketType, par.lngSerial_Packet_Type_In_1());
     if (SC_chkPortEnabled->isChecked()) {
         SetTransportControlsEditable(true);
@@ -316,15 +327,18 @@ void SerialPanel::LoadTransportSettings(clsParameter_1& par)
 void SerialPanel::LoadLineSettings(clsParameter_1& par)
 {
     const bool editable = SC_chkPortEnabled->isChecked();
-    ShowLineValue(SC_cboBaudRate, par.lngBaud_Rate_1(), editable);
-    ShowLineValue(SC_cboDataBits, par.lngData_Bits_1(), editable);
-    ShowLineValue(SC_cboStopBits, par.lngStop_Bits_1(), editable);
-    ShowLineValue(SC_cboParityBit, par.lngParity_Bit_1(), editable);
+    ShowComboItemByData(SC_cboBaudRate, par.lngBaud_Rate_1(), editable);
+    ShowComboItemByData(SC_cboDataBits, par.lngData_Bits_1(), editable);
+    ShowComboItemByData(SC_cboStopBits, par.lngStop_Bits_1(), editable);
+    ShowComboItemByData(SC_cboParityBit, par.lngParity_Bit_1(), editable);
 }
 
-void SerialPanel::SelectFirstEntriesWhereNone()
+void SerialPanel::SelectFirstEntriesWhereNone(bool transportShown)
 {
     SelectFirstEntryWhereNone(SC_cboPacketType);
+    // A transport type or role the record holds without an entry stays without a selection.
+    if (transportShown)
+        return;
     SelectFirstEntryWhereNone(SC_cboTransportRole);
     SelectFirstEntryWhereNone(SC_cboTransportType);
 }
@@ -450,8 +464,12 @@ void SerialPanel::SC_ApplySettings(bool& ok)
         ok = true;
         return;
     }
-    if (!WriteLineSettings(*par))
+    // A list without a choice shows a record value it has no entry for: nothing is written.
+    const std::optional<LineValues> line = ChosenLineSettings();
+    const bool transportChosen = BuildLevel() < kTransportLevel || TransportListsChosen();
+    if (!line || !transportChosen)
         return;
+    WriteLineSettings(*par, *line);
     if (BuildLevel() < kTransportLevel) {
         ok = true;
         return;
@@ -468,37 +486,47 @@ void SerialPanel::SC_ApplySettings(bool& ok)
 
 void SerialPanel::MarkFieldsAccepted()
 {
-    for (const std::size_t label : {kSourcePortLabel, kDestinationAddressLabel, kDestinationPortLabel, kBaudRateLabel,
-                                    kDataBitsLabel, kStopBitsLabel, kParityBitLabel})
+    for (const std::size_t label : {kSourcePortLabel, kDestinationAddressLabel, kDestinationPortLabel, kTransportRoleLabel,
+                                    kTransportTypeLabel, kBaudRateLabel, kDataBitsLabel, kStopBitsLabel, kParityBitLabel})
         MarkFieldRefused(SC_lbl[label], false);
 }
 
-bool SerialPanel::WriteLineSettings(clsParameter_1& par)
+std::optional<SerialPanel::LineValues> SerialPanel::ChosenLineSettings()
 {
-    struct LineSetting {
-        QComboBox* list;
-        std::size_t label;
-        void (clsParameter_1::*write)(qint32);
-        std::optional<qint32> value;
-    };
-    std::array<LineSetting, 4> settings{{
-        {SC_cboBaudRate, kBaudRateLabel, &clsParameter_1::set_lngBaud_Rate_1, std::nullopt},
-        {SC_cboDataBits, kDataBitsLabel, &clsParameter_1::set_lngData_Bits_1, std::nullopt},
-        {SC_cboParityBit, kParityBitLabel, &clsParameter_1::set_lngParity_Bit_1, std::nullopt},
-        {SC_cboStopBits, kStopBitsLabel, &clsParameter_1::set_lngStop_Bits_1, std::nullopt},
-    }};
-    // All four are checked before any is written: a list without a selection writes nothing.
+    const std::array<std::pair<QComboBox*, std::size_t>, 4> lists{{{SC_cboBaudRate, kBaudRateLabel},
+                                                                   {SC_cboDataBits, kDataBitsLabel},
+                                                                   {SC_cboParityBit, kParityBitLabel},
+                                                                   {SC_cboStopBits, kStopBitsLabel}}};
+    LineValues values{};
     bool complete = true;
-    for (LineSetting& setting : settings) {
-        setting.value = SelectedItemData(setting.list);
-        MarkFieldRefused(SC_lbl[setting.label], !setting.value);
-        complete = complete && setting.value.has_value();
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const std::optional<qint32> value = SelectedItemData(lists[k].first);
+        MarkFieldRefused(SC_lbl[lists[k].second], !value);
+        complete = complete && value.has_value();
+        values[k] = value.value_or(0);
     }
     if (!complete)
-        return false;
-    for (const LineSetting& setting : settings)
-        (par.*setting.write)(*setting.value);
-    return true;
+        return std::nullopt;
+    return values;
+}
+
+bool SerialPanel::TransportListsChosen()
+{
+    bool chosen = true;
+    for (const auto& [list, label] : {std::pair{SC_cboTransportType, kTransportTypeLabel},
+                                      std::pair{SC_cboTransportRole, kTransportRoleLabel}}) {
+        MarkFieldRefused(SC_lbl[label], list->currentIndex() < 0);
+        chosen = chosen && list->currentIndex() >= 0;
+    }
+    return chosen;
+}
+
+void SerialPanel::WriteLineSettings(clsParameter_1& par, const LineValues& values)
+{
+    par.set_lngBaud_Rate_1(values[0]);
+    par.set_lngData_Bits_1(values[1]);
+    par.set_lngParity_Bit_1(values[2]);
+    par.set_lngStop_Bits_1(values[3]);
 }
 
 bool SerialPanel::TcpServerSelected() const { return SC_cboTransportRole->currentText() == kServer; }
@@ -528,16 +556,13 @@ std::optional<qint32> SerialPanel::CheckTransportFields()
 
 std::optional<qint32> SerialPanel::CheckPortBox(const QLineEdit* box) const
 {
-    const QString text = box->text();
-    if (!IsNumericText(text))
+    const PortVerdict verdict = CheckPortNumber(box->text());
+    if (!IsPort(verdict))
         return std::nullopt;
-    const std::optional<double> value = CDblText(text);
-    if (!value || *value < kLowestPort || *value > kHighestPort)
-        return std::nullopt;
-    if (*value < kFirstUnreservedPort
+    if (verdict.check == PortCheck::Reserved
         && MsgBox(QString::fromLatin1(kReservedPortQuestion), vbYesNo | vbDefaultButton1) != vbYes)
         return std::nullopt;
-    return static_cast<qint32>(std::nearbyint(*value));  // the default rounding mode: half to even
+    return verdict.port;
 }
 
 void SerialPanel::WriteTransportSettings(clsParameter_1& par, qint32 port)

@@ -50,9 +50,9 @@ public:
     explicit SerialPanel(SerialPanelHost host, QWidget* parent = nullptr);
 
     // The panel switch's enter, leave and validate-and-write-back procedures. The last leaves
-    // `ok` False when a field was refused (its label red: a line list without a selection is
-    // refused too) or a transport list has no selection; the panel switch then shows the
-    // "Data Entry Error" box.
+    // `ok` False when a field was refused (its label red: a line list, transport type or role
+    // without a selection is refused too, before anything is written); the panel switch then
+    // shows the "Data Entry Error" box.
     void SC_LoadSettings();
     void SC_LeavePanel();
     void SC_ApplySettings(bool& ok);
@@ -80,6 +80,7 @@ public:
     QComboBox* SC_cboParityBit = nullptr;
     std::array<QLabel*, 12> SC_lbl{};
     std::array<QGroupBox*, 4> SC_frmSerialSettings{};
+    QGroupBox* frmConfigure = nullptr;  // the panel's frame, "Serial Configuration"
 
 private:
     void BuildControls();
@@ -100,13 +101,19 @@ private:
 
     void LoadTransportSettings(clsParameter_1& par);
     void LoadLineSettings(clsParameter_1& par);
-    void SelectFirstEntriesWhereNone();
+    // The packet type always, the transport type and role only where they do not show the record.
+    void SelectFirstEntriesWhereNone(bool transportShown);
     void LockWhatTheApplyStepWouldNotWrite();
     // The address the record holds for the destination address box.
     QString RecordDestinationAddress() const;
 
-    // False, with nothing written: a list had no selection (its label is drawn red).
-    bool WriteLineSettings(clsParameter_1& par);
+    // The baud rate, data bits, parity and stop bits chosen, in the order they are written;
+    // nothing when a list has no selection (its label is drawn red).
+    using LineValues = std::array<qint32, 4>;
+    std::optional<LineValues> ChosenLineSettings();
+    // Whether the transport type and role lists have a selection; a label without is drawn red.
+    bool TransportListsChosen();
+    static void WriteLineSettings(clsParameter_1& par, const LineValues& values);
     // The checks of the transport fields; the port number to write, or nothing when one failed.
     std::optional<qint32> CheckTransportFields();
     void WriteTransportSettings(clsParameter_1& par, qint32 port);

@@ -1,14 +1,30 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace vl::app {
 
-// The serial transport ports the serial panel and the wizard take: none above 10000, and one below
-// 1024 only once the operator confirms it.
-inline constexpr qint32 kHighestPort = 10000;
+// The serial transport ports every window that writes one takes: ASCII digits only, 1 to 65535.
+// A port below 1024 is reserved; where a window asks about it, it is taken only once the operator
+// confirms it.
+inline constexpr qint32 kLowestPort = 1;
+inline constexpr qint32 kHighestPort = 65535;
 inline constexpr qint32 kFirstUnreservedPort = 1024;
 inline constexpr const char* kReservedPortQuestion =
     "Port numbers between 0 and 1024 are reserved for various protocols.\r\nAre you sure you want to continue?";
+
+enum class PortCheck { Accepted, Invalid, AboveMaximum, Reserved };
+struct PortVerdict {
+    PortCheck check = PortCheck::Invalid;
+    qint32 port = 0;  // the number, when it is a port (Accepted or Reserved)
+};
+PortVerdict CheckPortNumber(const QString& text);
+
+// Whether the verdict names a port at all, reserved or not.
+inline bool IsPort(const PortVerdict& verdict)
+{
+    return verdict.check == PortCheck::Accepted || verdict.check == PortCheck::Reserved;
+}
 
 }  // namespace vl::app

@@ -215,7 +215,7 @@ QGroupBox* WirelessPanel::BuildProfileFrame()
     WC_lblProfileName = PlainLabel(QStringLiteral("Profile Name:"), QStringLiteral("WC_lblProfileName"), frame);
     WC_txtProfileName = Named(new QLineEdit(frame), QStringLiteral("WC_txtProfileName"));
     WC_txtProfileName->setToolTip(QStringLiteral("Displays/sets the name of the wireless profile."));
-    AcceptLatin1Only(WC_txtProfileName, kNameLength);
+    AcceptRecordText(WC_txtProfileName, kNameLength);
     WC_txtProfileName->setFocusPolicy(Qt::ClickFocus);
     SetTextBoxLocked(WC_txtProfileName, true);
 
@@ -232,7 +232,7 @@ QGroupBox* WirelessPanel::BuildProfileFrame()
     // The typed name is kept as typed: never completed from the list, never added to it by Enter.
     WC_cboNetworkName->setCompleter(nullptr);
     WC_cboNetworkName->setInsertPolicy(QComboBox::NoInsert);
-    AcceptLatin1Only(WC_cboNetworkName->lineEdit());
+    AcceptNetworkName(WC_cboNetworkName->lineEdit());
 
     WC_lblChannelID = PlainLabel(QStringLiteral("Channel ID:"), QStringLiteral("WC_lblChannelID"), frame);
     WC_txtChannelID = DisplayBox(QStringLiteral("WC_txtChannelID"), frame);
@@ -243,7 +243,7 @@ QGroupBox* WirelessPanel::BuildProfileFrame()
     WC_lblPartnerName = PlainLabel(QStringLiteral("Partner Name:"), QStringLiteral("WC_lblPartnerName"), frame);
     WC_txtPartnerName = Named(new QLineEdit(frame), QStringLiteral("WC_txtPartnerName"));
     WC_txtPartnerName->setToolTip(QStringLiteral("Displays/sets the name of the partner VL of the bridge."));
-    AcceptLatin1Only(WC_txtPartnerName, kNameLength);
+    AcceptRecordText(WC_txtPartnerName, kNameLength);
     WC_txtPartnerName->setFocusPolicy(Qt::ClickFocus);
     SetTextBoxLocked(WC_txtPartnerName, true);
 
@@ -750,7 +750,9 @@ void WirelessPanel::WC_ShowProfile(const QString& Name)
 void WirelessPanel::SelectChannelOfProfile()
 {
     const qint32 channel = gobjCurrentProfile.lngChannel_ID();
-    SelectComboItemByData(WC_cboChannelID, channel, true);
+    // A channel the card lacks leaves the list without a selection, which OK refuses: never the
+    // channel an earlier profile showed.
+    ShowComboItemByData(WC_cboChannelID, channel, true);
     // The profile's own channel, which the apply step writes, also where the card's list lacks it.
     WC_txtChannelID->setText(QStringLiteral("Channel %1").arg(channel));
 }

@@ -184,7 +184,10 @@ private:
     void SetSelectorEditable(bool editable);
     // A loss while a profile is added or edited is handled when the editing ends.
     void DeferLossHandling(bool deferred);
+    // The labels of the fields OK checks turn black; the partner name's has its own steps.
     void MarkNameLabelsAccepted();
+    // Whether the channel list has a selection; its label turns red when not.
+    bool ChannelChosen();
     bool IsTakenProfileName(const QString& name) const;
     void RemoveNetworkNameEntries(const QString& name);
     qint32 SelectedTypeData() const;

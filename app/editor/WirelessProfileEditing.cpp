@@ -158,6 +158,15 @@ void WirelessPanel::MarkNameLabelsAccepted()
 {
     MarkFieldRefused(WC_lblNetworkName, false);
     MarkFieldRefused(WC_lblProfileName, false);
+    MarkFieldRefused(WC_lblChannelID, false);
+}
+
+bool WirelessPanel::ChannelChosen()
+{
+    // No selection: the profile's channel is one the radio card lacks.
+    const bool chosen = WC_cboChannelID->currentIndex() >= 0;
+    MarkFieldRefused(WC_lblChannelID, !chosen);
+    return chosen;
 }
 
 // Checking and storing.
@@ -188,6 +197,7 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
             ShowDataEntryError(QString::fromLatin1(kPeerToPeerAnyText));
             return;
         }
+        refused = !ChannelChosen() || refused;
         break;
     case 2:
         if (anyNetwork) {
@@ -195,6 +205,7 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
             ShowDataEntryError(QString::fromLatin1(kBridgeAnyText));
             return;
         }
+        refused = !ChannelChosen() || refused;
         MarkFieldRefused(WC_lblPartnerName, false);
         if (!ValidNameLength(WC_txtPartnerName->text())) {
             MarkFieldRefused(WC_lblPartnerName, true);
@@ -236,16 +247,16 @@ qint32 WirelessPanel::SelectedTypeData() const
 
 bool WirelessPanel::IsTakenProfileName(const QString& name) const
 {
+    // The profile being edited may keep its own name, in any letter case, a reserved one taken
+    // from a device included: its own entry does not count.
+    if (gblnProfileEditMode && SameName(name, WC_cboCurrentProfile->currentText()))
+        return false;
     for (const char* taken : kTakenNames)
         if (SameName(name, QString::fromLatin1(taken)))
             return true;
-    // The profile being edited may keep its own name, in any letter case.
-    const QString editedName = gblnProfileEditMode ? WC_cboCurrentProfile->currentText() : QString();
-    for (const clsWirelessProfile& profile : ProgramConnectionGlobals().gcolProfiles) {
-        const QString other = profile.strProfile_Name();
-        if (SameName(other, name) && !(gblnProfileEditMode && SameName(other, editedName)))
+    for (const clsWirelessProfile& profile : ProgramConnectionGlobals().gcolProfiles)
+        if (SameName(profile.strProfile_Name(), name))
             return true;
-    }
     return false;
 }
 
@@ -398,8 +409,8 @@ void WirelessPanel::PrefillSelectedNetwork() const
     network.Network_Name = WC_cboNetworkName->currentText();
     if (WC_cboNetworkType->currentIndex() >= 0)
         network.Network_Type = SelectedTypeData();
-    if (WC_cboChannelID->currentIndex() >= 0)
-        network.Channel_ID = WC_cboChannelID->currentData().toInt();
+    // No channel chosen comes back as none, never as an earlier scan's channel.
+    network.Channel_ID = SelectedItemData(WC_cboChannelID).value_or(0);
     network.Encryption_Enabled = WC_chkEncryptionEnabled->isChecked();
 }
 
@@ -410,7 +421,7 @@ void WirelessPanel::CopyBackSelectedNetwork()
     // A change of type switches the arrangement through the type list's handler.
     if (const NetworkTypeEntry* type = NetworkTypeEntryOf(network.Network_Type))
         WC_cboNetworkType->setCurrentIndex(type->index);
-    SelectComboItemByData(WC_cboChannelID, network.Channel_ID, true);
+    ShowComboItemByData(WC_cboChannelID, network.Channel_ID, true);
     WC_chkEncryptionEnabled->setChecked(network.Encryption_Enabled);
 }
 

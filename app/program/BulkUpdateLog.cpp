@@ -29,4 +29,10 @@ void WriteLogEntry(const QString& text)
                              BulkLogLine(QTime::currentTime(), text).toUtf8());
 }
 
+void WriteTargetResult(const QString& text)
+{
+    WriteLogEntry(text);
+    BFUState().blnTargetOpen = false;
+}
+
 }  // namespace vl::app

@@ -21,6 +21,8 @@ struct BulkUpdateState {
     QString gstrBFUPassword;           // device password typed for the run
     // The firmware panel's newer-image notice went into the log: it is written once per run.
     bool blnNewerImageNoticeLogged = false;
+    // The current target was attempted and its result line is still to come.
+    bool blnTargetOpen = false;
 
     // The target at 1-based `index`, or nullptr when the index is outside the list.
     const clsBFU* Target(qint32 index) const;
@@ -32,6 +34,9 @@ BulkUpdateState& BFUState();
 // Appends "hh:mm:ss - text" to the bulk-update log file. A file that cannot be written loses
 // the line silently.
 void WriteLogEntry(const QString& text);
+
+// The one line that ends the current target: what came of it.
+void WriteTargetResult(const QString& text);
 
 // The log line for `text` at time `now`, without its line end.
 QString BulkLogLine(const QTime& now, const QString& text);

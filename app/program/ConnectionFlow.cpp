@@ -122,10 +122,14 @@ void ConnectionFlow::trmVLInitialize_Timer()
 
     Call(m_host.setConstantTransmitChecked, false);
 
-    if (bfu.gblnBFURunning && !ConnectBulkTarget())
+    // A tick of a run connects its target and nothing else.
+    if (bfu.gblnBFURunning) {
+        ConnectBulkTarget();
         return;
+    }
 
     if (!g.gudtSelectedVL.IP.isEmpty()) {
+        m_vl.set_Unattended(false);
         if (!m_vl.Connect(g.gudtSelectedVL.IP, g.gudtSelectedVL.MAC, QString())) {
             MsgBox(QStringLiteral("Could not connect to Selected VL"), vbOKOnly);
             if (g.gblnWizardSecondVLPending) {
@@ -156,32 +160,49 @@ bool ConnectionFlow::ConnectBulkTarget()
     BulkUpdateState& bfu = BFUState();
     const clsBFU* target = bfu.Target(bfu.glngBFUIndex);
     if (target == nullptr) {
-        WriteLogEntry(QStringLiteral("BFU Complete"));
+        EndBulkRun(QStringLiteral("BFU Complete"));
         MsgBox(QStringLiteral("The Bulk Firmware Update Utility has completed!"), vbOKOnly);
-        bfu.gblnBFURunning = false;
-        // The run's password is kept no longer than the run.
-        bfu.gstrBFUPassword.clear();
         m_sequencer.set_Enabled(true);
         return false;
     }
+    // Nobody is there to answer the link's own windows during a run.
+    m_vl.set_Unattended(true);
     for (;;) {
         // Copied: the connect may raise events that change the target list's state.
         const clsBFU current = *target;
         if (m_vl.Connect(current.IPAddress(), current.MACAddress(), bfu.gstrBFUPassword)) {
             WriteLogEntry(QStringLiteral("Attempting connection -  ") + current.IPAddress());
+            bfu.blnTargetOpen = true;
             return true;
         }
-        WriteLogEntry(QStringLiteral("Connection failed - ") + current.IPAddress());
+        WriteTargetResult(QStringLiteral("Connection failed - ") + current.IPAddress());
         ++bfu.glngBFUIndex;
         target = bfu.Target(bfu.glngBFUIndex);
         if (target == nullptr) {
-            bfu.gblnBFURunning = false;
-            bfu.gstrBFUPassword.clear();
-            WriteLogEntry(QStringLiteral("BFU Complete with error"));
+            EndBulkRun(QStringLiteral("BFU Complete with error"));
             MsgBox(QStringLiteral("The Bulk Firmare Update Utility has completed!"), vbOKOnly);
             return false;
         }
     }
+}
+
+void ConnectionFlow::EndBulkRun(const QString& line)
+{
+    BulkUpdateState& bfu = BFUState();
+    WriteLogEntry(line);
+    bfu.gblnBFURunning = false;
+    // The run's password is kept no longer than the run.
+    bfu.gstrBFUPassword.clear();
+    m_vl.set_Unattended(false);
+}
+
+void ConnectionFlow::EndBulkTarget()
+{
+    // Dropping the link, as the restart after a good flash does, goes on with the next target.
+    if (m_vl.ConnectionState() != vlConnected)
+        return;
+    mblnExpectDisconnect = true;
+    m_vl.Disconnect();
 }
 
 bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
@@ -220,6 +241,13 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
 
 void ConnectionFlow::DisconnectAndRescan()
 {
+    // The operator's scan ends a run; a target still under way gets the line that says so.
+    if (BFUState().gblnBFURunning) {
+        const clsBFU* target = BFUState().Target(BFUState().glngBFUIndex);
+        if (BFUState().blnTargetOpen && target)
+            WriteTargetResult(QStringLiteral("Not flashed: the run was stopped - ") + target->IPAddress());
+        EndBulkRun(QStringLiteral("BFU Stopped by Scan for VL's"));
+    }
     SetStatus(0, QStringLiteral("Scanning for Ethernet Controller..."));
     mblnExpectDisconnect = true;
     ProgramConnectionGlobals().gudtSelectedVL.IP.clear();
@@ -298,8 +326,9 @@ void ConnectionFlow::OnNotConnected()
     }
     m_connectionEstablished = false;
     if (BFUState().gblnBFURunning) {
-        if (!mblnExpectDisconnect)
-            WriteLogEntry(QString::fromLatin1(kDisconnectedText));
+        // A loss after the target's result line (a failed update drops the link) adds none.
+        if (!mblnExpectDisconnect && BFUState().blnTargetOpen)
+            WriteTargetResult(QString::fromLatin1(kDisconnectedText));
         RestartVL(true, true);
         return;
     }
@@ -342,24 +371,26 @@ void ConnectionFlow::OnConnected()
 
     const std::shared_ptr<clsGeneralInformation> info = m_vl.GeneralInformation();
     const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();
+    const clsBFU* target = bfu.gblnBFURunning ? bfu.Target(bfu.glngBFUIndex) : nullptr;
 
+    // The side of the PC the unit was found on: the run's target's own, else the chosen device's.
+    const QString direction = bfu.gblnBFURunning ? (target ? target->Direction() : QString())
+                                                  : g.gudtSelectedVL.Direction;
     if (info) {
-        if (g.gudtSelectedVL.Direction == QLatin1String("Wireless"))
+        if (direction == QLatin1String("Wireless"))
             info->set_lngDirection(1);
-        else if (g.gudtSelectedVL.Direction == QLatin1String("Local"))
+        else if (direction == QLatin1String("Local"))
             info->set_lngDirection(2);
     }
 
+    // The address the run connected to: a unit whose record reads erased shows no address of its own.
+    if (bfu.gblnBFURunning)
+        WriteLogEntry(QStringLiteral("Connect to Address - ")
+                      + (target ? target->IPAddress() : par ? par->strIP_Address() : QString())
+                      + QStringLiteral(" - Successful"));
     if (par) {
         g.glngCurrentNetworkType = par->lngNetwork_Type();
-        if (par->lngNetwork_Type() == kNetworkTypeInfrastructure && par->lngChannel_ID() == 0)
-            par->set_lngChannel_ID(kDefaultChannel);
-        if (info && info->strWhich_Par() == QLatin1String("real")
-            && !ChannelSupported(par->lngChannel_ID(), info->lngChannelList())) {
-            if (!bfu.gblnBFURunning)
-                MsgBox(QString::fromLatin1(kUnsupportedChannelText), vbOKOnly + vbInformation);
-            par->set_lngChannel_ID(kDefaultChannel);
-        }
+        RepairChannel(*par, info.get());
     }
 
     Call(m_host.clearSignalStatistics);
@@ -371,17 +402,7 @@ void ConnectionFlow::OnConnected()
     Call(m_host.setConstantTransmitChecked, false);
 
     if (bfu.gblnBFURunning) {
-        WriteLogEntry(QStringLiteral("Connect to Address - ") + (par ? par->strIP_Address() : QString())
-                      + QStringLiteral(" - Successful"));
-        if (m_vl.InterruptedWriteRestored())
-            WriteLogEntry(QString::fromLatin1(kInterruptedWriteLogLine));
-        if (const clsBFU* target = bfu.Target(bfu.glngBFUIndex))
-            Call(m_host.setTargetAddressText, target->IPAddress());
-        ShowPanel(kFirmwareUtilityPanel, true);
-        mblnSuppressRestoreWarning = true;
-        Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
-        QCoreApplication::processEvents();
-        Call(m_host.FU_cmdUpdateFlash_Click);
+        FlashBulkTarget(target, mac);
         return;
     }
 
@@ -414,6 +435,47 @@ void ConnectionFlow::OnConnected()
     mblnConnecting = false;
 }
 
+void ConnectionFlow::RepairChannel(clsParameter_1& par, const clsGeneralInformation* info)
+{
+    const bool bulk = BFUState().gblnBFURunning;
+    const qint32 channel = par.lngChannel_ID();
+    const bool unset = par.lngNetwork_Type() == kNetworkTypeInfrastructure && channel == 0;
+    const bool unsupported = !unset && info && info->strWhich_Par() == QLatin1String("real")
+                          && !ChannelSupported(channel, info->lngChannelList());
+    if (!unset && !unsupported)
+        return;
+    // A run writes the unit's own settings with the image: it keeps its channel, and says so.
+    if (bulk) {
+        WriteLogEntry(QStringLiteral("Channel %1 kept: %2").arg(channel).arg(
+            unset ? QStringLiteral("no channel is set") : QStringLiteral("the wireless card does not list it")));
+        return;
+    }
+    if (unsupported)
+        MsgBox(QString::fromLatin1(kUnsupportedChannelText), vbOKOnly + vbInformation);
+    par.set_lngChannel_ID(kDefaultChannel);
+}
+
+void ConnectionFlow::FlashBulkTarget(const clsBFU* target, const QString& mac)
+{
+    const BulkUpdateState& bfu = BFUState();
+    // The row named the unit to flash: another unit found at its address is left alone.
+    if (target && !target->MACAddress().isEmpty() && !DeviceBinding::SameDevice(target->MACAddress(), mac)) {
+        WriteTargetResult(QStringLiteral("Not flashed: the unit at %1 is %2, not the listed %3")
+                              .arg(target->IPAddress(), mac, target->MACAddress()));
+        EndBulkTarget();
+        return;
+    }
+    if (m_vl.InterruptedWriteRestored())
+        WriteLogEntry(QString::fromLatin1(kInterruptedWriteLogLine));
+    if (target)
+        Call(m_host.setTargetAddressText, target->IPAddress());
+    ShowPanel(kFirmwareUtilityPanel, true);
+    mblnSuppressRestoreWarning = true;
+    Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
+    QCoreApplication::processEvents();
+    Call(m_host.FU_cmdUpdateFlash_Click);
+}
+
 void ConnectionFlow::CaptureProfile() const
 {
     const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();
@@ -444,9 +506,10 @@ void ConnectionFlow::OnAttemptFailed()
     g.gudtSelectedVL.IP.clear();
     ProgramState().switches.gblnUseSpecifiedIP = false;
     if (BFUState().gblnBFURunning) {
-        WriteLogEntry(m_vl.Get_LogInMode() == Failed_Login
-                          ? QStringLiteral("Unit failed login due to invalid password")
-                          : QStringLiteral("Connection failed"));
+        const bool refused = m_vl.Get_LogInMode() == Failed_Login;
+        WriteTargetResult(!refused                              ? QStringLiteral("Connection failed")
+                          : BFUState().gstrBFUPassword.isEmpty() ? QStringLiteral("Unit failed login: it is protected and the run has no password")
+                                                                 : QStringLiteral("Unit failed login due to invalid password"));
     }
     RestartVL(true, true);
     m_connectionEstablished = false;

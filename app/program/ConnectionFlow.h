@@ -16,9 +16,13 @@
 
 namespace vl {
 class clsEthernetController;
+class clsGeneralInformation;
+class clsParameter_1;
 }
 
 namespace vl::app {
+
+class clsBFU;
 
 // Program-wide state read and written by the connect sequencer and the connection-state handler.
 struct ConnectionGlobals {
@@ -118,9 +122,13 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   last of them ends, whatever the state was when it began; a loss is never dropped.
 // - A wizard run ends, the views freed, when its unit's connection ends, except while it waits for
 //   its partner or its own finish runs; every end of a run leaves the views unlocked.
-// - A bulk run is unattended: what would be a box on its way (a login time-out, an unexpected
-//   loss) is a line of its log, and a loss while the window is minimized goes on to the next
-//   target at once.
+// - A bulk run flashes the chosen image, with the unit's own settings, into each listed unit
+//   once, and nothing else: no factory defaults, no channel repair, no unit other than the one
+//   its row names (by MAC), no chosen device of the list. Every target ends with exactly one
+//   result line that tells the truth (WriteTargetResult), and nothing waits for an operator: the
+//   controller runs unattended (no login window, no old-firmware question), what would be a box
+//   is a line of the log, and a loss while the window is minimized goes on at once. A tick of a
+//   run connects its target and does nothing else; the operator's Scan ends the run.
 // - SIGTERM ends the program in every state and starts no new device write; a running one
 //   finishes first.
 class ConnectionFlow : public QObject {
@@ -173,8 +181,16 @@ private:
     void OnNotConnected();
     void OnConnected();
     void OnAttemptFailed();
-    // Step 5 of the tick; False when the tick ends there.
+    // A run's step of the tick: the next target connected, or the run's end; False when none.
     bool ConnectBulkTarget();
+    // The run's end, with its last log line.
+    void EndBulkRun(const QString& line);
+    // Drops the link of a target that is not flashed, so that the run goes on with the next.
+    void EndBulkTarget();
+    // A run's target connected: compared with its row, then updated.
+    void FlashBulkTarget(const clsBFU* target, const QString& mac);
+    // The channel repairs of a new connection; a run writes none of them and logs them instead.
+    static void RepairChannel(clsParameter_1& par, const clsGeneralInformation* info);
     void CaptureProfile() const;
 
     clsEthernetController& m_vl;

@@ -137,6 +137,13 @@ int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable)
     return 0;
 }
 
+void ShowComboItemByData(QComboBox* Combo, qint32 Value, bool Editable)
+{
+    if (Combo != nullptr)
+        Combo->setCurrentIndex(-1);
+    SelectComboItemByData(Combo, Value, Editable);
+}
+
 std::optional<qint32> SelectedItemData(const QComboBox* Combo)
 {
     if (Combo->currentIndex() < 0)

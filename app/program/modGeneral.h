@@ -48,6 +48,9 @@ bool IsHexDigit(const QString& Character);
 // Selects the first entry whose item data equals Value (the selection stays when none does)
 // and colours and locks the box as editable or not. Always returns 0.
 int SelectComboItemByData(QComboBox* Combo, qint32 Value, bool Editable);
+// The same for a record's value: the list shows its entry, or no entry at all when it has none
+// (never the entry selected before), so that a check finds nothing chosen.
+void ShowComboItemByData(QComboBox* Combo, qint32 Value, bool Editable);
 
 // The item data of the selected entry; nothing when no entry is selected or its data is not a
 // whole number.

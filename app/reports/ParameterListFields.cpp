@@ -1,10 +1,13 @@
 #include "reports/ParameterListFields.h"
 
+#include "editor/SerialPortNumbers.h"
+#include "program/PlainNumber.h"
 #include "program/modGeneral.h"
 #include "reports/ConfigurationValueTexts.h"
 
 #include "common/IsValidIPAddress.h"
-#include "platform/VBConvert.h"
+
+#include <vl_link/clsParameter_1.h>
 
 #include <array>
 
@@ -178,8 +181,8 @@ constexpr auto kParameterFields = std::to_array<ParameterListField>({
     Checked(Par("Serial IP:", "txtSerialIP", "strSerial_IP_1", Text, kSerialLevel), ParameterCheck::IPAddress),
     Checked(Par("Serial Mask:", "txtSerialMask", "strSerial_Mask_1", Text, kSerialLevel), ParameterCheck::IPAddress),
     Checked(Par("Serial Gateway:", "txtSerialGateway", "strSerial_Gateway_1", Text, kSerialLevel), ParameterCheck::IPAddress),
-    Par("Serial Dest Port:", "txtSerialDestinationPort", "lngSerial_Destination_Port_1", Decimal, kSerialLevel),
-    Par("Serial Src Port:", "txtSerialSourcePort", "lngSerial_Source_Port_1", Decimal, kSerialLevel),
+    Par("Serial Dest Port:", "txtSerialDestinationPort", "lngSerial_Destination_Port_1", Port, kSerialLevel),
+    Par("Serial Src Port:", "txtSerialSourcePort", "lngSerial_Source_Port_1", Port, kSerialLevel),
     Par("Ser Pkt Type In:", "txtSerialPacketTypeIn", "lngSerial_Packet_Type_In_1", Decimal, kSerialLevel),
     Par("Ser Pkt Type Out:", "txtSerialPacketTypeOut", "lngSerial_Packet_Type_Out_1", Decimal, kSerialLevel),
     Par("Ser Trans Type:", "txtSerialTransportType", "lngSerial_Transport_Type_1", Decimal, kSerialLevel),
@@ -207,19 +210,30 @@ std::span<const ParameterListField> BootBlockFields() { return kBootBlockFields;
 std::span<const ParameterListField> ParameterFields() { return kParameterFields; }
 std::span<const ParameterListField> WepTableFields() { return kWepTableFields; }
 
+bool HoldsNetworkName(const ParameterListField& field)
+{
+    if (field.source != ParameterSource::Parameters)
+        return false;
+    for (const FieldDescriptor& descriptor : clsParameter_1::Fields())
+        if (qstrcmp(descriptor.name, field.property) == 0)
+            return descriptor.rule == FieldRule::NetworkName;
+    return false;
+}
+
 QString HexText(qint32 value) { return QString::number(static_cast<quint32>(value), 16).toUpper(); }
 
 QString ParameterText(ParameterFormat format, const QVariant& value)
 {
     switch (format) {
     case Text: return value.toString();
-    case Decimal: return ConfigurationValueTexts::DecimalText(value.toInt());
+    case Decimal:
+    case Port: return ConfigurationValueTexts::DecimalText(value.toInt());
     case Hex: return HexText(value.toInt());
     }
     return {};
 }
 
-std::optional<qint32> DecimalValue(const QString& text) { return CLngText(text); }
+std::optional<qint32> DecimalValue(const QString& text) { return PlainDecimal(text); }
 
 std::optional<qint32> HexValue(const QString& text)
 {
@@ -245,6 +259,13 @@ std::optional<QVariant> ParameterValue(ParameterFormat format, const QString& te
     switch (format) {
     case Text: return QVariant(text);
     case Decimal: number = DecimalValue(text); break;
+    case Port: {
+        // No question here: the list takes a reserved port as typed.
+        const PortVerdict verdict = CheckPortNumber(text);
+        if (IsPort(verdict))
+            number = verdict.port;
+        break;
+    }
     case Hex: number = HexValue(text); break;
     }
     if (!number)
@@ -263,8 +284,10 @@ bool PassesCheck(ParameterCheck check, const QString& text)
     return false;
 }
 
-std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text)
+std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text, const QString& shown)
 {
+    if (field.format == Port && !shown.isEmpty() && text == shown)
+        return ParameterValue(Decimal, text);
     // An address is checked and stored through one parse: its plain form is what is written.
     if (field.check == ParameterCheck::IPAddress) {
         const std::optional<QString> plain = CanonicalDottedQuad(text);

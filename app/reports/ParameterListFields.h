@@ -12,7 +12,8 @@ namespace vl::app {
 // How a field's value is shown in its box and read back from it.
 enum class ParameterFormat : quint8 {
     Text,     // the record's text as it is
-    Decimal,  // the signed 32-bit value in decimal
+    Decimal,  // the signed 32-bit value in plain decimal
+    Port,     // a serial port number in plain decimal: 1 to 65535 once typed
     Hex,      // the 32-bit pattern in upper-case hexadecimal, no leading zeros
 };
 
@@ -62,6 +63,10 @@ std::span<const ParameterListField> ParameterFields();
 std::span<const ParameterListField> WepTableFields();
 inline constexpr int kWepEntries = 4;
 
+// Whether a row's box holds a parameter record's network name, which a record drops the
+// wireless-bridge marker from.
+bool HoldsNetworkName(const ParameterListField& field);
+
 // Whether a row is shown and stored at this firmware build level (compared as signed numbers).
 inline bool PassesGate(const ParameterListField& field, qint32 glngFirmwareBuildLevel)
 {
@@ -74,8 +79,8 @@ QString HexText(qint32 value);
 
 // The record value of a box text; nothing when the text does not convert.
 std::optional<QVariant> ParameterValue(ParameterFormat format, const QString& text);
-// A decimal number, blanks around it allowed, a fraction rounded half to even; empty text, no
-// number or a value outside the signed 32-bit range gives nothing.
+// ASCII digits with an optional leading minus, within the signed 32-bit range; any other text
+// (blanks, a plus sign, a fraction, an exponent, "&H") gives nothing.
 std::optional<qint32> DecimalValue(const QString& text);
 // The leading hexadecimal digits of the text (either case) as a 32-bit pattern; text without a
 // leading digit is 0; more than eight significant digits do not fit and give nothing.
@@ -85,7 +90,10 @@ std::optional<qint32> HexValue(const QString& text);
 bool PassesCheck(ParameterCheck check, const QString& text);
 
 // The record value a row's box stores: nothing when the text fails the row's check or does not
-// convert; an address in the plain form of exactly what the check accepted.
-std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text);
+// convert; an address in the plain form of exactly what the check accepted. A port box that still
+// holds `shown`, the text it was filled with, stores the record's own value back, whatever it is:
+// the port rule is for a port the operator enters.
+std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text,
+                                    const QString& shown = QString());
 
 }  // namespace vl::app

@@ -163,7 +163,10 @@ QLineEdit* frmParameterList::AddBox(const ParameterListField& field, int tab, qi
                                     QList<FieldBox>& boxes)
 {
     auto* box = Named(new QLineEdit, name);
-    AcceptLatin1Only(box);
+    if (HoldsNetworkName(field))
+        AcceptNetworkName(box);
+    else
+        AcceptRecordText(box);
     if (field.masked)
         box->setEchoMode(QLineEdit::Password);
     if (field.locked)
@@ -350,6 +353,9 @@ void frmParameterList::ClearAllFields()
     // The image list and the lock label keep what they show.
     for (QLineEdit* box : findChildren<QLineEdit*>())
         box->clear();
+    for (QList<FieldBox>* boxes : {&m_bootBoxes, &m_parameterBoxes[0], &m_parameterBoxes[1], &m_wepBoxes})
+        for (FieldBox& entry : *boxes)
+            entry.shown.clear();
 }
 
 void frmParameterList::ShowAllParameters()
@@ -362,16 +368,18 @@ void frmParameterList::ShowAllParameters()
                 entry.box->setText(info->Property(QLatin1String(entry.field->property)).toString());
     }
     const qint32 level = FirmwareBuildLevel();
-    auto show = [this, level](const QList<FieldBox>& boxes) {
-        for (const FieldBox& entry : boxes) {
+    auto show = [this, level](QList<FieldBox>& boxes) {
+        for (FieldBox& entry : boxes) {
             if (!PassesGate(*entry.field, level))
                 continue;
             const std::shared_ptr<ImageRecord> record = RecordOf(entry);
             if (!record)
                 continue;
             const QVariant value = record->Property(QLatin1String(entry.field->property), entry.index);
-            if (value.isValid())
-                entry.box->setText(ParameterText(entry.field->format, value));
+            if (value.isValid()) {
+                entry.shown = ParameterText(entry.field->format, value);
+                entry.box->setText(entry.shown);
+            }
         }
     };
     show(m_bootBoxes);
@@ -401,7 +409,7 @@ std::optional<frmParameterList::ParameterWrites> frmParameterList::ConvertAllPar
         for (const FieldBox& entry : *boxes) {
             if (!entry.field->stored || !PassesGate(*entry.field, level))
                 continue;
-            const std::optional<QVariant> value = StoredValue(*entry.field, entry.box->text());
+            const std::optional<QVariant> value = StoredValue(*entry.field, entry.box->text(), entry.shown);
             std::shared_ptr<ImageRecord> record = RecordOf(entry);
             if (!value || !record)
                 return std::nullopt;

@@ -89,6 +89,7 @@ private:
         int tab;
         qint32 index;
         QLineEdit* box;
+        QString shown = {};  // the text the box was filled with from its record
     };
 
     // One write of the store: a record property, the entry for the WEP table, the value.

@@ -21,8 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -145,17 +143,14 @@ QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
     auto* frame = Named(new QGroupBox(caption, this), QStringLiteral("frmPassword_%1").arg(index));
     frmPassword[k] = frame;
 
-    // Latin-1 only: the record stores one byte per character, and a password the device cannot
-    // hold would lock the operator out.
-    auto* latin1 = new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*")), frame);
     const int newLength = index == kReadWrite ? kPasswordLength : kReadOnlyPasswordLength;
 
     const auto box = [&](const char* name, int maxLength) {
         auto* edit = Named(new QLineEdit(frame), QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(index));
         edit->setEchoMode(QLineEdit::Password);
-        edit->setMaxLength(maxLength);
-        edit->setValidator(latin1);
+        // Only what the record gives back as typed: a password it cut short would lock the
+        // operator out, and its first characters would open the unit.
+        AcceptRecordText(edit, maxLength);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('*')) * 24 + 12);
         return edit;
     };

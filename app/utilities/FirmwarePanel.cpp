@@ -188,6 +188,8 @@ void FirmwarePanel::FU_LeavePanel()
     m_entered = false;
     SetListEditable(false);
     FU_cmdUpdateFlash->setEnabled(false);
+    // A tick left behind would restore the factory defaults of whatever unit is updated next.
+    UntickRestoreBox();
     FU_chkRestoreFactoryDefaults->setEnabled(false);
     FU_cboFirmwareImage->clear();
 }
@@ -363,7 +365,8 @@ void FirmwarePanel::QuietMainWindow()
 
 qint32 FirmwarePanel::WriteFlash(const QString& path)
 {
-    const bool useFactoryDefaults = FU_chkRestoreFactoryDefaults->isChecked();
+    // A run writes each unit's own settings with the image, never the factory defaults.
+    const bool useFactoryDefaults = FU_chkRestoreFactoryDefaults->isChecked() && !BFUState().gblnBFURunning;
     // The device comes back with the factory address settings: no reconnection to the old one.
     if (useFactoryDefaults)
         SetFlag(m_host.blnIPSettingsChanged, true);
@@ -376,22 +379,30 @@ qint32 FirmwarePanel::WriteFlash(const QString& path)
 void FirmwarePanel::ReportResult(qint32 result, const QString& path)
 {
     if (BFUState().gblnBFURunning) {
-        if (result == No_Errors) {
-            WriteLogEntry(BulkImageLine(kDownloadSuccessfulLine, path));
-        } else if (result != User_Stopped) {
-            // The title of the box a single update would show says what went wrong.
-            const clsEthernetController* vl = Controller();
-            const auto message = FlashResultMessages(result, FlashErrorTail::FirmwareWrite,
-                                                     vl && vl->WriteRefusedForLostRecords());
-            WriteLogEntry(BulkImageLine(kDownloadFailedLine, path)
-                          + (message ? QStringLiteral(" (%1)").arg(message->title) : QString()));
-        }
+        WriteTargetResult(BulkResultLine(result, path));
         return;
     }
     ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite, Controller());
     // After a failed flash the program stays away from the device until the operator returns.
     if (result == Flash_Error)
         SetFlag(m_host.mblnSkipVLInitialize, true);
+}
+
+QString FirmwarePanel::BulkResultLine(qint32 result, const QString& path) const
+{
+    if (result == No_Errors)
+        return BulkImageLine(kDownloadSuccessfulLine, path);
+    if (result == User_Stopped)
+        return BulkImageLine(kOldFirmwareNotFlashedLine, path);
+    const clsEthernetController* vl = Controller();
+    if (result == Flash_Error && vl && vl->WriteRefusedForLostRecords()) {
+        const auto info = vl->GeneralInformation();
+        const bool backup = info && info->strWhich_Par() == QLatin1String("backup");
+        return BulkImageLine(backup ? kBackupSetNotFlashedLine : kNoParameterSetNotFlashedLine, path);
+    }
+    // The title of the box a single update would show says what went wrong.
+    const auto message = FlashResultMessages(result, FlashErrorTail::FirmwareWrite);
+    return BulkImageLine(kDownloadFailedLine, path) + (message ? QStringLiteral(" (%1)").arg(message->title) : QString());
 }
 
 void FirmwarePanel::RestoreMainWindow()

@@ -37,6 +37,13 @@ inline constexpr const char* kDownloadingFirmwareText = "Downloading new firmwar
 inline constexpr const char* kDownloadSuccessfulLine = "Download successful";
 inline constexpr const char* kDownloadFailedLine = "Error occurred during download of firmware";
 inline constexpr const char* kAttemptingDownloadLine = "Attempting to download firmware";
+// What a run writes for a unit it does not flash, in the place of a download line.
+inline constexpr const char* kOldFirmwareNotFlashedLine =
+    "Not flashed: the unit's firmware is older than 3.0x and it was found over a wireless link";
+inline constexpr const char* kBackupSetNotFlashedLine =
+    "Not flashed: memory fault, the unit runs from its backup parameter set and needs its factory defaults";
+inline constexpr const char* kNoParameterSetNotFlashedLine =
+    "Not flashed: memory fault, the unit has no valid parameter set and needs its factory defaults";
 
 // How the firmware panel's list treats the image with this base name: listed only when the
 // version digits it reads are decimal; newer when it belongs to a later program version.
@@ -127,6 +134,8 @@ private:
     void QuietMainWindow();
     qint32 WriteFlash(const QString& path);
     void ReportResult(qint32 result, const QString& path);
+    // The one log line a run writes for this target's update.
+    QString BulkResultLine(qint32 result, const QString& path) const;
     void RestoreMainWindow();
     void UntickRestoreBox();
     void EndFailedBulkTarget(qint32 result);

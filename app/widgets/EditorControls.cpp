@@ -5,6 +5,8 @@
 #include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
+#include <vl_link/ImageRecord.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -18,9 +20,27 @@ namespace {
 const QColor kRefusedLabelColor{0xFF, 0x00, 0x00};  // &HFF
 const QColor kLabelColor{0x00, 0x00, 0x00};
 
+// A printable Latin-1 character other than the 255 at which a record's text ends.
+bool IsRecordTextCharacter(QChar ch)
+{
+    const char16_t code = ch.unicode();
+    return (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code < 0xFF);
+}
+
+void InstallTextFilter(QLineEdit* box, int maxLength, BoxText rule)
+{
+    if (!box)
+        return;
+    const int limit = maxLength >= 0 ? maxLength : box->maxLength();
+    // The box's own limit would cut a paste before the filter saw it.
+    box->setMaxLength(32767);
+    box->setValidator(new Latin1Filter(box, limit, rule));
+}
+
 }  // namespace
 
-Latin1Filter::Latin1Filter(QLineEdit* box, int maxLength) : QValidator(box), m_maxLength(maxLength)
+Latin1Filter::Latin1Filter(QLineEdit* box, int maxLength, BoxText rule)
+    : QValidator(box), m_maxLength(maxLength), m_rule(rule)
 {
     if (!box)
         return;
@@ -38,6 +58,8 @@ QValidator::State Latin1Filter::validate(QString& input, int& pos) const
         else if (i < pos)
             --pos;
     }
+    if (m_rule != BoxText::Latin1 && OperatorEdit() && !KeepRecordText(kept, pos))
+        return Invalid;
     // What was just inserted ends at the cursor; its tail beyond the limit is what typing would
     // have refused.
     const qsizetype before = m_accepted.size();
@@ -51,15 +73,48 @@ QValidator::State Latin1Filter::validate(QString& input, int& pos) const
     return Acceptable;
 }
 
-void AcceptLatin1Only(QLineEdit* box, int maxLength)
+// Typing, deleting, pasting and dropping are undoable edits; the program's setText is none.
+bool Latin1Filter::OperatorEdit() const
 {
-    if (!box)
-        return;
-    const int limit = maxLength >= 0 ? maxLength : box->maxLength();
-    // The box's own limit would cut a paste before the filter saw it.
-    box->setMaxLength(32767);
-    box->setValidator(new Latin1Filter(box, limit));
+    const auto* box = qobject_cast<const QLineEdit*>(parent());
+    return box && box->isModified();
 }
+
+bool Latin1Filter::KeepRecordText(QString& input, int& pos) const
+{
+    // The entered part lies between what the text before the change and `input` share at their
+    // starts and at their ends.
+    const qsizetype shorter = std::min(input.size(), m_accepted.size());
+    qsizetype start = 0;
+    while (start < shorter && input.at(start) == m_accepted.at(start))
+        ++start;
+    qsizetype tail = 0;
+    while (tail < shorter - start && input.at(input.size() - 1 - tail) == m_accepted.at(m_accepted.size() - 1 - tail))
+        ++tail;
+    const bool networkName = m_rule == BoxText::NetworkName;
+    QString kept = input.left(start);
+    for (qsizetype i = start; i < input.size() - tail; ++i) {
+        const QChar ch = input.at(i);
+        const bool leadingMarker = networkName && kept.isEmpty() && ch == ImageRecord::kNetworkNameMarker;
+        if (IsRecordTextCharacter(ch) && !leadingMarker)
+            kept.append(ch);
+        else if (i < pos)
+            --pos;
+    }
+    kept.append(input.right(tail));
+    // A deletion that leaves the marker first would make the record drop it.
+    if (networkName && kept.startsWith(ImageRecord::kNetworkNameMarker)
+        && !m_accepted.startsWith(ImageRecord::kNetworkNameMarker))
+        return false;
+    input = kept;
+    return true;
+}
+
+void AcceptLatin1Only(QLineEdit* box, int maxLength) { InstallTextFilter(box, maxLength, BoxText::Latin1); }
+
+void AcceptRecordText(QLineEdit* box, int maxLength) { InstallTextFilter(box, maxLength, BoxText::RecordText); }
+
+void AcceptNetworkName(QLineEdit* box, int maxLength) { InstallTextFilter(box, maxLength, BoxText::NetworkName); }
 
 void SetTextBoxLocked(QLineEdit* box, bool locked)
 {

@@ -14,23 +14,47 @@ namespace vl::app {
 inline constexpr const char* kDataEntryErrorTitle = "Data Entry Error";
 inline constexpr const char* kFieldsInRedSetImproperlyText = "Fields in red were set to inproper settings";
 
+// What a box takes beyond a Latin-1 code for every character.
+enum class BoxText : quint8 {
+    Latin1,
+    // Text a record field gives back as it was stored: no byte at which the field reader stops
+    // (0 and 255, "\u00FF"), and no control character, which no key types.
+    RecordText,
+    // Record text that does not begin with "\u00DC": the record takes that byte for its
+    // wireless-bridge marker and drops it when the name is read.
+    NetworkName,
+};
+
 // Keeps only characters with a Latin-1 code, the one byte per character the device stores, and
 // at most the box's length limit: a character typed without a code is refused, and pasted or
 // dropped text loses those characters and keeps the rest up to the limit, as if it had been
 // typed. The limit is the filter's, so that it applies after the filtering.
+//
+// A box of record text refuses in the same way what the operator enters that its record cannot
+// hold (an edit that would leave a network name beginning with the marker is refused whole).
+// Text set by the program (the record's own) is left as it is.
 class Latin1Filter : public QValidator {
 public:
-    Latin1Filter(QLineEdit* box, int maxLength);
+    Latin1Filter(QLineEdit* box, int maxLength, BoxText rule = BoxText::Latin1);
     State validate(QString& input, int& pos) const override;
     int MaxLength() const { return m_maxLength; }
 
 private:
+    // Drops from what the operator entered (the part of `input` that differs from the accepted
+    // text) the characters the rule refuses; false when the edit is refused whole.
+    bool KeepRecordText(QString& input, int& pos) const;
+    bool OperatorEdit() const;
+
     int m_maxLength;
+    BoxText m_rule;
     QString m_accepted;  // the box's text before the change being checked
 };
 
 // Gives `box` the Latin-1 filter with its present length limit (or `maxLength` when given).
 void AcceptLatin1Only(QLineEdit* box, int maxLength = -1);
+// The same filter for a box whose text goes into a record's text field, or its network name.
+void AcceptRecordText(QLineEdit* box, int maxLength = -1);
+void AcceptNetworkName(QLineEdit* box, int maxLength = -1);
 
 // A locked box shows its text, which can be selected and copied but not changed, on the locked
 // background (&HF0FBFF); an unlocked one takes input on the editable background.

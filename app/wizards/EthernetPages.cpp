@@ -104,7 +104,7 @@ EthernetNamePage::EthernetNamePage(WizardPanel& panel, qint32 frame) : m_panel(p
     WZ_lblInstruction = WizardLabel(page, SecondDevice() ? kSecondNameInstructionLabel : kFirstNameInstructionLabel, "");
     WZ_lblName = BoxLabel(page, SecondDevice() ? kSecondNameLabel : kFirstNameLabel, kNameCaption);
     WZ_txtVLName = Named(new QLineEdit(page), QStringLiteral("WZ_txtVLName_%1").arg(box));
-    AcceptLatin1Only(WZ_txtVLName, kWizardNameLength);
+    AcceptRecordText(WZ_txtVLName, kWizardNameLength);
     WZ_lblName->setBuddy(WZ_txtVLName);
 
     QVBoxLayout* layout = FrameLayout(page);

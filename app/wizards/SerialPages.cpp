@@ -76,22 +76,6 @@ std::optional<qint64> SerialPageNumber(const QString& text)
     return negative ? -value : value;
 }
 
-PortVerdict CheckPortNumber(const QString& text)
-{
-    const std::optional<qint64> number = SerialPageNumber(text);
-    if (!number)
-        return {PortCheck::Invalid, 0};
-    if (*number > kHighestPort)
-        return {PortCheck::AboveMaximum, 0};
-    if (*number < 0)
-        return {PortCheck::BelowZero, 0};
-    // Port 0 names no port at all.
-    if (*number == 0)
-        return {PortCheck::Invalid, 0};
-    const auto port = static_cast<qint32>(*number);
-    return {port < kFirstUnreservedPort ? PortCheck::Reserved : PortCheck::Accepted, port};
-}
-
 PortPageLayout PortPageFor(qint32 WizardType, qint32 TypeOfSerialConfiguration, qint32 TransportType,
                            qint32 TransportRole)
 {
@@ -525,10 +509,7 @@ private:
             MsgBox(Latin1("You have entered an invalid port number!"), vbCritical | vbOKOnly);
             return std::nullopt;
         case PortCheck::AboveMaximum:
-            MsgBox(Latin1("You have entered a port number greater than 10,000!"), vbCritical | vbOKOnly);
-            return std::nullopt;
-        case PortCheck::BelowZero:
-            MsgBox(Latin1("You have entered a port number less than 0!"), vbCritical | vbOKOnly);
+            MsgBox(Latin1("You have entered a port number greater than 65,535!"), vbCritical | vbOKOnly);
             return std::nullopt;
         case PortCheck::Reserved:
             if (MsgBox(Latin1(kReservedPortQuestion), vbYesNo) == vbNo)

@@ -28,15 +28,6 @@ class WizardPanel;
 // so they still compare as above every limit.
 std::optional<qint64> SerialPageNumber(const QString& text);
 
-// The port rule of the port page, without its boxes. Reserved ports (1 to 1023) are accepted
-// only when the operator confirms them.
-enum class PortCheck { Accepted, Invalid, AboveMaximum, BelowZero, Reserved };
-struct PortVerdict {
-    PortCheck check = PortCheck::Invalid;
-    qint32 port = 0;  // the number, when it is one from 1 to 10000
-};
-PortVerdict CheckPortNumber(const QString& text);
-
 // Which form the port page takes, and what its Next stores of the address boxes.
 enum class PortPageVariant { Client, Server, Udp, Broadcast };
 enum class PortAddressStep { Nothing, Check, Broadcast };

@@ -97,7 +97,7 @@ NetworkNamePage::NetworkNamePage(WizardPanel& panel) : WirelessPageBase(panel, k
     WZ_lblNetworkName = WizardLabel(frame, 52, "Network Name:");
     WZ_lblNetworkName->setWordWrap(false);
     WZ_txtNetworkName = Named(new QLineEdit(frame), QStringLiteral("WZ_txtNetworkName"));
-    AcceptLatin1Only(WZ_txtNetworkName, kNetworkNameLength);
+    AcceptNetworkName(WZ_txtNetworkName, kNetworkNameLength);
     WZ_cmdScanNetworks = PageButton(frame, QStringLiteral("WZ_cmdScanNetworks"), QStringLiteral("Scan"),
         "Allows you to scan for any existing wireless networks you can connect to.");
     QObject::connect(WZ_cmdScanNetworks, &QPushButton::clicked, frame, [this] { WZ_cmdScanNetworks_Click(); });

@@ -13,6 +13,7 @@
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
+#include <vl_link/clsEthernetController.h>
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -291,6 +292,11 @@ bool DownloadAndLogIn()
             return false;
         }
         lngLoginMode = Read_Write;
+    } else if (objController && objController->Unattended()) {
+        // Nobody to type a password: the login fails without its window.
+        lngLoginMode = Failed_Login;
+        ClearVLImages();
+        return false;
     } else {
         ShowLoginDialog();
         if (lngLoginMode == Failed_Login) {

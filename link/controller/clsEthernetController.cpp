@@ -211,7 +211,7 @@ FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
     return No_Errors;
 }
 
-bool clsEthernetController::OldFirmwareDeclined()
+bool clsEthernetController::OldFirmwareDeclined() const
 {
     const auto info = CurrentGeneralInformation();
     if (info->lngDirection() != 1)
@@ -226,6 +226,9 @@ bool clsEthernetController::OldFirmwareDeclined()
         "Trying to rewrite any parts of the flash with a firmware version less than 3.0x\n"
         "over a wireless connection can cause catastrophic results!\n"
         "Are you sure you would like to continue?");
+    // Nobody to answer: the write is not made.
+    if (m_unattended)
+        return true;
     return MsgBox(text, vbYesNo, QStringLiteral("Warning")) == vbNo;
 }
 

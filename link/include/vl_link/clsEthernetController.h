@@ -136,6 +136,12 @@ public:
     LoginMode Get_LogInMode() const;
 
     bool ConstantTransmitOn() const { return m_constantTransmitOn; }
+    // While true the controller opens no window of its own and asks nothing, for a client that
+    // runs without an operator: a protected unit reached without a password given to Connect
+    // fails its login (Failed_Login, the login window not shown), and a write that would ask
+    // about old firmware over a wireless link is not made (User_Stopped, no question).
+    bool Unattended() const { return m_unattended; }
+    void set_Unattended(bool value) { m_unattended = value; }
     // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
     bool WriteRunning() const { return m_writeRunning; }
     // Whether this controller's last write returned Flash_Error without touching the device
@@ -170,7 +176,7 @@ private:
     };
     FlashResults RunWrite(const WriteRequest& request, const std::function<FlashResults()>& worker);
     FlashResults CheckWrite(const WriteRequest& request);
-    static bool OldFirmwareDeclined();
+    bool OldFirmwareDeclined() const;
     void RunDeferredCalls();
 
     // The workers behind the write operations.
@@ -185,6 +191,7 @@ private:
     vl::ConnectionState m_connectionState = vlNotConnected;
     quint32 m_connectionSerial = 0;
     bool m_constantTransmitOn = false;
+    bool m_unattended = false;
 
     bool m_writeRunning = false;
     bool m_refusedForLostRecords = false;

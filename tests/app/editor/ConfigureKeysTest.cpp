@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/SimDevices.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -83,19 +83,6 @@ QString Bytes(std::initializer_list<int> codes)
     for (int code : codes)
         text += QChar(code);
     return text;
-}
-
-// Types each character as a key press carrying its text, as a keyboard does for characters
-// outside ASCII (QTest's key clicks take ASCII only).
-void TypeText(QWidget* widget, const QString& text)
-{
-    for (const uint code : text.toUcs4()) {
-        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 class ConfigureKeysTest : public ::testing::Test {

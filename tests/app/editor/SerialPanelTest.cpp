@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -192,7 +193,7 @@ protected:
     QString RedLabels() const
     {
         QStringList red;
-        for (const std::size_t index : {1U, 2U, 3U, 8U, 9U, 10U, 11U})
+        for (const std::size_t index : {1U, 2U, 3U, 4U, 5U, 8U, 9U, 10U, 11U})
             if (FieldMarkedRefused(panel->SC_lbl[index]))
                 red << QStringLiteral("SC_lbl(%1)").arg(index);
         return red.join(u' ');
@@ -339,7 +340,9 @@ TEST_F(SerialPanelTest, EachTransportCaseOffersItsFieldsAndWritesThem)
     }
 }
 
-TEST_F(SerialPanelTest, APortIsAWholeNumberUpTo10000AndAReservedOneIsAskedFor)
+// The one port rule of every window that writes a serial port: plain digits, 1 to 65535; what
+// is checked is what is written.
+TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
 {
     const struct {
         const char* name;
@@ -347,20 +350,22 @@ TEST_F(SerialPanelTest, APortIsAWholeNumberUpTo10000AndAReservedOneIsAskedFor)
         std::optional<MsgBoxResult> question;  // the answer to the reserved-port question, when asked
         std::optional<qint32> written;         // nothing: the box is refused
     } rows[] = {
-        {"0 is reserved: Yes", "0", vbYes, 0},
+        {"1 is reserved: Yes", "1", vbYes, 1},
+        {"80 is reserved: Yes", "80", vbYes, 80},
         {"1023 is reserved: Yes", "1023", vbYes, 1023},
         {"a reserved port answered No is refused", "80", vbNo, std::nullopt},
         {"1024 is the first free port", "1024", std::nullopt, 1024},
-        {"10000 is the last port", "10000", std::nullopt, 10000},
-        {"10001 is too large", "10001", std::nullopt, std::nullopt},
-        {"-1 is too small", "-1", std::nullopt, std::nullopt},
+        {"65535 is the last port", "65535", std::nullopt, 65535},
+        {"0 names no port", "0", std::nullopt, std::nullopt},
+        {"65536 is too large", "65536", std::nullopt, std::nullopt},
+        {"-1 is no port", "-1", std::nullopt, std::nullopt},
         {"letters are no number", "abc", std::nullopt, std::nullopt},
         {"an empty box is no number", "", std::nullopt, std::nullopt},
-        {"a fraction is rounded, a half to even", "1500.5", std::nullopt, 1500},
-        {"a half rounds up to the even neighbour", "1501.5", std::nullopt, 1502},
-        {"blanks around the number are allowed", " 2000 ", std::nullopt, 2000},
-        {"an exponent below 1024 asks", "1e3", vbYes, 1000},
-        {"a value below 1024 asks even when it rounds to 1024", "1023.6", vbYes, 1024},
+        {"a fraction is refused, not rounded", "1023.6", std::nullopt, std::nullopt},
+        {"an exponent is refused", "1e3", std::nullopt, std::nullopt},
+        {"a blank before the digits is refused", " 80", std::nullopt, std::nullopt},
+        {"a plus sign is refused", "+80", std::nullopt, std::nullopt},
+        {"a hexadecimal prefix is refused", "&H50", std::nullopt, std::nullopt},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -521,16 +526,19 @@ TEST_F(SerialPanelTest, ChangingTheTypeOrRoleBringsBackTheRecordsAddress)
     EXPECT_EQ(ChangedFields(), QStringList());
 }
 
-// Device A is visited and left first; device B holds a line value its list has no entry for. B's
-// panel shows no entry there (not A's choice), the apply step refuses it with its label red and
-// writes nothing, on every visit, until the operator picks an entry.
-TEST_F(SerialPanelTest, ALineValueWithoutAnEntryIsNeverAnotherVisitsChoice)
+// Device A is visited and left first; device B holds a line or transport value its list has no
+// entry for. B's panel shows no entry there (not A's choice, nor the list's first), the apply step
+// refuses it with its label red and writes nothing, on every visit, until the operator picks an
+// entry.
+TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
 {
     const DeviceRecords deviceA = With([](DeviceRecords& d) {
         d.baud = 38400;
         d.dataBits = 7;
         d.stopBits = 2;
         d.parity = 1;
+        d.type = Udp;
+        d.role = Client;
     });
     const struct {
         const char* name;
@@ -553,6 +561,12 @@ TEST_F(SerialPanelTest, ALineValueWithoutAnEntryIsNeverAnotherVisitsChoice)
          "SC_lbl(8)", "None", "lngParity_Bit_1", 0},
         {"level 0 refuses the same", With([](DeviceRecords& d) { d.level = 0; d.baud = 14400; }), &SerialPanel::SC_cboBaudRate,
          "SC_lbl(11)", "600", "lngBaud_Rate_1", 600},
+        {"a transport type the list does not hold", With([](DeviceRecords& d) { d.type = 3; }),
+         &SerialPanel::SC_cboTransportType, "SC_lbl(5)", "TCP", "lngSerial_Transport_Type_1", Tcp},
+        {"a TCP role that names none", With([](DeviceRecords& d) { d.role = 5; }), &SerialPanel::SC_cboTransportRole,
+         "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
+        {"a UDP role that names none", With([](DeviceRecords& d) { d.type = Udp; d.role = 5; }),
+         &SerialPanel::SC_cboTransportRole, "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -582,10 +596,19 @@ TEST_F(SerialPanelTest, ALineValueWithoutAnEntryIsNeverAnotherVisitsChoice)
     }
 }
 
+TEST_F(SerialPanelTest, ThePanelIsFramedAsSerialConfiguration)
+{
+    EXPECT_EQ(panel->frmConfigure->title(), QStringLiteral("Serial Configuration"));
+    EXPECT_TRUE(panel->frmConfigure->isVisible());
+    for (const QWidget* control : std::initializer_list<const QWidget*>{panel->SC_chkPortEnabled, panel->SC_frmSerialSettings[2],
+                                                                        panel->SC_frmSerialSettings[3]})
+        EXPECT_TRUE(panel->frmConfigure->isAncestorOf(control)) << control->objectName().toStdString();
+}
+
 TEST_F(SerialPanelTest, LeavingEmptiesAndLocksThePanelAndKeepsTheRedLabels)
 {
     Enter(DeviceRecords{});
-    Type(panel->SC_txtSourcePortNumber, QStringLiteral("20000"));
+    Type(panel->SC_txtSourcePortNumber, QStringLiteral("70000"));
     EXPECT_FALSE(Apply());
     panel->SC_LeavePanel();
     EXPECT_EQ(RedLabels(), QStringLiteral("SC_lbl(1)"));

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "tests/support/ModalOperator.h"
+#include "tests/support/TypeText.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +271,8 @@ protected:
     Names RedLabels() const
     {
         Names names;
-        for (const QLabel* label : {panel->WC_lblProfileName, panel->WC_lblNetworkName, panel->WC_lblPartnerName})
+        for (const QLabel* label : {panel->WC_lblProfileName, panel->WC_lblNetworkName, panel->WC_lblChannelID,
+                                    panel->WC_lblPartnerName})
             if (FieldMarkedRefused(label))
                 names.push_back(label->objectName());
         return names;
@@ -755,6 +757,25 @@ TEST_F(WirelessPanelTest, OKStoresABridgeWithItsRangeAndAPeerToPeerProfileWithIt
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The names typed for a profile are what the record gives back once the profile is written: the
+// character 255 (where a record's text ends) and the wireless-bridge marker at the start of a
+// network name are refused as they are typed.
+TEST_F(WirelessPanelTest, TypedNamesAreNamesTheRecordGivesBack)
+{
+    Enter();
+    Click(panel->WC_cmdAdd);
+    panel->WC_txtProfileName->setFocus();
+    TypeText(panel->WC_txtProfileName, QStringLiteral("Hall\u00FF"));
+    TypeText(panel->WC_cboNetworkName->lineEdit(), QStringLiteral("\u00DCHall"));
+    EXPECT_EQ(panel->WC_txtProfileName->text(), QStringLiteral("Hall"));
+    EXPECT_EQ(panel->WC_cboNetworkName->currentText(), QStringLiteral("Hall"));
+    Click(panel->WC_cmdOK);
+    ASSERT_EQ(panel->WC_cboCurrentProfile->currentText(), QStringLiteral("Hall"));
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(Par().strProfile_Name(), QStringLiteral("Hall"));
+    EXPECT_EQ(Par().strNetwork_Name(), QStringLiteral("Hall"));
+}
+
 TEST_F(WirelessPanelTest, AnInfrastructureProfileAlwaysStoresChannelThree)
 {
     Enter();
@@ -910,6 +931,82 @@ TEST_F(WirelessPanelTest, EditToAnotherProfilesNameIsRefusedAndCancelLeavesTheSt
     EXPECT_EQ(panel->WC_txtProfileName->text(), QStringLiteral("Lab"));
     EXPECT_EQ(panel->WC_txtChannelID->text(), QStringLiteral("Channel 11"));
     EXPECT_TRUE(InViewMode());
+}
+
+// The device's radio card lists channels 1 to 11. A profile on channel 13 shows no channel in the
+// list (not the one the profile shown before had); OK refuses it with the channel's label red and
+// stores nothing until a channel is chosen.
+TEST_F(WirelessPanelTest, AChannelTheCardLacksIsNeverAnotherProfilesChannel)
+{
+    clsWirelessProfile far = Bridge(QStringLiteral("Far Bridge"), 324);
+    far.set_lngChannel_ID(13);
+    UseProfiles({Profile(QStringLiteral("Lab"), 3, QStringLiteral("LabNet"), 11),
+                 Profile(QStringLiteral("Lab 13"), 3, QStringLiteral("LabNet"), 13), far});
+    for (const QString& name : {QStringLiteral("Lab 13"), QStringLiteral("Far Bridge")}) {
+        SCOPED_TRACE(name.toStdString());
+        Enter(QStringLiteral("Lab"));
+        ASSERT_EQ(panel->WC_cboChannelID->currentText(), QStringLiteral("Channel 11"));
+        Choose(name);
+        EXPECT_EQ(panel->WC_txtChannelID->text(), QStringLiteral("Channel 13"));
+        EXPECT_EQ(panel->WC_cboChannelID->currentIndex(), -1);
+
+        Click(panel->WC_cmdEdit);
+        boxes.expect(kFieldsInRed);
+        Click(panel->WC_cmdOK);
+        EXPECT_EQ(RedLabels(), Names{"WC_lblChannelID"});
+        EXPECT_TRUE(InEditMode());
+        EXPECT_EQ(Stored(name)->lngChannel_ID(), 13);
+
+        Pick(panel->WC_cboChannelID, QStringLiteral("Channel 9"));
+        Click(panel->WC_cmdOK);
+        EXPECT_EQ(RedLabels(), Names{});
+        EXPECT_TRUE(InViewMode());
+        EXPECT_EQ(Stored(name)->lngChannel_ID(), 9);
+        panel->WC_LeavePanel();
+    }
+}
+
+// A profile keeps its own name, also a reserved one it came with from a device; no other profile,
+// new or renamed, may take a reserved name.
+TEST_F(WirelessPanelTest, AProfileKeepsItsOwnNameEvenAReservedOne)
+{
+    UseProfiles({Profile(QStringLiteral("Default WL Profile"), 4, QStringLiteral("Office")),
+                 Profile(QStringLiteral("Lab"), 3, QStringLiteral("LabNet"), 11)});
+    const struct {
+        const char* name;
+        QString edited;
+        QString typed;  // the profile name typed; empty: left as shown
+        bool stored;
+    } rows[] = {
+        {"kept as it is", QStringLiteral("Default WL Profile"), QString(), true},
+        {"kept in other letters", QStringLiteral("Default WL Profile"), QStringLiteral("default wl profile"), true},
+        {"another profile renamed to it", QStringLiteral("Lab"), QStringLiteral("Default WL Profile"), false},
+        {"another profile renamed to the wizard's", QStringLiteral("Lab"), QStringLiteral("Wireless Bridge Wizard"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Enter(row.edited);
+        Click(panel->WC_cmdEdit);
+        if (!row.typed.isEmpty())
+            Type(panel->WC_txtProfileName, row.typed);
+        TypeNetworkName(QStringLiteral("Plant"));
+        if (!row.stored)
+            boxes.expect(kUniqueName);
+        Click(panel->WC_cmdOK);
+        if (row.stored) {
+            const QString name = row.typed.isEmpty() ? row.edited : row.typed;
+            ASSERT_NE(Stored(name), nullptr);
+            EXPECT_EQ(Stored(name)->strProfile_Name(), name);
+            EXPECT_EQ(Stored(name)->strNetwork_Name(), QStringLiteral("Plant"));
+            EXPECT_TRUE(InViewMode());
+        } else {
+            EXPECT_TRUE(InEditMode());
+            Click(panel->WC_cmdCancel);
+            ASSERT_NE(Stored(row.edited), nullptr);
+            EXPECT_EQ(Stored(row.edited)->strNetwork_Name(), QStringLiteral("LabNet"));
+        }
+        panel->WC_LeavePanel();
+    }
 }
 
 TEST_F(WirelessPanelTest, EditWithEncryptionOffKeepsTheKeyInUse)

@@ -3,9 +3,8 @@
 #include "security/frmSetPassword.h"
 
 #include "platform/MsgBox.h"
+#include "tests/support/TypeText.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
 
@@ -70,14 +69,8 @@ inline void ExpectShown(const std::vector<MsgBoxCall>& shown, const std::vector<
     }
 }
 
-// One key press per character, any character (the test library's own typing takes ASCII only).
-inline void Type(QLineEdit* box, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(box, &press);
-    }
-}
+// One key press per character, any character.
+inline void Type(QLineEdit* box, const QString& text) { TypeText(box, text); }
 
 inline void TypeOld(vl::app::frmSetPassword& d, int index, const QString& password)
 {

@@ -6,6 +6,7 @@
 
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
+#include "widgets/EditorControls.h"
 #include "widgets/MainWindowBackground.h"
 
 #include "common/MasterLoginPassPhrase.h"
@@ -233,7 +234,10 @@ TEST_F(SetPasswordDialogTest, WindowShowsItsControlsMaskedInTheirOrder)
     for (const Limit& limit : limits) {
         SCOPED_TRACE(limit.box->objectName().toStdString());
         EXPECT_EQ(limit.box->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(limit.box->maxLength(), limit.maxLength);
+        // The limit is the text filter's, which cuts a paste after filtering it.
+        const auto* filter = dynamic_cast<const vl::app::Latin1Filter*>(limit.box->validator());
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(filter->MaxLength(), limit.maxLength);
     }
     Type(d.txtNewPassword[RW], QStringLiteral("pé\u20ACx"));
     EXPECT_EQ(d.txtNewPassword[RW]->text(), QStringLiteral("péx"));
@@ -655,6 +659,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TypePair(d, RO, QStringLiteral("viewer"));
                   },
                   {BlankQuestion(RW, vbYes)}, "", "viewer", 1, 0, kBothPasswords},
+        // The record's text ends at a byte 255: a password holding one would read back cut
+        // short, refused at the next login while its first characters open the unit.
+        WriteCase{"TheCharacter255IsRefusedAsItIsTyped", {},
+                  [](frmSetPassword& d) {
+                      TypePair(d, RW, QStringLiteral("ab\u00FFcd"));
+                      TypePair(d, RO, QStringLiteral("\u00FFro"));
+                  },
+                  {}, "abcd", "ro", 1, 0, kBothPasswords},
         WriteCase{"NoTypingKeepsThePasswords", {.status = 0, .readWrite = "keep", .readOnly = ""},
                   [](frmSetPassword& d) { d.chkEnablePassword->click(); },
                   {}, "keep", "", 1, 0, {QStringLiteral("lngPassword_Status")}},

@@ -2,10 +2,10 @@
 #include "widgets/EditorControls.h"
 
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/TypeText.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -15,17 +15,7 @@
 namespace {
 
 using namespace vl::app;
-
-// Types each character as a key press carrying its text (QTest's key clicks take ASCII only).
-void TypeText(QWidget* widget, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &release);
-    }
-}
+using vl::test::TypeText;
 
 TEST(EditorControls, TypedAndPastedTextKeepsOnlyLatin1)
 {
@@ -56,6 +46,64 @@ TEST(EditorControls, TypedAndPastedTextKeepsOnlyLatin1)
         if (!row.pasted.isEmpty()) {
             QApplication::clipboard()->setText(row.pasted);
             box.paste();
+        }
+        EXPECT_EQ(box.text(), row.after);
+    }
+}
+
+// What the operator types or pastes into a box of record text comes back from the record as it
+// was entered: the box refuses the characters at which the record's text ends (and, for a network
+// name, the marker the record drops when the name begins with it). What the program put into the
+// box stays as it is.
+TEST(EditorControls, RecordTextBoxesRefuseWhatTheRecordCannotGiveBack)
+{
+    const QString y = QStringLiteral("\u00FF");
+    const QString marker = QStringLiteral("\u00DC");
+    const struct {
+        const char* name;
+        BoxText rule;
+        QString before;  // set by the program
+        int cursor;      // where the typing starts; -1: at the end
+        QString typed;
+        QString pasted;
+        bool deleteFirst;  // then Home and Delete
+        QString after;
+    } rows[] = {
+        {"typing skips the character 255", BoxText::RecordText, "", -1, "ab" + y + "cd", "", false, "abcd"},
+        {"a paste loses it and keeps the rest", BoxText::RecordText, "", -1, "", "ab" + y + "cd", false, "abcd"},
+        {"a paste loses control characters", BoxText::RecordText, "", -1, "", QStringLiteral("a\tb\u0001c\u0085d"), false,
+         "abcd"},
+        {"what the program put in stays", BoxText::RecordText, "x" + y + "y", -1, "z", "", false, "x" + y + "yz"},
+        {"other Latin-1 letters are taken", BoxText::RecordText, "", -1, QStringLiteral("\u00E9\u00FE\u00A0"), "", false,
+         QStringLiteral("\u00E9\u00FE\u00A0")},
+        {"a network name does not begin with the marker", BoxText::NetworkName, "", -1, marker + "net", "", false, "net"},
+        {"nor does a pasted one", BoxText::NetworkName, "", -1, "", marker + marker + "net", false, "net"},
+        {"typed before a name it is refused too", BoxText::NetworkName, "net", 0, marker, "", false, "net"},
+        {"the marker inside a name is a letter", BoxText::NetworkName, "", -1, "a" + marker + "b", "", false,
+         "a" + marker + "b"},
+        {"a deletion that would leave it first is refused", BoxText::NetworkName, "", -1, "a" + marker + "b", "", true,
+         "a" + marker + "b"},
+        {"a network name refuses 255 as well", BoxText::NetworkName, "", -1, "n" + y + "et", "", false, "net"},
+        {"a box of other text keeps 255", BoxText::Latin1, "", -1, "ab" + y, "", false, "ab" + y},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QLineEdit box;
+        switch (row.rule) {
+        case BoxText::Latin1: AcceptLatin1Only(&box); break;
+        case BoxText::RecordText: AcceptRecordText(&box); break;
+        case BoxText::NetworkName: AcceptNetworkName(&box); break;
+        }
+        box.setText(row.before);
+        box.setCursorPosition(row.cursor < 0 ? static_cast<int>(row.before.size()) : row.cursor);
+        TypeText(&box, row.typed);
+        if (!row.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(row.pasted);
+            box.paste();
+        }
+        if (row.deleteFirst) {
+            QTest::keyClick(&box, Qt::Key_Home);
+            QTest::keyClick(&box, Qt::Key_Delete);
         }
         EXPECT_EQ(box.text(), row.after);
     }

@@ -822,6 +822,7 @@ TEST_P(ConnectionLossTest, ReportsAndReArms)
     bfu.gblnBFURunning = c.bulk;
     bfu.gcolBFUTargets = {vl::app::clsBFU(kAbsentIP, QString())};
     bfu.glngBFUIndex = 1;
+    bfu.blnTargetOpen = c.bulk;  // attempted, its result line still to come
     bfu.gstrBFULogFile = dir.filePath(QStringLiteral("bfu.log"));
     CreateFlow();
     flow->m_VL_ConnectionChanged(vlConnected);

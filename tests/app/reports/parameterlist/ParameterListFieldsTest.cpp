@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -131,19 +132,26 @@ struct ConversionCase {
     std::optional<qint32> value;
 };
 
+// A decimal box takes plain decimal digits with an optional minus, in the signed 32-bit range:
+// no other reading of the text is stored.
 TEST(ParameterListConversions, DecimalBoxes)
 {
     const ConversionCase cases[] = {
         {"plain", "42", 42},
-        {"blanks around", "  42 ", 42},
-        {"negative", "-7", -7},
-        {"half rounds to even, down", "2.5", 2},
-        {"half rounds to even, up", "3.5", 4},
-        {"negative half", "-2.5", -2},
+        {"negative", "-5", -5},
+        {"leading zeros", "007", 7},
         {"largest", "2147483647", kMax},
         {"smallest", "-2147483648", kMin},
         {"above the range", "2147483648", std::nullopt},
         {"below the range", "-2147483649", std::nullopt},
+        {"far above the range", "99999999999999999999999", std::nullopt},
+        {"a 16-bit hexadecimal all ones", "&HFFFF", std::nullopt},
+        {"a 16-bit hexadecimal sign bit", "&H8000", std::nullopt},
+        {"an exponent", "1e3", std::nullopt},
+        {"a fraction", "12.5", std::nullopt},
+        {"a plus sign", "+5", std::nullopt},
+        {"blanks around", "  42 ", std::nullopt},
+        {"a minus alone", "-", std::nullopt},
         {"empty", "", std::nullopt},
         {"blanks only", "   ", std::nullopt},
         {"letters after digits", "6a", std::nullopt},
@@ -153,6 +161,44 @@ TEST(ParameterListConversions, DecimalBoxes)
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(vl::app::DecimalValue(QString::fromLatin1(c.text)), c.value);
+    }
+}
+
+// The two serial port boxes take a port, 1 to 65535 in plain digits, without the reserved-port
+// question; a box still holding the text it was filled with stores the record's value back.
+TEST(ParameterListConversions, PortBoxes)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        const char* shown;
+        std::optional<qint32> value;
+    } cases[] = {
+        {"a port", "4001", "5000", 4001},
+        {"a reserved port", "80", "5000", 80},
+        {"the first", "1", "5000", 1},
+        {"the last", "65535", "5000", 65535},
+        {"0 typed", "0", "5000", std::nullopt},
+        {"above the last", "65536", "5000", std::nullopt},
+        {"a negative", "-5", "5000", std::nullopt},
+        {"a blank before", " 80", "5000", std::nullopt},
+        {"a plus sign", "+80", "5000", std::nullopt},
+        {"hexadecimal", "&HFFFF", "5000", std::nullopt},
+        {"the record's 0 as shown", "0", "0", 0},
+        {"the factory record's erased value as shown", "-1", "-1", -1},
+        {"a box emptied", "", "", std::nullopt},
+    };
+    for (const char* property : {"lngSerial_Destination_Port_1", "lngSerial_Source_Port_1"}) {
+        const auto field = std::find_if(vl::app::ParameterFields().begin(), vl::app::ParameterFields().end(),
+                                        [property](const auto& f) { return qstrcmp(f.property, property) == 0; });
+        ASSERT_NE(field, vl::app::ParameterFields().end()) << property;
+        EXPECT_EQ(field->format, ParameterFormat::Port) << property;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << property << ": " << c.what);
+            const std::optional<QVariant> stored =
+                vl::app::StoredValue(*field, QString::fromLatin1(c.text), QString::fromLatin1(c.shown));
+            EXPECT_EQ(stored, c.value ? std::optional<QVariant>(*c.value) : std::nullopt);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/SimDevices.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -308,6 +310,16 @@ TEST_F(ParameterListWindowTest, ARefusedBoxStopsTheStoreBeforeAnythingIsWritten)
         {"letters in a number box", [](auto& t) { return t.Par("txtChannelID", 0); }, "6a"},
         {"an empty number box", [](auto& t) { return t.Boot("txtMPUType"); }, ""},
         {"a number beyond 32 bits", [](auto& t) { return t.Par("txtSerial1Baud", 1); }, "2147483648"},
+        {"a 16-bit hexadecimal all ones", [](auto& t) { return t.Par("txtChannelID", 1); }, "&HFFFF"},
+        {"a 16-bit hexadecimal sign bit", [](auto& t) { return t.Boot("txtMPUSpeed"); }, "&H8000"},
+        {"an exponent", [](auto& t) { return t.Par("txtPowerManagement", 0); }, "1e3"},
+        {"a fraction", [](auto& t) { return t.Wep("txtWEP_Key_Type", 2); }, "12.5"},
+        {"port 0", [](auto& t) { return t.Par("txtSerialDestinationPort", 0); }, "0"},
+        {"a port above 65535", [](auto& t) { return t.Par("txtSerialSourcePort", 1); }, "65536"},
+        {"a negative port", [](auto& t) { return t.Par("txtSerialSourcePort", 0); }, "-1"},
+        {"a port written in hexadecimal", [](auto& t) { return t.Par("txtSerialDestinationPort", 1); }, "&HFFFF"},
+        {"a port after a blank", [](auto& t) { return t.Par("txtSerialSourcePort", 0); }, " 80"},
+        {"a port with a plus sign", [](auto& t) { return t.Par("txtSerialDestinationPort", 0); }, "+80"},
         {"nine hexadecimal digits", [](auto& t) { return t.Boot("txtFlashBaseAddress"); }, "123456789"},
         {"letters in a WEP length", [](auto& t) { return t.Wep("txtWEP_Length", 6); }, "x"},
         {"an address of three parts", [](auto& t) { return t.Par("txtIPAddress", 1); }, "10.1.10"},
@@ -400,8 +412,8 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     Boot("txtFlashBaseAddress")->setText(QStringLiteral("8000"));
     Boot("txtEthernetBaseAddress")->setText(QStringLiteral("ffffffff"));
     Boot("txtPCMCIABaseAddress")->clear();
-    Boot("txtMPUSpeed")->setText(QStringLiteral(" 12.5 "));
-    Boot("txtMPUType")->setText(QStringLiteral("13.5"));
+    Boot("txtMPUSpeed")->setText(QStringLiteral("-5"));
+    Boot("txtMPUType")->setText(QStringLiteral("014"));
     Boot("txtModelName")->setText(QStringLiteral("VL-9000"));
     Boot("txtPopLED_16")->setText(QStringLiteral("7"));
     // Leaving the bridge: the name is stored after the new type, so it loses its marker.
@@ -414,12 +426,16 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     Par("txtDHCPDirection", 1)->setText(QStringLiteral("2"));
     Wep("txtWEP_Length", 6)->setText(QStringLiteral("13"));
     Wep("txtWEP_Key", 3)->setText(QStringLiteral("key3"));
+    // A port of either record, reserved ones without a question.
+    Par("txtSerialDestinationPort", 0)->setText(QStringLiteral("80"));
+    Par("txtSerialSourcePort", 0)->setText(QStringLiteral("80"));
+    Par("txtSerialSourcePort", 1)->setText(QStringLiteral("65535"));
     SaveAllWithoutImage();
 
     EXPECT_EQ(boot->lngFlash_Base_Address(), 32768);
     EXPECT_EQ(boot->lngEthernet_Base_Address(), -1);
     EXPECT_EQ(boot->lngPCMCIA_Base_Address(), 0);
-    EXPECT_EQ(boot->lngMPU_Speed(), 12);
+    EXPECT_EQ(boot->lngMPU_Speed(), -5);
     EXPECT_EQ(boot->lngMPU_Type(), 14);
     EXPECT_EQ(boot->strModel_Name(), QStringLiteral("VL-9000"));
     EXPECT_EQ(boot->lngPop_LED_16(), 7);
@@ -434,6 +450,63 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     EXPECT_EQ(defaults->lngWEP_Length(2), 13);
     EXPECT_EQ(par->lngWEP_Length(2), 0);
     EXPECT_EQ(par->strWEP_Key(3), QStringLiteral("key3") + QString(27, QChar(0)));
+    EXPECT_EQ(par->lngSerial_Destination_Port_1(), 80);
+    EXPECT_EQ(par->lngSerial_Source_Port_1(), 80);
+    EXPECT_EQ(defaults->lngSerial_Source_Port_1(), 65535);
+}
+
+// A port box still showing the record's own value is no port the operator typed: Save All writes
+// it back as it is, also when the record holds no port there (erased fields, a unit never set up).
+TEST_F(ParameterListWindowTest, AnUntouchedPortBoxKeepsTheRecordsValueWhateverItIs)
+{
+    StartDevice();
+    Connect();
+    controller->Parameter_1()->set_lngSerial_Destination_Port_1(0);
+    controller->Parameter_1()->set_lngSerial_Source_Port_1(0);
+    controller->Defaults()->set_lngSerial_Destination_Port_1(-1);
+    Open();
+    ASSERT_EQ(Par("txtSerialDestinationPort", 0)->text(), QStringLiteral("0"));
+    ASSERT_EQ(Par("txtSerialDestinationPort", 1)->text(), QStringLiteral("-1"));
+    const RecordImages before;
+    SaveAllWithoutImage();
+    EXPECT_TRUE(Unchanged(before));
+}
+
+// Text the operator types into a box of record text is what the record gives back: the character
+// 255, at which a record's text ends, is refused as it is typed, in a password box as anywhere;
+// so is the wireless-bridge marker at the start of a network name.
+TEST_F(ParameterListWindowTest, TypedTextIsTextTheRecordGivesBack)
+{
+    StartDevice();
+    Connect();
+    const auto par = controller->Parameter_1();
+    par->set_lngNetwork_Type(6);
+    Open();
+    const QString marker = QStringLiteral("\u00DC");
+    const struct {
+        QLineEdit* box;
+        QString typed;
+        const char* property;
+        QString stored;
+    } rows[] = {
+        {Par("txtPassword", 0), QStringLiteral("ab\u00FFcd"), "strPassword", QStringLiteral("abcd")},
+        {Par("txtReadOnlyPassword", 0), QStringLiteral("\u00FFro"), "strPassword_Read_Only", QStringLiteral("ro")},
+        {Par("txtVLName", 0), QStringLiteral("VL\u00FF-7"), "strVL_Name", QStringLiteral("VL-7")},
+        {Par("txtNetworkName", 0), marker + QStringLiteral("Bridge"), "strNetwork_Name", QStringLiteral("Bridge")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.property);
+        row.box->setFocus();
+        row.box->selectAll();
+        QTest::keyClick(row.box, Qt::Key_Delete);
+        TypeText(row.box, row.typed);
+        EXPECT_EQ(row.box->text(), row.stored);
+    }
+    SaveAllWithoutImage();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.property);
+        EXPECT_EQ(par->Property(QString::fromLatin1(row.property)).toString(), row.stored);
+    }
 }
 
 TEST_F(ParameterListWindowTest, BelowLevelOneTheSerialBoxesAreNeitherCheckedNorStored)

@@ -7,94 +7,31 @@
 // port, the Wireless panel's network-type change and 64-bit card, the save question before a
 // rescan, and the apply of a plain panel switch.
 
-#include "shell/frmMain.h"
+#include "tests/app/shell/connection/MainWindowOnSimulator.h"
 
-#include "devicelist/frmSelectVL.h"
 #include "editor/EthernetPanel.h"
 #include "editor/SerialPanel.h"
 #include "editor/SerialPortNumbers.h"
 #include "editor/WirelessPanel.h"
-#include "program/AppState.h"
-#include "program/CommandLine.h"
 #include "program/ConnectionFlow.h"
 #include "program/clsWirelessProfile.h"
-#include "widgets/DeviceListGrid.h"
-
-#include "sim/Device.h"
-#include "sim/Simulator.h"
-#include "tests/app/ProgramTestHome.h"
-#include "tests/app/e2e/DeviceListE2E.h"
-#include "tests/support/ScriptedMsgBoxes.h"
-#include "tests/support/ShortLinkTimings.h"
-#include "tests/support/SimDevices.h"
-#include "tests/support/WaitUntil.h"
-
-#include "controller/Timings.h"
 
 #include <vl_link/Protocol.h>
-#include <vl_link/clsEthernetController.h>
 #include <vl_link/clsGeneralInformation.h>
-#include <vl_link/clsParameter_1.h>
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <optional>
 
 namespace vl::test {
 namespace {
 
 namespace proto = vl::protocol;
 using vl::app::clsWirelessProfile;
-using vl::app::frmMain;
 
 const QString kTypeChangeQuestion = QStringLiteral("Reconfiguring the network type while configuring the VL wirelessly");
 const QString k64BitQuestion = QStringLiteral("One of your encryption keys is configured for a 128-bit card");
 const QString kSaveQuestion = QStringLiteral("Would you like to save the settings to the VL?");
-
-// Answers the device list each time it opens, as long as it lives: `pick` (a unit's number) is
-// chosen, or with 0 the list is not expected at all and is closed with a failure.
-class EveryDeviceList {
-public:
-    explicit EveryDeviceList(int pick) : m_pick(pick)
-    {
-        m_poll.setInterval(10);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
-        m_poll.start();
-    }
-
-private:
-    void Poll()
-    {
-        QPointer<vl::app::frmSelectVL> list = qobject_cast<vl::app::frmSelectVL*>(QApplication::activeModalWidget());
-        if (m_busy || !list || !list->isVisible() || list->mblnScanInProgress)
-            return;
-        m_busy = true;
-        if (m_pick == 0) {
-            ADD_FAILURE() << "the device list opened";
-        } else if (WaitUntil([&] { return list && RowOfMAC(*list->flxVL, DeviceMAC(m_pick)) != 0; }, 10000)) {
-            ClickRowOf(*list, m_pick);
-            list->cmdSelect->click();
-        }
-        if (list && !list->Unloaded())
-            list->cmdCancel_Click();
-        m_busy = false;
-    }
-
-    int m_pick;
-    QTimer m_poll;
-    bool m_busy = false;
-};
 
 // How the connection changes while the question waits.
 enum class Change {
@@ -102,54 +39,33 @@ enum class Change {
     SameUnit,     // the unit stops and comes back; the program connects to it again by itself
 };
 
-class ConnectionChangeTest : public ::testing::Test {
+class ConnectionChangeTest : public MainWindowOnSimulator {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.IsValid());
-        vl::link::SetTimings(ShortLinkTimings());
-        // Devices that answer the device list's discovery too.
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
-        config.wepKeySize = 64;
-        first = &simulator.AddDevice(config);
-        second = &simulator.AddDevice(vl::sim::DeviceConfig::ForIndex(1));
-        QString error;
-        ASSERT_TRUE(simulator.Start(&error)) << error.toStdString();
-    }
-
-    void TearDown() override
-    {
-        lists.reset();
-        window.reset();
-        simulator.Stop();
-        vl::link::ResetTimings();
+        MainWindowOnSimulator::SetUp();
+        first = &AddUnit(1, [](vl::sim::DeviceConfig& config) { config.wepKeySize = 64; });
+        second = &AddUnit(2);
+        ASSERT_NO_FATAL_FAILURE(StartUnits());
     }
 
     // The program started as the operator starts it: with the first unit's address when it comes
     // back by itself, else through the device list, where the first unit is picked.
     void Start(Change change)
     {
-        const QString commandLine = change == Change::SameUnit ? QStringLiteral("nss sip") + DeviceIP(1)
-                                                                : QStringLiteral("nss");
-        ASSERT_TRUE(vl::app::ReadCommandLine(commandLine, vl::app::ProgramSwitches()));
-        lists.emplace(change == Change::AnotherUnit ? 1 : 0);
-        window = std::make_unique<frmMain>();
-        window->show();
-        window->Form_Activate();
+        if (change == Change::SameUnit) {
+            ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss sip") + DeviceIP(1)));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+        }
         ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000)) << "the first unit did not connect";
         // From now on the list, whenever it opens, takes the second unit; with the first unit's
         // address the program never opens it.
-        lists.emplace(change == Change::AnotherUnit ? 2 : 0);
+        AnswerTheListWith(change == Change::AnotherUnit ? EveryDeviceList::Pick(2)
+                                                        : std::function<void(vl::app::frmSelectVL&)>());
         firstFlash = first->GetFlash().Bytes();
         secondFlash = second->GetFlash().Bytes();
         second->ClearLog();
-    }
-
-    bool ConnectedTo(int n) const
-    {
-        const clsEthernetController* vl = window->gobjVL();
-        return vl && vl->ConnectionState() == vlConnected && window->StatusText(2) == QLatin1String("Initialized")
-            && vl->Parameter_1()->strIP_Address() == DeviceIP(n);
     }
 
     // What happens while the box is open: the first unit stops, and the connection changes as the
@@ -182,13 +98,6 @@ protected:
             EXPECT_FALSE(codes.contains(code)) << "the second unit received command " << code;
         EXPECT_EQ(second->GetFlash().Bytes(), secondFlash) << "the second unit's flash";
         EXPECT_EQ(first->GetFlash().Bytes(), firstFlash) << "the first unit's flash";
-    }
-
-    void Choose(const char* item)
-    {
-        auto* action = window->findChild<QAction*>(QString::fromLatin1(item));
-        ASSERT_NE(action, nullptr) << item;
-        action->trigger();
     }
 
     // The Serial panel of the first unit, port 1 listening on a reserved port.
@@ -228,13 +137,8 @@ protected:
         ASSERT_EQ(profiles->currentText(), QStringLiteral("Asks"));
     }
 
-    ProgramTestHome home;
-    ScriptedMsgBoxes boxes;
-    vl::sim::Simulator simulator;
     vl::sim::Device* first = nullptr;
     vl::sim::Device* second = nullptr;
-    std::unique_ptr<frmMain> window;
-    std::optional<EveryDeviceList> lists;
     QByteArray firstFlash;
     QByteArray secondFlash;
 };

@@ -317,7 +317,9 @@ const ResultCase kResultCases[] = {
          t.devices.back()->GetFlash().Erase(vl::protocol::Area_Par2);
      },
      {}, true, false, vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText,
-     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Memory Fault Error)"}, true},
+     {kAttemptLine, "Not flashed: memory fault, the unit has no valid parameter set and needs its factory defaults - "
+                    "VL_315A.mem"},
+     true},
     {"NoImage", [](FirmwareUpdateTest&) {}, {}, true, false, "File Error",
      "An error has occured opening the flash file!\r\nPlease try again.",
      {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (File Error)"}, false},
@@ -338,7 +340,10 @@ const ResultCase kResultCases[] = {
          t.controller->GeneralInformation()->set_lngDirection(1);
          t.boxes.expect(QStringLiteral("over a wireless connection can cause catastrophic results!"), vbNo);
      },
-     true, false, nullptr, nullptr, {kAttemptLine}, false},
+     true, false, nullptr, nullptr,
+     {kAttemptLine, "Not flashed: the unit's firmware is older than 3.0x and it was found over a wireless link - "
+                    "VL_315A.mem"},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(

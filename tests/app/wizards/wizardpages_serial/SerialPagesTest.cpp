@@ -1,5 +1,7 @@
 #include "SerialPagesFixture.h"
 
+#include "editor/SerialPortNumbers.h"
+
 #include "tests/support/AddressEntryRows.h"
 
 #include <span>
@@ -47,19 +49,25 @@ TEST(SerialPageRules, PortNumbers)
         PortCheck check;
         qint32 port;
     };
+    // The one port rule of every window that writes a serial port: plain digits, 1 to 65535.
     const std::vector<Case> cases = {
-        {"10000", PortCheck::Accepted, 10000},
-        {"10001", PortCheck::AboveMaximum, 0},
+        {"65535", PortCheck::Accepted, 65535},
+        {"65536", PortCheck::AboveMaximum, 0},
         {"99999999999999999999", PortCheck::AboveMaximum, 0},
         {"1024", PortCheck::Accepted, 1024},
+        {"01024", PortCheck::Accepted, 1024},
         {"1023", PortCheck::Reserved, 1023},
         {"1", PortCheck::Reserved, 1},
         {"0", PortCheck::Invalid, 0},
         {"-0", PortCheck::Invalid, 0},
-        {"-1", PortCheck::BelowZero, 0},
+        {"-1", PortCheck::Invalid, 0},
         {"abc", PortCheck::Invalid, 0},
         {"", PortCheck::Invalid, 0},
-        {" 3001 ", PortCheck::Accepted, 3001},
+        {" 3001 ", PortCheck::Invalid, 0},
+        {"+80", PortCheck::Invalid, 0},
+        {"1023.6", PortCheck::Invalid, 0},
+        {"1e3", PortCheck::Invalid, 0},
+        {"&H50", PortCheck::Invalid, 0},
     };
     for (const Case& c : cases) {
         const PortVerdict verdict = CheckPortNumber(QString::fromLatin1(c.text));
@@ -390,17 +398,21 @@ TEST_F(PortPageTest, PortChecks)
         std::optional<qint32> stored;
     };
     const std::vector<Case> cases = {
-        {"10000", nullptr, vbOK, 10000},
-        {"10001", "greater than 10,000!", vbOK, std::nullopt},
-        {"-1", "less than 0!", vbOK, std::nullopt},
+        {"65535", nullptr, vbOK, 65535},
+        {"65536", "greater than 65,535!", vbOK, std::nullopt},
+        {"-1", "invalid port number!", vbOK, std::nullopt},
         {"0", "invalid port number!", vbOK, std::nullopt},
         {"abc", "invalid port number!", vbOK, std::nullopt},
         {"", "invalid port number!", vbOK, std::nullopt},
         {"30.5", "invalid port number!", vbOK, std::nullopt},
+        {"1023.6", "invalid port number!", vbOK, std::nullopt},
+        {"1e3", "invalid port number!", vbOK, std::nullopt},
+        {" 80", "invalid port number!", vbOK, std::nullopt},
+        {"+80", "invalid port number!", vbOK, std::nullopt},
         {"1024", nullptr, vbOK, 1024},
+        {"80", "are reserved for various protocols.", vbYes, 80},
         {"1023", "are reserved for various protocols.", vbNo, std::nullopt},
         {"1023", "are reserved for various protocols.", vbYes, 1023},
-        {" 4000 ", nullptr, vbOK, 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -427,7 +439,7 @@ TEST_F(PortPageTest, PortChecks)
     // The boxes' kinds and titles.
     const std::vector<MsgBoxCall>& shown = boxes.shown();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front().prompt, QStringLiteral("You have entered a port number greater than 10,000!"));
+    EXPECT_EQ(shown.front().prompt, QStringLiteral("You have entered a port number greater than 65,535!"));
     EXPECT_EQ(shown.front().style, vbCritical | vbOKOnly);
     EXPECT_EQ(shown.front().title, QStringLiteral("Vantelo"));
     EXPECT_EQ(shown.back().prompt, QStringLiteral("Port numbers between 0 and 1024 are reserved for various protocols.") +

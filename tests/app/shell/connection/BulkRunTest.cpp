@@ -1,0 +1,369 @@
+// A bulk firmware update run through the main window, as the operator starts it from the device
+// list, over simulated units in this process. A run flashes the chosen image, with each unit's
+// own settings, into each listed unit once and nothing else; each target ends with one log line
+// that tells what came of it, and nothing waits for an operator. Each row is a situation that
+// used to break that: it checks every unit's flash and the log line by line.
+
+#include "tests/app/shell/connection/MainWindowOnSimulator.h"
+
+#include "program/AppState.h"
+#include "program/BulkUpdateLog.h"
+#include "program/ConnectionFlow.h"
+#include "utilities/FirmwarePanel.h"
+
+#include "sim/Fault.h"
+#include "sim/FlashRecords.h"
+#include "tests/support/ImageFiles.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidgetSelectionRange>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+using vl::sim::FlashRecords;
+
+constexpr int kMainPages = 6;
+const QString kImageName = QStringLiteral("VL_316A.mem");
+const QString kCompletedText = QStringLiteral("The Bulk Firmware Update Utility has completed!");
+
+class BulkRunTest;
+
+// One situation: how the units are made, what happens before and during the run, and what the
+// run must leave.
+struct BulkRow {
+    const char* name;
+    // Unit n's configuration, before the units start.
+    std::function<void(int n, vl::sim::DeviceConfig&)> configure;
+    // After the program started and before the run: may connect, pick, change units.
+    std::function<void(BulkRunTest&)> before;
+    std::vector<int> targets;  // the units whose rows are chosen in the list, in list order
+    // While the run goes on (called every 10 ms until it returns true).
+    std::function<bool(BulkRunTest&)> during;
+    // The log lines after "BFU Started" and the image line, and the units left untouched.
+    std::function<QStringList(BulkRunTest&)> log;
+    std::set<int> untouched;
+    bool completes = true;  // the run ends with its completion box
+};
+
+void PrintTo(const BulkRow& row, std::ostream* os) { *os << row.name; }
+
+QStringList Attempted(int n) { return {QStringLiteral("Attempting connection -  ") + DeviceIP(n)}; }
+
+QStringList Connected(int n) { return {QStringLiteral("Connect to Address - ") + DeviceIP(n) + QStringLiteral(" - Successful")}; }
+
+QStringList Downloaded()
+{
+    return {QStringLiteral("Attempting to download firmware - ") + kImageName,
+            QStringLiteral("Download successful - ") + kImageName};
+}
+
+QStringList FlashedLines(int n) { return Attempted(n) + Connected(n) + Downloaded(); }
+
+class BulkRunTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<BulkRow> {
+public:
+    void SetUp() override
+    {
+        MainWindowOnSimulator::SetUp();
+        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+        image = ImageFileBytes(kMainPages * 256);
+        ASSERT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/") + kImageName), image));
+        // No window of the link's own may open during a run.
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->inherits("vl::link::frmLogin")) {
+                    ADD_FAILURE() << "the login window opened during the run";
+                    static_cast<QDialog*>(w)->reject();
+                }
+            }
+        });
+        watch.start(20);
+    }
+
+    void TearDown() override
+    {
+        watch.stop();
+        MainWindowOnSimulator::TearDown();
+    }
+
+    // The list script of the run's start: bulk mode, the rows of `units` (adjacent in the list),
+    // the image, `password`, Update. Every unit's flash is noted just before.
+    std::function<void(vl::app::frmSelectVL&)> StartRun(std::vector<int> units, QString password = {},
+                                                          std::vector<QString> macs = {})
+    {
+        return [this, units, password, macs](vl::app::frmSelectVL& list) {
+            for (const int n : units)
+                if (!EveryDeviceList::WaitUntilListed(list, n))
+                    return;
+            list.optSelectionMode[3]->click();
+            list.optBFU[0]->click();
+            std::vector<int> rows;
+            for (std::size_t i = 0; i < units.size(); ++i)
+                rows.push_back(RowOfMAC(*list.flxVL, i < macs.size() ? macs[i] : DeviceMAC(units[i])));
+            const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+            ASSERT_GT(*low, 0);
+            ASSERT_EQ(*high - *low + 1, static_cast<int>(rows.size())) << "the rows are not adjacent";
+            list.flxVL->clearSelection();
+            list.flxVL->setRangeSelected(QTableWidgetSelectionRange(*low - 1, 0, *high - 1, list.flxVL->columnCount() - 1),
+                                         true);
+            list.cboFirmwareImage->setCurrentIndex(list.cboFirmwareImage->findText(QStringLiteral("VL 3.16A")));
+            ASSERT_GE(list.cboFirmwareImage->currentIndex(), 0);
+            list.txtPassword->setText(password);
+            NoteFlashes();
+            list.cmdUpdate->click();
+        };
+    }
+
+    void NoteFlashes()
+    {
+        for (int n = 1; n <= simulator.Count(); ++n)
+            before[n] = Unit(n).GetFlash().Bytes();
+    }
+
+    // The log's lines without their times.
+    QStringList LogLines() const
+    {
+        QFile file(vl::app::BFUState().gstrBFULogFile);
+        QStringList lines;
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << line.mid(11).trimmed();
+        return lines;
+    }
+
+    bool LogHas(const QString& line) const { return LogLines().contains(line); }
+
+    void ExpectFlashed(int n)
+    {
+        SCOPED_TRACE("unit " + std::to_string(n));
+        const QByteArray main = *Unit(n).GetFlash().Read(proto::kMainBase, kMainPages * 256);
+        EXPECT_EQ(main, image.mid(kFileMainOffset, kMainPages * 256)) << "the image's MAIN pages";
+        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Par1).left(512), before[n].mid(16384, 512))
+            << "the unit's own parameter record";
+        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Boot), before[n].left(16384)) << "the unit's own boot area";
+    }
+
+    QByteArray image;
+    std::map<int, QByteArray> before;
+    QTimer watch;
+};
+
+TEST_P(BulkRunTest, FlashesTheImageIntoEachListedUnitOnceWithOneTruthfulLineEach)
+{
+    const BulkRow& row = GetParam();
+    for (int n = 1; n <= 3; ++n)
+        AddUnit(n, [&](vl::sim::DeviceConfig& config) {
+            if (row.configure)
+                row.configure(n, config);
+        });
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    if (row.before) {
+        ASSERT_NO_FATAL_FAILURE(row.before(*this));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), StartRun(row.targets)));
+    }
+    if (row.completes)
+        boxes.expect(kCompletedText);
+    ASSERT_TRUE(WaitUntil([] { return vl::app::BFUState().gblnBFURunning; }, 20000)) << "the run did not start";
+    // Later openings of the list (after the run) only close it.
+    AnswerTheListWith([](vl::app::frmSelectVL&) {});
+
+    bool during = !row.during;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (!during)
+                during = row.during(*this);
+            return !vl::app::BFUState().gblnBFURunning;
+        },
+        60000))
+        << LogLines().join(QLatin1Char('\n')).toStdString();
+
+    const QStringList expected =
+        QStringList{QStringLiteral("BFU Started"),
+                    QStringLiteral("Firmware image - ") + QDir::toNativeSeparators(home.FilePath(QStringLiteral("ImageData/") + kImageName))}
+        + row.log(*this);
+    EXPECT_EQ(LogLines().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    for (const int n : row.targets)
+        if (!row.untouched.count(n))
+            ExpectFlashed(n);
+    for (const int n : row.untouched)
+        EXPECT_EQ(Unit(n).GetFlash().Bytes(), before[n]) << "unit " << n << " was written";
+}
+
+// Connects to unit 1 through the list, then runs `step` on the connected window and asks for a
+// rescan, where the run over `targets` starts.
+std::function<void(BulkRunTest&)> AfterASingleConnection(std::function<void(BulkRunTest&)> step,
+                                                         std::vector<int> targets)
+{
+    return [step, targets](BulkRunTest& t) {
+        auto picks = std::make_shared<int>(0);
+        auto start = t.StartRun(targets);
+        t.StartProgram(QStringLiteral("nss"), [picks, start](vl::app::frmSelectVL& list) {
+            if ((*picks)++ == 0)
+                EveryDeviceList::Pick(1)(list);
+            else
+                start(list);
+        });
+        ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1); }, 20000));
+        step(t);
+        t.Choose("mnuFileScanForVLs");
+    };
+}
+
+const BulkRow kRows[] = {
+    // The restore box ticked on the Flash Utility panel for unit 1 and the panel left: the run
+    // writes each unit's own settings, never the image's factory defaults.
+    {"RestoreBoxLeftTicked", {},
+     AfterASingleConnection(
+         [](BulkRunTest& t) {
+             t.Choose("mnuViewFlashUtility");
+             t.boxes.expect(QString::fromLatin1(vl::app::kRestoreFactoryDefaultsText));
+             t.window->Firmware()->FU_chkRestoreFactoryDefaults->click();
+             t.Choose("mnuViewGeneralInformation");
+         },
+         {2, 3}),
+     {2, 3}, {}, [](BulkRunTest&) { return FlashedLines(2) + FlashedLines(3) + QStringList{"BFU Complete"}; }, {}},
+    // Unit 1 chosen with Select while a scan ran (the list's close waits for the scan), then a
+    // run started in the same opening: unit 1 is not connected, let alone flashed.
+    {"DeviceChosenDuringAScanThenARun", {},
+     [](BulkRunTest& t) {
+         auto start = t.StartRun({2, 3});
+         t.StartProgram(QStringLiteral("nss"), [start](vl::app::frmSelectVL& list) {
+             if (!EveryDeviceList::WaitUntilListed(list, 1))
+                 return;
+             // What Select leaves while the close waits for the scan.
+             vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = DeviceIP(1);
+             vl::app::ProgramConnectionGlobals().gudtSelectedVL.MAC = DeviceMAC(1);
+             start(list);
+         });
+     },
+     {2, 3}, {}, [](BulkRunTest&) { return FlashedLines(2) + FlashedLines(3) + QStringList{"BFU Complete"}; },
+     {1}},
+    // Unit 2's channel is not in its card's list: the run keeps it and says so.
+    {"AChannelTheCardLacks",
+     [](int n, vl::sim::DeviceConfig& config) {
+         if (n == 2) {
+             config.channel = 6;
+             config.channelList = 0x1F;  // channels 1-5
+         }
+     },
+     {}, {2, 3}, {},
+     [](BulkRunTest&) {
+         return Attempted(2) + Connected(2) + QStringList{"Channel 6 kept: the wireless card does not list it"}
+              + Downloaded() + FlashedLines(3) + QStringList{"BFU Complete"};
+     },
+     {}},
+    // Unit 3 leaves; another unit takes its address. Its row, Offline, still names unit 3.
+    {"AnOfflineRowWhoseAddressAnotherUnitNowHolds", {},
+     [](BulkRunTest& t) {
+         const QString listed = DeviceMAC(3);
+         const QString spare = QStringLiteral("02:56:58:AA:BB:CC");
+         auto start = t.StartRun({2, 3}, {}, {DeviceMAC(2), listed});
+         t.StartProgram(QStringLiteral("nss"), [&t, listed, spare, start](vl::app::frmSelectVL& list) {
+             if (!EveryDeviceList::WaitUntilListed(list, 3))
+                 return;
+             t.Unit(3).PowerOff();
+             ASSERT_TRUE(WaitUntil([&] { return list.flxVL->TextMatrix(RowOfMAC(*list.flxVL, listed), 0) == "Offline"; },
+                                   20000));
+             // The spare: the same address, its own MAC in its boot block.
+             QByteArray boot = t.Unit(3).GetFlash().Area(proto::Area_Boot);
+             const QByteArray mac = QByteArray::fromHex(spare.toLatin1().replace(":", ""));
+             boot.replace(256, mac.size(), mac);
+             ASSERT_TRUE(t.Unit(3).GetFlash().Erase(proto::Area_Boot));
+             ASSERT_TRUE(t.Unit(3).GetFlash().Program(proto::kBootBase, boot));
+             ASSERT_TRUE(t.Unit(3).PowerOn());
+             ASSERT_TRUE(WaitUntil([&] { return RowOfMAC(*list.flxVL, spare) != 0; }, 20000));
+             start(list);
+         });
+     },
+     {2, 3}, {},
+     [](BulkRunTest&) {
+         return FlashedLines(2) + Attempted(3) + Connected(3)
+              + QStringList{QStringLiteral("Not flashed: the unit at %1 is 02:56:58:AA:BB:CC, not the listed %2")
+                                .arg(DeviceIP(3), DeviceMAC(3)),
+                            "BFU Complete"};
+     },
+     {3}},
+    // The operator chooses Scan for VL's while the run connects to unit 3 (slow to answer).
+    {"ScanMidRun", {},
+     [](BulkRunTest& t) {
+         t.Unit(3).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=20,value=800")));
+         t.StartProgram(QStringLiteral("nss"), t.StartRun({2, 3}));
+     },
+     {2, 3},
+     [](BulkRunTest& t) {
+         if (!t.LogHas(Attempted(3).front()))
+             return false;
+         t.Choose("mnuFileScanForVLs");
+         return true;
+     },
+     [](BulkRunTest&) {
+         return FlashedLines(2) + Attempted(3)
+              + QStringList{QStringLiteral("Not flashed: the run was stopped - ") + DeviceIP(3),
+                            "BFU Stopped by Scan for VL's"};
+     },
+     {3}, false},
+    // Unit 2 is protected and the run has no password: its login fails, no window asks.
+    {"AProtectedUnitWithAnEmptyRunPassword",
+     [](int n, vl::sim::DeviceConfig& config) {
+         if (n == 2) {
+             config.passwordStatus = 1;
+             config.password = QStringLiteral("secret");
+         }
+     },
+     {}, {2, 3}, {},
+     [](BulkRunTest&) {
+         return Attempted(2) + QStringList{"Unit failed login: it is protected and the run has no password"}
+              + FlashedLines(3) + QStringList{"BFU Complete"};
+     },
+     {2}},
+    // The operator's last single connection was over the radio; unit 2 has old firmware and was
+    // found on the wired side: no question, it is flashed.
+    {"TheWirelessDirectionOfTheLastSingleConnection",
+     [](int n, vl::sim::DeviceConfig& config) {
+         if (n == 2)
+             config.firmwareVersion = QStringLiteral("2.20");
+     },
+     AfterASingleConnection(
+         [](BulkRunTest&) { vl::app::ProgramConnectionGlobals().gudtSelectedVL.Direction = QStringLiteral("Wireless"); },
+         {2, 3}),
+     {2, 3}, {}, [](BulkRunTest&) { return FlashedLines(2) + FlashedLines(3) + QStringList{"BFU Complete"}; }, {}},
+    // Unit 2 runs from its backup parameter set: not flashed, and the line says why.
+    {"ABackupSetUnit", {},
+     [](BulkRunTest& t) {
+         ASSERT_TRUE(t.Unit(2).GetFlash().Erase(proto::Area_Par1));
+         t.Unit(2).Reboot();
+         ASSERT_TRUE(WaitUntil([&t] { return t.Unit(2).IsOn(); }, 5000));
+         ASSERT_TRUE(t.Unit(2).Record().runsFromBackup);
+         t.StartProgram(QStringLiteral("nss"), t.StartRun({2, 3}));
+     },
+     {2, 3}, {},
+     [](BulkRunTest&) {
+         return Attempted(2) + Connected(2)
+              + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
+                            QString::fromLatin1(vl::app::kBackupSetNotFlashedLine) + QStringLiteral(" - ") + kImageName}
+              + FlashedLines(3) + QStringList{"BFU Complete"};
+     },
+     {2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, BulkRunTest, ::testing::ValuesIn(kRows),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace vl::test
