@@ -88,6 +88,10 @@ TEST_P(NestedWriteTest, WriteInsideAStatusWaitGoesOutAfterItsReplyAndTheStatusKe
     const QString networkName = device->Record().networkName;
     // The reply comes well after the write's three refused tries when it is still on the wire.
     const int replyDelay = c.start == Start::BeforeTheReply ? 1000 : 50;
+    // The status call's own wait outlasts that delay by far, also on a loaded machine: this test
+    // is about whose reply it gets, not about its time-out.
+    timings.statusWait = 5000;
+    vl::link::SetTimings(timings);
     device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=85,times=1,value=%1").arg(replyDelay)));
 
     FlashResults result = User_Stopped;
