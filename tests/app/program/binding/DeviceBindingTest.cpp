@@ -187,6 +187,22 @@ struct LateDeviceCase {
     bool deviceWindow = false;
 };
 
+// Opens the row's window over `controller`, acts as the row says with a `connect` that brings the
+// device in (again) with values of its own, and returns the window; none when the device never
+// came in.
+std::unique_ptr<QDialog> OpenAndAct(const LateDeviceCase& row, clsEthernetController* controller, QWidget* owner,
+                                    const std::function<void()>& connect)
+{
+    std::unique_ptr<QDialog> window(row.open(controller, owner));
+    window->show();
+    bool connected = false;
+    row.act(*window, [&] {
+        connect();
+        connected = true;
+    });
+    return connected ? std::move(window) : nullptr;
+}
+
 // Opened while no device was connected (a connection attempt under way), the window shows no
 // device's values; a device that connects before the operator is done keeps its own records.
 TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnectedSince)
@@ -224,18 +240,11 @@ TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnecte
         vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = row.buildLevel;
         controller->Disconnect();
         ASSERT_FALSE(Connected());
-        const std::unique_ptr<QDialog> window(row.open(controller.get(), &owner));
-        window->show();
-        bool connected = false;
-        const auto connect = [&] {
+        const std::unique_ptr<QDialog> window = OpenAndAct(row, controller.get(), &owner, [this] {
             ASSERT_TRUE(ReconnectTo(kDeviceIP));
             LoadRecords([](clsParameter_1& par, clsBoot_Block&) { GiveTheDeviceValuesOfItsOwn(par); });
-            connected = true;
-        };
-
-        row.act(*window, connect);
-
-        ASSERT_TRUE(connected);
+        });
+        ASSERT_TRUE(window) << "the device never came in";
         EXPECT_EQ(ChangedFields(), QStringList());
         EXPECT_EQ(Par().strPassword(), "secret");
         EXPECT_EQ(Par().strPartner_Mac_Address(), "0A:10:1E:55:AA:A5");
@@ -286,18 +295,11 @@ TEST_F(DeviceBindingTest, WindowsWriteNothingIntoALaterConnectionOfTheirUnit)
         SCOPED_TRACE(row.name);
         vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = row.buildLevel;
         ASSERT_TRUE(ReconnectTo(kDeviceIP));
-        const std::unique_ptr<QDialog> window(row.open(controller.get(), &owner));
-        window->show();
-        bool reconnected = false;
-        const auto reconnect = [&] {
+        const std::unique_ptr<QDialog> window = OpenAndAct(row, controller.get(), &owner, [this] {
             ASSERT_TRUE(ReconnectTo(kDeviceIP));
             LoadRecords([](clsParameter_1& par, clsBoot_Block&) { GiveTheDeviceValuesOfItsOwn(par); });
-            reconnected = true;
-        };
-
-        row.act(*window, reconnect);
-
-        ASSERT_TRUE(reconnected);
+        });
+        ASSERT_TRUE(window) << "the device never came in";
         EXPECT_EQ(ChangedFields(), QStringList());
         EXPECT_EQ(Par().lngPassword_Status(), 1);
         EXPECT_EQ(Par().strPassword(), "secret");
