@@ -15,6 +15,12 @@ void ButtonEnterKey::Install()
 
 bool ButtonEnterKey::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Polish) {
+        // A named default (setDefault) stays: auto-default only decides what Qt picks by itself.
+        if (auto* button = qobject_cast<QPushButton*>(watched))
+            button->setAutoDefault(false);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

@@ -66,10 +66,7 @@ enum SelectionMode : int { kModeAll = 0, kModeLocal = 1, kModeManual = 2, kModeB
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = Named(new QPushButton(text, parent), QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return Named(new QPushButton(text, parent), QString::fromLatin1(name));
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text)

@@ -78,7 +78,6 @@ QComboBox* List(const QString& name, QWidget* parent)
 QPushButton* Button(const QString& caption, const QString& name, QWidget* parent, int minimumChars = 7)
 {
     auto* button = Named(new QPushButton(caption, parent), name);
-    button->setAutoDefault(false);
     button->setFocusPolicy(Qt::ClickFocus);
     const QFontMetrics metrics = button->fontMetrics();
     const int text = std::max(metrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&'))),

@@ -264,13 +264,8 @@ void frmConfigureKeys::BuildControls()
     WC_cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("WC_cmdCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {WC_cmdOK, WC_cmdCancel}) {
-        // Enter in a key box belongs to the box; neither button is the default, so Enter presses
-        // only a focused button.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        buttons->addWidget(button);
-    }
+    buttons->addWidget(WC_cmdOK);
+    buttons->addWidget(WC_cmdCancel);
     layout->addLayout(buttons);
 
     // As designed: 64-bit and ASCII, selected without running their clicks.

@@ -129,12 +129,8 @@ void frmIPConfiguration::BuildControls()
     WC_cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("WC_cmdCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {WC_cmdOK, WC_cmdCancel}) {
-        // Neither button is the default or the cancel button: Enter presses only a focused button.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        buttons->addWidget(button);
-    }
+    buttons->addWidget(WC_cmdOK);
+    buttons->addWidget(WC_cmdCancel);
     layout->addLayout(buttons);
 
     connect(WC_cmdOK, &QPushButton::clicked, this, [this] { WC_cmdOK_Click(); });

@@ -100,7 +100,6 @@ void frmWriteConfigurationFile::BuildControls()
     lblConfigurationFileName->setBuddy(txtConfigurationFileName);
     cmdChooseFileName = Named(new QPushButton(QStringLiteral("..."), frmFileChoice), QStringLiteral("cmdChooseFileName"));
     cmdChooseFileName->setToolTip(QStringLiteral("Allows you to select the location of the log file to use."));
-    cmdChooseFileName->setAutoDefault(false);
     cmdChooseFileName->setFixedWidth(std::max(32, cmdChooseFileName->sizeHint().height()));
 
     auto* frame = new QGridLayout(frmFileChoice);
@@ -114,8 +113,6 @@ void frmWriteConfigurationFile::BuildControls()
     chkAppendFile = Named(new QCheckBox(QStringLiteral("Append to file"), this), QStringLiteral("chkAppendFile"));
     cmdOK = Named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
     cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cmdCancel"));
-    cmdOK->setDefault(true);
-    cmdCancel->setAutoDefault(false);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(chkAppendFile);

@@ -134,10 +134,8 @@ frmAbout::frmAbout(QWidget* owner, DllVersionSource dllVersion, ProgramBuild ver
     Line1_1 = separator(this, "Line1_1");
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
     cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setAutoDefault(false);
 
     auto* text = new QVBoxLayout;
     text->addWidget(lblTitle);

@@ -137,7 +137,6 @@ void frmDetailedSystemInformation::BuildControls()
                                  QStringLiteral("Disabled - Auto Link Test Reporting (i.e., via the ENET interface) [99]")));
 
     cmdOK = Named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     auto* top = new QHBoxLayout;

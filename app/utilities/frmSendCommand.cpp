@@ -51,12 +51,6 @@ void frmSendCommand::BuildControls()
     Label1->setBuddy(txtCommand);
     Label3->setBuddy(txtData);
     Label2->setBuddy(txtResponse);
-    // Enter in the code box sends; no button is the default, so elsewhere Enter presses only a
-    // focused button.
-    for (QPushButton* button : {cmdSend, cmdDataClear, cmdResponseClear}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);

@@ -91,8 +91,6 @@ QPushButton* RefreshedListDialog::ListButton(const char* name, const char* capti
     auto* button = new QPushButton(QString::fromLatin1(caption), this);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(tip));
-    button->setAutoDefault(false);
-    button->setDefault(false);
     button->setMinimumSize(std::max(TwipsToPixels(kButtonWidthTwips), button->sizeHint().width()),
                            std::max(TwipsToPixels(kButtonHeightTwips), button->sizeHint().height()));
     return button;

@@ -46,7 +46,12 @@ constexpr int kPasswordBoxMinimumWidth = 240;
 
 bool PasswordMatches(const QString& typed, const QString& stored)
 {
-    return !stored.isEmpty() && typed == stored;
+    return typed == stored;
+}
+
+bool MasterPasswordMatches(const QString& typed, const QString& master)
+{
+    return !master.isEmpty() && PasswordMatches(typed, master);
 }
 
 bool FirmwareAllowsReadOnlyLogin(const QString& firmwareVersion)
@@ -108,7 +113,7 @@ void frmLogin::cmdOK_Click()
 {
     const QString typed = txtPassword->text();
     const clsParameter_1 parameters;
-    if (PasswordMatches(typed, StoredMasterPassword())) {
+    if (MasterPasswordMatches(typed, StoredMasterPassword())) {
         lngLoginMode = Master;
         accept();
         return;

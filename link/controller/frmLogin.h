@@ -32,9 +32,14 @@ private:
     void cmdOK_Click();
 };
 
-// A typed password matches a stored one when both are equal, case-sensitive; an empty stored
-// password matches nothing.
+// A typed password matches a stored read/write or read-only password when both are equal,
+// case-sensitive: an empty stored one is matched by an empty answer, so that protection switched
+// on without a password still lets the operator in.
 bool PasswordMatches(const QString& typed, const QString& stored);
+
+// The same for the master password, except that an empty one matches nothing: it would grant
+// every right to an empty answer.
+bool MasterPasswordMatches(const QString& typed, const QString& master);
 
 // True when the first four characters of the firmware version read as a number of at least
 // 2.30; text that is not a number counts as below.

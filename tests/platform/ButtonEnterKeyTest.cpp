@@ -1,9 +1,11 @@
 // Enter on a focused push button presses it; every other key, and Enter on anything else, goes on
-// as Qt would deliver it. TestMain installs the filter, as the program's main does.
+// as Qt would deliver it, to a dialog that presses only a default button it named. TestMain
+// installs the filter, as the program's main does.
 
 #include "platform/ButtonEnterKey.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,52 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LineEditKeepsItsEnter", [](KeyDialog& d) -> QWidget* { return d.box; }, Qt::Key_Return,
                 Qt::NoModifier, false, 0, 1, 1}),
     [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
+
+// A dialog whose buttons are left as Qt makes them: auto-default, so that Qt would make the first
+// the default button when the dialog opens, and a button that had the focus the default while it
+// held it.
+class UntouchedDialog : public QDialog {
+public:
+    explicit UntouchedDialog(bool secondNamedDefault)
+    {
+        box = new QCheckBox(QStringLiteral("box"), this);
+        first = new QPushButton(QStringLiteral("first"), this);
+        second = new QPushButton(QStringLiteral("second"), this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        if (secondNamedDefault)
+            second->setDefault(true);
+        show();
+        QApplication::setActiveWindow(this);
+    }
+
+    QCheckBox* box = nullptr;
+    QPushButton* first = nullptr;
+    QPushButton* second = nullptr;
+};
+
+TEST(ButtonEnterKey, EnterOffAButtonPressesOnlyADefaultTheDialogNamed)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "the second button named default" : "no default named");
+        UntouchedDialog dialog(named);
+        QSignalSpy first(dialog.first, &QAbstractButton::clicked);
+        QSignalSpy second(dialog.second, &QAbstractButton::clicked);
+        // The focus passes over the first button on its way to the box.
+        dialog.first->setFocus();
+        dialog.box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), dialog.box);
+
+        Press(dialog.box, Qt::Key_Return);
+
+        EXPECT_EQ(first.count(), 0);
+        EXPECT_EQ(second.count(), named ? 1 : 0);
+        EXPECT_FALSE(dialog.first->isDefault());
+        EXPECT_EQ(dialog.second->isDefault(), named);
+    }
+}
 
 TEST(ButtonEnterKey, AClickThatDeletesTheButtonsWindowEndsCleanly)
 {

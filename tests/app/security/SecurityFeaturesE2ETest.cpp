@@ -1,7 +1,7 @@
 // Tools > Security Features in the program's main window, against a vexlo-sim device: the
-// passwords set there reach the device with Save Settings and decide the next login; the master
-// password stands in for either old password; the lock-out warning and the login-control refusal
-// come where the operator would meet them.
+// passwords set there reach the device with Save Settings and decide the next login (an empty
+// read/write password too); the master password stands in for either old password; the lock-out
+// warning and the login-control refusal come where the operator would meet them.
 
 #include "tests/app/e2e/ProgramE2ETest.h"
 #include "tests/app/e2e/SimProcess.h"
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <vector>
 
 namespace vl::test {
 namespace {
@@ -38,6 +41,8 @@ namespace {
 using vl::app::frmSetPassword;
 
 // Types `password` into each login dialog that opens, from a timer inside the dialog's own loop.
+// A dialog still open after the answer was refused is cancelled, and so is the window the
+// program opens next (the device list), so that the test ends.
 class LoginTyper {
 public:
     explicit LoginTyper(QString password) : m_password(std::move(password))
@@ -45,9 +50,19 @@ public:
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* login = QApplication::activeModalWidget();
+            if (login && m_refused) {
+                login->close();
+                return;
+            }
             auto* box = login && login->objectName() == QLatin1String("frmLogin") ? login->findChild<QLineEdit*>() : nullptr;
             if (!box)
                 return;
+            if (login == m_answered) {
+                m_refused = true;
+                login->close();
+                return;
+            }
+            m_answered = login;
             ++m_logins;
             QTest::keyClicks(box, m_password);
             QTest::keyClick(box, Qt::Key_Return);
@@ -59,6 +74,8 @@ public:
 private:
     QString m_password;
     QTimer m_timer;
+    QPointer<QWidget> m_answered;
+    bool m_refused = false;
     int m_logins = 0;
 };
 
@@ -184,6 +201,69 @@ TEST_F(SecurityFeaturesE2ETest, MasterPasswordReplacesBothPasswordsAndTheWiredSi
     EXPECT_EQ(Par().lngLogin_Dialog_Control(), 2);
     EXPECT_EQ(typer.Logins(), 1);
 }
+
+// Protection switched on without a read/write password, in the two ways the window allows: the
+// saved device then opens to an empty answer at the login, with read/write rights.
+struct EmptyPasswordCase {
+    const char* name;
+    std::function<void(frmSetPassword&)> script;
+    std::vector<Box> boxes;
+    QString readOnly;
+};
+
+void PrintTo(const EmptyPasswordCase& row, std::ostream* os) { *os << row.name; }
+
+class EmptyPasswordE2ETest : public SecurityFeaturesE2ETest, public ::testing::WithParamInterface<EmptyPasswordCase> {};
+
+TEST_P(EmptyPasswordE2ETest, TheSavedDeviceOpensToAnEmptyAnswer)
+{
+    const EmptyPasswordCase& c = GetParam();
+    vl::link::SetTimings(ReconnectTimings());
+    StartSim({QStringLiteral("--reboot-ms"), QStringLiteral("500")});
+    StartProgram(QStringLiteral("nss sip10.77.0.11"));
+    ASSERT_TRUE(WaitForInitialized());
+    ASSERT_EQ(window->gobjVL()->Get_LogInMode(), Read_Write);
+
+    for (const Box& box : c.boxes)
+        boxes.expect(box.text, box.answer);
+    ASSERT_TRUE(ChooseSecurityFeatures(c.script));
+    ExpectShown(boxes.shown(), c.boxes);
+    EXPECT_EQ(Par().lngPassword_Status(), 1);
+    EXPECT_EQ(Par().strPassword(), QString());
+    EXPECT_EQ(Par().strPassword_Read_Only(), c.readOnly);
+
+    LoginTyper typer{QString()};
+    Item("mnuCommandsSaveSettings")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return typer.Logins() > 0 && Initialized(); }, kConnectLimitMs))
+        << "no login after the save; simulator: " << sim->Output().toStdString();
+    EXPECT_EQ(typer.Logins(), 1);
+    EXPECT_EQ(window->gobjVL()->Get_LogInMode(), Read_Write);
+    EXPECT_TRUE(Item("mnuToolsSetPassword")->isEnabled());
+    EXPECT_EQ(Par().lngPassword_Status(), 1);
+    EXPECT_EQ(Par().strPassword(), QString());
+    EXPECT_EQ(Par().strPassword_Read_Only(), c.readOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmptyPasswordE2ETest,
+    ::testing::Values(
+        EmptyPasswordCase{"NothingTyped",
+                          [](frmSetPassword& d) {
+                              d.chkEnablePassword->click();
+                              d.cmdOK->click();
+                          },
+                          {},
+                          QString()},
+        // Typing only in the read-only frame asks about the empty read/write password.
+        EmptyPasswordCase{"BlankReadWriteConfirmed",
+                          [](frmSetPassword& d) {
+                              d.chkEnablePassword->click();
+                              TypePair(d, RO, QStringLiteral("Reader-2"));
+                              d.cmdOK->click();
+                          },
+                          {BlankQuestion(RW, vbYes)},
+                          QStringLiteral("Reader-2")}),
+    [](const ::testing::TestParamInfo<EmptyPasswordCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test

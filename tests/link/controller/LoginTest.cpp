@@ -20,7 +20,8 @@ namespace {
 
 using vl::link::frmLogin;
 
-// Works the modal login dialog from a timer: each step runs on the open dialog, one per tick.
+// Works the modal login dialog from a timer: each step runs on the open dialog, one per tick; a
+// dialog still open after the last step is cancelled, and the test fails.
 class LoginDriver {
 public:
     using Step = std::function<void(frmLogin&)>;
@@ -41,8 +42,14 @@ private:
     void tick()
     {
         auto* dialog = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || m_steps.isEmpty())
+        if (!dialog || !dialog->isVisible())
             return;
+        if (m_steps.isEmpty()) {
+            // A login the steps did not end would wait for the operator.
+            ADD_FAILURE() << "the login dialog is still open after the last step";
+            dialog->reject();
+            return;
+        }
         if (shown++ == 0) {
             title = dialog->windowTitle();
             label = dialog->lblPasswordMessage->text();
@@ -109,8 +116,15 @@ const LoginCase kLogins[] = {
     {"DialogWrongThenRight", kProtected, "3.15", "", {TypeAndClickOK("nope"), TypeAndClickOK("RwPass")}, 1, Read_Write},
     {"DialogCancel", kProtected, "3.15", "", {ClickCancel()}, 0, Failed_Login},
     {"DialogWindowClosed", kProtected, "3.15", "", {CloseWindow()}, 0, Failed_Login},
-    {"DialogEmptyMasterGrantsNothing", Protection(1, "RwPass"), "3.15", "",
+    // An empty stored read/write or read-only password is matched by an empty answer (protection
+    // switched on without a password); an empty master password grants nothing.
+    {"DialogEmptyMasterGrantsNothing", Protection(1, "RwPass", "RoPass"), "3.15", "",
      {TypeAndClickOK(""), ClickCancel()}, 1, Failed_Login},
+    {"DialogEmptyReadWriteRefusesATextThenMatchesAnEmptyAnswer", Protection(1, "", "RoPass", "MasterPass"), "3.15", "",
+     {TypeAndClickOK("RwPass"), TypeAndPressEnter("")}, 1, Read_Write},
+    {"DialogEmptyReadOnlyMatchesAnEmptyAnswer", Protection(1, "RwPass", "", "MasterPass"), "3.15", "",
+     {TypeAndClickOK("")}, 0, Read_Only},
+    {"DialogNothingStoredGivesReadWrite", Protection(1, ""), "3.15", "", {TypeAndClickOK("")}, 0, Read_Write},
 };
 
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }

@@ -1,8 +1,9 @@
 // Enter on a focused push button, in each of the program's windows and panels, presses that button
-// as a click does, and no other: a dialog's default button in particular stays unpressed. The
-// windows open over a controller connected to a simulated device, so that the panels load and
-// enable their buttons. A few rows then show what such a press does, and that a box keeps its
-// own Enter.
+// as a click does, and no other; Enter on any other control presses no button at all (only the
+// login's password box gives its Enter to OK). The windows open over a controller connected to a
+// simulated device, so that the panels load and enable their buttons. A few rows then show what
+// such a press does, that a box keeps its own Enter, and that Enter in the Options dialog changes
+// neither the options nor the unit's record.
 
 #include "devicelist/frmManualIP.h"
 #include "devicelist/frmSelectVL.h"
@@ -30,6 +31,8 @@
 #include "wizards/WizardPanel.h"
 #include "wizards/clsWizard.h"
 
+#include "controller/frmLogin.h"
+
 #include "tests/app/ProgramTestHome.h"
 #include "tests/app/editor/EditorOnSimDevice.h"
 #include "tests/support/PassThroughPages.h"
@@ -46,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -54,6 +58,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 namespace vl::test {
@@ -215,46 +221,76 @@ void Focus(QWidget* widget)
 struct WindowCase {
     const char* name;
     std::function<QWidget*(ButtonEnterKeyWindowsTest&)> open;
+    // Controls whose Enter the window gives to a button: control name, button name.
+    std::vector<std::pair<QString, QString>> enterPresses = {};
 };
+
+void PrintTo(const WindowCase& row, std::ostream* os) { *os << row.name; }
+
+std::string Describe(const QWidget* control)
+{
+    std::string text = std::string(control->metaObject()->className()) + " " + control->objectName().toStdString();
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+        text += " \"" + button->text().toStdString() + "\"";
+    return text;
+}
+
+// Opens the row's window with its buttons' handlers left out: the test sees the clicks
+// themselves, and no button's handler opens a box or closes the window between two presses.
+QWidget* OpenWithoutButtonHandlers(ButtonEnterKeyWindowsTest& f, const WindowCase& row, QList<QPushButton*>& buttons)
+{
+    QWidget* opened = row.open(f);
+    if (!opened)
+        return nullptr;
+    opened->show();
+    buttons = opened->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+    return opened;
+}
+
+// Focuses `control`, presses Enter on it and expects a click of `pressed` alone, or of no
+// button when it is null.
+void ExpectEnterClicksOnly(QWidget* control, const QList<QPushButton*>& buttons, const QPushButton* pressed)
+{
+    SCOPED_TRACE(Describe(control));
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    for (QPushButton* each : buttons)
+        clicks.push_back(std::make_unique<QSignalSpy>(each, &QAbstractButton::clicked));
+    Focus(control);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+
+    QTest::keyClick(control, Qt::Key_Return);
+
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(clicks[static_cast<std::size_t>(i)]->count(), buttons[i] == pressed ? 1 : 0) << Describe(buttons[i]);
+}
 
 class EveryButtonTest : public ButtonEnterKeyWindowsTest, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(EveryButtonTest, EnterOnTheFocusedButtonClicksItAndNoOther)
 {
-    QWidget* opened = GetParam().open(*this);
+    QList<QPushButton*> buttons;
+    QWidget* opened = OpenWithoutButtonHandlers(*this, GetParam(), buttons);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(opened, nullptr);
-    opened->show();
-    const QList<QPushButton*> buttons = opened->findChildren<QPushButton*>();
-    // What a click would do is left out: the test sees the click itself, and no handler opens a
-    // box or closes the window between two presses.
-    for (QPushButton* button : buttons)
-        QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
     int pressed = 0;
     for (QPushButton* button : buttons) {
         if (!button->isEnabled() || !button->isVisible())
             continue;
-        SCOPED_TRACE(button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"");
-        std::vector<std::unique_ptr<QSignalSpy>> clicks;
-        for (QPushButton* each : buttons)
-            clicks.push_back(std::make_unique<QSignalSpy>(each, &QAbstractButton::clicked));
-        Focus(button);
-        ASSERT_EQ(QApplication::focusWidget(), button);
-
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-
-        for (qsizetype i = 0; i < buttons.size(); ++i)
-            EXPECT_EQ(clicks[static_cast<std::size_t>(i)]->count(), buttons[i] == button ? 1 : 0)
-                << buttons[i]->objectName().toStdString();
+        ExpectEnterClicksOnly(button, buttons, button);
+        if (HasFatalFailure())
+            return;
         ++pressed;
     }
     EXPECT_GT(pressed, 0) << "no button to press";
     EXPECT_TRUE(opened->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, EveryButtonTest,
-    ::testing::Values(
+// Every window and panel of the program that holds a push button or a control Enter could reach one from.
+const std::vector<WindowCase>& Windows()
+{
+    static const std::vector<WindowCase> windows{
         WindowCase{"About",
                    [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
                        return f.Keep(std::make_unique<frmAbout>(&f.owner, DllVersionOf(f.Controller())));
@@ -360,7 +396,10 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         WindowCase{"SendCommand",
                    [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
-                       return f.Keep(std::make_unique<frmSendCommand>(f.Controller(), &f.owner));
+                       auto* form = f.Keep(std::make_unique<frmSendCommand>(f.Controller(), &f.owner));
+                       // A code the device answers, for Enter in the code box to send.
+                       form->txtCommand->setText(QString::number(vl::protocol::Cmd_GeneralInformation, 16));
+                       return form;
                    }},
         WindowCase{"PeerList",
                    [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
@@ -402,8 +441,84 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"SecurityFeatures",
                    [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
                        return f.Keep(std::make_unique<frmSetPassword>(f.Controller(), &f.owner));
-                   }}),
-    [](const ::testing::TestParamInfo<WindowCase>& row) { return std::string(row.param.name); });
+                   }},
+        WindowCase{"SecurityFeaturesProtected",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
+                       auto* dialog = f.Keep(std::make_unique<frmSetPassword>(f.Controller(), &f.owner));
+                       dialog->chkEnablePassword->click();  // the password boxes too
+                       return dialog;
+                   }},
+        // The component's login: Enter in the password box is OK's.
+        WindowCase{"Login",
+                   [](ButtonEnterKeyWindowsTest& f) -> QWidget* { return f.Keep(std::make_unique<vl::link::frmLogin>(&f.owner)); },
+                   {{QStringLiteral("txtPassword"), QStringLiteral("cmdOK")}}}};
+    return windows;
+}
+
+std::string RowName(const ::testing::TestParamInfo<WindowCase>& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Windows, EveryButtonTest, ::testing::ValuesIn(Windows()), RowName);
+
+// ---- Every control of every window --------------------------------------------------------------
+
+// Brings the tab page that holds `control` to the front, so that a control on any tab can be tried.
+void RevealTabs(QWidget* control)
+{
+    for (QWidget* child = control; child && child->parentWidget(); child = child->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(child);
+    }
+}
+
+// The controls of `window` that can take the focus, in the order Qt lists them.
+QList<QWidget*> FocusTakers(QWidget* window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy() && !widget->isWindow())
+            controls << widget;
+    return controls;
+}
+
+class EveryControlTest : public ButtonEnterKeyWindowsTest, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    // The button Enter on `control` may press: the control itself, or the one its window names.
+    const QPushButton* Pressed(QWidget* opened, QWidget* control) const
+    {
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            return button;
+        for (const auto& [controlName, buttonName] : GetParam().enterPresses)
+            if (control->objectName() == controlName)
+                return opened->findChild<QPushButton*>(buttonName);
+        return nullptr;
+    }
+};
+
+// A control's own Enter still runs (a list chooses, a box stores or moves the focus on), so the
+// window is shown again when that closed it.
+TEST_P(EveryControlTest, EnterOnAnyControlClicksNoButtonButTheFocusedOne)
+{
+    QList<QPushButton*> buttons;
+    QWidget* opened = OpenWithoutButtonHandlers(*this, GetParam(), buttons);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(opened, nullptr);
+    int tried = 0;
+    for (QWidget* control : FocusTakers(opened)) {
+        RevealTabs(control);
+        if (!control->isEnabled() || !control->isVisible())
+            continue;
+        ExpectEnterClicksOnly(control, buttons, Pressed(opened, control));
+        if (HasFatalFailure())
+            return;
+        ++tried;
+        if (!opened->isVisible())
+            opened->show();
+    }
+    EXPECT_GT(tried, 0) << "no control to try";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EveryControlTest, ::testing::ValuesIn(Windows()), RowName);
 
 // ---- What a press does --------------------------------------------------------------------------
 
@@ -439,7 +554,7 @@ Window& Opened(ButtonEnterKeyWindowsTest& f)
 INSTANTIATE_TEST_SUITE_P(
     Rows, EnterEffectTest,
     ::testing::Values(
-        // OK is the dialog's default button: before, Enter on Cancel pressed OK and wrote the file.
+        // Cancel, not OK: when OK was the dialog's default, Enter on Cancel pressed OK and wrote the file.
         EffectCase{"ExportCancelWritesNothing",
                    [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
                        return f.Keep(std::make_unique<frmWriteConfigurationFile>(f.Controller(), &f.owner))->cmdCancel;
@@ -450,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(dialog.result(), QDialog::Rejected);
                        EXPECT_FALSE(QFileInfo::exists(f.home.FilePath(QStringLiteral("LogFiles"))));
                    }},
-        // OK is the default button here too: before, Enter on System Info closed the box.
+        // System Info, not OK: when OK was the box's default, Enter on System Info closed the box.
         EffectCase{"AboutSystemInfoStartsTheTool",
                    [](ButtonEnterKeyWindowsTest& f) -> QWidget* {
                        f.RecordSysInfoTool();
@@ -492,6 +607,58 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(Opened<frmSendCommand>(f).txtResponse->toPlainText().isEmpty());
                    }}),
     [](const ::testing::TestParamInfo<EffectCase>& row) { return std::string(row.param.name); });
+
+// ---- Enter in the Options dialog ----------------------------------------------------------------
+
+// Enter on each control of the Options dialog that is not a button, on every tab, then Cancel: the
+// options and the unit's record are as they were. "Restore Options to Defaults" must not be the
+// default button: pressed, it resets the options and clears the unit's device flags at once, and
+// Cancel keeps both.
+TEST_F(ButtonEnterKeyWindowsTest, OptionsEnterThenCancelChangesNeitherTheOptionsNorTheRecord)
+{
+    ProgramOptions& options = ProgramState().options;
+    options.glngShowDisconnectMessage = 0;
+    options.glngShow128bitMessage = 0;
+    options.glngUseSound = 1;
+    options.glngLocalVLsOnly = 1;
+    options.glngWhichMAC = 1;
+    options.glngEthernetMode = 3;
+    options.glngSerialMode = 0;
+    const ProgramOptions chosen = options;
+    // Every device flag and the bar graph on: what restoring the defaults would clear.
+    const auto flagsOn = [](clsParameter_1& p, clsBoot_Block&) { p.set_lngPower_Management(0x13596); };
+    // The controls are those of one opening, found again by their place in each fresh opening.
+    const qsizetype count = [this] {
+        frmOptions probe(Controller(), &owner);
+        return FocusTakers(&probe).size();
+    }();
+    int tried = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        options = chosen;
+        LoadRecords(flagsOn);
+        frmOptions dialog(Controller(), &owner);
+        dialog.show();
+        QWidget* control = FocusTakers(&dialog).value(k);
+        ASSERT_NE(control, nullptr);
+        RevealTabs(control);
+        if (qobject_cast<QPushButton*>(control) || !control->isEnabled() || !control->isVisible())
+            continue;
+        SCOPED_TRACE(Describe(control));
+        Focus(control);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+
+        QTest::keyClick(control, Qt::Key_Return);
+        ASSERT_TRUE(dialog.isVisible());
+        dialog.cmdCancel->click();
+
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(options == chosen) << "an option changed";
+        const QStringList changed = ChangedFields();
+        EXPECT_TRUE(changed.isEmpty()) << changed.join(QStringLiteral(", ")).toStdString();
+        ++tried;
+    }
+    EXPECT_GT(tried, 20) << "the dialog's check boxes, option buttons, sliders, boxes and tab bar";
+}
 
 }  // namespace
 }  // namespace vl::test
