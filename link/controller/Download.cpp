@@ -284,19 +284,15 @@ bool DownloadAndLogIn()
                           && CurrentGeneralInformation()->strWhich_Par() == QLatin1String("real");
     if (!isProtected) {
         lngLoginMode = Read_Write;
-    } else if (!strConnectPassword.isEmpty()) {
-        // Only the read/write password is tried on this path.
+    } else if (!strConnectPassword.isEmpty() || (objController && objController->Unattended())) {
+        // Only the read/write password is tried on this path. Unattended, nobody can type one: the
+        // login is the given password (an empty one too), and it fails without a window.
         if (!PasswordMatches(strConnectPassword, parameters.strPassword())) {
             lngLoginMode = Failed_Login;
             ClearVLImages();
             return false;
         }
         lngLoginMode = Read_Write;
-    } else if (objController && objController->Unattended()) {
-        // Nobody to type a password: the login fails without its window.
-        lngLoginMode = Failed_Login;
-        ClearVLImages();
-        return false;
     } else {
         ShowLoginDialog();
         if (lngLoginMode == Failed_Login) {

@@ -318,12 +318,17 @@ const BulkRow kRows[] = {
                             "BFU Stopped by Scan for VL's"};
      },
      {3}, false},
-    // Unit 2 is protected and the run has no password: its login fails, no window asks.
+    // Unit 2 is protected and the run has no password: its login fails, no window asks. Unit 3 is
+    // protected with an empty password, which the run's empty one opens, as an empty answer would.
     {"AProtectedUnitWithAnEmptyRunPassword",
      [](int n, vl::sim::DeviceConfig& config) {
          if (n == 2) {
              config.passwordStatus = 1;
              config.password = QStringLiteral("secret");
+         }
+         if (n == 3) {
+             config.passwordStatus = 1;
+             config.password.clear();
          }
      },
      {}, {2, 3}, {},
