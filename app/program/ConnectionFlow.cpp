@@ -242,9 +242,9 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
 void ConnectionFlow::DisconnectAndRescan()
 {
     // The operator's scan ends a run; a target still under way gets the line that says so.
-    if (BFUState().gblnBFURunning) {
-        const clsBFU* target = BFUState().Target(BFUState().glngBFUIndex);
-        if (BFUState().blnTargetOpen && target)
+    if (const BulkUpdateState& bfu = BFUState(); bfu.gblnBFURunning) {
+        const clsBFU* target = bfu.Target(bfu.glngBFUIndex);
+        if (bfu.blnTargetOpen && target)
             WriteTargetResult(QStringLiteral("Not flashed: the run was stopped - ") + target->IPAddress());
         EndBulkRun(QStringLiteral("BFU Stopped by Scan for VL's"));
     }
@@ -440,8 +440,10 @@ void ConnectionFlow::RepairChannel(clsParameter_1& par, const clsGeneralInformat
     const bool bulk = BFUState().gblnBFURunning;
     const qint32 channel = par.lngChannel_ID();
     const bool unset = par.lngNetwork_Type() == kNetworkTypeInfrastructure && channel == 0;
-    const bool unsupported = !unset && info && info->strWhich_Par() == QLatin1String("real")
-                          && !ChannelSupported(channel, info->lngChannelList());
+    // An unset channel is repaired to the default channel, which the card must list as well.
+    const qint32 repaired = unset ? kDefaultChannel : channel;
+    const bool unsupported = info && info->strWhich_Par() == QLatin1String("real")
+                          && !ChannelSupported(repaired, info->lngChannelList());
     if (!unset && !unsupported)
         return;
     // A run writes the unit's own settings with the image: it keeps its channel, and says so.

@@ -724,6 +724,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SetUpCase{"InfrastructureChannelZero", 4, 0, 2047, false, 3, 4, nullptr, 0, nullptr},
         SetUpCase{"SupportedChannelKept", 4, 6, 2047, false, 6, 4, nullptr, 0, nullptr},
+        // Channel 0 is repaired to channel 3, which this card does not list either: the box says so.
+        SetUpCase{"ChannelZeroOnACardWithoutTheDefault", 4, 0, 2047 & ~4, false, 3, 4,
+                  vl::app::kUnsupportedChannelText, vbOKOnly + vbInformation, kDefaultMsgBoxTitle},
         SetUpCase{"ChannelMissingFromTheCard", 4, 12, 2047, false, 3, 4, vl::app::kUnsupportedChannelText,
                   vbOKOnly + vbInformation, kDefaultMsgBoxTitle},
         SetUpCase{"HighestChannelInTheList", 1, 31, static_cast<qint32>(0x40000000), false, 31, 1, nullptr, 0,
