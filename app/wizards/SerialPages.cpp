@@ -1,6 +1,7 @@
 #include "wizards/SerialPages.h"
 
 #include "editor/SerialPortNumbers.h"
+#include "program/PlainNumber.h"
 #include "program/modGeneral.h"
 #include "widgets/EditorControls.h"
 #include "wizards/WizardCodes.h"
@@ -19,13 +20,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace vl::app {
 
 namespace {
-
-constexpr qint64 kSaturation = 1000000000000LL;
 
 constexpr int kOptionYes = 19;
 constexpr int kOptionNo = 20;
@@ -56,24 +54,20 @@ std::optional<QString> PartnerMaskText(const QString& text)
 
 std::optional<qint64> SerialPageNumber(const QString& text)
 {
-    qsizetype i = 0;
-    const qsizetype end = text.size();
-    while (i < end && IsBlank(text[i]))
-        ++i;
+    QStringView rest(text);
+    while (!rest.isEmpty() && IsBlank(rest.front()))
+        rest = rest.mid(1);
+    while (!rest.isEmpty() && IsBlank(rest.back()))
+        rest.chop(1);
     bool negative = false;
-    if (i < end && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    const qsizetype firstDigit = i;
-    qint64 value = 0;
-    for (; i < end && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = std::min(value * 10 + (text[i].unicode() - u'0'), kSaturation);
-    if (i == firstDigit)
+    if (!rest.isEmpty() && (rest.front() == u'+' || rest.front() == u'-')) {
+        negative = rest.front() == u'-';
+        rest = rest.mid(1);
+    }
+    const std::optional<qint64> value = PlainDigits(rest);
+    if (!value)
         return std::nullopt;
-    while (i < end && IsBlank(text[i]))
-        ++i;
-    if (i != end)
-        return std::nullopt;
-    return negative ? -value : value;
+    return negative ? -*value : *value;
 }
 
 PortPageLayout PortPageFor(qint32 WizardType, qint32 TypeOfSerialConfiguration, qint32 TransportType,
