@@ -222,13 +222,13 @@ bool clsEthernetController::OldFirmwareDeclined() const
     const bool old = major == 0 || major == 1 || (major == 2 && minor < 3);
     if (!old)
         return false;
+    // Nobody to answer: the write is not made.
+    if (m_unattended)
+        return true;
     const QString text = QStringLiteral(
         "Trying to rewrite any parts of the flash with a firmware version less than 3.0x\n"
         "over a wireless connection can cause catastrophic results!\n"
         "Are you sure you would like to continue?");
-    // Nobody to answer: the write is not made.
-    if (m_unattended)
-        return true;
     return MsgBox(text, vbYesNo, QStringLiteral("Warning")) == vbNo;
 }
 

@@ -137,9 +137,10 @@ public:
 
     bool ConstantTransmitOn() const { return m_constantTransmitOn; }
     // While true the controller opens no window of its own and asks nothing, for a client that
-    // runs without an operator: a protected unit reached without a password given to Connect
-    // fails its login (Failed_Login, the login window not shown), and a write that would ask
-    // about old firmware over a wireless link is not made (User_Stopped, no question).
+    // runs without an operator: a protected unit opens only to the password given to Connect
+    // (an empty one opens a unit whose read/write password is empty) and otherwise fails its
+    // login (Failed_Login, the login window not shown), and a write that would ask about old
+    // firmware over a wireless link is not made (User_Stopped, no question).
     bool Unattended() const { return m_unattended; }
     void set_Unattended(bool value) { m_unattended = value; }
     // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
