@@ -46,6 +46,7 @@ constexpr std::size_t kDestinationAddressLabel = 2;
 constexpr std::size_t kDestinationPortLabel = 3;
 constexpr std::size_t kTransportRoleLabel = 4;
 constexpr std::size_t kTransportTypeLabel = 5;
+constexpr std::size_t kPacketTypeLabel = 6;
 constexpr std::size_t kParityBitLabel = 8;
 constexpr std::size_t kStopBitsLabel = 9;
 constexpr std::size_t kDataBitsLabel = 10;
@@ -317,7 +318,7 @@ void SerialPanel::LoadTransportSettings(clsParameter_1& par)
     } else {
         SC_cboTransportRole->setCurrentIndex(-1);
     }
-    SelectListIndex(SC_cboPacketType, par.lngSerial_Packet_Type_In_1());
+    ShowListIndex(SC_cboPacketType, par.lngSerial_Packet_Type_In_1());
     if (SC_chkPortEnabled->isChecked()) {
         SetTransportControlsEditable(true);
         SC_UpdateTransportFields();
@@ -335,10 +336,11 @@ void SerialPanel::LoadLineSettings(clsParameter_1& par)
 
 void SerialPanel::SelectFirstEntriesWhereNone(bool transportShown)
 {
-    SelectFirstEntryWhereNone(SC_cboPacketType);
-    // A transport type or role the record holds without an entry stays without a selection.
+    // A transport type, role or packet type the record holds without an entry stays without a
+    // selection.
     if (transportShown)
         return;
+    SelectFirstEntryWhereNone(SC_cboPacketType);
     SelectFirstEntryWhereNone(SC_cboTransportRole);
     SelectFirstEntryWhereNone(SC_cboTransportType);
 }
@@ -487,7 +489,7 @@ void SerialPanel::SC_ApplySettings(bool& ok)
 void SerialPanel::MarkFieldsAccepted()
 {
     for (const std::size_t label : {kSourcePortLabel, kDestinationAddressLabel, kDestinationPortLabel, kTransportRoleLabel,
-                                    kTransportTypeLabel, kBaudRateLabel, kDataBitsLabel, kStopBitsLabel, kParityBitLabel})
+                                    kTransportTypeLabel, kPacketTypeLabel, kBaudRateLabel, kDataBitsLabel, kStopBitsLabel, kParityBitLabel})
         MarkFieldRefused(SC_lbl[label], false);
 }
 
@@ -514,7 +516,8 @@ bool SerialPanel::TransportListsChosen()
 {
     bool chosen = true;
     for (const auto& [list, label] : {std::pair{SC_cboTransportType, kTransportTypeLabel},
-                                      std::pair{SC_cboTransportRole, kTransportRoleLabel}}) {
+                                      std::pair{SC_cboTransportRole, kTransportRoleLabel},
+                                      std::pair{SC_cboPacketType, kPacketTypeLabel}}) {
         MarkFieldRefused(SC_lbl[label], list->currentIndex() < 0);
         chosen = chosen && list->currentIndex() >= 0;
     }

@@ -50,9 +50,9 @@ public:
     explicit SerialPanel(SerialPanelHost host, QWidget* parent = nullptr);
 
     // The panel switch's enter, leave and validate-and-write-back procedures. The last leaves
-    // `ok` False when a field was refused (its label red: a line list, transport type or role
-    // without a selection is refused too, before anything is written); the panel switch then
-    // shows the "Data Entry Error" box.
+    // `ok` False when a field was refused (its label red: a line list, transport type, role or
+    // packet type without a selection is refused too, before anything is written); the panel
+    // switch then shows the "Data Entry Error" box.
     void SC_LoadSettings();
     void SC_LeavePanel();
     void SC_ApplySettings(bool& ok);
@@ -101,7 +101,8 @@ private:
 
     void LoadTransportSettings(clsParameter_1& par);
     void LoadLineSettings(clsParameter_1& par);
-    // The packet type always, the transport type and role only where they do not show the record.
+    // The first entries of the transport type, role and packet type lists where they do not show
+    // the record.
     void SelectFirstEntriesWhereNone(bool transportShown);
     void LockWhatTheApplyStepWouldNotWrite();
     // The address the record holds for the destination address box.
@@ -111,7 +112,8 @@ private:
     // nothing when a list has no selection (its label is drawn red).
     using LineValues = std::array<qint32, 4>;
     std::optional<LineValues> ChosenLineSettings();
-    // Whether the transport type and role lists have a selection; a label without is drawn red.
+    // Whether the transport type, role and packet type lists have a selection; a label without is
+    // drawn red.
     bool TransportListsChosen();
     static void WriteLineSettings(clsParameter_1& par, const LineValues& values);
     // The checks of the transport fields; the port number to write, or nothing when one failed.

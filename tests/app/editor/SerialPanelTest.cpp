@@ -193,7 +193,7 @@ protected:
     QString RedLabels() const
     {
         QStringList red;
-        for (const std::size_t index : {1U, 2U, 3U, 4U, 5U, 8U, 9U, 10U, 11U})
+        for (const std::size_t index : {1U, 2U, 3U, 4U, 5U, 6U, 8U, 9U, 10U, 11U})
             if (FieldMarkedRefused(panel->SC_lbl[index]))
                 red << QStringLiteral("SC_lbl(%1)").arg(index);
         return red.join(u' ');
@@ -548,6 +548,7 @@ TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
         QString pick;
         const char* field;
         qint32 written;
+        const char* sameField = nullptr;  // a second field the list writes with the same value
     } rows[] = {
         {"a baud rate the list does not hold", With([](DeviceRecords& d) { d.baud = 14400; }), &SerialPanel::SC_cboBaudRate,
          "SC_lbl(11)", "19200", "lngBaud_Rate_1", 19200},
@@ -567,6 +568,9 @@ TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
          "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
         {"a UDP role that names none", With([](DeviceRecords& d) { d.type = Udp; d.role = 5; }),
          &SerialPanel::SC_cboTransportRole, "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
+        {"a packet type the list does not hold", With([](DeviceRecords& d) { d.packet = 2; }),
+         &SerialPanel::SC_cboPacketType, "SC_lbl(6)", "Raw Data", "lngSerial_Packet_Type_In_1", 0,
+         "lngSerial_Packet_Type_Out_1"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -591,8 +595,12 @@ TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
         Pick(list, row.pick);
         EXPECT_TRUE(Apply());
         EXPECT_EQ(RedLabels(), QString());
-        EXPECT_EQ(ChangedFields(), QStringList{QString::fromLatin1(row.field)});
-        EXPECT_EQ(Par().Property(QString::fromLatin1(row.field)), row.written);
+        QStringList written{QString::fromLatin1(row.field)};
+        if (row.sameField)
+            written << QString::fromLatin1(row.sameField);
+        EXPECT_EQ(ChangedFields(), written);
+        for (const QString& field : written)
+            EXPECT_EQ(Par().Property(field), row.written) << field.toStdString();
     }
 }
 
