@@ -314,6 +314,12 @@ LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
 bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refusedForLostRecords; }
 
+bool clsEthernetController::InterruptedFirmwareWrite() const { return false; }
+
+bool clsEthernetController::WriteRefusedForInterruptedFirmware() const { return false; }
+
+bool clsEthernetController::UnitNotIdentified() const { return false; }
+
 bool clsEthernetController::InterruptedWriteRestored() const
 {
     return m_connectionState == vlConnected && CurrentConnectionWrites().restored;

@@ -155,6 +155,18 @@ public:
     // that write meant to write into the records (where the unit read them erased or cut short):
     // the records show it, and the next Save Settings or firmware update writes it.
     bool InterruptedWriteRestored() const;
+    // Whether the connected unit carries what a firmware write to it kept and did not complete:
+    // its firmware (and maybe its boot area) is incomplete, and only a firmware write completes it.
+    // Write_Settings to such a unit returns Flash_Error with nothing sent
+    // (WriteRefusedForInterruptedFirmware).
+    bool InterruptedFirmwareWrite() const;
+    // Whether this controller's last write was a Write_Settings refused, with nothing sent, because
+    // of InterruptedFirmwareWrite(). Cleared when a write starts.
+    bool WriteRefusedForInterruptedFirmware() const;
+    // Whether the connected unit could not be told apart from other units at its address: its boot
+    // block reads erased (it has no MAC of its own), and not exactly one of the copies kept at its
+    // address can be its own. Nothing kept was used or consumed for it.
+    bool UnitNotIdentified() const;
 
 signals:
     // Raised synchronously, inside the call that stored the state, on every store (also when the
