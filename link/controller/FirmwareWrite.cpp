@@ -174,10 +174,12 @@ std::unique_ptr<WriteSource> TakeWriteSource(const ParameterRecords& records)
 
 // BOOT (unless protected), PAR1, PAR2, then MAIN: the long MAIN write comes last, so a link lost
 // during it leaves the unit with its boot area and settings. The first writer that fails ends
-// the step.
-bool WriteAreas(const WriteSource& source)
+// the step. The write's copy hears of each BOOT page written back: once the boot block's pages
+// are back, the unit reads its MAC again.
+bool WriteAreas(const WriteSource& source, KeptWrite& kept)
 {
-    if (!source.bootProtected && !WriteBootBlock(source.boot))
+    const auto bootPageWritten = [&kept](qint32 page) { kept.BootPageWritten(page); };
+    if (!source.bootProtected && !WriteBootBlock(source.boot, bootPageWritten))
         return false;
     return WritePar1Block(source.records.par1, false) && WritePar2Block(source.records.par2, false)
         && WriteMainBlock();
@@ -202,7 +204,7 @@ bool RunPass(ProgressSession& progress, const WriteSource& source, KeptWrite& ke
         return false;
     progress.Update(Row_Programming, frmProgress::Row_Active);
     Delay(Timings().afterErasePause);
-    if (!WriteAreas(source)) {
+    if (!WriteAreas(source, kept)) {
         progress.Update(Row_Programming, frmProgress::Row_Failure);
         return false;
     }

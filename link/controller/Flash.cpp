@@ -103,7 +103,7 @@ std::optional<PageStep> WriteAndVerifyPage(quint32 address, const ImagePage& sou
 
 // The area writer: pages[n] goes to area.base + 256 n, each verified by reading it back. The
 // failure count belongs to the whole area; a lost connection ends the writer at once.
-bool WriteAreaPages(const Area& area, std::span<const ImagePage> pages)
+bool WriteAreaPages(const Area& area, std::span<const ImagePage> pages, const PageVerified& pageVerified)
 {
     WriteLog(BlockLine("*", area));
     ImagePage writeBuffer{};
@@ -115,8 +115,11 @@ bool WriteAreaPages(const Area& area, std::span<const ImagePage> pages)
         for (;;) {
             address += kFlashPageSize;
             const std::optional<PageStep> failed = WriteAndVerifyPage(address, page, writeBuffer, readBuffer);
-            if (!failed)
+            if (!failed) {
+                if (pageVerified)
+                    pageVerified(static_cast<qint32>((address - area.base) / kFlashPageSize));
                 break;
+            }
             WriteLog(FailureLine(*failed, area));
             ++failures;
             if (CommandConnectionLost() || (failures >= kFailuresPerArea && !area.skipFailedPages)) {
@@ -136,10 +139,10 @@ bool WriteAreaPages(const Area& area, std::span<const ImagePage> pages)
     return !skipped;
 }
 
-bool WriteArea(const Area& area, std::span<const ImagePage> pages)
+bool WriteArea(const Area& area, std::span<const ImagePage> pages, const PageVerified& pageVerified = {})
 {
     try {
-        return WriteAreaPages(area, pages);
+        return WriteAreaPages(area, pages, pageVerified);
     } catch (...) {
         WriteLog(BlockLine("% ERRORHANDLER ZN", area));
         return false;
@@ -213,10 +216,10 @@ bool LockBootBlock()
     return false;
 }
 
-bool WriteBootBlock(const BootImage& image)
+bool WriteBootBlock(const BootImage& image, const PageVerified& pageVerified)
 {
     const std::vector<ImagePage> pages(image.begin(), image.end());
-    return WriteArea(kBootArea, pages);
+    return WriteArea(kBootArea, pages, pageVerified);
 }
 
 bool WriteMainBlock()

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace vl::link {
 
 // modFlash: the device's flash reached one 256-byte page at a time over the command connection,
@@ -43,7 +45,9 @@ bool LockBootBlock();
 // Five failures in one area end the BOOT and MAIN writers with false. The parameter writers
 // skip a page at its fifth failure since the start or the last skip, go on with the next page
 // and return false at the end when any page was skipped.
-bool WriteBootBlock(const BootImage& image);
+// `pageVerified`, when given, hears of each BOOT page (its index) once it has read back right.
+using PageVerified = std::function<void(qint32 page)>;
+bool WriteBootBlock(const BootImage& image, const PageVerified& pageVerified = {});
 // The MAIN pages of the loaded firmware file (none when it has no MAIN data).
 bool WriteMainBlock();
 // Pages 0-2 (recordOnly) or 0-31 of a parameter area: the parameter record (pages 0-1 and the

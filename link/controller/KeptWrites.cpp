@@ -6,6 +6,8 @@
 #include <vl_link/clsDefaults.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QStringList>
+
 #include <algorithm>
 #include <span>
 
@@ -89,32 +91,82 @@ std::optional<QByteArray> UnitMac(const BootImage& image)
     return QByteArray(reinterpret_cast<const char*>(page.data()) + mac.byte, field.size);
 }
 
-// What is kept for `unit`: by MAC when its boot block reads intact, else the latest kept at its
-// address.
-std::vector<KeptEntry>::iterator Find(const UnitName& unit)
+KeptEntry* EntryWithId(const std::optional<quint64>& id)
 {
+    if (!id)
+        return nullptr;
     std::vector<KeptEntry>& kept = Kept();
-    if (unit.mac)
-        return std::find_if(kept.begin(), kept.end(), [&unit](const KeptEntry& entry) {
-            return std::find(entry.macs.begin(), entry.macs.end(), *unit.mac) != entry.macs.end();
-        });
-    const auto latest = std::find_if(kept.rbegin(), kept.rend(),
-                                     [&unit](const KeptEntry& entry) { return entry.address == unit.address; });
-    return latest == kept.rend() ? kept.end() : std::prev(latest.base());
+    const auto entry = std::find_if(kept.begin(), kept.end(), [&id](const KeptEntry& e) { return e.id == *id; });
+    return entry == kept.end() ? nullptr : &*entry;
 }
 
-// The entry a write to `unit` keeps its copy in: by MAC, or for a unit whose boot block reads
-// erased the latest at its address that names no unit by MAC, so that it never takes over what is
-// kept for another unit.
-std::vector<KeptEntry>::iterator Own(const UnitName& unit)
+quint64 NewEntryId()
 {
-    if (unit.mac)
-        return Find(unit);
+    static quint64 last = 0;
+    return ++last;
+}
+
+// Forgets a copy; the connection that took it has none from then on.
+void Forget(quint64 id)
+{
     std::vector<KeptEntry>& kept = Kept();
-    const auto latest = std::find_if(kept.rbegin(), kept.rend(), [&unit](const KeptEntry& entry) {
-        return entry.macs.empty() && entry.address == unit.address;
-    });
-    return latest == kept.rend() ? kept.end() : std::prev(latest.base());
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [id](const KeptEntry& e) { return e.id == id; }), kept.end());
+    if (Bound().copy == id)
+        Bound().copy.reset();
+}
+
+bool Names(const KeptEntry& entry, const QByteArray& mac)
+{
+    return std::find(entry.macs.begin(), entry.macs.end(), mac) != entry.macs.end();
+}
+
+// The BOOT page from which on a unit whose boot block is written page by page reads its MAC
+// again: the later of the pages holding the MAC field and the end-of-record tag.
+qint32 BootBlockReadablePage()
+{
+    const clsBoot_Block record;
+    const FieldAddress mac = *record.AddressOf(*record.FindField("strMac_Address"));
+    const FieldAddress tag = *record.AddressOf(*record.FindField("lngEnd_Of_Record_Tag"));
+    return std::max(mac.page, tag.page);
+}
+
+// The copies that can be `unit`'s, by the rule in the header.
+std::vector<const KeptEntry*> Candidates(const UnitName& unit)
+{
+    std::vector<const KeptEntry*> candidates;
+    for (const KeptEntry& entry : Kept()) {
+        const bool candidate = unit.mac ? Names(entry, *unit.mac)
+                                        : entry.address == unit.address
+                                              && (entry.macs.empty()
+                                                  || (entry.by == KeptBy::FirmwareWrite && entry.bootBlockOpen));
+        if (candidate)
+            candidates.push_back(&entry);
+    }
+    return candidates;
+}
+
+bool KeptAt(const QString& address)
+{
+    return std::any_of(Kept().begin(), Kept().end(), [&address](const KeptEntry& e) { return e.address == address; });
+}
+
+// Which copies were there, by name and kind only: never their passwords, keys or pages.
+void LogCopiesNotTaken(const UnitName& unit)
+{
+    WriteLog(unit.mac ? QStringLiteral("% More than one interrupted write kept names this unit's MAC: none is used")
+                      : QStringLiteral("% This unit's boot block reads erased and not exactly one interrupted write "
+                                       "kept at its address can be its own: none is used"));
+    for (const KeptEntry& entry : Kept()) {
+        if (entry.address != unit.address && !(unit.mac && Names(entry, *unit.mac)))
+            continue;
+        QStringList macs;
+        for (const QByteArray& mac : entry.macs)
+            macs << QString::fromLatin1(mac.left(6).toHex(':').toUpper());
+        WriteLog(QStringLiteral("%   kept at %1: %2 write, %3")
+                     .arg(entry.address,
+                          entry.by == KeptBy::FirmwareWrite ? QStringLiteral("firmware") : QStringLiteral("settings"),
+                          macs.isEmpty() ? QStringLiteral("no MAC") : QStringLiteral("MAC ") + macs.join(u' ')));
+    }
 }
 
 void AddMac(KeptEntry& entry, const std::optional<QByteArray>& mac)
@@ -198,8 +250,15 @@ void BindKeptWrites(const QString& address, bool backupSet)
 {
     ConnectionWrites bound;
     bound.unit = UnitName{UnitMac(bytBootImage), address};
-    const auto entry = Find(bound.unit);
-    const Restored restored = entry != Kept().end() ? RestoreLostRecords(*entry) : Restored{};
+    const std::vector<const KeptEntry*> candidates = Candidates(bound.unit);
+    Restored restored;
+    if (candidates.size() == 1) {
+        bound.copy = candidates.front()->id;
+        restored = RestoreLostRecords(*candidates.front());
+    } else if (!candidates.empty() || (!bound.unit.mac && KeptAt(address))) {
+        bound.notIdentified = true;
+        LogCopiesNotTaken(bound.unit);
+    }
     if (restored.records || restored.boot) {
         bound.restored = true;
         bound.unit.mac = UnitMac(bytBootImage);
@@ -214,13 +273,20 @@ const ConnectionWrites& CurrentConnectionWrites() { return Bound(); }
 
 const BootImage* KeptBootArea()
 {
-    const auto entry = Find(Bound().unit);
-    return entry != Kept().end() && entry->boot ? &*entry->boot : nullptr;
+    const KeptEntry* entry = EntryWithId(Bound().copy);
+    return entry && entry->boot ? &*entry->boot : nullptr;
+}
+
+bool InterruptedFirmwareKept()
+{
+    const KeptEntry* entry = EntryWithId(Bound().copy);
+    return entry && entry->by == KeptBy::FirmwareWrite;
 }
 
 KeptWrite::KeptWrite(const ParameterRecords& records, const BootImage* boot, bool firmware)
-    : m_unit(Bound().unit), m_entry(std::make_unique<KeptEntry>()), m_firmware(firmware)
+    : m_unit(Bound().unit), m_entry(std::make_unique<KeptEntry>()), m_copy(Bound().copy)
 {
+    m_entry->by = firmware ? KeptBy::FirmwareWrite : KeptBy::SettingsWrite;
     AddMac(*m_entry, m_unit.mac);
     m_entry->address = m_unit.address;
     m_entry->records = records;
@@ -232,22 +298,37 @@ KeptWrite::KeptWrite(const ParameterRecords& records, const BootImage* boot, boo
 
 KeptWrite::~KeptWrite() = default;
 
+KeptEntry* KeptWrite::Entry() const { return EntryWithId(m_copy); }
+
 void KeptWrite::Keep()
 {
     if (m_kept)
         return;
     m_kept = true;
-    const auto entry = Own(m_unit);
-    if (entry == Kept().end()) {
+    // The erase about to go out erases the boot block with the BOOT area this write writes back.
+    m_entry->bootBlockOpen = m_entry->boot.has_value();
+    KeptEntry* entry = Entry();
+    if (!entry) {
+        // A write runs inside one connection: the copy it adds is the connected unit's.
         m_before.reset();
+        m_entry->id = NewEntryId();
         Kept().push_back(*m_entry);
+        m_copy = m_entry->id;
+        m_added = true;
+        Bound().copy = m_copy;
         return;
     }
     m_before = std::make_unique<KeptEntry>(*entry);
-    // A settings write leaves the BOOT area a cut firmware write kept for the unit.
     KeptEntry merged = *m_entry;
-    if (!merged.boot)
+    merged.id = entry->id;
+    // A unit whose firmware write was cut keeps its incomplete MAIN area until a firmware write
+    // completes, and a write that does not write the BOOT area leaves the one kept for it.
+    if (entry->by == KeptBy::FirmwareWrite)
+        merged.by = KeptBy::FirmwareWrite;
+    if (!merged.boot) {
         merged.boot = entry->boot;
+        merged.bootBlockOpen = entry->bootBlockOpen;
+    }
     for (const QByteArray& mac : entry->macs)
         AddMac(merged, mac);
     *entry = std::move(merged);
@@ -257,31 +338,47 @@ void KeptWrite::AfterErase(bool erasedNothing)
 {
     if (!erasedNothing) {
         m_touched = true;
+        KeptEntry* entry = Entry();
+        if (entry && m_entry->boot)
+            entry->bootBlockOpen = true;
         return;
     }
     if (m_touched || !m_kept)
         return;
     // Nothing of this write reached the unit's flash: what was kept before it stands.
     m_kept = false;
-    const auto entry = Own(m_unit);
-    if (entry == Kept().end())
+    KeptEntry* entry = Entry();
+    if (!entry)
         return;
-    if (m_before)
+    if (m_added) {
+        Forget(entry->id);
+        m_copy.reset();
+        m_added = false;
+    } else if (m_before) {
         *entry = *m_before;
-    else
-        Kept().erase(entry);
+    }
+}
+
+void KeptWrite::BootPageWritten(qint32 page)
+{
+    static const qint32 readable = BootBlockReadablePage();
+    if (page < readable)
+        return;
+    if (KeptEntry* entry = Entry())
+        entry->bootBlockOpen = false;
 }
 
 void KeptWrite::Completed()
 {
-    const auto entry = Own(m_unit);
-    if (entry == Kept().end())
+    KeptEntry* entry = Entry();
+    if (!entry)
         return;
-    if (!m_firmware && entry->boot) {
+    if (m_entry->by == KeptBy::SettingsWrite && entry->by == KeptBy::FirmwareWrite) {
+        // The unit's MAIN area is still incomplete: the copy waits for a firmware write.
         entry->records.reset();
         return;
     }
-    Kept().erase(entry);
+    Forget(entry->id);
 }
 
 void ForgetAllKeptWrites()

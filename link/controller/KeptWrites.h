@@ -14,21 +14,41 @@ namespace vl::link {
 // What a write meant to write, kept so that a write cut by a lost link can be put right.
 //
 // Kept: just before a settings or firmware write sends its first erase, it keeps the records it
-// writes and, for a firmware write, the whole BOOT area it writes back, under the unit's name.
-// An erase the device refused erased nothing: what was kept before that write stands again. A
-// settings write that completes forgets the records kept for the unit; a firmware write that
-// completes forgets everything kept for it (a settings write never rewrites the BOOT area, so a
-// BOOT area kept from a cut firmware write waits for the next firmware write).
+// writes and, for a firmware write, the whole BOOT area it writes back, marked with the kind of
+// write that kept it. An erase the device refused erased nothing: what was kept before that write
+// stands again. A write that completes forgets the copy it acted on. A copy kept by a firmware
+// write stands for a unit whose MAIN area is incomplete (whether or not a BOOT area was kept: a
+// protected one keeps none), so only a firmware write completes it; a settings write to a unit
+// with such a copy is refused before anything is sent.
 //
-// The unit's name: the MAC field of its boot block, or its address while the boot block reads
-// erased. Another unit at the same address neither uses nor removes what is kept for the first.
+// Which copy is a unit's, decided from its boot block as the download read it:
+// - A unit whose boot block reads its MAC takes only a copy bound to that MAC (one that names it,
+//   as the unit was read when the copy was kept or as the BOOT area kept names it), wherever it
+//   was kept. Never one found by its address.
+// - A unit whose boot block reads erased can only be a unit whose kept write was cut before its
+//   boot block was written again. Of the copies kept at its address only those qualify: one that
+//   names no MAC (its unit's boot block read erased already when it was kept), and one kept by a
+//   firmware write whose erase went out (was not refused) and that has not written back, since
+//   that erase, the BOOT pages up to the one holding the boot block's MAC field and end-of-record
+//   tag. A copy whose boot block was written back names its unit by MAC: that unit reads its MAC
+//   again, so the copy never qualifies for an erased unit. (A unit whose boot block was erased
+//   otherwise cannot be told from one whose write was cut: it is taken for that unit.)
+// - Exactly one copy qualifies: it is the unit's. Otherwise, when copies could have been the
+//   unit's (an erased unit with copies kept at its address, or more than one copy naming the
+//   unit's MAC), the unit is not identified: nothing kept is used or consumed, and the
+//   communication log lists the copies that were there (MAC or "no MAC", the kind of write, the
+//   address; nothing of their data). A unit that reads its MAC and is named by no copy, or an
+//   erased unit with nothing kept at its address, simply has nothing kept.
+// - The connection remembers the copy it took by identity, not by name. The writes of that
+//   connection act on that copy, or on one they add while none was taken, and on no other: what
+//   is kept for one unit is never used, replaced or forgotten through another.
 //
 // Decided once per connection: when the download has read the unit's records, before anything
-// repairs a field of them, BindKeptWrites looks up what is kept for the unit. When the unit's
-// parameter record reads erased or cut short (see RecordCutShort), the kept records are put into
-// the PAR1 and PAR2 images; when its boot block or factory defaults read so, the kept BOOT area's
-// pages of them go into the BOOT image. The views then show what the next write writes, an edit
-// typed there is written, and nothing read or edited afterwards changes the decision.
+// repairs a field of them, BindKeptWrites looks up the unit's copy. When the unit's parameter
+// record reads erased or cut short (see RecordCutShort), the kept records are put into the PAR1
+// and PAR2 images; when its boot block or factory defaults read so, the kept BOOT area's pages of
+// them go into the BOOT image. The views then show what the next write writes, an edit typed
+// there is written, and nothing read or edited afterwards changes the decision.
 //
 // The copies live as long as the process, shared by every controller in it, and are never written
 // to disk: they hold the unit's passwords and WEP keys, and a copy from an earlier run could be
@@ -62,12 +82,16 @@ struct UnitName {
 // What the download of the current connection found.
 struct ConnectionWrites {
     UnitName unit;
+    // The copy taken as the unit's (its identity in the store), or added by a write to it since.
+    std::optional<quint64> copy;
     // Kept data was put into the images: the last write to the unit was cut.
     bool restored = false;
     // The records the unit would run are not the images': both read erased, or the unit runs
     // from its backup set, and nothing kept replaced them. Settings and firmware writes that keep
     // the unit's parameters are refused.
     bool recordsNotRun = false;
+    // Copies are kept that could be the unit's, and not exactly one of them: none was taken.
+    bool notIdentified = false;
 };
 
 // The start of a download: nothing is bound until BindKeptWrites.
@@ -79,20 +103,30 @@ const ConnectionWrites& CurrentConnectionWrites();
 
 // The BOOT area kept for the connected unit; nullptr when none is kept.
 const BootImage* KeptBootArea();
+// The connected unit's copy was kept by a firmware write that did not complete.
+bool InterruptedFirmwareKept();
+
+enum class KeptBy { SettingsWrite, FirmwareWrite };
 
 // What one unit has kept: the records and the BOOT area of the last write to it that did not
 // complete, and the MAC fields that name it (as the unit was read, and as a BOOT area written to it
 // names it).
 struct KeptEntry {
+    quint64 id = 0;  // its identity in the store
+    KeptBy by = KeptBy::SettingsWrite;
     std::vector<QByteArray> macs;
     QString address;
     std::optional<ParameterRecords> records;
     std::optional<BootImage> boot;
+    // A firmware write's erase went out and the boot block's pages have not been written back
+    // since: the unit's boot block may read erased.
+    bool bootBlockOpen = false;
 };
 
 // One write's copy, for the connected unit: Keep() before each erase request, AfterErase() with
-// whether that erase erased nothing for sure (the device refused it, or it never went out), and
-// Completed() when the write succeeded.
+// whether that erase erased nothing for sure (the device refused it, or it never went out),
+// BootPageWritten() for each BOOT page a firmware write verified, and Completed() when the write
+// succeeded.
 class KeptWrite {
 public:
     // `boot`: the whole BOOT area a firmware write writes back; nullptr for a settings write or a
@@ -104,13 +138,17 @@ public:
 
     void Keep();
     void AfterErase(bool erasedNothing);
+    void BootPageWritten(qint32 page);
     void Completed();
 
 private:
+    KeptEntry* Entry() const;
+
     UnitName m_unit;                      // the unit bound when the write started
     std::unique_ptr<KeptEntry> m_entry;   // what this write keeps
-    std::unique_ptr<KeptEntry> m_before;  // what was kept for the unit before it, if anything
-    bool m_firmware;
+    std::unique_ptr<KeptEntry> m_before;  // the copy it acts on as it was before, if there was one
+    std::optional<quint64> m_copy;        // the copy it acts on
+    bool m_added = false;                 // it added that copy
     bool m_kept = false;
     bool m_touched = false;  // an erase went out that the device did not refuse
 };
