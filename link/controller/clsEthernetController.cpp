@@ -163,6 +163,7 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
         return Flash_Error;
     m_writeRunning = true;
     m_refusedForLostRecords = false;
+    m_refusedForInterruptedFirmware = false;
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
     FlashResults result = CheckWrite(request);
     if (result == No_Errors) {
@@ -189,6 +190,12 @@ FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
         return Incorrect_Permissions;
     if (request.kind == WriteKind::Flash && !LoadImageFile(request.filename))
         return Cannot_Open_File;
+    if (request.kind == WriteKind::Settings && InterruptedFirmwareKept()) {
+        // The unit's firmware write was cut: its MAIN area is incomplete and a reboot would leave
+        // it without firmware. Only a firmware write completes it.
+        m_refusedForInterruptedFirmware = true;
+        return Flash_Error;
+    }
     if (request.useFactoryDefaults) {
         // The file's record is what both parameter areas get: without one the unit would be left
         // on neither parameter set.
@@ -314,11 +321,17 @@ LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
 bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refusedForLostRecords; }
 
-bool clsEthernetController::InterruptedFirmwareWrite() const { return false; }
+bool clsEthernetController::InterruptedFirmwareWrite() const
+{
+    return m_connectionState == vlConnected && InterruptedFirmwareKept();
+}
 
-bool clsEthernetController::WriteRefusedForInterruptedFirmware() const { return false; }
+bool clsEthernetController::WriteRefusedForInterruptedFirmware() const { return m_refusedForInterruptedFirmware; }
 
-bool clsEthernetController::UnitNotIdentified() const { return false; }
+bool clsEthernetController::UnitNotIdentified() const
+{
+    return m_connectionState == vlConnected && CurrentConnectionWrites().notIdentified;
+}
 
 bool clsEthernetController::InterruptedWriteRestored() const
 {

@@ -94,14 +94,21 @@ public:
     // file (Cannot_Open_File; firmware only), the records (below), the old-firmware question
     // (User_Stopped). A write called while another write runs returns Flash_Error without
     // touching the device.
-    // The records: with factory defaults, a file whose parameter record reads erased gives
-    // Cannot_Open_File. Otherwise a unit that would not run the records written (both read
-    // erased, or it runs from its backup set, and no copy kept from an interrupted write to it
-    // was restored) gives Flash_Error with nothing sent (WriteRefusedForLostRecords).
+    // The records: Write_Settings to a unit whose last firmware write was cut gives Flash_Error
+    // with nothing sent (WriteRefusedForInterruptedFirmware): its firmware is incomplete, and only
+    // Write_Flash, with or without factory defaults, completes it. With factory defaults, a file
+    // whose parameter record reads erased gives Cannot_Open_File. Otherwise a unit that would not
+    // run the records written (both read erased, or it runs from its backup set, and no copy kept
+    // from an interrupted write to it was restored) gives Flash_Error with nothing sent
+    // (WriteRefusedForLostRecords).
     // What a settings or firmware write meant to write is kept in memory for the unit from its
-    // first erase until a write to that unit completes; the next connection to a unit whose
-    // records that write left erased or cut short shows it (InterruptedWriteRestored), and the
-    // next write writes it, with the unit's own boot area.
+    // first erase until a write to that unit completes it: a copy from a settings write is
+    // completed by either write, one from a firmware write only by Write_Flash. The next
+    // connection to a unit whose records that write left erased or cut short shows it
+    // (InterruptedWriteRestored), and the next write writes it, with the unit's own boot area. A
+    // unit takes only its own copy: the one bound to the MAC its boot block reads, or, while its
+    // boot block reads erased, the one copy kept at its address that can be its own; otherwise it
+    // takes none (UnitNotIdentified).
     FlashResults Write_Flash(const bool& pUseFactoryDefaults, const QString& pFilename, const bool& pLockBootBlock);
     FlashResults Write_Settings();
     FlashResults Write_ResetVL(const bool& pDoNotWaitForRestart);
@@ -153,7 +160,8 @@ public:
     bool WriteRefusedForLostRecords() const;
     // Whether the last write to the connected unit was interrupted and the download put what
     // that write meant to write into the records (where the unit read them erased or cut short):
-    // the records show it, and the next Save Settings or firmware update writes it.
+    // the records show it, and the next Save Settings or firmware update writes it (only the
+    // firmware update when the interrupted write was one: InterruptedFirmwareWrite).
     bool InterruptedWriteRestored() const;
     // Whether the connected unit carries what a firmware write to it kept and did not complete:
     // its firmware (and maybe its boot area) is incomplete, and only a firmware write completes it.
@@ -208,6 +216,7 @@ private:
 
     bool m_writeRunning = false;
     bool m_refusedForLostRecords = false;
+    bool m_refusedForInterruptedFirmware = false;
     QVector<std::function<void()>> m_deferredCalls;
     link::frmMain* m_form = nullptr;
 };
