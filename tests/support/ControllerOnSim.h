@@ -7,6 +7,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "controller/FirmwareFileImages.h"
+#include "controller/KeptWrites.h"
 #include "controller/Packets.h"
 #include "controller/Timings.h"
 #include "controller/frmMain.h"
@@ -73,6 +74,8 @@ protected:
         vl::link::SetTimings(timings);
         vl::link::blnDiagnostics = false;
         vl::link::ClearFirmwareFileImages();
+        // Each test is a new run of the program: nothing kept from an earlier test's writes.
+        vl::link::ForgetAllKeptWrites();
     }
 
     void TearDown() override
@@ -84,6 +87,7 @@ protected:
         vl::link::ClearFirmwareFileImages();
         ClearVLImages();
         vl::link::blnDiagnostics = false;
+        vl::link::ForgetAllKeptWrites();
     }
 
     // Powers on the defaults of device 0, restarting 50 ms after a reboot request, then `adjust`.
@@ -98,15 +102,15 @@ protected:
     }
 
     // Gives each BOOT page outside the records bytes of its own, so that a page written in the
-    // wrong place shows.
-    void MarkBootPagesOutsideRecords()
+    // wrong place shows (`seed` tells one unit's pages from another's).
+    void MarkBootPagesOutsideRecords(int seed = 0)
     {
         for (int p = 0; p < kBootImagePages; ++p) {
             if (IsRecordBootPage(p))
                 continue;
             QByteArray marks(256, '\0');
             for (int i = 0; i < 256; ++i)
-                marks[i] = static_cast<char>(p * 5 + i * 3 + 1);
+                marks[i] = static_cast<char>(p * 5 + i * 3 + 1 + seed * 41);
             ASSERT_TRUE(device->GetFlash().Program(BootAddress(p), marks));
         }
     }

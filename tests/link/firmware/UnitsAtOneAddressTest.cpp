@@ -1,0 +1,191 @@
+#include "tests/link/firmware/CutWriteFixture.h"
+
+#include <tuple>
+
+namespace vl::test {
+namespace {
+
+// One of the units that take turns at the fixture's address, while it is switched off.
+struct Unit {
+    explicit Unit(const char* unitName) : name(unitName) {}
+
+    const char* name;
+    std::unique_ptr<vl::sim::Device> device;
+    QByteArray boot;    // its BOOT area before any write
+    QByteArray record;  // its parameter record before any write
+    vl::sim::DeviceRecord identity;
+};
+
+// Two units at one address, as spares on a bench at the factory address: X is the fixture's
+// unit, Y another with its own MAC, serial number, name and BOOT pages. Only one is on at a time.
+class UnitsAtOneAddressTest : public CutWriteTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CutWriteTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Park(x));
+        ASSERT_NO_FATAL_FAILURE(StartDevice([](vl::sim::DeviceConfig& config) {
+            config.macAddress = kSpareMac;
+            config.serialNumber = QStringLiteral("S-0000777");
+            config.vlName = QStringLiteral("Quay 9 West");
+        }));
+        ASSERT_NO_FATAL_FAILURE(PrepareUnit(7));
+        ASSERT_NO_FATAL_FAILURE(Park(y));
+        ASSERT_NE(x.identity.macAddress, y.identity.macAddress);
+        ASSERT_NE(x.identity.serialNumber, y.identity.serialNumber);
+        ASSERT_NE(x.boot.mid(7 * 256), y.boot.mid(7 * 256));
+    }
+
+    // Notes what the unit now on holds and switches it off.
+    void Park(Unit& unit)
+    {
+        unit.boot = device->GetFlash().Area(proto::Area_Boot);
+        unit.record = RecordBytes(proto::kPar1Base);
+        unit.identity = FlashRecords::Read(device->GetFlash());
+        device->PowerOff();
+        unit.device = std::move(device);
+    }
+
+    // The unit now on goes off and `unit` takes its place.
+    void SwitchTo(Unit& unit)
+    {
+        if (controller)
+            controller->Disconnect();
+        if (device) {
+            device->PowerOff();
+            on->device = std::move(device);
+        }
+        device = std::move(unit.device);
+        ASSERT_TRUE(device->PowerOn());
+        on = &unit;
+    }
+
+    // The unit's firmware write, cut when it writes the page at `cutAt`.
+    void CutFirmwareWrite(Unit& unit, quint32 cutAt)
+    {
+        SCOPED_TRACE(unit.name);
+        ASSERT_NO_FATAL_FAILURE(SwitchTo(unit));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        CutAt(cutAt);
+        ASSERT_EQ(Write(true), Flash_Error);
+        ASSERT_FALSE(device->Faults().Has(vl::sim::Fault::CutWrite)) << "the link died at the page";
+    }
+
+    void Return(Unit& unit)
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchTo(unit));
+        ASSERT_TRUE(ConnectAndWait(10000));
+    }
+
+    // The unit holds its own identity, BOOT pages and settings, and the file's firmware.
+    void ExpectItself(const Unit& unit) const
+    {
+        const vl::sim::DeviceRecord record = FlashRecords::Read(device->GetFlash());
+        EXPECT_EQ(record.macAddress, unit.identity.macAddress);
+        EXPECT_EQ(record.serialNumber, unit.identity.serialNumber);
+        EXPECT_EQ(record.vlName, unit.identity.vlName);
+        EXPECT_EQ(device->GetFlash().Area(proto::Area_Boot), unit.boot) << "its own BOOT pages";
+        EXPECT_EQ(RecordBytes(proto::kPar1Base), unit.record);
+        EXPECT_EQ(RecordBytes(proto::kPar2Base), unit.record);
+        EXPECT_EQ(*device->GetFlash().Read(proto::kMainBase, kMainPages * 256), file.mid(kFileMainOffset));
+    }
+
+    // The boot block's pages read erased: no unit's identity was written into it.
+    bool BootBlockErased() const
+    {
+        return device->GetFlash().Area(proto::Area_Boot).left(7 * 256) == QByteArray(7 * 256, '\xFF');
+    }
+
+    Unit x{"X"};
+    Unit y{"Y"};
+    Unit* on = nullptr;
+};
+
+struct CutPlace {
+    const char* name;
+    quint32 address;
+    bool leavesBootBlockErased;
+};
+
+const CutPlace kCutPlaces[] = {
+    {"FirstBootPage", PageAt(proto::kBootBase, 0), true},
+    {"BootPage40", PageAt(proto::kBootBase, 40), false},
+    {"Par1Page1", PageAt(proto::kPar1Base, 1), false},
+    {"Main", PageAt(proto::kMainBase, kMainPages / 2), false},
+};
+
+class TwoCutWritesTest : public UnitsAtOneAddressTest,
+                         public ::testing::WithParamInterface<std::tuple<CutPlace, CutPlace>> {};
+
+// Y's firmware write is cut, then X's; Y returns and is written again, then X. A unit whose boot
+// block reads erased takes the one copy that can be its own; while both boot blocks read erased
+// neither can be told apart: neither takes a copy or consumes one.
+TEST_P(TwoCutWritesTest, EachUnitEndsAsItselfOrTakesNothingWhenItCannotBeToldApart)
+{
+    const auto& [yCut, xCut] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(CutFirmwareWrite(y, yCut.address));
+    ASSERT_NO_FATAL_FAILURE(CutFirmwareWrite(x, xCut.address));
+    const bool ambiguous = yCut.leavesBootBlockErased && xCut.leavesBootBlockErased;
+
+    for (Unit* unit : {&y, &x}) {
+        SCOPED_TRACE(std::string(unit->name) + " returns");
+        ASSERT_NO_FATAL_FAILURE(Return(*unit));
+        EXPECT_EQ(controller->UnitNotIdentified(), ambiguous);
+        if (!ambiguous) {
+            EXPECT_TRUE(controller->InterruptedFirmwareWrite());
+            EXPECT_EQ(Write(true), No_Errors);
+            ExpectItself(*unit);
+            continue;
+        }
+        EXPECT_FALSE(controller->InterruptedWriteRestored());
+        EXPECT_FALSE(controller->InterruptedFirmwareWrite());
+        // On neither parameter set and nothing taken: only factory defaults are written, and the
+        // boot block stays erased.
+        device->ClearLog();
+        EXPECT_EQ(Write(true), Flash_Error);
+        EXPECT_TRUE(controller->WriteRefusedForLostRecords());
+        EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+        EXPECT_EQ(Write(true, true), No_Errors);
+        EXPECT_TRUE(BootBlockErased()) << "no other unit's boot block";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, TwoCutWritesTest,
+                         ::testing::Combine(::testing::ValuesIn(kCutPlaces), ::testing::ValuesIn(kCutPlaces)),
+                         [](const auto& p) {
+                             return std::string("Y") + std::get<0>(p.param).name + "ThenX" + std::get<1>(p.param).name;
+                         });
+
+// A unit whose boot block and records were erased before (nothing kept for it) meets the copy of
+// a settings write cut on another unit, whose boot block reads its MAC: it takes nothing, and the
+// other unit still gets its copy.
+TEST_F(UnitsAtOneAddressTest, AnErasedUnitTakesNoSettingsCopyOfAUnitThatReadsItsMac)
+{
+    for (const int area : {proto::Area_Boot, proto::Area_Par1, proto::Area_Par2})
+        ASSERT_TRUE(x.device->GetFlash().Erase(area));
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(y));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CutAt(PageAt(proto::kPar1Base, 1));
+    ASSERT_EQ(Write(false), Flash_Error);
+
+    ASSERT_NO_FATAL_FAILURE(Return(x));
+    EXPECT_TRUE(controller->UnitNotIdentified());
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
+    EXPECT_NE(controller->Parameter_1()->strVL_Name(), y.identity.vlName);
+    const QByteArray flashBefore = device->GetFlash().Bytes();
+    device->ClearLog();
+    EXPECT_EQ(Write(false), Flash_Error);
+    EXPECT_TRUE(controller->WriteRefusedForLostRecords());
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+
+    ASSERT_NO_FATAL_FAILURE(Return(y));
+    EXPECT_FALSE(controller->UnitNotIdentified());
+    EXPECT_TRUE(controller->InterruptedWriteRestored());
+    EXPECT_EQ(Write(false), No_Errors);
+    EXPECT_EQ(RecordBytes(proto::kPar1Base), y.record);
+    EXPECT_EQ(FlashRecords::Read(device->GetFlash()).vlName, y.identity.vlName);
+}
+
+}  // namespace
+}  // namespace vl::test
