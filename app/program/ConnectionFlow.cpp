@@ -414,12 +414,11 @@ void ConnectionFlow::OnConnected()
 
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
 
-    if (m_vl.InterruptedWriteRestored()) {
-        // The records hold the unit's own settings as the cut write was saving them; the next
-        // write puts them back, so no factory defaults are offered.
-        MsgBox(QString::fromLatin1(kInterruptedWriteText), vbOKOnly + vbExclamation,
-               QString::fromLatin1(kInterruptedWriteTitle));
-    } else if (info && info->strWhich_Par() == QLatin1String("backup")) {
+    TellWhatWasKept();
+    // A unit restored from a kept copy gets its own settings back with the next write (for a cut
+    // firmware update, the update repeated), so no factory defaults are offered.
+    const bool kept = m_vl.InterruptedWriteRestored() || m_vl.InterruptedFirmwareWrite();
+    if (!kept && info && info->strWhich_Par() == QLatin1String("backup")) {
         // No wizard run goes on with this device; ending it frees the views, so the firmware
         // panel the box sends the operator to is shown.
         Call(m_host.endWizardRun);
@@ -433,6 +432,23 @@ void ConnectionFlow::OnConnected()
         Call(m_host.WZ_ConfigureSecondVL);
     SetBusy(false);
     mblnConnecting = false;
+}
+
+void ConnectionFlow::TellWhatWasKept() const
+{
+    const bool bulk = BFUState().gblnBFURunning;
+    const auto tell = [bulk](const char* text, const char* logLine) {
+        if (bulk)
+            WriteLogEntry(QString::fromLatin1(logLine));
+        else
+            MsgBox(QString::fromLatin1(text), vbOKOnly + vbExclamation, QString::fromLatin1(kInterruptedWriteTitle));
+    };
+    if (m_vl.InterruptedFirmwareWrite())
+        tell(kInterruptedFirmwareText, kInterruptedFirmwareLogLine);
+    else if (m_vl.InterruptedWriteRestored())
+        tell(kInterruptedWriteText, kInterruptedWriteLogLine);
+    if (m_vl.UnitNotIdentified())
+        tell(kUnitNotIdentifiedText, kUnitNotIdentifiedLogLine);
 }
 
 void ConnectionFlow::RepairChannel(clsParameter_1& par, const clsGeneralInformation* info)
@@ -467,8 +483,7 @@ void ConnectionFlow::FlashBulkTarget(const clsBFU* target, const QString& mac)
         EndBulkTarget();
         return;
     }
-    if (m_vl.InterruptedWriteRestored())
-        WriteLogEntry(QString::fromLatin1(kInterruptedWriteLogLine));
+    TellWhatWasKept();
     if (target)
         Call(m_host.setTargetAddressText, target->IPAddress());
     ShowPanel(kFirmwareUtilityPanel, true);

@@ -98,6 +98,25 @@ inline constexpr const char* kInterruptedWriteText =
     "or firmware update writes them back into the VL.";
 inline constexpr const char* kInterruptedWriteLogLine =
     "The last write to this unit was interrupted: its own settings are written back";
+// A unit whose last firmware update was cut: its firmware is incomplete, and only a firmware
+// update completes it (Save Settings is refused).
+inline constexpr const char* kInterruptedFirmwareText =
+    "The last firmware update of this VL was interrupted before it was finished.\r\n"
+    "Its firmware is incomplete: do not restart it.\r\n"
+    "Repeat the firmware update now; it writes the settings shown back into the VL.\r\n"
+    "Save Settings is refused until then.";
+inline constexpr const char* kInterruptedFirmwareLogLine =
+    "The last firmware update of this unit was interrupted: this update completes it";
+// A unit whose boot block reads erased, with copies kept at its address of which not exactly one
+// can be its own: none was used.
+inline constexpr const char* kUnitNotIdentifiedText =
+    "This VL cannot be identified: its boot block is erased, and more than one, or none,\r\n"
+    "of the interrupted writes kept for its address can be its own.\r\n"
+    "Nothing kept from those writes was used for it, and none of them was removed.\r\n"
+    "If the VL has no valid settings or firmware, update its firmware with the Factory Defaults.\r\n"
+    "Its MAC address and serial number can only be restored by a factory repair.";
+inline constexpr const char* kUnitNotIdentifiedLogLine =
+    "Unit not identified: its boot block is erased and nothing kept from an interrupted write is used for it";
 inline constexpr const char* kDisconnectedText = "VL has been disconnected!";
 
 // Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`
@@ -189,6 +208,9 @@ private:
     void EndBulkTarget();
     // A run's target connected: compared with its row, then updated.
     void FlashBulkTarget(const clsBFU* target, const QString& mac);
+    // What the unit's kept copies say (an interrupted write, a unit not identified): a box each,
+    // or in a run a log line each.
+    void TellWhatWasKept() const;
     // The channel repairs of a new connection; a run writes none of them and logs them instead.
     static void RepairChannel(clsParameter_1& par, const clsGeneralInformation* info);
     void CaptureProfile() const;

@@ -27,10 +27,22 @@ QString flashErrorTail(FlashErrorTail tail)
 
 }  // namespace
 
-std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, bool lostRecords)
+WriteRefusal RefusalOf(const clsEthernetController* writer)
 {
-    if (result == Flash_Error && lostRecords)
+    if (writer && writer->WriteRefusedForLostRecords())
+        return WriteRefusal::LostRecords;
+    if (writer && writer->WriteRefusedForInterruptedFirmware())
+        return WriteRefusal::InterruptedFirmware;
+    return WriteRefusal::None;
+}
+
+std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, WriteRefusal refusal)
+{
+    if (result == Flash_Error && refusal == WriteRefusal::LostRecords)
         return FlashResultMessage{QString::fromLatin1(kMemoryFaultTitle), QString::fromLatin1(kMemoryFaultText)};
+    if (result == Flash_Error && refusal == WriteRefusal::InterruptedFirmware)
+        return FlashResultMessage{QString::fromLatin1(kInterruptedFirmwareSaveTitle),
+                                  QString::fromLatin1(kInterruptedFirmwareSaveText)};
     switch (result) {
     case Flash_Error:
         return FlashResultMessage{QStringLiteral("Flash Error"),
@@ -55,8 +67,7 @@ std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorT
 
 bool ShowFlashResultMessage(qint32 result, FlashErrorTail tail, const clsEthernetController* writer)
 {
-    const bool lostRecords = writer && writer->WriteRefusedForLostRecords();
-    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, lostRecords);
+    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, RefusalOf(writer));
     if (!message)
         return false;
     MsgBox(message->text, vbOKOnly + vbCritical, message->title);

@@ -32,11 +32,29 @@ inline constexpr const char* kMemoryFaultText =
     "A memory fault error has occured! You need to reflash the VL\r\n"
     "with the Factory Defaults!";
 
+// The box of a Save Settings refused because the unit's last firmware update was cut: its
+// firmware is incomplete, and only the firmware update repeated completes it.
+inline constexpr const char* kInterruptedFirmwareSaveTitle = "Firmware Error";
+inline constexpr const char* kInterruptedFirmwareSaveText =
+    "The settings were not saved: the last firmware update of this VL was interrupted\r\n"
+    "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
+    "settings too. Do not restart the VL before.";
+
+// Why the controller refused a write with Flash_Error before sending anything.
+enum class WriteRefusal {
+    None,
+    LostRecords,          // WriteRefusedForLostRecords
+    InterruptedFirmware,  // WriteRefusedForInterruptedFirmware
+};
+// The refusal the controller that ran the last write reports; None without one.
+WriteRefusal RefusalOf(const clsEthernetController* writer);
+
 // The box for a write's result; nullopt for No_Errors, User_Stopped and unknown values. A
-// Flash_Error of a write that the controller refused because the unit's parameter records are
-// lost (`lostRecords`, the controller's WriteRefusedForLostRecords) is the memory-fault box: only
-// factory defaults give that unit settings again.
-std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, bool lostRecords = false);
+// Flash_Error the controller refused is that refusal's box: the memory-fault box for lost
+// parameter records (only factory defaults give that unit settings again), the box above for a
+// cut firmware update.
+std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail,
+                                                      WriteRefusal refusal = WriteRefusal::None);
 
 // Shows that box (critical icon, OK button); `writer` is the controller that ran the write (none:
 // no refusal to tell). Returns whether a box was shown.

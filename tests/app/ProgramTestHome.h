@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/support/ShortLinkTimings.h"
 
+#include "controller/KeptWrites.h"
 #include "controller/Timings.h"
 
 #include <vl_link/FlashImages.h>
@@ -48,12 +49,13 @@ public:
     QString FilePath(const QString& name) const { return home.filePath(name); }
 
     // The program-wide state a test may leave behind: switches and options, the connection
-    // globals and the bulk-update state.
+    // globals, the bulk-update state and what the device link keeps of interrupted writes.
     static void ResetGlobals()
     {
         vl::app::ProgramState() = {};
         vl::app::ProgramConnectionGlobals() = {};
         vl::app::BFUState() = {};
+        vl::link::ForgetAllKeptWrites();
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "program/ConnectionFlow.h"
 
+#include "editor/SaveSettings.h"
+
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
 #include "program/FirmwareBuildLevel.h"
@@ -9,6 +11,7 @@
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
 #include "tests/app/ProgramTestHome.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -123,6 +126,16 @@ protected:
         host.isEnabled = [this] { return windowEnabled; };
         host.flashWindow = [this] { ++flashed; };
         flow = std::make_unique<ConnectionFlow>(*controller, host, sequencerInterval);
+    }
+
+    // The flow connects its sequencer to `ip` and the controller is unlocked for writes.
+    void ConnectForWrites(const QString& ip)
+    {
+        vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = ip;
+        CreateFlow();
+        flow->trmVLInitialize_Timer();
+        ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
     }
 
     int Count(const QString& text) const
@@ -743,11 +756,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConnectionFlowTest, AUnitWhoseLastWriteWasCutShowsWhatThatWriteWasSavingInPlaceOfTheMemoryFault)
 {
     vl::sim::Device& device = StartDevice(kDeviceIP, 50);
-    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
-    CreateFlow();
-    flow->trmVLInitialize_Timer();
-    ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
-    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
     controller->Parameter_1()->set_strVL_Name(QStringLiteral("Being saved"));
     device.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("close-after:cmd=44,value=1,times=1")));
     boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
@@ -771,6 +780,48 @@ TEST_F(ConnectionFlowTest, AUnitWhoseLastWriteWasCutShowsWhatThatWriteWasSavingI
     EXPECT_EQ(restoreTicked, 0);
     EXPECT_EQ(std::count(panels.begin(), panels.end(), vl::app::kFirmwareUtilityPanel), 0);
     EXPECT_EQ(wizardSecondVL, 1);
+}
+
+// A firmware update cut after the boot block was written back: the next connection sends the
+// operator to the firmware update, not to Save Settings, and a Save Settings then shows its
+// refusal and writes nothing.
+TEST_F(ConnectionFlowTest, AFirmwareUpdateCutIsRepeatedAsAFirmwareUpdateAndSaveSettingsIsRefused)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("image.mem"));
+    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    vl::sim::Device& device = StartDevice(kDeviceIP, 50);
+    ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
+    vl::sim::FaultRule cut;
+    cut.fault = vl::sim::Fault::CutWrite;
+    cut.value = static_cast<int>(vl::protocol::kBootBase + 40 * 256);
+    cut.times = 1;
+    device.SetFault(cut);
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+    writing = true;  // the firmware panel's write: the sequencer waits
+    ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
+
+    boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareText));
+    writing = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().back().title, QString::fromLatin1(vl::app::kInterruptedWriteTitle));
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbExclamation);
+    EXPECT_EQ(restoreTicked, 0);
+
+    vl::app::SettingsHost host;
+    host.controller = [this] { return controller.get(); };
+    vl::app::SettingsActions settings(host, 0);
+    const QByteArray flashBefore = device.GetFlash().Bytes();
+    device.ClearLog();
+    boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareSaveText));
+    EXPECT_FALSE(settings.SaveSettings());
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown().back().title, QString::fromLatin1(vl::app::kInterruptedFirmwareSaveTitle));
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbCritical);
+    EXPECT_TRUE(device.Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_EQ(device.GetFlash().Bytes(), flashBefore);
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
 }
 
 TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)

@@ -61,19 +61,34 @@ TEST(FlashResultMessages, OnlyTheFlashErrorCarriesTheOperationsTail)
                   QStringLiteral("You are not logged in with write access!"));
 }
 
-TEST(FlashResultMessages, AFlashErrorRefusedForErasedRecordsIsTheMemoryFault)
+// A Flash_Error the controller refused before sending anything says why, whichever write it was.
+TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBox)
 {
-    for (FlashErrorTail tail : {FlashErrorTail::SettingsWrite, FlashErrorTail::FirmwareWrite}) {
-        const std::optional<FlashResultMessage> box = FlashResultMessages(Flash_Error, tail, true);
-        ASSERT_TRUE(box.has_value());
-        EXPECT_EQ(box->title, QStringLiteral("Memory Fault Error"));
-        EXPECT_EQ(box->text, QStringLiteral("A memory fault error has occured! You need to reflash the VL\r\n"
-                                            "with the Factory Defaults!"));
+    const struct {
+        WriteRefusal refusal;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {WriteRefusal::LostRecords, "Memory Fault Error",
+         "A memory fault error has occured! You need to reflash the VL\r\nwith the Factory Defaults!"},
+        {WriteRefusal::InterruptedFirmware, "Firmware Error",
+         "The settings were not saved: the last firmware update of this VL was interrupted\r\n"
+         "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
+         "settings too. Do not restart the VL before."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        for (FlashErrorTail tail : {FlashErrorTail::SettingsWrite, FlashErrorTail::FirmwareWrite}) {
+            const std::optional<FlashResultMessage> box = FlashResultMessages(Flash_Error, tail, c.refusal);
+            ASSERT_TRUE(box.has_value());
+            EXPECT_EQ(box->title, QString::fromLatin1(c.title));
+            EXPECT_EQ(box->text, QString::fromLatin1(c.text));
+        }
+        // Only a Flash_Error can be such a refusal.
+        EXPECT_EQ(FlashResultMessages(Incorrect_Permissions, FlashErrorTail::SettingsWrite, c.refusal)->title,
+                  QStringLiteral("Permissions Error"));
+        EXPECT_EQ(FlashResultMessages(No_Errors, FlashErrorTail::SettingsWrite, c.refusal), std::nullopt);
     }
-    // Only a Flash_Error can be such a refusal.
-    EXPECT_EQ(FlashResultMessages(Incorrect_Permissions, FlashErrorTail::SettingsWrite, true)->title,
-              QStringLiteral("Permissions Error"));
-    EXPECT_EQ(FlashResultMessages(No_Errors, FlashErrorTail::SettingsWrite, true), std::nullopt);
 }
 
 }  // namespace

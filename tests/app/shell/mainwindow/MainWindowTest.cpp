@@ -393,6 +393,7 @@ struct WriteBoxCase {
     std::function<void(frmMain&)> write;
     const char* adviceLine;  // the tail of the flash-error box
     bool reconnects;         // afterwards; a failed firmware update keeps the program away
+    const char* reconnectedBox;  // the box the reconnection shows, if any
 };
 
 void PrintTo(const WriteBoxCase& row, std::ostream* out) { *out << row.name; }
@@ -417,6 +418,8 @@ TEST_P(WriteResultBoxTest, TheSequencerWaitsUntilTheBoxIsAnswered)
         waited = WaitUntil([&] { return ticks >= before + 3; });
         connectedInside = window->gobjVL()->ConnectionState() != vlNotConnected;
     });
+    if (c.reconnectedBox)
+        boxes.expect(QString::fromLatin1(c.reconnectedBox));
 
     c.write(*window);
 
@@ -427,6 +430,7 @@ TEST_P(WriteResultBoxTest, TheSequencerWaitsUntilTheBoxIsAnswered)
         EXPECT_TRUE(WaitUntil([&] { return window->StatusText(2) == QLatin1String("Initialized"); }, 15000));
     else
         EXPECT_TRUE(WaitUntil([&] { return !window->Flow()->trmVLInitialize().Enabled(); }));
+    EXPECT_EQ(boxes.shown().size(), c.reconnectedBox ? 2U : 1U);
     // Deleted here, not left to a deferred delete that no loop runs any more; deleting one
     // window can delete others, so the list is looked at again after each delete.
     for (;;) {
@@ -443,14 +447,15 @@ TEST_P(WriteResultBoxTest, TheSequencerWaitsUntilTheBoxIsAnswered)
 INSTANTIATE_TEST_SUITE_P(
     Writes, WriteResultBoxTest,
     ::testing::Values(
+        // The settings write's copy restores nothing: the unit's records were not erased.
         WriteBoxCase{"SaveSettings", [](frmMain& w) { w.Settings()->SaveSettings(); },
-                     "Please try saving the settings again", true},
+                     "Please try saving the settings again", true, nullptr},
         WriteBoxCase{"FirmwareUpdate",
                      [](frmMain& w) {
                          ASSERT_TRUE(w.ShowPanel(5, false));
                          w.Firmware()->FU_cmdUpdateFlash_Click();
                      },
-                     "Please try reflashing the VL again", false},
+                     "Please try reflashing the VL again", false, nullptr},
         WriteBoxCase{"ParameterListSaveAll",
                      [](frmMain& w) {
                          auto* list = new vl::app::frmParameterList(vl::app::ParameterListHost{&w, {}}, w.gobjVL());
@@ -458,7 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
                          list->show();
                          list->cmdSaveAllSettings->click();
                      },
-                     "Please try reflashing the VL again", true}),
+                     // The erase request went out unanswered: the unit may have lost its
+                     // firmware, and the reconnection says to repeat the firmware update.
+                     "Please try reflashing the VL again", true, vl::app::kInterruptedFirmwareText}),
     [](const ::testing::TestParamInfo<WriteBoxCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
