@@ -138,6 +138,16 @@ protected:
         ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
     }
 
+    // The device drops the link when it is asked to write the page at `address`.
+    static void CutWriteAt(vl::sim::Device& device, quint32 address)
+    {
+        vl::sim::FaultRule cut;
+        cut.fault = vl::sim::Fault::CutWrite;
+        cut.value = static_cast<int>(address);
+        cut.times = 1;
+        device.SetFault(cut);
+    }
+
     int Count(const QString& text) const
     {
         return static_cast<int>(std::count(statusHistory.begin(), statusHistory.end(), text));
@@ -792,11 +802,7 @@ TEST_F(ConnectionFlowTest, AFirmwareUpdateCutIsRepeatedAsAFirmwareUpdateAndSaveS
     ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
     vl::sim::Device& device = StartDevice(kDeviceIP, 50);
     ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
-    vl::sim::FaultRule cut;
-    cut.fault = vl::sim::Fault::CutWrite;
-    cut.value = static_cast<int>(vl::protocol::kBootBase + 40 * 256);
-    cut.times = 1;
-    device.SetFault(cut);
+    CutWriteAt(device, vl::protocol::kBootBase + 40 * 256);
     boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
     writing = true;  // the firmware panel's write: the sequencer waits
     ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
@@ -822,6 +828,31 @@ TEST_F(ConnectionFlowTest, AFirmwareUpdateCutIsRepeatedAsAFirmwareUpdateAndSaveS
     EXPECT_TRUE(device.Log().TcpCodes().isEmpty()) << "nothing sent";
     EXPECT_EQ(device.GetFlash().Bytes(), flashBefore);
     EXPECT_EQ(controller->ConnectionState(), vlConnected);
+}
+
+// A unit whose boot block reads erased, at the address of another unit's cut settings write: the
+// copy is not its own, and the operator is told that the unit cannot be identified.
+TEST_F(ConnectionFlowTest, AnErasedUnitAtTheAddressOfAnotherUnitsCutWriteIsToldItCannotBeIdentified)
+{
+    vl::sim::Device& other = StartDevice(kDeviceIP, 50);
+    ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
+    controller->Parameter_1()->set_strVL_Name(QStringLiteral("The other unit"));
+    CutWriteAt(other, vl::protocol::kPar1Base + 256);
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+    writing = true;
+    ASSERT_EQ(controller->Write_Settings(), Flash_Error);
+    other.PowerOff();
+    vl::sim::Device& erased = StartDevice(kDeviceIP, 50);
+    ASSERT_TRUE(erased.GetFlash().Erase(vl::protocol::Area_Boot));
+
+    boxes.expect(QString::fromLatin1(vl::app::kUnitNotIdentifiedText));
+    writing = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().back().title, QString::fromLatin1(vl::app::kInterruptedWriteTitle));
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbExclamation);
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
+    EXPECT_NE(controller->Parameter_1()->strVL_Name(), QStringLiteral("The other unit"));
 }
 
 TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)
