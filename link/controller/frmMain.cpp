@@ -129,6 +129,10 @@ void frmMain::EndTicksConnection()
 
 void frmMain::StartConnectionSequence()
 {
+    if (tcpClient.state() != QAbstractSocket::UnconnectedState && tcpClient.peerName() != strVLIPAddress) {
+        trmTCPConnection.set_Enabled(false);
+        CloseSocket();
+    }
     EndTicksConnection();
     m_attemptCount = 0;
     m_connectingTicks = 0;

@@ -57,7 +57,13 @@ public:
     // The same after a reboot request, with the event raised after the images were cleared.
     bool RestartVL();
 
-    // Starts a connection sequence (Connect): fresh attempt counters, first attempt in 10 ms.
+    // Starts a connection sequence to strVLIPAddress (Connect): fresh attempt counters, first
+    // attempt in 10 ms. A connection reaches the unit at the address Connect names: a socket
+    // open or still connecting to another address (a failed keep-alive ping leaves it open) is
+    // closed first, with the TCP timer stopped, so no request of this sequence reaches the unit
+    // there. One to the same address is kept: the sequence finds it connected and downloads
+    // again on it. Disconnect and RestartVL close the socket, so every later sequence opens its
+    // own; the TCP tick connects only to strVLIPAddress.
     void StartConnectionSequence();
 
     // The request to unload (the controller's teardown). Refused while a TCP tick or a device
