@@ -118,8 +118,8 @@ void frmMain::CloseSocket()
     m_socketError = false;
 }
 
-// Connect, Disconnect, RestartVL and a forced unload end or replace the connection a running tick
-// works on: its outcome is dropped and a window it shows is closed.
+// Connect, Disconnect and RestartVL end or replace the connection a running tick works on: its
+// outcome is dropped and a window it shows is closed.
 void frmMain::EndTicksConnection()
 {
     ++m_connectionCalls;
@@ -379,10 +379,11 @@ void frmMain::trmExit_Timer()
 void frmMain::EndWaits()
 {
     // A forced unload: the running request ends unanswered, the socket goes, later requests
-    // fail at once, and the running tick's connection ends with its dialog.
+    // fail at once, and a dialog of the running tick closes as cancelled.
     CloseSocket();
     AbandonOutstandingRequest();
-    EndTicksConnection();
+    if (m_activeDialog)
+        m_activeDialog->reject();
 }
 
 }  // namespace vl::link

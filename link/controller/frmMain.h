@@ -73,7 +73,8 @@ public:
     void Unload();
 
     // A modal dialog the running tick shows (the login). It belongs to the connection the tick
-    // works on: Connect, Disconnect, RestartVL and a forced unload close it as cancelled.
+    // works on: Connect, Disconnect, RestartVL and a forced unload close it as cancelled (the
+    // first three also drop the tick's outcome).
     void SetActiveDialog(QDialog* dialog) { m_activeDialog = dialog; }
 
     SocketState tcpClientState() const;
