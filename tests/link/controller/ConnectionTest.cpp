@@ -344,7 +344,6 @@ TEST_F(ConnectionTest, RadioCardWithoutChannelListReadsAsAllChannels)
     EXPECT_EQ(controller->GeneralInformation()->lngChannelList(), 2047);
 }
 
-
 // Unit A (the fixture's device, at 10.77.0.11) and unit B at another address, both simulated,
 // each with a name and MAC of its own. A connection to B must read and write B only, whatever
 // socket the connection to A left behind.
