@@ -118,12 +118,25 @@ void frmMain::CloseSocket()
     m_socketError = false;
 }
 
+// Connect, Disconnect and RestartVL end or replace the connection a running tick works on: its
+// outcome is dropped and a window it shows is closed.
+void frmMain::EndTicksConnection()
+{
+    ++m_connectionCalls;
+    if (m_activeDialog)
+        m_activeDialog->reject();
+}
+
 void frmMain::StartConnectionSequence()
 {
+    if (tcpClient.state() != QAbstractSocket::UnconnectedState && tcpClient.peerName() != strVLIPAddress) {
+        trmTCPConnection.set_Enabled(false);
+        CloseSocket();
+    }
+    EndTicksConnection();
     m_attemptCount = 0;
     m_connectingTicks = 0;
     m_connectionLost = false;
-    ++m_sequencesStarted;
     trmVLInitialize.set_Interval(Timings().attemptFirstTick);
     trmVLInitialize.set_Enabled(true);
 }
@@ -156,14 +169,14 @@ void frmMain::trmTCPConnection_Timer()
     if (m_tickRunning)
         return;
     HandlerScope scope(this);
-    const quint32 sequence = m_sequencesStarted;
+    const quint32 connection = m_connectionCalls;
     m_tickRunning = true;
     RunTick();
     // A loss that arrived meanwhile found this tick running and was left to it.
     if (m_connectionLost) {
-        const bool current = StoredConnectionState() == vlConnected && m_sequencesStarted == sequence;
+        const bool current = StoredConnectionState() == vlConnected && m_connectionCalls == connection;
         if (current)
-            ReportLoss();
+            EndConnection(vlNotConnected);
         m_connectionLost = false;
     }
     m_tickRunning = false;
@@ -180,18 +193,21 @@ void frmMain::RunTick()
     }
 }
 
-void frmMain::ReportLoss()
+// The tick's end of a connection, in the order the rule in the header gives.
+void frmMain::EndConnection(ConnectionState state, bool keepSocket)
 {
     m_connectionLost = false;
-    StoreState(vlNotConnected);
-    ClearVLImages();
     trmTCPConnection.set_Enabled(false);
+    if (!keepSocket)
+        CloseSocket();
+    StoreState(state);
+    ClearVLImages();
 }
 
 void frmMain::OnClosed()
 {
     if (m_connectionLost) {
-        ReportLoss();
+        EndConnection(vlNotConnected);
         return;
     }
     trmTCPConnection.set_Interval(Timings().tcpWhileClosed);
@@ -221,10 +237,8 @@ void frmMain::OnConnected()
     const bool silent = TicksSince(lngLastRXTime) > static_cast<std::uint32_t>(Timings().keepAliveSilence);
     if (StoredConnectionState() == vlConnected && idle && silent) {
         if (!CheckConnection(Timings().keepAlivePingWait)) {
-            // The socket stays open: a later Connect downloads again on it.
-            StoreState(vlNotConnected);
-            ClearVLImages();
-            trmTCPConnection.set_Enabled(false);
+            // The socket stays open: a later Connect to the same address downloads again on it.
+            EndConnection(vlNotConnected, true);
             return;
         }
     }
@@ -232,17 +246,36 @@ void frmMain::OnConnected()
     if (StoredConnectionState() != vlConnected) {
         StoreState(vlInitializing);
         AbandonOutstandingRequest();
-        if (DownloadAndLogIn()) {
-            StoreState(vlConnected);
-            if (blnDiagnostics)
-                DeleteLog();
-            blnParameterChanged = false;
-        } else {
-            StoreState(vlConnectionAttemptFailed);
-            CloseSocket();
-            trmTCPConnection.set_Enabled(false);
-        }
+        const quint32 connection = m_connectionCalls;
+        FinishDownload(DownloadAndLogIn(), connection);
     }
+}
+
+// The download's waits and the login window let everything run: by now the connection may have
+// been ended or replaced, or its link lost.
+void frmMain::FinishDownload(bool loggedIn, quint32 connection)
+{
+    if (m_connectionCalls != connection) {
+        // Disconnect, RestartVL or Connect reported or restarted it; what was read and decided
+        // here belongs to no connection.
+        lngLoginMode = No_Login;
+        ClearVLImages();
+        return;
+    }
+    // A refused login was decided as well; only a failed download ends by its own failure.
+    const bool loginDecided = loggedIn || lngLoginMode == Failed_Login;
+    if (loginDecided && tcpClientState() != sckConnected) {
+        EndConnection(vlNotConnected);
+        return;
+    }
+    if (!loggedIn) {
+        EndConnection(vlConnectionAttemptFailed);
+        return;
+    }
+    StoreState(vlConnected);
+    if (blnDiagnostics)
+        DeleteLog();
+    blnParameterChanged = false;
 }
 
 void frmMain::OnError()
@@ -284,6 +317,7 @@ void frmMain::tcpClient_Close()
 
 void frmMain::Disconnect()
 {
+    EndTicksConnection();
     trmVLInitialize.set_Enabled(false);
     trmTCPConnection.set_Enabled(false);
     StoreState(vlNotConnected);
@@ -294,6 +328,7 @@ void frmMain::Disconnect()
 
 bool frmMain::RestartVL()
 {
+    EndTicksConnection();
     trmVLInitialize.set_Enabled(false);
     trmTCPConnection.set_Enabled(false);
     AbandonOutstandingRequest();

@@ -18,13 +18,26 @@ namespace vl::link {
 // connection attempt and the TCP connection with its keep-alive), the discovery sockets, the exit
 // retry and the operations that end a connection. Never a window.
 //
-// Losses. A close or error of the socket while the stored state is vlConnected is a loss; in any
-// other state the running attempt or download ends by its own time-outs. A loss is reported by a
-// TCP tick (vlNotConnected, images cleared, TCP timer stopped): at once, or, when it arrives
-// while a tick runs (its keep-alive ping, or anything the client does inside the event the tick
-// raised: boxes, waits, writes), as soon as that tick returns. It is dropped instead when the
-// connection was ended or replaced before the tick returned: the stored state is no longer
-// vlConnected (the ping failed, Disconnect, RestartVL), or Connect was called during the tick.
+// Losses. A close or error of the socket is a loss, reported as vlNotConnected. When it comes:
+//  - While the stored state is vlConnected: a TCP tick reports it at once, or, when the loss
+//    arrives while a tick runs (its keep-alive ping, or anything the client does inside the
+//    event the tick raised: boxes, waits, writes), as soon as that tick returns.
+//  - While the tick downloads: the download's own requests fail and the attempt ends with
+//    vlConnectionAttemptFailed.
+//  - While a window the tick opens is shown (the login), or after the download's last request:
+//    once the download and the login are decided the tick looks at the socket, and a closed one
+//    ends the connection as a loss, whatever was typed. vlConnected is never stored on a dead
+//    socket.
+// Every end the tick raises (a loss, a failed keep-alive ping, a failed attempt) stops the TCP
+// timer and closes the socket before the event (a failed ping leaves it open, for a reconnect to
+// the same unit) and clears the images after it, so a Connect made inside the client's handler
+// keeps what it set up.
+// After a loss nothing reconnects by itself: a unit answering later at the address is connected
+// only by a new Connect, with the usual states. A loss is dropped instead, and with it the
+// outcome of the running download, when the connection was ended or replaced before the tick
+// returned: the stored state is no longer the tick's (the ping failed, Disconnect, RestartVL), or
+// Connect, Disconnect or RestartVL was called during the tick (they also close a window the tick
+// shows, as cancelled); whoever did it has reported it.
 // A TCP tick never runs inside another: one that comes due meanwhile is skipped.
 class frmMain : public QObject {
     Q_OBJECT
@@ -44,7 +57,13 @@ public:
     // The same after a reboot request, with the event raised after the images were cleared.
     bool RestartVL();
 
-    // Starts a connection sequence (Connect): fresh attempt counters, first attempt in 10 ms.
+    // Starts a connection sequence to strVLIPAddress (Connect): fresh attempt counters, first
+    // attempt in 10 ms. A connection reaches the unit at the address Connect names: a socket
+    // open or still connecting to another address (a failed keep-alive ping leaves it open) is
+    // closed first, with the TCP timer stopped, so no request of this sequence reaches the unit
+    // there. One to the same address is kept: the sequence finds it connected and downloads
+    // again on it. Disconnect and RestartVL close the socket, so every later sequence opens its
+    // own; the TCP tick connects only to strVLIPAddress.
     void StartConnectionSequence();
 
     // The request to unload (the controller's teardown). Refused while a TCP tick or a device
@@ -53,7 +72,9 @@ public:
     // with its waits ended first.
     void Unload();
 
-    // A modal dialog the running tick shows (the login); a forced unload closes it.
+    // A modal dialog the running tick shows (the login). It belongs to the connection the tick
+    // works on: Connect, Disconnect, RestartVL and a forced unload close it as cancelled (the
+    // first three also drop the tick's outcome).
     void SetActiveDialog(QDialog* dialog) { m_activeDialog = dialog; }
 
     SocketState tcpClientState() const;
@@ -76,12 +97,14 @@ private:
     // The tick's work by the socket's state, with the tick-running flag set.
     void RunTick();
     void OnClosed();
-    void ReportLoss();
     void OnConnecting();
     void OnConnected();
+    void FinishDownload(bool loggedIn, quint32 connection);
+    void EndConnection(ConnectionState state, bool keepSocket = false);
     void OnError();
     void NextAttempt();
     void CloseSocket();
+    void EndTicksConnection();
 
     bool QueryUnload();
     void EndWaits();
@@ -98,7 +121,8 @@ private:
     qint32 m_attemptCount = 0;
     qint32 m_connectingTicks = 0;
     bool m_connectionLost = false;
-    quint32 m_sequencesStarted = 0;   // Connect calls; one during a tick drops a loss left to it
+    quint32 m_connectionCalls = 0;    // EndTicksConnection calls: each ends or replaces the
+                                      // connection a running tick works on
     bool m_tickRunning = false;
     qint32 m_refusedUnloads = 0;
     bool m_socketError = false;       // the socket failed and has not been closed since

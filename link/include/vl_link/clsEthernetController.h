@@ -83,7 +83,10 @@ public:
     // 11: false (and nothing changes) unless IP_Address is a dotted quad of four decimal octets
     // 0-255. Otherwise stores the connection parameters, sets the login mode to No_Login and
     // starts a connection attempt 10 ms later; returns at once. Called inside a write, it is
-    // carried out when the write returns.
+    // carried out when the write returns. The connection reaches the unit at IP_Address: a
+    // socket still open or connecting to another address (a failed keep-alive ping leaves it
+    // open) is closed first, without an event; one to the same address is kept and the attempt
+    // downloads again on it. A download or login still running for the previous call is dropped.
     bool Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword);
     // 12: constant transmit off when it was turned on, then the connection ends (vlNotConnected
     // is raised before the images are cleared). Called inside a write, it waits for the write.

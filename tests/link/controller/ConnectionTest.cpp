@@ -1,5 +1,7 @@
 #include "ControllerFixture.h"
 
+#include "tests/support/ControllerOnSim.h"
+
 #include "common/Delay.h"
 #include "platform/SteadyClock.h"
 
@@ -8,6 +10,7 @@
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
+#include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -339,6 +342,123 @@ TEST_F(ConnectionTest, RadioCardWithoutChannelListReadsAsAllChannels)
     device.editText = EditText(proto::Cmd_RadioCard, [](QByteArray b) { return Without(b, "channel_list"); });
     ASSERT_TRUE(ConnectAndWait());
     EXPECT_EQ(controller->GeneralInformation()->lngChannelList(), 2047);
+}
+
+// Unit A (the fixture's device, at 10.77.0.11) and unit B at another address, both simulated,
+// each with a name and MAC of its own. A connection to B must read and write B only, whatever
+// socket the connection to A left behind.
+class TwoUnitsTest : public ControllerOnSim {
+protected:
+    void SetUp() override
+    {
+        // A keep-alive that notices an unanswered ping within a fraction of a second.
+        timings.tcpWhileConnected = 100;
+        timings.keepAliveSilence = 100;
+        timings.keepAlivePingWait = 300;
+        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartDevice());
+        unitB = StartSimDevice(kUnitB, 1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 50; });
+        ASSERT_TRUE(unitB->IsOn());
+        ASSERT_NE(unitB->Record().vlName, device->Record().vlName);
+        ASSERT_TRUE(LogIn());
+    }
+
+    void TearDown() override
+    {
+        ControllerOnSim::TearDown();
+        unitB.reset();
+    }
+
+    bool EndedAfter(qsizetype from) const
+    {
+        return states.size() > from && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
+    }
+
+    // The states from B's Connect on, and what the connection then reads and writes: B's records,
+    // a settings write that lands in B, and nothing at all reaching A.
+    void ExpectUnitBOnly(qsizetype from, const QByteArray& flashA)
+    {
+        EXPECT_EQ(states.mid(from), (QVector<ConnectionState>{vlConnecting, vlInitializing, vlConnected}));
+        EXPECT_EQ(controller->Parameter_1()->strVL_Name(), unitB->Record().vlName);
+        EXPECT_EQ(controller->Boot_Block()->strMac_Address(), unitB->Record().macAddress);
+        EXPECT_EQ(unitB->Log().TcpCodes().mid(0, DownloadSequence().size()), DownloadSequence()) << "B's download";
+
+        controller->Parameter_1()->set_strVL_Name(QStringLiteral("Written"));
+        EXPECT_EQ(controller->Write_Settings(), No_Errors);
+        EXPECT_EQ(device->GetFlash().Bytes(), flashA) << "A's flash unchanged";
+        EXPECT_EQ(device->Log().TcpCodes(), QVector<int>{}) << "A received nothing after B's Connect";
+        ASSERT_TRUE(WaitUntil([this] { return unitB->Boots() == 2 && unitB->IsOn(); }));
+        EXPECT_EQ(unitB->Record().vlName, "Written");
+    }
+
+    static inline const QString kUnitB = QStringLiteral("10.77.0.12");
+    std::unique_ptr<vl::sim::Device> unitB;
+};
+
+class OpenSocketTest;
+
+struct OpenSocketCase {
+    const char* name;
+    // What happens on the connection to A before the Connect to B; A's socket is then still open.
+    std::function<void(OpenSocketTest&)> before;
+};
+
+void PrintTo(const OpenSocketCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenSocketTest : public TwoUnitsTest, public ::testing::WithParamInterface<OpenSocketCase> {
+public:
+    using TwoUnitsTest::device;
+    using TwoUnitsTest::states;
+};
+
+const OpenSocketCase kOpenSockets[] = {
+    {"WhileConnected", [](OpenSocketTest&) {}},
+    // A stops answering pings: the keep-alive ends the connection and leaves the socket open.
+    {"AfterAKeepAliveLoss",
+     [](OpenSocketTest& t) {
+         vl::sim::FaultRule silent;
+         silent.fault = vl::sim::Fault::NoReply;
+         silent.command = proto::Cmd_Ping;
+         t.device->SetFault(silent);
+         ASSERT_TRUE(WaitUntil([&t] { return t.states.back() == vlNotConnected; }));
+         t.device->ClearFaults();
+     }},
+};
+
+TEST_P(OpenSocketTest, ConnectToAnotherAddressReadsAndWritesTheUnitThere)
+{
+    ASSERT_TRUE(ConnectAndWait(10000));
+    ASSERT_NO_FATAL_FAILURE(GetParam().before(*this));
+    ASSERT_EQ(form->tcpClient.state(), QAbstractSocket::ConnectedState) << "the socket to A is open";
+    device->ClearLog();
+    const QByteArray flashA = device->GetFlash().Bytes();
+
+    const qsizetype from = states.size();
+    ASSERT_TRUE(controller->Connect(kUnitB, QString(), QString()));
+    ASSERT_TRUE(WaitUntil([&] { return EndedAfter(from); }, 10000));
+    ExpectUnitBOnly(from, flashA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, OpenSocketTest, ::testing::ValuesIn(kOpenSockets),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TwoUnitsTest, ConnectToAnotherAddressWhileTheSocketStillConnectsToTheFirst)
+{
+    // Five connecting ticks outlast the system's first retry of an unanswered connect (about 1 s).
+    timings.tcpWhileConnecting = 1000;
+    vl::link::SetTimings(timings);
+    vl::sim::FaultRule hang;
+    hang.fault = vl::sim::Fault::HangConnect;
+    device->SetFault(hang);
+    ASSERT_TRUE(controller->Connect(kSimDeviceAddress, QString(), QString()));
+    ASSERT_TRUE(WaitUntil([this] { return form->tcpClient.state() == QAbstractSocket::ConnectingState; }));
+    const QByteArray flashA = device->GetFlash().Bytes();
+
+    const qsizetype from = states.size();
+    ASSERT_TRUE(controller->Connect(kUnitB, QString(), QString()));
+    device->ClearFaults();  // A answers connects again
+    ASSERT_TRUE(WaitUntil([&] { return EndedAfter(from); }, 10000));
+    ExpectUnitBOnly(from, flashA);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "controller/ComponentState.h"
 #include "controller/frmLogin.h"
 
+#include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
 #include <QApplication>
@@ -161,6 +162,74 @@ TEST_P(LoginTest, DecidesTheLoginMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Logins, LoginTest, ::testing::ValuesIn(kLogins),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The link dies while the login window is open; the window is answered afterwards. A Disconnect
+// closes the window itself.
+struct LossInLoginCase {
+    const char* name;
+    QList<LoginDriver::Step> answer;
+    int invalidBoxes;
+    bool clientDisconnects = false;
+};
+
+const LossInLoginCase kLossesInLogin[] = {
+    {"RightPassword", {TypeAndClickOK("RwPass")}, 0},
+    {"MasterPassword", {TypeAndClickOK("MasterPass")}, 0},
+    {"WrongPasswordThenCancel", {TypeAndClickOK("nope"), ClickCancel()}, 1},
+    {"Cancel", {ClickCancel()}, 0},
+    {"Disconnect", {}, 0, true},
+};
+
+void PrintTo(const LossInLoginCase& c, std::ostream* os) { *os << c.name; }
+
+class LossInLoginTest : public ControllerTest, public ::testing::WithParamInterface<LossInLoginCase> {
+protected:
+    // The first step: the device closes the connection (or the client disconnects), and the
+    // controller's socket has seen it.
+    LoginDriver::Step LoseTheLink(bool clientDisconnects)
+    {
+        return [this, clientDisconnects](frmLogin&) {
+            if (clientDisconnects)
+                controller->Disconnect();
+            else
+                device.DropConnection();
+            EXPECT_TRUE(WaitUntil([this] { return form->tcpClient.state() == QAbstractSocket::UnconnectedState; }));
+        };
+    }
+};
+
+TEST_P(LossInLoginTest, EndsTheConnectionAndOnlyANewConnectReachesTheUnitAgain)
+{
+    const LossInLoginCase& c = GetParam();
+    // A TCP timer left running would find the socket closed and reconnect within a few ticks.
+    timings.tcpWhileConnected = 50;
+    vl::link::SetTimings(timings);
+    WriteDeviceRecords(kProtected);
+    for (int i = 0; i < c.invalidBoxes; ++i)
+        boxes.expect("Invalid Password, try again!");
+    const QList<LoginDriver::Step> steps = QList<LoginDriver::Step>{LoseTheLink(c.clientDisconnects)} + c.answer;
+    LoginDriver driver(steps);
+    CreateController();
+    ASSERT_TRUE(controller->Connect("10.77.0.11", "", ""));
+    ASSERT_TRUE(WaitUntil([this] { return Ended() || (!states.isEmpty() && states.back() == vlNotConnected); }, 15000));
+    EXPECT_EQ(driver.shown, steps.size());
+    EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlInitializing, vlNotConnected}));
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "") << "images cleared";
+    EXPECT_EQ(controller->GeneralInformation()->strFirmware_Version(), "");
+    EXPECT_FALSE(form->trmTCPConnection.Enabled());
+
+    // The unit answers at the address all along: nothing connects to it by itself.
+    vl::Delay(10 * timings.tcpWhileConnected);
+    EXPECT_EQ(states.size(), 3);
+    EXPECT_FALSE(device.HasConnection());
+
+    ASSERT_TRUE(ConnectAndWait("RwPass"));
+    EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlInitializing, vlConnected}));
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "Dock 7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LossInLoginTest, ::testing::ValuesIn(kLossesInLogin),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ControllerTest, LoginDialogLooksRight)

@@ -208,5 +208,62 @@ TEST_F(LossInConnectedHandlerTest, LossDuringTheKeepAlivePingIsReportedOnce)
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "");
 }
 
+// The client's handler of the state that ends a connection starts a new one and waits in a box
+// until its attempt has begun (as a program that reports the end and reconnects does): the end
+// never undoes what that Connect set up, and the new connection completes.
+struct EndRow {
+    const char* name;
+    ConnectionState end;
+    // Brings the end about on the connected unit.
+    std::function<void(LossInConnectedHandlerTest&)> cause;
+};
+
+void PrintTo(const EndRow& row, std::ostream* os) { *os << row.name; }
+
+vl::sim::FaultRule Unanswered(quint8 command)
+{
+    vl::sim::FaultRule silent;
+    silent.fault = vl::sim::Fault::NoReply;
+    silent.command = command;
+    return silent;
+}
+
+const EndRow kEndRows[] = {
+    {"LinkLost", vlNotConnected, [](LossInConnectedHandlerTest& t) { t.device->Reboot(); }},
+    {"PingUnanswered", vlNotConnected, [](LossInConnectedHandlerTest& t) { t.device->SetFault(Unanswered(proto::Cmd_Ping)); }},
+    {"DownloadFailed", vlConnectionAttemptFailed,
+     [](LossInConnectedHandlerTest& t) {
+         t.device->SetFault(Unanswered(proto::Cmd_GeneralInformation));
+         t.ConnectAgain();
+     }},
+};
+
+class EndRowTest : public LossInConnectedHandlerTest, public ::testing::WithParamInterface<EndRow> {};
+
+TEST_P(EndRowTest, ConnectInsideTheHandlerOfTheEndCompletes)
+{
+    const EndRow& row = GetParam();
+    ASSERT_TRUE(ConnectAndWait(10000));
+    bool handled = false;
+    onState = [&](ConnectionState state) {
+        if (state != row.end || handled)
+            return;
+        handled = true;
+        device->ClearFaults();
+        ConnectAgain();
+        boxes.expect(QStringLiteral("Reconnecting"), vbOK, [this] {
+            EXPECT_TRUE(WaitUntil([this] { return states.back() == vlConnecting; }, 3000));
+        });
+        MsgBox(QStringLiteral("Reconnecting"), vbOKOnly);
+    };
+    row.cause(*this);
+    ASSERT_TRUE(WaitUntil([&] { return handled; }, 10000));
+    EXPECT_TRUE(WaitUntil([this] { return states.back() == vlConnected; }, 10000)) << "stopped at " << states.back();
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), device->Record().vlName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndRowTest, ::testing::ValuesIn(kEndRows),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace vl::test
