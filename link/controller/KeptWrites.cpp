@@ -151,9 +151,9 @@ bool KeptAt(const QString& address)
 }
 
 // Which copies were there, by name and kind only: never their passwords, keys or pages.
-void LogCopiesNotTaken(const UnitName& unit)
+void LogCopiesNotTaken(const UnitName& unit, QStringList& lines)
 {
-    WriteLog(unit.mac ? QStringLiteral("% More than one interrupted write kept names this unit's MAC: none is used")
+    lines << (unit.mac ? QStringLiteral("% More than one interrupted write kept names this unit's MAC: none is used")
                       : QStringLiteral("% This unit's boot block reads erased and not exactly one interrupted write "
                                        "kept at its address can be its own: none is used"));
     for (const KeptEntry& entry : Kept()) {
@@ -162,10 +162,10 @@ void LogCopiesNotTaken(const UnitName& unit)
         QStringList macs;
         for (const QByteArray& mac : entry.macs)
             macs << QString::fromLatin1(mac.left(6).toHex(':').toUpper());
-        WriteLog(QStringLiteral("%   kept at %1: %2 write, %3")
+        lines << QStringLiteral("%   kept at %1: %2 write, %3")
                      .arg(entry.address,
                           entry.by == KeptBy::FirmwareWrite ? QStringLiteral("firmware") : QStringLiteral("settings"),
-                          macs.isEmpty() ? QStringLiteral("no MAC") : QStringLiteral("MAC ") + macs.join(u' ')));
+                          macs.isEmpty() ? QStringLiteral("no MAC") : QStringLiteral("MAC ") + macs.join(u' '));
     }
 }
 
@@ -257,13 +257,15 @@ void BindKeptWrites(const QString& address, bool backupSet)
         restored = RestoreLostRecords(*candidates.front());
     } else if (!candidates.empty() || (!bound.unit.mac && KeptAt(address))) {
         bound.notIdentified = true;
-        LogCopiesNotTaken(bound.unit);
+        LogCopiesNotTaken(bound.unit, bound.logLines);
     }
     if (restored.records || restored.boot) {
         bound.restored = true;
         bound.unit.mac = UnitMac(bytBootImage);
-        WriteLog(QStringLiteral("* The last write to this unit was interrupted: what it was writing is restored"));
+        bound.logLines << QStringLiteral("* The last write to this unit was interrupted: what it was writing is restored");
     }
+    for (const QString& line : bound.logLines)
+        WriteLog(line);
     bound.recordsNotRun = !restored.records
                        && ((RecordErased(bytPar1Image) && RecordErased(bytPar2Image)) || backupSet);
     Bound() = std::move(bound);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -92,6 +93,9 @@ struct ConnectionWrites {
     bool recordsNotRun = false;
     // Copies are kept that could be the unit's, and not exactly one of them: none was taken.
     bool notIdentified = false;
+    // What the decision wrote to the communication log. A connection that completes deletes the
+    // log (it starts afresh with each connection): these lines are written again after that.
+    QStringList logLines;
 };
 
 // The start of a download: nothing is bound until BindKeptWrites.

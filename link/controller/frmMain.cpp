@@ -2,6 +2,7 @@
 
 #include "controller/ComponentState.h"
 #include "controller/Download.h"
+#include "controller/KeptWrites.h"
 #include "controller/Packets.h"
 #include "controller/Timings.h"
 
@@ -273,8 +274,12 @@ void frmMain::FinishDownload(bool loggedIn, quint32 connection)
         return;
     }
     StoreState(vlConnected);
-    if (blnDiagnostics)
+    if (blnDiagnostics) {
         DeleteLog();
+        // What the download decided about the unit's kept copies stays in the fresh log.
+        for (const QString& line : CurrentConnectionWrites().logLines)
+            WriteLog(line);
+    }
     blnParameterChanged = false;
 }
 

@@ -168,10 +168,20 @@ TEST_F(UnitsAtOneAddressTest, AnErasedUnitTakesNoSettingsCopyOfAUnitThatReadsIts
     CutAt(PageAt(proto::kPar1Base, 1));
     ASSERT_EQ(Write(false), Flash_Error);
 
+    // The communication log of the connection names the copy that was there, and nothing of it.
+    vl::link::blnDiagnostics = true;
     ASSERT_NO_FATAL_FAILURE(Return(x));
+    vl::link::blnDiagnostics = false;
     EXPECT_TRUE(controller->UnitNotIdentified());
     EXPECT_FALSE(controller->InterruptedWriteRestored());
     EXPECT_NE(controller->Parameter_1()->strVL_Name(), y.identity.vlName);
+    QFile log(HomeFile(QStringLiteral("log.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("kept at " + kSimDeviceAddress.toLatin1() + ": settings write, MAC "
+                                + y.identity.macAddress.toUpper().toLatin1()))
+        << logged.constData();
+    EXPECT_FALSE(logged.contains(y.identity.vlName.toLatin1()));
     const QByteArray flashBefore = device->GetFlash().Bytes();
     device->ClearLog();
     EXPECT_EQ(Write(false), Flash_Error);
