@@ -16,13 +16,14 @@
 namespace vl::app {
 namespace {
 
-// The device list has emptied the address and keeps the MAC of the device chosen last.
+// The device list has emptied the address and keeps the MAC and side of the device chosen last.
 class ManualIPTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ProgramConnectionGlobals() = {};
         Selected().MAC = QStringLiteral("02:56:58:00:00:0B");
+        Selected().Direction = QStringLiteral("Wireless");
         dialog.setResult(-1);
         dialog.show();
     }
@@ -66,7 +67,10 @@ TEST_F(ManualIPTest, TypedAddressIsAcceptedByEnterOrOKAndRefusedByEmptyingTheBox
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
         else
             EXPECT_TRUE(dialog.txtIPAddress->text().isEmpty());
-        EXPECT_EQ(Selected().MAC, QStringLiteral("02:56:58:00:00:0B")) << "only the address is written";
+        // A typed address names no row: the earlier row's unit is not what the connection is
+        // checked against. A refused one changes nothing.
+        EXPECT_EQ(Selected().MAC, row.accepted ? QString() : QStringLiteral("02:56:58:00:00:0B"));
+        EXPECT_EQ(Selected().Direction, row.accepted ? QString() : QStringLiteral("Wireless"));
     }
 }
 

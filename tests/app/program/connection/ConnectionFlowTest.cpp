@@ -960,6 +960,112 @@ TEST_F(ConnectionFlowTest, ALossWhileTheHandlingIsPutOffIsHandledWhenTheLastStep
     }
 }
 
+// A connection made for the unit a list row names (by MAC) reaches that unit only. The unit that
+// answers is compared with the row before anything of the set-up acts on it; a unit with another
+// MAC, or with none (its boot block reads erased), is not taken: the link is dropped, nothing is
+// set up, a box says why, and the list opens again with the wizard's partner still pending. An
+// address with no row (the command line) and a row whose MAC reads erased name no unit.
+struct ChosenUnitCase {
+    const char* name;
+    enum How { FromTheList, Reconnect, CommandLine } how;
+    const char* rowMac;  // "unit": the unit's own, in lower case; nullptr: none
+    bool bootErased;     // the unit's boot block reads erased
+    const char* box;     // nullptr: the unit is taken
+};
+
+void PrintTo(const ChosenUnitCase& row, std::ostream* os) { *os << row.name; }
+
+class ChosenUnitTest : public ConnectionFlowTest, public ::testing::WithParamInterface<ChosenUnitCase> {};
+
+TEST_P(ChosenUnitTest, TheUnitAtTheAddressIsTakenOnlyWhenItIsTheOneChosen)
+{
+    const ChosenUnitCase& c = GetParam();
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    const QString unitMac = device.Record().macAddress;
+    if (c.bootErased) {
+        device.PowerOff();
+        ASSERT_TRUE(device.GetFlash().Erase(vl::protocol::Area_Boot));
+        ASSERT_TRUE(device.PowerOn());
+    }
+    vl::app::ConnectionGlobals& g = vl::app::ProgramConnectionGlobals();
+    const QString rowMac = !c.rowMac ? QString()
+                         : QLatin1String(c.rowMac) == QLatin1String("unit") ? unitMac.toLower()
+                                                                              : QString::fromLatin1(c.rowMac);
+    g.gblnWizardSecondVLPending = true;
+    bool pendingAtTheNextList = false;
+    onDeviceList = [&] {
+        if (c.how == ChosenUnitCase::FromTheList && deviceListOpened == 1) {
+            g.gudtSelectedVL.IP = kDeviceIP;
+            g.gudtSelectedVL.MAC = rowMac;
+            return;
+        }
+        // Opened again: noted, then closed as the operator who gives up on the partner.
+        pendingAtTheNextList = g.gblnWizardSecondVLPending;
+        g.gblnWizardSecondVLPending = false;
+    };
+    CreateFlow();
+    if (c.box)
+        boxes.expect(QString::fromLatin1(c.box).section(QLatin1Char('%'), 0, 0));
+    switch (c.how) {
+    case ChosenUnitCase::FromTheList:
+        flow->trmVLInitialize_Timer();
+        break;
+    case ChosenUnitCase::Reconnect:
+        g.gudtSelectedVL.IP = kDeviceIP;
+        g.gudtSelectedVL.MAC = rowMac;
+        EXPECT_FALSE(flow->RestartVL(false, true));
+        break;
+    case ChosenUnitCase::CommandLine:
+        // A MAC left from a row chosen before.
+        g.gudtSelectedVL.MAC = QStringLiteral("02:56:58:AA:BB:CC");
+        g.gudtSelectedVL.Direction = QStringLiteral("Wireless");
+        vl::app::ProgramState().switches.gblnUseSpecifiedIP = true;
+        vl::app::ProgramState().switches.gstrSpecifiedIP = kDeviceIP;
+        flow->trmVLInitialize_Timer();
+        EXPECT_TRUE(g.gudtSelectedVL.MAC.isEmpty());
+        EXPECT_TRUE(g.gudtSelectedVL.Direction.isEmpty());
+        break;
+    }
+
+    if (!c.box) {
+        ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+        EXPECT_EQ(wizardSecondVL, 1);
+        EXPECT_TRUE(flow->ConnectionEstablished());
+        return;
+    }
+    const int listsBefore = c.how == ChosenUnitCase::FromTheList ? 1 : 0;
+    ASSERT_TRUE(WaitUntil([&] { return deviceListOpened == listsBefore + 1; }, 15000));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    // The address, the row's MAC, then the unit's own where it shows one.
+    const QString expected = c.bootErased ? QString::fromLatin1(c.box).arg(kDeviceIP, rowMac)
+                                          : QString::fromLatin1(c.box).arg(kDeviceIP, rowMac, unitMac);
+    EXPECT_EQ(boxes.shown().front().prompt, expected);
+    EXPECT_EQ(boxes.shown().front().style, vbOKOnly + vbExclamation);
+    // Nothing of the set-up ran for the unit, and the partner is still to be chosen.
+    EXPECT_EQ(Count(QStringLiteral("Initialized")), 0);
+    EXPECT_EQ(wizardSecondVL, 0);
+    EXPECT_TRUE(g.gcolProfiles.empty());
+    EXPECT_EQ(wizardToldOfLossAt, -1);
+    EXPECT_TRUE(pendingAtTheNextList);
+    EXPECT_FALSE(flow->ConnectionEstablished());
+    EXPECT_FALSE(flow->mblnConnecting);
+    EXPECT_NE(controller->ConnectionState(), vlConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenUnitTest,
+    ::testing::Values(
+        ChosenUnitCase{"TheRowsUnit", ChosenUnitCase::FromTheList, "unit", false, nullptr},
+        ChosenUnitCase{"AnotherUnitAtTheRowsAddress", ChosenUnitCase::FromTheList, "02:56:58:AA:BB:CC", false,
+                       vl::app::kNotTheChosenUnitText},
+        ChosenUnitCase{"AUnitThatShowsNoMAC", ChosenUnitCase::FromTheList, "02:56:58:AA:BB:CC", true,
+                       vl::app::kUnconfirmedUnitText},
+        ChosenUnitCase{"ARowWhoseMACReadsErased", ChosenUnitCase::FromTheList, "FF:FF:FF:FF:FF:FF", true, nullptr},
+        ChosenUnitCase{"AReconnectFindsAnotherUnit", ChosenUnitCase::Reconnect, "02:56:58:AA:BB:CC", false,
+                       vl::app::kNotTheChosenUnitText},
+        ChosenUnitCase{"AnAddressOnTheCommandLine", ChosenUnitCase::CommandLine, nullptr, false, nullptr}),
+    [](const ::testing::TestParamInfo<ChosenUnitCase>& row) { return std::string(row.param.name); });
+
 TEST_F(ConnectionFlowTest, LossBeforeAnyConnectionAndUnknownStatesAreIgnored)
 {
     CreateFlow();
