@@ -233,9 +233,13 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
         m_vl.Disconnect();
         mblnDeferDisconnect = false;
     }
-    // The connection is over here, also when its loss was put off (a profile was being edited):
-    // a state change of the next attempt is not the loss of this one.
+    // The connection is over here, also when its loss was put off (a profile was being edited),
+    // and so is an attempt under way: a state change of the next attempt is not the loss of this
+    // one, and the end of that attempt's link is handled by the sequencer just armed.
     m_connectionEstablished = false;
+    m_connectionBeingMade = false;
+    m_lossNoted = false;
+    EndConnectingPointer();
 
     Call(m_host.GC_ShowHostInfo);
     ShowPanel(kGeneralInformationPanel, true);
@@ -273,7 +277,11 @@ void ConnectionFlow::DisconnectAndRescan()
             mblnResetOnLeave = false;
         }
     } else if (state != vlNotConnected) {
+        // The attempt under way ends here, as the program's own doing: the restart below is its
+        // only handling.
+        mblnDeferDisconnect = true;
         m_vl.Disconnect();
+        mblnDeferDisconnect = false;
     }
     RestartVL(true, true);
 }
@@ -295,10 +303,12 @@ void ConnectionFlow::m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatu
         OnNotConnected();
         break;
     case vlConnecting:
+        m_connectionBeingMade = false;
         SetStatus(1, QStringLiteral("Connecting"));
         SetStatus(2, QStringLiteral("Not Initialized"));
         break;
     case vlInitializing:
+        m_connectionBeingMade = true;
         SetStatus(1, QStringLiteral("Connected"));
         SetStatus(2, QStringLiteral("Initializing"));
         break;
@@ -323,7 +333,7 @@ void ConnectionFlow::ResumeLossHandling()
         return;
     m_lossNoted = false;
     // A connection made since the loss has been set up by its own handler.
-    if (mblnUnloading || !m_connectionEstablished || m_vl.ConnectionState() == vlConnected)
+    if (mblnUnloading || m_vl.ConnectionState() == vlConnected)
         return;
     m_connectionEstablished = false;
     Call(m_host.wizardConnectionLost);
@@ -332,13 +342,20 @@ void ConnectionFlow::ResumeLossHandling()
 
 void ConnectionFlow::OnNotConnected()
 {
-    if (mblnUnloading || !m_connectionEstablished || mblnDeferDisconnect)
+    // The link of an attempt was open (its download or login ran): its end is a loss too.
+    const bool linkWasOpen = std::exchange(m_connectionBeingMade, false) || m_connectionEstablished;
+    if (mblnUnloading || !linkWasOpen || mblnDeferDisconnect)
         return;
     if (m_lossDeferrals > 0) {
         m_lossNoted = true;
         return;
     }
     m_connectionEstablished = false;
+    HandleLoss();
+}
+
+void ConnectionFlow::HandleLoss()
+{
     if (BFUState().gblnBFURunning) {
         // A loss after the target's result line (a failed update drops the link) adds none.
         if (!mblnExpectDisconnect && BFUState().blnTargetOpen)
@@ -361,6 +378,7 @@ void ConnectionFlow::OnNotConnected()
 
 void ConnectionFlow::OnConnected()
 {
+    m_connectionBeingMade = false;
     const QString mac = DeviceBinding::ConnectedMac(&m_vl);
     if (!TakesConnectedUnit(mac))
         return;

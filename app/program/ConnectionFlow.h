@@ -164,6 +164,11 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   the operator is told (a run logs its line instead and goes on with the next target), the
 //   selection's address is cleared and the device list opens afresh; a wizard waiting for its
 //   partner keeps waiting.
+// - A loss is the end of a link that was open: a vlNotConnected after vlConnected, or after
+//   vlInitializing (the attempt's socket was open while its download or login ran), gets the
+//   loss handling (the box, the wizard told, the re-arm). One between attempts (after
+//   vlConnecting) is none, and the program's own ends of a link (mblnDeferDisconnect; what
+//   RestartVL and DisconnectAndRescan end) are handled by the step that ended it, once.
 class ConnectionFlow : public QObject {
     Q_OBJECT
 public:
@@ -214,6 +219,8 @@ private:
     // The sequencer's attempt is over: its hourglass ends.
     void EndConnectingPointer();
     void OnNotConnected();
+    // The loss of the link, once it is no deferred or minimized one's to wait for.
+    void HandleLoss();
     void OnConnected();
     // Connects to `ip` for the unit `mac` names (none when empty or erased) and notes it.
     bool ConnectTo(const QString& ip, const QString& mac, const QString& password);
@@ -240,6 +247,9 @@ private:
     VBTimer m_sequencer;
     int m_interval;
     bool m_connectionEstablished = false;
+    // vlInitializing has come and neither vlConnected nor anything else since: the attempt's
+    // link is open.
+    bool m_connectionBeingMade = false;
     // The connection the flow made last: the address and the MAC it was made for.
     QString m_chosenIP;
     QString m_chosenMac;

@@ -8,6 +8,7 @@
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
+#include "sim/Fault.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
@@ -958,6 +959,101 @@ TEST_F(ConnectionFlowTest, ALossWhileTheHandlingIsPutOffIsHandledWhenTheLastStep
         flow.reset();
         controller->Disconnect();
     }
+}
+
+// A vlNotConnected ends a link that was open when an attempt's download or login ran on it
+// (after vlInitializing): that is a loss, handled as one (the box, the wizard told, the re-arm),
+// also when a step had put the handling off. One between attempts (after vlConnecting) is none,
+// and an attempt that RestartVL has already handed back to the sequencer is not handled again.
+TEST_F(ConnectionFlowTest, TheEndOfAnAttemptsOpenLinkIsALossOneBetweenAttemptsIsNone)
+{
+    const struct {
+        const char* name;
+        std::vector<vl::ConnectionState> before;
+        bool restartedMeanwhile;  // RestartVL ran after the states, before the end
+        bool putOff;              // a step puts the handling off until after the end
+        bool handled;
+    } rows[] = {
+        {"the link closed during the login", {vlConnecting, vlInitializing}, false, false, true},
+        {"between attempts", {vlConnecting}, false, false, false},
+        {"between attempts after an open link", {vlConnecting, vlInitializing, vlConnecting}, false, false, false},
+        {"while a step puts the handling off", {vlConnecting, vlInitializing}, false, true, true},
+        {"after RestartVL re-armed the sequencer", {vlConnecting, vlInitializing}, true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        flow.reset();
+        CreateFlow();
+        wizardToldOfLossAt = -1;
+        const std::size_t boxesBefore = boxes.shown().size();
+        flow->mblnConnecting = true;  // the sequencer's attempt
+        for (const vl::ConnectionState state : row.before)
+            flow->m_VL_ConnectionChanged(state);
+        if (row.restartedMeanwhile) {
+            flow->RestartVL(true, true);
+            flow->trmVLInitialize().set_Enabled(false);
+        }
+        if (row.putOff)
+            flow->DeferLossHandling();
+        // A step that put the handling off handles the loss without the box.
+        if (row.handled && !row.putOff)
+            boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+
+        flow->m_VL_ConnectionChanged(vlNotConnected);
+        if (row.putOff) {
+            EXPECT_FALSE(flow->trmVLInitialize().Enabled()) << "handled while put off";
+            flow->ResumeLossHandling();
+        }
+        EXPECT_EQ(boxes.shown().size() - boxesBefore, row.handled && !row.putOff ? 1u : 0u);
+        EXPECT_EQ(wizardToldOfLossAt >= 0, row.handled);
+        EXPECT_EQ(flow->trmVLInitialize().Enabled(), row.handled);
+        // The attempt's hourglass ends with the attempt.
+        EXPECT_EQ(flow->mblnConnecting, !row.handled && !row.restartedMeanwhile);
+
+        // A second report of the same end is none.
+        flow->trmVLInitialize().set_Enabled(false);
+        flow->m_VL_ConnectionChanged(vlNotConnected);
+        EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+    }
+}
+
+// The rescan ends an attempt whose link is open (the download runs) as the program's own doing:
+// the rescan's restart is its only handling; the wizard is not told of a loss.
+TEST_F(ConnectionFlowTest, ARescanWhileTheDownloadRunsIsHandledOnceAsTheProgramsOwn)
+{
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    vl::sim::FaultRule slow;
+    slow.fault = vl::sim::Fault::SlowDownload;
+    slow.value = 200;
+    device.SetFault(slow);
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+    CreateFlow();
+    // The rescan comes while the download waits for a reply.
+    vl::ConnectionState stateAtTheRescan = vlConnected;
+    int toldOfALoss = -1;
+    bool rescanned = false;
+    bool rescanReturned = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        controller.get(), &clsEthernetController::ConnectionChanged, controller.get(), [&](vl::ConnectionState state) {
+            if (state != vlInitializing || rescanned)
+                return;
+            rescanned = true;
+            QTimer::singleShot(50, controller.get(), [&] {
+                stateAtTheRescan = controller->ConnectionState();
+                flow->DisconnectAndRescan();
+                toldOfALoss = wizardToldOfLossAt;
+                rescanReturned = true;
+            });
+        });
+    flow->trmVLInitialize_Timer();  // the list, opened here, chose the device
+    ASSERT_TRUE(WaitUntil([&] { return rescanReturned; }, 10000));
+    QObject::disconnect(watch);
+    ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 5000)) << "the rescan opens the list";
+
+    EXPECT_EQ(stateAtTheRescan, vlInitializing);
+    EXPECT_EQ(toldOfALoss, -1);
+    EXPECT_EQ(wizardToldOfLossAt, -1);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 // A connection made for the unit a list row names (by MAC) reaches that unit only. The unit that
