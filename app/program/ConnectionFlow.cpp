@@ -41,7 +41,6 @@ void ConnectionGlobals::SelectAddressOnly(const QString& ip)
 {
     gudtSelectedVL.IP = ip;
     gudtSelectedVL.MAC.clear();
-    gudtSelectedVL.Direction.clear();
 }
 
 ConnectionGlobals& ProgramConnectionGlobals()

@@ -36,8 +36,8 @@ struct ConnectionGlobals {
     ProfileCollection gcolProfiles;
 
     // Selects the unit at `ip` by its address alone (typed, or given on the command line): no
-    // list row names it, so the MAC and the side of the PC of a unit chosen earlier are dropped,
-    // and the connection is checked against no MAC.
+    // list row names it, so the MAC of a unit chosen earlier is dropped (it would be checked
+    // against the unit there, and given to Connect for its host route).
     void SelectAddressOnly(const QString& ip);
 };
 

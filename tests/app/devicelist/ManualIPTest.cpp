@@ -16,14 +16,13 @@
 namespace vl::app {
 namespace {
 
-// The device list has emptied the address and keeps the MAC and side of the device chosen last.
+// The device list has emptied the address and keeps the MAC of the device chosen last.
 class ManualIPTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ProgramConnectionGlobals() = {};
         Selected().MAC = QStringLiteral("02:56:58:00:00:0B");
-        Selected().Direction = QStringLiteral("Wireless");
         dialog.setResult(-1);
         dialog.show();
     }
@@ -70,7 +69,6 @@ TEST_F(ManualIPTest, TypedAddressIsAcceptedByEnterOrOKAndRefusedByEmptyingTheBox
         // A typed address names no row: the earlier row's unit is not what the connection is
         // checked against. A refused one changes nothing.
         EXPECT_EQ(Selected().MAC, row.accepted ? QString() : QStringLiteral("02:56:58:00:00:0B"));
-        EXPECT_EQ(Selected().Direction, row.accepted ? QString() : QStringLiteral("Wireless"));
     }
 }
 

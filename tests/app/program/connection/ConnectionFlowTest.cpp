@@ -1114,12 +1114,10 @@ TEST_P(ChosenUnitTest, TheUnitAtTheAddressIsTakenOnlyWhenItIsTheOneChosen)
     case ChosenUnitCase::CommandLine:
         // A MAC left from a row chosen before.
         g.gudtSelectedVL.MAC = QStringLiteral("02:56:58:AA:BB:CC");
-        g.gudtSelectedVL.Direction = QStringLiteral("Wireless");
         vl::app::ProgramState().switches.gblnUseSpecifiedIP = true;
         vl::app::ProgramState().switches.gstrSpecifiedIP = kDeviceIP;
         flow->trmVLInitialize_Timer();
         EXPECT_TRUE(g.gudtSelectedVL.MAC.isEmpty());
-        EXPECT_TRUE(g.gudtSelectedVL.Direction.isEmpty());
         break;
     }
 

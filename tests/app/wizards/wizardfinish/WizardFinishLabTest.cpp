@@ -422,19 +422,19 @@ TEST_F(WizardFinishLabTest, APartnerRowWhoseAddressAnotherUnitNowHoldsWritesNoth
         list.cmdSelect_Click();
     });
     ASSERT_TRUE(again.WaitUntilRan(kConnectLimitMs)) << "the list did not open again";
-    const auto afterwards = ChooseInList(-1);
-    ASSERT_TRUE(afterwards->WaitUntilRan(kConnectLimitMs)) << "the list did not open after the partner";
-
-    ASSERT_FALSE(boxes.shown().empty());
-    EXPECT_EQ(boxes.shown().front().prompt,
-              QString::fromLatin1(vl::app::kNotTheChosenUnitText).arg(QStringLiteral("10.77.0.12"), listed, spare));
-    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption, kSecondVLCaption,
-                                     QStringLiteral("Updated VL List")}));
     EXPECT_FALSE(writtenBeforeTheNextList) << "the other unit's flash changed";
     for (const int code : {int(vl::protocol::Cmd_EraseBoot), int(vl::protocol::Cmd_ErasePar1),
                            int(vl::protocol::Cmd_ErasePar2), int(vl::protocol::Cmd_EraseAll),
                            int(vl::protocol::Cmd_WritePage), int(vl::protocol::Cmd_Reboot)})
         EXPECT_FALSE(codesBeforeTheNextList.contains(code)) << "the other unit received command " << code;
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().prompt,
+              QString::fromLatin1(vl::app::kNotTheChosenUnitText).arg(QStringLiteral("10.77.0.12"), listed, spare));
+
+    const auto afterwards = ChooseInList(-1);
+    ASSERT_TRUE(afterwards->WaitUntilRan(kConnectLimitMs)) << "the list did not open after the partner";
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption, kSecondVLCaption,
+                                     QStringLiteral("Updated VL List")}));
     // Chosen by its own row, it is the partner.
     EXPECT_EQ(FlashParameter(1, "strVL_Name"), "Gate South");
     EXPECT_EQ(FlashParameter(1, "strPartner_Name"), "Gate North");
