@@ -219,7 +219,8 @@ private:
     // The sequencer's attempt is over: its hourglass ends.
     void EndConnectingPointer();
     void OnNotConnected();
-    // The loss of the link, once it is no deferred or minimized one's to wait for.
+    // A loss no step puts off: the run's line and the re-arm, the minimized window's attention
+    // signal, or the box, the wizard told and the re-arm.
     void HandleLoss();
     void OnConnected();
     // Connects to `ip` for the unit `mac` names (none when empty or erased) and notes it.
@@ -247,8 +248,7 @@ private:
     VBTimer m_sequencer;
     int m_interval;
     bool m_connectionEstablished = false;
-    // vlInitializing has come and neither vlConnected nor anything else since: the attempt's
-    // link is open.
+    // vlInitializing has come and no other state since: the attempt's link is open.
     bool m_connectionBeingMade = false;
     // The connection the flow made last: the address and the MAC it was made for.
     QString m_chosenIP;
