@@ -52,9 +52,10 @@ void frmManualIP::Form_Load(QWidget* parent)
 
 void frmManualIP::cmdOK_Click()
 {
-    // The connection goes to the plain form of exactly the address that was checked.
+    // The connection goes to the plain form of exactly the address that was checked, for
+    // whichever unit answers there: no row of the list names it.
     if (const std::optional<QString> address = CanonicalDottedQuad(txtIPAddress->text())) {
-        ProgramConnectionGlobals().gudtSelectedVL.IP = *address;
+        ProgramConnectionGlobals().SelectAddressOnly(*address);
         accept();
         return;
     }

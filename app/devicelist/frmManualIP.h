@@ -8,8 +8,9 @@ class QPushButton;
 namespace vl::app {
 
 // Asks for the IPv4 address of a device that the discovery scan does not list. A valid address
-// is left in ProgramConnectionGlobals().gudtSelectedVL.IP and closes the dialog; an invalid one
-// empties the box and the dialog stays open. Cancel leaves the selected address as it was.
+// is left in ProgramConnectionGlobals().gudtSelectedVL.IP, without the MAC of a unit chosen
+// earlier in the list (SelectAddressOnly), and closes the dialog; an invalid one empties the box
+// and the dialog stays open. Cancel leaves the selection as it was.
 class frmManualIP : public QDialog {
     Q_OBJECT
 public:

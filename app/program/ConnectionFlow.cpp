@@ -37,6 +37,12 @@ bool ChannelSupported(qint32 channel, qint32 channelList)
 
 }  // namespace
 
+void ConnectionGlobals::SelectAddressOnly(const QString& ip)
+{
+    gudtSelectedVL.IP = ip;
+    gudtSelectedVL.MAC.clear();
+}
+
 ConnectionGlobals& ProgramConnectionGlobals()
 {
     static ConnectionGlobals globals;
@@ -92,6 +98,13 @@ void ConnectionFlow::SetBusy(bool busy) const
     Call(m_host.setBusyCursor, busy);
 }
 
+void ConnectionFlow::EndConnectingPointer()
+{
+    // Only the sequencer's own attempt set the hourglass; a save or flash keeps its own.
+    if (std::exchange(mblnConnecting, false))
+        SetBusy(false);
+}
+
 void ConnectionFlow::trmVLInitialize_Timer()
 {
     m_sequencer.set_Enabled(false);
@@ -111,7 +124,7 @@ void ConnectionFlow::trmVLInitialize_Timer()
     BulkUpdateState& bfu = BFUState();
 
     if (switches.gblnUseSpecifiedIP) {
-        g.gudtSelectedVL.IP = switches.gstrSpecifiedIP;
+        g.SelectAddressOnly(switches.gstrSpecifiedIP);
     } else {
         if (bfu.gblnBFURunning)
             ++bfu.glngBFUIndex;
@@ -130,7 +143,7 @@ void ConnectionFlow::trmVLInitialize_Timer()
 
     if (!g.gudtSelectedVL.IP.isEmpty()) {
         m_vl.set_Unattended(false);
-        if (!m_vl.Connect(g.gudtSelectedVL.IP, g.gudtSelectedVL.MAC, QString())) {
+        if (!ConnectTo(g.gudtSelectedVL.IP, g.gudtSelectedVL.MAC, QString())) {
             MsgBox(QStringLiteral("Could not connect to Selected VL"), vbOKOnly);
             if (g.gblnWizardSecondVLPending) {
                 // No partner comes: the run waiting for it ends, as when none is chosen.
@@ -170,7 +183,7 @@ bool ConnectionFlow::ConnectBulkTarget()
     for (;;) {
         // Copied: the connect may raise events that change the target list's state.
         const clsBFU current = *target;
-        if (m_vl.Connect(current.IPAddress(), current.MACAddress(), bfu.gstrBFUPassword)) {
+        if (ConnectTo(current.IPAddress(), current.MACAddress(), bfu.gstrBFUPassword)) {
             WriteLogEntry(QStringLiteral("Attempting connection -  ") + current.IPAddress());
             bfu.blnTargetOpen = true;
             return true;
@@ -196,13 +209,13 @@ void ConnectionFlow::EndBulkRun(const QString& line)
     m_vl.set_Unattended(false);
 }
 
-void ConnectionFlow::EndBulkTarget()
+bool ConnectionFlow::ConnectTo(const QString& ip, const QString& mac, const QString& password)
 {
-    // Dropping the link, as the restart after a good flash does, goes on with the next target.
-    if (m_vl.ConnectionState() != vlConnected)
-        return;
-    mblnExpectDisconnect = true;
-    m_vl.Disconnect();
+    if (!m_vl.Connect(ip, mac, password))
+        return false;
+    m_chosenIP = ip;
+    m_chosenMac = mac;
+    return true;
 }
 
 bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
@@ -219,9 +232,13 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
         m_vl.Disconnect();
         mblnDeferDisconnect = false;
     }
-    // The connection is over here, also when its loss was put off (a profile was being edited):
-    // a state change of the next attempt is not the loss of this one.
+    // The connection is over here, also when its loss was put off (a profile was being edited),
+    // and so is an attempt under way: a state change of the next attempt is not the loss of this
+    // one, and the end of that attempt's link is handled by the sequencer just armed.
     m_connectionEstablished = false;
+    m_connectionBeingMade = false;
+    m_lossNoted = false;
+    EndConnectingPointer();
 
     Call(m_host.GC_ShowHostInfo);
     ShowPanel(kGeneralInformationPanel, true);
@@ -232,7 +249,7 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
 
     if (!NoReconnect && !blnIPSettingsChanged) {
         const VL_Block& selected = ProgramConnectionGlobals().gudtSelectedVL;
-        if (m_vl.Connect(selected.IP, selected.MAC, QString()))
+        if (ConnectTo(selected.IP, selected.MAC, QString()))
             return false;
     }
     ArmSequencer();
@@ -259,7 +276,11 @@ void ConnectionFlow::DisconnectAndRescan()
             mblnResetOnLeave = false;
         }
     } else if (state != vlNotConnected) {
+        // The attempt under way ends here, as the program's own doing: the restart below is its
+        // only handling.
+        mblnDeferDisconnect = true;
         m_vl.Disconnect();
+        mblnDeferDisconnect = false;
     }
     RestartVL(true, true);
 }
@@ -281,10 +302,12 @@ void ConnectionFlow::m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatu
         OnNotConnected();
         break;
     case vlConnecting:
+        m_connectionBeingMade = false;
         SetStatus(1, QStringLiteral("Connecting"));
         SetStatus(2, QStringLiteral("Not Initialized"));
         break;
     case vlInitializing:
+        m_connectionBeingMade = true;
         SetStatus(1, QStringLiteral("Connected"));
         SetStatus(2, QStringLiteral("Initializing"));
         break;
@@ -309,7 +332,7 @@ void ConnectionFlow::ResumeLossHandling()
         return;
     m_lossNoted = false;
     // A connection made since the loss has been set up by its own handler.
-    if (mblnUnloading || !m_connectionEstablished || m_vl.ConnectionState() == vlConnected)
+    if (mblnUnloading || m_vl.ConnectionState() == vlConnected)
         return;
     m_connectionEstablished = false;
     Call(m_host.wizardConnectionLost);
@@ -318,13 +341,20 @@ void ConnectionFlow::ResumeLossHandling()
 
 void ConnectionFlow::OnNotConnected()
 {
-    if (mblnUnloading || !m_connectionEstablished || mblnDeferDisconnect)
+    // The link of an attempt was open (its download or login ran): its end is a loss too.
+    const bool linkWasOpen = std::exchange(m_connectionBeingMade, false) || m_connectionEstablished;
+    if (mblnUnloading || !linkWasOpen || mblnDeferDisconnect)
         return;
     if (m_lossDeferrals > 0) {
         m_lossNoted = true;
         return;
     }
     m_connectionEstablished = false;
+    HandleLoss();
+}
+
+void ConnectionFlow::HandleLoss()
+{
     if (BFUState().gblnBFURunning) {
         // A loss after the target's result line (a failed update drops the link) adds none.
         if (!mblnExpectDisconnect && BFUState().blnTargetOpen)
@@ -347,6 +377,11 @@ void ConnectionFlow::OnNotConnected()
 
 void ConnectionFlow::OnConnected()
 {
+    m_connectionBeingMade = false;
+    const QString mac = DeviceBinding::ConnectedMac(&m_vl);
+    if (!TakesConnectedUnit(mac))
+        return;
+
     ConnectionGlobals& g = ProgramConnectionGlobals();
     BulkUpdateState& bfu = BFUState();
 
@@ -364,7 +399,6 @@ void ConnectionFlow::OnConnected()
     mblnExpectDisconnect = false;
     blnIPSettingsChanged = false;
     // The reset a scan asks for belongs to the unit scanned, never to another one connected since.
-    const QString mac = DeviceBinding::ConnectedMac(&m_vl);
     if (!DeviceBinding::SameDevice(mac, m_connectedMac))
         mblnResetOnLeave = false;
     m_connectedMac = mac;
@@ -383,11 +417,8 @@ void ConnectionFlow::OnConnected()
             info->set_lngDirection(2);
     }
 
-    // The address the run connected to: a unit whose record reads erased shows no address of its own.
     if (bfu.gblnBFURunning)
-        WriteLogEntry(QStringLiteral("Connect to Address - ")
-                      + (target ? target->IPAddress() : par ? par->strIP_Address() : QString())
-                      + QStringLiteral(" - Successful"));
+        LogBulkConnection(target);
     if (par) {
         g.glngCurrentNetworkType = par->lngNetwork_Type();
         RepairChannel(*par, info.get());
@@ -402,7 +433,7 @@ void ConnectionFlow::OnConnected()
     Call(m_host.setConstantTransmitChecked, false);
 
     if (bfu.gblnBFURunning) {
-        FlashBulkTarget(target, mac);
+        FlashBulkTarget(target);
         return;
     }
 
@@ -473,16 +504,56 @@ void ConnectionFlow::RepairChannel(clsParameter_1& par, const clsGeneralInformat
     par.set_lngChannel_ID(kDefaultChannel);
 }
 
-void ConnectionFlow::FlashBulkTarget(const clsBFU* target, const QString& mac)
+bool ConnectionFlow::TakesConnectedUnit(const QString& connectedMac)
 {
-    const BulkUpdateState& bfu = BFUState();
-    // The row named the unit to flash: another unit found at its address is left alone.
-    if (target && !target->MACAddress().isEmpty() && !DeviceBinding::SameDevice(target->MACAddress(), mac)) {
-        WriteTargetResult(QStringLiteral("Not flashed: the unit at %1 is %2, not the listed %3")
-                              .arg(target->IPAddress(), mac, target->MACAddress()));
-        EndBulkTarget();
+    // A connection that named no unit by MAC reaches the unit at its address.
+    if (!DeviceBinding::NamesDevice(m_chosenMac) || DeviceBinding::SameDevice(m_chosenMac, connectedMac))
+        return true;
+    RefuseConnectedUnit(connectedMac);
+    return false;
+}
+
+void ConnectionFlow::RefuseConnectedUnit(const QString& connectedMac)
+{
+    // The link goes first, as the program's own disconnect: nothing acts on the unit while the
+    // operator reads why.
+    if (m_vl.ConnectionState() == vlConnected) {
+        mblnDeferDisconnect = true;
+        m_vl.Disconnect();
+        mblnDeferDisconnect = false;
+    }
+    const bool unconfirmed = !DeviceBinding::NamesDevice(connectedMac);
+    if (BFUState().gblnBFURunning) {
+        const BulkUpdateState& bfu = BFUState();
+        LogBulkConnection(bfu.Target(bfu.glngBFUIndex));
+        WriteTargetResult(unconfirmed ? QString::fromLatin1(kUnconfirmedTargetLine).arg(m_chosenIP, m_chosenMac)
+                                      : QString::fromLatin1(kNotTheListedUnitLine).arg(m_chosenIP, connectedMac, m_chosenMac));
+        RestartVL(true, true);
         return;
     }
+    // The list opens afresh; a partner the wizard waits for is chosen there again.
+    ProgramConnectionGlobals().gudtSelectedVL.IP.clear();
+    SetStatus(1, QStringLiteral("Not Connected"));
+    SetStatus(2, QStringLiteral("Not Initialized"));
+    EndConnectingPointer();
+    MsgBox(unconfirmed ? QString::fromLatin1(kUnconfirmedUnitText).arg(m_chosenIP, m_chosenMac)
+                       : QString::fromLatin1(kNotTheChosenUnitText).arg(m_chosenIP, m_chosenMac, connectedMac),
+           vbOKOnly + vbExclamation);
+    RestartVL(true, true);
+}
+
+void ConnectionFlow::LogBulkConnection(const clsBFU* target) const
+{
+    // The address the run connected to: a unit whose record reads erased shows no address of its own.
+    const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();
+    WriteLogEntry(QStringLiteral("Connect to Address - ")
+                  + (target ? target->IPAddress() : par ? par->strIP_Address() : QString())
+                  + QStringLiteral(" - Successful"));
+}
+
+void ConnectionFlow::FlashBulkTarget(const clsBFU* target)
+{
+    const BulkUpdateState& bfu = BFUState();
     TellWhatWasKept();
     if (target)
         Call(m_host.setTargetAddressText, target->IPAddress());

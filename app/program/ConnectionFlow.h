@@ -34,10 +34,31 @@ struct ConnectionGlobals {
     qint32 glngCurrentNetworkType = 0;
     // The wireless profiles, keyed by profile name without regard to case.
     ProfileCollection gcolProfiles;
+
+    // Selects the unit at `ip` by its address alone (typed, or given on the command line): no
+    // list row names it, so the MAC of a unit chosen earlier is dropped (it would be checked
+    // against the unit there, and given to Connect for its host route).
+    void SelectAddressOnly(const QString& ip);
 };
 
 // The program's one set of these globals.
 ConnectionGlobals& ProgramConnectionGlobals();
+
+// What the operator is told when the unit that answered a connection is not the one the list's
+// row named: the address, the row's MAC, the unit's MAC.
+inline constexpr const char* kNotTheChosenUnitText =
+    "The VL now at %1 is not the one chosen in the list: that VL has the MAC address %2,\r\n"
+    "this one has %3. Nothing was written to it. Choose the VL again from the updated list.";
+// The unit that answered shows no MAC (its boot block reads erased): the address, the row's MAC.
+inline constexpr const char* kUnconfirmedUnitText =
+    "The VL now at %1 shows no MAC address, so it cannot be confirmed as the one chosen in the\r\n"
+    "list (MAC address %2). Nothing was written to it. Choose the VL again from the updated list,\r\n"
+    "or use Manual IP Selection to reach the VL at this address.";
+// A bulk run's log lines for the same two cases: the address, the unit's MAC where it shows
+// one, the listed MAC.
+inline constexpr const char* kNotTheListedUnitLine = "Not flashed: the unit at %1 is %2, not the listed %3";
+inline constexpr const char* kUnconfirmedTargetLine =
+    "Not flashed: the unit at %1 shows no MAC address and cannot be confirmed as the listed %2";
 
 // What the main window and the other pieces provide to the connection flow. A callback left
 // empty is skipped (the statement has nothing to act on).
@@ -150,6 +171,23 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   run connects its target and does nothing else; the operator's Scan ends the run.
 // - SIGTERM ends the program in every state and starts no new device write; a running one
 //   finishes first.
+// - A connection reaches the unit it was made for. Every connection the flow makes (a device-list
+//   row, the wizard's partner chosen there, a reconnect to the selected unit, a bulk run's
+//   target) notes the MAC it is made for; an address typed or given on the command line, and a
+//   row whose MAC reads erased, name no unit by MAC (the address names it, nothing better
+//   does). At vlConnected, before anything else of the set-up acts on the unit (the login
+//   time-out box, the channel repair, the profile capture, the memory-fault tick, the partner's
+//   write, the bulk flash), that MAC is compared with the one the unit's boot block shows
+//   (TakesConnectedUnit). A unit with another MAC, or with none (its boot block reads erased),
+//   is not taken for it: the link is dropped as the program's own, nothing is written or set up,
+//   the operator is told (a run logs its line instead and goes on with the next target), the
+//   selection's address is cleared and the device list opens afresh; a wizard waiting for its
+//   partner keeps waiting.
+// - A loss is the end of a link that was open: a vlNotConnected after vlConnected, or after
+//   vlInitializing (the attempt's socket was open while its download or login ran), gets the
+//   loss handling (the box, the wizard told, the re-arm). One between attempts (after
+//   vlConnecting) is none, and the program's own ends of a link (mblnDeferDisconnect; what
+//   RestartVL and DisconnectAndRescan end) are handled by the step that ended it, once.
 class ConnectionFlow : public QObject {
     Q_OBJECT
 public:
@@ -197,17 +235,29 @@ private:
     void SetStatus(int panel, const QString& text) const;
     void ShowPanel(qint32 panel, bool skipCheck) const;
     void SetBusy(bool busy) const;
+    // The sequencer's attempt is over: its hourglass ends.
+    void EndConnectingPointer();
     void OnNotConnected();
+    // A loss no step puts off: the run's line and the re-arm, the minimized window's attention
+    // signal, or the box, the wizard told and the re-arm.
+    void HandleLoss();
     void OnConnected();
+    // Connects to `ip` for the unit `mac` names (none when empty or erased) and notes it.
+    bool ConnectTo(const QString& ip, const QString& mac, const QString& password);
+    // The one check of the unit reached at vlConnected against the unit the connection was made
+    // for; false when it is not taken (the refusal has been carried out).
+    bool TakesConnectedUnit(const QString& connectedMac);
+    // Ends the connection to a unit that is not the one chosen, writing nothing into it.
+    void RefuseConnectedUnit(const QString& connectedMac);
+    // The run's line of the connection to its target.
+    void LogBulkConnection(const clsBFU* target) const;
     void OnAttemptFailed();
     // A run's step of the tick: the next target connected, or the run's end; False when none.
     bool ConnectBulkTarget();
     // The run's end, with its last log line.
     void EndBulkRun(const QString& line);
-    // Drops the link of a target that is not flashed, so that the run goes on with the next.
-    void EndBulkTarget();
-    // A run's target connected: compared with its row, then updated.
-    void FlashBulkTarget(const clsBFU* target, const QString& mac);
+    // A run's target connected, and taken as its row's unit: updated.
+    void FlashBulkTarget(const clsBFU* target);
     // What the unit's kept copies say (an interrupted write, a unit not identified): a box each,
     // or in a run a log line each.
     void TellWhatWasKept() const;
@@ -220,6 +270,11 @@ private:
     VBTimer m_sequencer;
     int m_interval;
     bool m_connectionEstablished = false;
+    // vlInitializing has come and no other state since: the attempt's link is open.
+    bool m_connectionBeingMade = false;
+    // The connection the flow made last: the address and the MAC it was made for.
+    QString m_chosenIP;
+    QString m_chosenMac;
     int m_lossDeferrals = 0;
     bool m_lossNoted = false;
     QString m_connectedMac;  // the unit of the last connection set up

@@ -7,6 +7,13 @@
 
 namespace vl::app {
 
+namespace {
+
+// The MAC text of a boot block whose bytes read erased.
+constexpr const char* kErasedMac = "FF:FF:FF:FF:FF:FF";
+
+}  // namespace
+
 DeviceBinding::DeviceBinding(clsEthernetController* controller)
     : m_controller(controller), m_serial(CurrentSerial(controller))
 {
@@ -51,9 +58,14 @@ QString DeviceBinding::ConnectedMac(const clsEthernetController* controller)
     return boot ? boot->strMac_Address() : QString();
 }
 
+bool DeviceBinding::NamesDevice(const QString& mac)
+{
+    return !mac.isEmpty() && mac.compare(QLatin1String(kErasedMac), Qt::CaseInsensitive) != 0;
+}
+
 bool DeviceBinding::SameDevice(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+    return NamesDevice(a) && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace vl::app

@@ -42,8 +42,11 @@ public:
 
     // The MAC address of the device `controller` is connected to; empty when not connected.
     static QString ConnectedMac(const clsEthernetController* controller);
-    // Two MAC addresses name the same device when they are equal without regard to case; an empty
-    // address names no device and matches nothing.
+    // Whether `mac` names a device: not empty, and not the erased pattern (all FF) that a boot
+    // block reading erased shows, which is no unit's own.
+    static bool NamesDevice(const QString& mac);
+    // Two MAC addresses name the same device when they are equal without regard to case; an
+    // address that names no device (empty, erased) matches nothing.
     static bool SameDevice(const QString& a, const QString& b);
 
 private:

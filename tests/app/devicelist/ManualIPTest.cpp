@@ -66,7 +66,9 @@ TEST_F(ManualIPTest, TypedAddressIsAcceptedByEnterOrOKAndRefusedByEmptyingTheBox
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
         else
             EXPECT_TRUE(dialog.txtIPAddress->text().isEmpty());
-        EXPECT_EQ(Selected().MAC, QStringLiteral("02:56:58:00:00:0B")) << "only the address is written";
+        // A typed address names no row: the earlier row's unit is not what the connection is
+        // checked against. A refused one changes nothing.
+        EXPECT_EQ(Selected().MAC, row.accepted ? QString() : QStringLiteral("02:56:58:00:00:0B"));
     }
 }
 

@@ -47,6 +47,9 @@ TEST(DeviceBindingMacTest, TheSameDeviceIsTheSameAddressWithoutRegardToCase)
         {"no address matches nothing, not even no address", QString(), QString(), false},
         {"opened without a device, a device connected now", QString(), mac, false},
         {"opened on a device, none connected now", mac, QString(), false},
+        // A boot block that reads erased shows all FF: no unit's own MAC.
+        {"an erased MAC names no device, not even another erased one", QStringLiteral("FF:FF:FF:FF:FF:FF"),
+         QStringLiteral("ff:ff:ff:ff:ff:ff"), false},
     };
     for (const SameDeviceCase& row : rows) {
         SCOPED_TRACE(row.name);

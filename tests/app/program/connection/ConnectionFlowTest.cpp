@@ -10,6 +10,7 @@
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
+#include "sim/Fault.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
@@ -1041,6 +1042,205 @@ TEST_F(ConnectionFlowTest, ALossWhileTheHandlingIsPutOffIsHandledWhenTheLastStep
         controller->Disconnect();
     }
 }
+
+// A vlNotConnected ends a link that was open when an attempt's download or login ran on it
+// (after vlInitializing): that is a loss, handled as one (the box, the wizard told, the re-arm),
+// also when a step had put the handling off. One between attempts (after vlConnecting) is none,
+// and an attempt that RestartVL has already handed back to the sequencer is not handled again.
+TEST_F(ConnectionFlowTest, TheEndOfAnAttemptsOpenLinkIsALossOneBetweenAttemptsIsNone)
+{
+    const struct {
+        const char* name;
+        std::vector<vl::ConnectionState> before;
+        bool restartedMeanwhile;  // RestartVL ran after the states, before the end
+        bool putOff;              // a step puts the handling off until after the end
+        bool handled;
+    } rows[] = {
+        {"the link closed during the login", {vlConnecting, vlInitializing}, false, false, true},
+        {"between attempts", {vlConnecting}, false, false, false},
+        {"between attempts after an open link", {vlConnecting, vlInitializing, vlConnecting}, false, false, false},
+        {"while a step puts the handling off", {vlConnecting, vlInitializing}, false, true, true},
+        {"after RestartVL re-armed the sequencer", {vlConnecting, vlInitializing}, true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        flow.reset();
+        CreateFlow();
+        wizardToldOfLossAt = -1;
+        const std::size_t boxesBefore = boxes.shown().size();
+        flow->mblnConnecting = true;  // the sequencer's attempt
+        for (const vl::ConnectionState state : row.before)
+            flow->m_VL_ConnectionChanged(state);
+        if (row.restartedMeanwhile) {
+            flow->RestartVL(true, true);
+            flow->trmVLInitialize().set_Enabled(false);
+        }
+        if (row.putOff)
+            flow->DeferLossHandling();
+        // A step that put the handling off handles the loss without the box.
+        if (row.handled && !row.putOff)
+            boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+
+        flow->m_VL_ConnectionChanged(vlNotConnected);
+        if (row.putOff) {
+            EXPECT_FALSE(flow->trmVLInitialize().Enabled()) << "handled while put off";
+            flow->ResumeLossHandling();
+        }
+        EXPECT_EQ(boxes.shown().size() - boxesBefore, row.handled && !row.putOff ? 1u : 0u);
+        EXPECT_EQ(wizardToldOfLossAt >= 0, row.handled);
+        EXPECT_EQ(flow->trmVLInitialize().Enabled(), row.handled);
+        // The attempt's hourglass ends with the attempt.
+        EXPECT_EQ(flow->mblnConnecting, !row.handled && !row.restartedMeanwhile);
+
+        // A second report of the same end is none.
+        flow->trmVLInitialize().set_Enabled(false);
+        flow->m_VL_ConnectionChanged(vlNotConnected);
+        EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+    }
+}
+
+// The rescan ends an attempt whose link is open (the download runs) as the program's own doing:
+// the rescan's restart is its only handling; the wizard is not told of a loss.
+TEST_F(ConnectionFlowTest, ARescanWhileTheDownloadRunsIsHandledOnceAsTheProgramsOwn)
+{
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    vl::sim::FaultRule slow;
+    slow.fault = vl::sim::Fault::SlowDownload;
+    slow.value = 200;
+    device.SetFault(slow);
+    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
+    CreateFlow();
+    // The rescan comes while the download waits for a reply.
+    vl::ConnectionState stateAtTheRescan = vlConnected;
+    int toldOfALoss = -1;
+    bool rescanned = false;
+    bool rescanReturned = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        controller.get(), &clsEthernetController::ConnectionChanged, controller.get(), [&](vl::ConnectionState state) {
+            if (state != vlInitializing || rescanned)
+                return;
+            rescanned = true;
+            QTimer::singleShot(50, controller.get(), [&] {
+                stateAtTheRescan = controller->ConnectionState();
+                flow->DisconnectAndRescan();
+                toldOfALoss = wizardToldOfLossAt;
+                rescanReturned = true;
+            });
+        });
+    flow->trmVLInitialize_Timer();  // the list, opened here, chose the device
+    ASSERT_TRUE(WaitUntil([&] { return rescanReturned; }, 10000));
+    QObject::disconnect(watch);
+    ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 5000)) << "the rescan opens the list";
+
+    EXPECT_EQ(stateAtTheRescan, vlInitializing);
+    EXPECT_EQ(toldOfALoss, -1);
+    EXPECT_EQ(wizardToldOfLossAt, -1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A connection made for the unit a list row names (by MAC) reaches that unit only. The unit that
+// answers is compared with the row before anything of the set-up acts on it; a unit with another
+// MAC, or with none (its boot block reads erased), is not taken: the link is dropped, nothing is
+// set up, a box says why, and the list opens again with the wizard's partner still pending. An
+// address with no row (the command line) and a row whose MAC reads erased name no unit.
+struct ChosenUnitCase {
+    const char* name;
+    enum How { FromTheList, Reconnect, CommandLine } how;
+    const char* rowMac;  // "unit": the unit's own, in lower case; nullptr: none
+    bool bootErased;     // the unit's boot block reads erased
+    const char* box;     // nullptr: the unit is taken
+};
+
+void PrintTo(const ChosenUnitCase& row, std::ostream* os) { *os << row.name; }
+
+class ChosenUnitTest : public ConnectionFlowTest, public ::testing::WithParamInterface<ChosenUnitCase> {};
+
+TEST_P(ChosenUnitTest, TheUnitAtTheAddressIsTakenOnlyWhenItIsTheOneChosen)
+{
+    const ChosenUnitCase& c = GetParam();
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    const QString unitMac = device.Record().macAddress;
+    if (c.bootErased) {
+        device.PowerOff();
+        ASSERT_TRUE(device.GetFlash().Erase(vl::protocol::Area_Boot));
+        ASSERT_TRUE(device.PowerOn());
+    }
+    vl::app::ConnectionGlobals& g = vl::app::ProgramConnectionGlobals();
+    const QString rowMac = !c.rowMac ? QString()
+                         : QLatin1String(c.rowMac) == QLatin1String("unit") ? unitMac.toLower()
+                                                                              : QString::fromLatin1(c.rowMac);
+    g.gblnWizardSecondVLPending = true;
+    bool pendingAtTheNextList = false;
+    onDeviceList = [&] {
+        if (c.how == ChosenUnitCase::FromTheList && deviceListOpened == 1) {
+            g.gudtSelectedVL.IP = kDeviceIP;
+            g.gudtSelectedVL.MAC = rowMac;
+            return;
+        }
+        // Opened again: noted, then closed as the operator who gives up on the partner.
+        pendingAtTheNextList = g.gblnWizardSecondVLPending;
+        g.gblnWizardSecondVLPending = false;
+    };
+    CreateFlow();
+    if (c.box)
+        boxes.expect(QString::fromLatin1(c.box).section(QLatin1Char('%'), 0, 0));
+    switch (c.how) {
+    case ChosenUnitCase::FromTheList:
+        flow->trmVLInitialize_Timer();
+        break;
+    case ChosenUnitCase::Reconnect:
+        g.gudtSelectedVL.IP = kDeviceIP;
+        g.gudtSelectedVL.MAC = rowMac;
+        EXPECT_FALSE(flow->RestartVL(false, true));
+        break;
+    case ChosenUnitCase::CommandLine:
+        // A MAC left from a row chosen before.
+        g.gudtSelectedVL.MAC = QStringLiteral("02:56:58:AA:BB:CC");
+        vl::app::ProgramState().switches.gblnUseSpecifiedIP = true;
+        vl::app::ProgramState().switches.gstrSpecifiedIP = kDeviceIP;
+        flow->trmVLInitialize_Timer();
+        EXPECT_TRUE(g.gudtSelectedVL.MAC.isEmpty());
+        break;
+    }
+
+    if (!c.box) {
+        ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+        EXPECT_EQ(wizardSecondVL, 1);
+        EXPECT_TRUE(flow->ConnectionEstablished());
+        return;
+    }
+    const int listsBefore = c.how == ChosenUnitCase::FromTheList ? 1 : 0;
+    ASSERT_TRUE(WaitUntil([&] { return deviceListOpened == listsBefore + 1; }, 15000));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    // The address, the row's MAC, then the unit's own where it shows one.
+    const QString expected = c.bootErased ? QString::fromLatin1(c.box).arg(kDeviceIP, rowMac)
+                                          : QString::fromLatin1(c.box).arg(kDeviceIP, rowMac, unitMac);
+    EXPECT_EQ(boxes.shown().front().prompt, expected);
+    EXPECT_EQ(boxes.shown().front().style, vbOKOnly + vbExclamation);
+    // Nothing of the set-up ran for the unit, and the partner is still to be chosen.
+    EXPECT_EQ(Count(QStringLiteral("Initialized")), 0);
+    EXPECT_EQ(wizardSecondVL, 0);
+    EXPECT_TRUE(g.gcolProfiles.empty());
+    EXPECT_EQ(wizardToldOfLossAt, -1);
+    EXPECT_TRUE(pendingAtTheNextList);
+    EXPECT_FALSE(flow->ConnectionEstablished());
+    EXPECT_FALSE(flow->mblnConnecting);
+    EXPECT_NE(controller->ConnectionState(), vlConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenUnitTest,
+    ::testing::Values(
+        ChosenUnitCase{"TheRowsUnit", ChosenUnitCase::FromTheList, "unit", false, nullptr},
+        ChosenUnitCase{"AnotherUnitAtTheRowsAddress", ChosenUnitCase::FromTheList, "02:56:58:AA:BB:CC", false,
+                       vl::app::kNotTheChosenUnitText},
+        ChosenUnitCase{"AUnitThatShowsNoMAC", ChosenUnitCase::FromTheList, "02:56:58:AA:BB:CC", true,
+                       vl::app::kUnconfirmedUnitText},
+        ChosenUnitCase{"ARowWhoseMACReadsErased", ChosenUnitCase::FromTheList, "FF:FF:FF:FF:FF:FF", true, nullptr},
+        ChosenUnitCase{"AReconnectFindsAnotherUnit", ChosenUnitCase::Reconnect, "02:56:58:AA:BB:CC", false,
+                       vl::app::kNotTheChosenUnitText},
+        ChosenUnitCase{"AnAddressOnTheCommandLine", ChosenUnitCase::CommandLine, nullptr, false, nullptr}),
+    [](const ::testing::TestParamInfo<ChosenUnitCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectionFlowTest, LossBeforeAnyConnectionAndUnknownStatesAreIgnored)
 {

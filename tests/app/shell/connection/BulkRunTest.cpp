@@ -13,6 +13,7 @@
 
 #include "sim/Fault.h"
 #include "sim/FlashRecords.h"
+#include "tests/support/AnotherUnit.h"
 #include "tests/support/ImageFiles.h"
 
 #include <vl_link/Protocol.h>
@@ -225,6 +226,29 @@ std::function<void(BulkRunTest&)> AfterASingleConnection(std::function<void(Bulk
     };
 }
 
+// Unit 3 leaves once listed, and `replace` makes the device at its address another unit, listed
+// by `newMac`; the run then starts over the rows of unit 2 and of unit 3, which, Offline, still
+// names unit 3.
+std::function<void(BulkRunTest&)> AfterUnit3IsReplaced(std::function<::testing::AssertionResult(vl::sim::Device&)> replace,
+                                                       QString newMac)
+{
+    return [replace, newMac](BulkRunTest& t) {
+        const QString listed = DeviceMAC(3);
+        auto start = t.StartRun({2, 3}, {}, {DeviceMAC(2), listed});
+        t.StartProgram(QStringLiteral("nss"), [&t, listed, newMac, replace, start](vl::app::frmSelectVL& list) {
+            if (!EveryDeviceList::WaitUntilListed(list, 3))
+                return;
+            t.Unit(3).PowerOff();
+            ASSERT_TRUE(WaitUntil([&] { return list.flxVL->TextMatrix(RowOfMAC(*list.flxVL, listed), 0) == "Offline"; },
+                                  20000));
+            ASSERT_TRUE(replace(t.Unit(3)));
+            ASSERT_TRUE(t.Unit(3).PowerOn());
+            ASSERT_TRUE(WaitUntil([&] { return RowOfMAC(*list.flxVL, newMac) != 0; }, 20000));
+            start(list);
+        });
+    };
+}
+
 const BulkRow kRows[] = {
     // The restore box ticked on the Flash Utility panel for unit 1 and the panel left: the run
     // writes each unit's own settings, never the image's factory defaults.
@@ -270,31 +294,26 @@ const BulkRow kRows[] = {
      {}},
     // Unit 3 leaves; another unit takes its address. Its row, Offline, still names unit 3.
     {"AnOfflineRowWhoseAddressAnotherUnitNowHolds", {},
-     [](BulkRunTest& t) {
-         const QString listed = DeviceMAC(3);
-         const QString spare = QStringLiteral("02:56:58:AA:BB:CC");
-         auto start = t.StartRun({2, 3}, {}, {DeviceMAC(2), listed});
-         t.StartProgram(QStringLiteral("nss"), [&t, listed, spare, start](vl::app::frmSelectVL& list) {
-             if (!EveryDeviceList::WaitUntilListed(list, 3))
-                 return;
-             t.Unit(3).PowerOff();
-             ASSERT_TRUE(WaitUntil([&] { return list.flxVL->TextMatrix(RowOfMAC(*list.flxVL, listed), 0) == "Offline"; },
-                                   20000));
-             // The spare: the same address, its own MAC in its boot block.
-             QByteArray boot = t.Unit(3).GetFlash().Area(proto::Area_Boot);
-             const QByteArray mac = QByteArray::fromHex(spare.toLatin1().replace(":", ""));
-             boot.replace(256, mac.size(), mac);
-             ASSERT_TRUE(t.Unit(3).GetFlash().Erase(proto::Area_Boot));
-             ASSERT_TRUE(t.Unit(3).GetFlash().Program(proto::kBootBase, boot));
-             ASSERT_TRUE(t.Unit(3).PowerOn());
-             ASSERT_TRUE(WaitUntil([&] { return RowOfMAC(*list.flxVL, spare) != 0; }, 20000));
-             start(list);
-         });
-     },
+     AfterUnit3IsReplaced([](vl::sim::Device& unit) { return BecomeAnotherUnit(unit, QStringLiteral("02:56:58:AA:BB:CC")); },
+                          QStringLiteral("02:56:58:AA:BB:CC")),
      {2, 3}, {},
      [](BulkRunTest&) {
          return FlashedLines(2) + Attempted(3) + Connected(3)
               + QStringList{QStringLiteral("Not flashed: the unit at %1 is 02:56:58:AA:BB:CC, not the listed %2")
+                                .arg(DeviceIP(3), DeviceMAC(3)),
+                            "BFU Complete"};
+     },
+     {3}},
+    // Unit 3 comes back with its boot block erased: it shows no MAC, so nothing confirms it is
+    // the unit its row names.
+    {"AnOfflineRowWhoseAddressAUnitWithoutAMACNowHolds", {},
+     AfterUnit3IsReplaced([](vl::sim::Device& unit) { return ::testing::AssertionResult(unit.GetFlash().Erase(proto::Area_Boot)); },
+                          QStringLiteral("FF:FF:FF:FF:FF:FF")),
+     {2, 3}, {},
+     [](BulkRunTest&) {
+         return FlashedLines(2) + Attempted(3) + Connected(3)
+              + QStringList{QStringLiteral("Not flashed: the unit at %1 shows no MAC address and cannot be confirmed as "
+                                           "the listed %2")
                                 .arg(DeviceIP(3), DeviceMAC(3)),
                             "BFU Complete"};
      },

@@ -21,6 +21,7 @@
 #include "sim/Simulator.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/app/e2e/DeviceListE2E.h"
+#include "tests/support/AnotherUnit.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/WaitUntil.h"
 
@@ -30,6 +31,7 @@
 #include "controller/frmLogin.h"
 
 #include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -370,6 +372,73 @@ TEST_F(WizardFinishLabTest, TwoDeviceRunWritesThePartnerWithTheRolesSwapped)
     EXPECT_FALSE(Pending());
     EXPECT_TRUE(Wizard().WZ_frmMain(19)->isHidden());
     EXPECT_NE(Wizard().Engine().mobjWizard(), run);
+}
+
+// The partner's row names its unit. That unit has gone and another one answers at the row's
+// address: choosing the row writes nothing into the other unit, says so and opens the list for
+// the partner again, where the other unit, chosen by its own row, becomes the partner.
+TEST_F(WizardFinishLabTest, APartnerRowWhoseAddressAnotherUnitNowHoldsWritesNothingThere)
+{
+    StartDevices();
+    ASSERT_FALSE(HasFatalFailure());
+    StartProgram(QStringLiteral("nss"));
+    ASSERT_FALSE(HasFatalFailure());
+    BridgePairAtFinish(5);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString listed = Mac(1);
+    const QString spare = QStringLiteral("02:56:58:AA:BB:CC");
+    vl::sim::Device& unit = simulator.At(1);
+    QByteArray spareFlash;
+    DeviceListScript partnerList([&](frmSelectVL& list) {
+        ScanWatch scans(list);
+        ASSERT_TRUE(scans.WaitFor(listed, QStringLiteral("Online")));
+        captions.push_back(list.windowTitle());
+        unit.PowerOff();
+        ASSERT_TRUE(scans.WaitFor(listed, QStringLiteral("Offline")));
+        ASSERT_TRUE(BecomeAnotherUnit(unit, spare));
+        ASSERT_TRUE(unit.PowerOn());
+        ASSERT_TRUE(scans.WaitFor(spare, QStringLiteral("Online")));
+        spareFlash = unit.GetFlash().Bytes();
+        unit.ClearLog();
+        list.flxVL->SelectRow(RowOfMAC(*list.flxVL, listed));
+        list.cmdSelect_Click();
+    });
+    boxes.expect(QStringLiteral("is not the one chosen in the list"));
+
+    Wizard().WZ_cmdNext->click();
+    ASSERT_TRUE(Pending());
+    ASSERT_TRUE(partnerList.WaitUntilRan(kConnectLimitMs));
+    // What the other unit received by the time the list opens again; then it is chosen by its
+    // own row.
+    QVector<int> codesBeforeTheNextList;
+    bool writtenBeforeTheNextList = true;
+    DeviceListScript again([&](frmSelectVL& list) {
+        codesBeforeTheNextList = unit.Log().TcpCodes();
+        writtenBeforeTheNextList = unit.GetFlash().Bytes() != spareFlash;
+        ScanWatch scans(list);
+        ASSERT_TRUE(scans.WaitFor(spare, QStringLiteral("Online")));
+        captions.push_back(list.windowTitle());
+        list.flxVL->SelectRow(RowOfMAC(*list.flxVL, spare));
+        list.cmdSelect_Click();
+    });
+    ASSERT_TRUE(again.WaitUntilRan(kConnectLimitMs)) << "the list did not open again";
+    EXPECT_FALSE(writtenBeforeTheNextList) << "the other unit's flash changed";
+    for (const int code : {int(vl::protocol::Cmd_EraseBoot), int(vl::protocol::Cmd_ErasePar1),
+                           int(vl::protocol::Cmd_ErasePar2), int(vl::protocol::Cmd_EraseAll),
+                           int(vl::protocol::Cmd_WritePage), int(vl::protocol::Cmd_Reboot)})
+        EXPECT_FALSE(codesBeforeTheNextList.contains(code)) << "the other unit received command " << code;
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().prompt,
+              QString::fromLatin1(vl::app::kNotTheChosenUnitText).arg(QStringLiteral("10.77.0.12"), listed, spare));
+
+    const auto afterwards = ChooseInList(-1);
+    ASSERT_TRUE(afterwards->WaitUntilRan(kConnectLimitMs)) << "the list did not open after the partner";
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption, kSecondVLCaption,
+                                     QStringLiteral("Updated VL List")}));
+    // Chosen by its own row, it is the partner.
+    EXPECT_EQ(FlashParameter(1, "strVL_Name"), "Gate South");
+    EXPECT_EQ(FlashParameter(1, "strPartner_Name"), "Gate North");
+    EXPECT_FALSE(Pending());
 }
 
 struct RefusalCase {
