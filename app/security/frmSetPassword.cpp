@@ -94,11 +94,12 @@ frmSetPassword::frmSetPassword(vl::clsEthernetController* controller, QWidget* o
 {
     setObjectName(QStringLiteral("frmSetPassword"));
     setModal(true);
-    setWindowTitle(QStringLiteral("Security Features"));
+    setWindowTitle(QString::fromLatin1(kCaption));
     BuildControls();
     SetTabOrder();
     ConnectHandlers();
     Form_Load();
+    m_loaded = true;
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -316,8 +317,14 @@ void frmSetPassword::WarnOfLockOut(const QCheckBox* box, qint32 direction)
 
 void frmSetPassword::chkFlow_Click()
 {
+    if (!m_device.StillConnected()) {
+        // Loading found no connection to show: nothing to tell yet.
+        if (m_loaded)
+            RefusedForItsConnectionEnd();
+        return;
+    }
     const std::shared_ptr<clsParameter_1> parameters = Parameters();
-    if (!parameters || !m_device.StillConnected())
+    if (!parameters)
         return;
     const qint32 value = parameters->lngPower_Management();
     parameters->set_lngPower_Management(chkFlow->isChecked()
@@ -365,7 +372,10 @@ void frmSetPassword::cmdCancel_Click() { reject(); }
 
 bool frmSetPassword::RefusedForItsConnectionEnd()
 {
-    return m_device.CancelIfNotConnected(*this);
+    if (!m_device.CancelIfNotConnected(*this))
+        return false;
+    MsgBox(QString::fromLatin1(kConnectionEndedText), vbOKOnly + vbExclamation, QString::fromLatin1(kCaption));
+    return true;
 }
 
 // Checks the read/write frame and, from its build level, the read-only frame; writes the

@@ -36,13 +36,22 @@ namespace vl::app {
 // no controller a read gives nothing and a write is skipped. Passwords are masked, never logged,
 // and the boxes are emptied when the window closes.
 //
-// What the window shows belongs to the device connected when it opened: while another device is
-// connected (or one connected after an opening without a device) the data-flow box writes nothing
-// and OK closes the window as Cancel. A loss of the connection is left to the main window's
+// What the window shows belongs to the connection it was loaded in, and it writes into no other.
+// The menus open it only while a connection is complete (kNoConnectionText otherwise). Once that
+// connection has ended (the link dropped, or another connection, the same unit's included, was
+// made), neither the data-flow box nor OK drops the operator's choice silently: a box says that
+// nothing could be stored (kConnectionEndedText) and the window closes as Cancel. A window loaded
+// while no connection was complete counts the same. The loss itself is left to the main window's
 // dialog guard.
 class frmSetPassword : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kCaption = "Security Features";
+    static constexpr const char* kNoConnectionText = "Security Features can be changed only while a VL is connected.";
+    static constexpr const char* kConnectionEndedText =
+        "The connection to the VL ended while Security Features was open.\r\n"
+        "Nothing has been changed: open Security Features again once the VL is connected.";
+
     // `controller` is gobjVL (may be null); `owner` is the main window, whose icon the window
     // takes and over which it is centred.
     frmSetPassword(vl::clsEthernetController* controller, QWidget* owner);
@@ -109,8 +118,9 @@ private:
     // The lock-out warning when the box of the side the PC talks through is now unchecked.
     void WarnOfLockOut(const QCheckBox* box, qint32 direction);
 
-    // True, with the window closed as Cancel, when the connection it was opened in has ended (the
-    // link dropped, or another connection, the same unit's included, was made since).
+    // True, with the window closed as Cancel and the operator told, when the connection it was
+    // loaded in has ended (the link dropped, or another connection, the same unit's included, was
+    // made since) or none was complete.
     bool RefusedForItsConnectionEnd();
     // cmdOK_Click's pieces; each check shows its own box and returns False when OK must stop.
     bool ChangePasswords();
@@ -130,6 +140,7 @@ private:
     QPointer<vl::clsEthernetController> m_controller;
     DeviceBinding m_device;
     bool mblnTextChanged = false;
+    bool m_loaded = false;  // Form_Load has run: a change of a box is the operator's
 };
 
 }  // namespace vl::app

@@ -100,7 +100,15 @@ void UseStandardMenuWindows(MainMenusHost& host, const StandardMenuWindows& wind
         ShowModal(new frmDetailedSystemInformation(controller(), ProgramConnectionGlobals().glngFirmwareBuildLevel, owner));
     };
     host.showSendCommand = [owner, controller] { ShowModal(new frmSendCommand(controller(), owner)); };
-    host.showSetPassword = [owner, controller] { ShowModal(new frmSetPassword(controller(), owner)); };
+    host.showSetPassword = [owner, controller] {
+        clsEthernetController* gobjVL = controller();
+        if (!gobjVL || gobjVL->ConnectionState() != vlConnected) {
+            MsgBox(QString::fromLatin1(frmSetPassword::kNoConnectionText), vbOKOnly + vbExclamation,
+                   QString::fromLatin1(frmSetPassword::kCaption));
+            return;
+        }
+        ShowModal(new frmSetPassword(gobjVL, owner));
+    };
     host.showAbout = [owner, controller] { ShowModal(new frmAbout(owner, DllVersionOf(controller()))); };
     host.showParameterList = [owner, controller, setSuspendPolling = windows.setSuspendPolling] {
         auto* list = new frmParameterList(ParameterListHost{owner, setSuspendPolling}, controller());

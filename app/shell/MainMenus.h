@@ -51,6 +51,9 @@ struct MainMenusHost {
 };
 
 // What the program's own windows need to be opened from the menus.
+//
+// Security Features edits the connected unit's record only: asked for while no connection is
+// complete, it is not opened and a box says why.
 struct StandardMenuWindows {
     QWidget* owner = nullptr;                                  // the main window
     std::function<clsEthernetController*()> controller;        // gobjVL

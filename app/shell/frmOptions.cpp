@@ -196,7 +196,7 @@ frmOptions::frmOptions(vl::clsEthernetController* controller, QWidget* mainWindo
       m_controller(controller),
       m_mainWindow(mainWindow),
       m_device(controller),
-      m_flags([this] { return m_device.StillConnected() ? Record() : nullptr; },
+      m_flags([this] { return Record(); },
               DeviceFlags::Hooks{[this] { EnableApply(); }, [this](int tab) { SSTab1->setCurrentIndex(tab); },
                                  [this](int box) { TxtBarGraphValue[static_cast<std::size_t>(box)]->setFocus(); },
                                  [this] { SyncDeviceFlagControls(); }}),
@@ -215,6 +215,14 @@ frmOptions::frmOptions(vl::clsEthernetController* controller, QWidget* mainWindo
         child->installEventFilter(this);
 
     Form_Load();
+    // Once the connection the dialog was loaded in ends, its device part shows nothing of a unit.
+    if (m_controller && m_device.StillConnected()) {
+        m_loadedWithDevice = true;
+        connect(m_controller, &clsEthernetController::ConnectionChanged, this, [this] {
+            if (!m_device.StillConnected())
+                ShowNoDevice();
+        }, Qt::DirectConnection);
+    }
 
     adjustSize();
     setFixedSize(size());
@@ -645,7 +653,9 @@ void frmOptions::LoadCurrentSettings()
     chkUseBackgroundGraphic->setChecked(options.glngBackground != 0);
     cmdBackGround->setEnabled(options.glngBackground == 0);
 
-    m_flags.ShowDeviceFlags(ProgramConnectionGlobals().glngFirmwareBuildLevel);
+    // Without the connection the dialog was loaded in there is no unit to edit: the flag boxes
+    // show nothing and, disabled as below the flags' build level, take no click.
+    m_flags.ShowDeviceFlags(Record() ? ProgramConnectionGlobals().glngFirmwareBuildLevel : 0);
 
     const std::shared_ptr<clsParameter_1> record = Record();
     if (record && record->lngNetwork_Type() == kNetworkTypeBridge) {
@@ -924,6 +934,24 @@ void frmOptions::cmdApply_Click()
     if (m_mainWindow)
         ApplyMainWindowBackground(*m_mainWindow);
     cmdApply->setEnabled(false);
+    TellDeviceConnectionEnded();
+}
+
+void frmOptions::ShowNoDevice()
+{
+    // What the flags' handlers do to Apply here is no edit of the operator's.
+    const bool applyEnabled = cmdApply->isEnabled();
+    ShowCurrentSettings();
+    m_flags.ShowDeviceFlags(0);
+    cmdApply->setEnabled(applyEnabled);
+}
+
+void frmOptions::TellDeviceConnectionEnded()
+{
+    if (!m_loadedWithDevice || m_device.StillConnected() || m_toldConnectionEnded)
+        return;
+    m_toldConnectionEnded = true;
+    MsgBox(QString::fromLatin1(kDeviceConnectionEndedText), vbOKOnly + vbExclamation, windowTitle());
 }
 
 void frmOptions::cmdOK_Click()
@@ -990,13 +1018,10 @@ bool frmOptions::Form_KeyPress(QObject* target, QKeyEvent* key)
 
 std::shared_ptr<clsParameter_1> frmOptions::Record() const
 {
-    return m_controller ? m_controller->Parameter_1() : nullptr;
+    return m_controller && m_device.StillConnected() ? m_controller->Parameter_1() : nullptr;
 }
 
-bool frmOptions::Connected() const
-{
-    return m_controller && m_controller->ConnectionState() == vlConnected;
-}
+bool frmOptions::Connected() const { return m_device.StillConnected(); }
 
 qint32 frmOptions::BaudRate() const
 {

@@ -48,12 +48,21 @@ QString WaitTimeText(double ms);
 // thresholds at Apply). Modal, centred on the main window, with its icon. Each opening is a fresh
 // dialog: construct it, then exec().
 //
-// The device part edits only the device that was connected when the dialog opened: once another
-// device is connected (or one connected after an opening without a device), its edits are not
-// written. A loss of the connection is left to the main window's dialog guard.
+// The device part (the current-setting boxes, the serial note's baud rate, the bridge rule, the
+// device flags and the bar-graph thresholds) belongs to the connection the dialog was loaded in.
+// Loaded while no connection is complete, it shows nothing of a unit ("No VL Attached", the flag
+// boxes unticked and disabled) and writes nothing; a connection made while it is open changes
+// nothing in it. When the connection it was loaded in ends while it is open, the device part
+// shows nothing from then on, and Apply (or OK) applies the program options and says in a box
+// that the device part cannot be stored (kDeviceConnectionEndedText). A loss of the connection
+// is left to the main window's dialog guard.
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kDeviceConnectionEndedText =
+        "The connection to the VL ended while Options was open, so the VL's device flags and bar graph\r\n"
+        "thresholds cannot be stored. The other options have been applied.";
+
     // `controller` is the program's controller (may be null); `mainWindow` is the window whose
     // background Apply repaints and whose icon the dialog takes (may be null).
     frmOptions(vl::clsEthernetController* controller, QWidget* mainWindow);
@@ -160,8 +169,14 @@ private:
     void Form_Load();
     bool Form_KeyPress(QObject* target, QKeyEvent* key);
 
+    // The record of the connection the dialog was loaded in; none once it has ended or when none
+    // was complete.
     std::shared_ptr<clsParameter_1> Record() const;
     bool Connected() const;
+    // The connection the dialog was loaded in has ended: the device part shows nothing of a unit.
+    void ShowNoDevice();
+    // Apply's box when the device part was loaded from a connection that has ended (once).
+    void TellDeviceConnectionEnded();
     qint32 BaudRate() const;  // lngBaud_Rate_1; 0 without a record
     void ShowCurrentSettings();
     void SetPictureColor(qint32 value);
@@ -175,6 +190,8 @@ private:
     qint32 m_picBackColor;
     QColor m_colorDialogColor{Qt::black};
     bool m_syncingFlags = false;
+    bool m_loadedWithDevice = false;
+    bool m_toldConnectionEnded = false;
 };
 
 }  // namespace vl::app

@@ -720,17 +720,21 @@ TEST_F(SetPasswordDialogTest, CancelAndTheCloseBoxWriteNothing)
     }
 }
 
-// No connection to write into: OK closes the window as Cancel.
-TEST_F(SetPasswordDialogTest, WithoutAControllerOKClosesAsCancel)
+// No connection to write into: OK says that nothing could be stored and closes the window as
+// Cancel.
+TEST_F(SetPasswordDialogTest, WithoutAControllerOKSaysSoAndClosesAsCancel)
 {
     Load({.readWrite = QStringLiteral("rw")});
     dialog = std::make_unique<frmSetPassword>(nullptr, &mainWindow);
     dialog->show();
     EXPECT_EQ(dialog->chkEnablePassword->checkState(), Qt::Unchecked);
+    boxes.expect(QStringLiteral("The connection to the VL ended while Security Features was open."));
     dialog->cmdOK->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(ChangedFields(), QStringList());
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Security Features"));
 }
 
 }  // namespace

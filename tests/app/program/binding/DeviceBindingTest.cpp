@@ -207,7 +207,8 @@ std::unique_ptr<QDialog> OpenAndAct(const LateDeviceCase& row, clsEthernetContro
 }
 
 // Opened while no device was connected (a connection attempt under way), the window shows no
-// device's values; a device that connects before the operator is done keeps its own records.
+// device's values; a device that connects before the operator is done keeps its own records, and
+// Security Features says that it stored nothing.
 TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnectedSince)
 {
     using vl::app::frmOptions;
@@ -220,13 +221,15 @@ TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnecte
     };
     const LateDeviceCase rows[] = {
         {"Security Features, OK", 8, openSetPassword,
-         [](QDialog& d, const std::function<void()>& connect) {
+         [this](QDialog& d, const std::function<void()>& connect) {
              connect();
+             boxes.expect(QString::fromLatin1(frmSetPassword::kConnectionEndedText).left(40));
              static_cast<frmSetPassword&>(d).cmdOK->click();
          }},
         {"Security Features, the data-flow box", 8, openSetPassword,
-         [](QDialog& d, const std::function<void()>& connect) {
+         [this](QDialog& d, const std::function<void()>& connect) {
              connect();
+             boxes.expect(QString::fromLatin1(frmSetPassword::kConnectionEndedText).left(40));
              static_cast<frmSetPassword&>(d).chkFlow->click();
          }},
         {"Options, a device flag and OK", 8, openOptions,
@@ -255,8 +258,8 @@ TEST_F(DeviceBindingTest, WindowsOpenedWithoutADeviceWriteNothingIntoOneConnecte
 }
 
 // Opened in one connection, the window writes nothing into the next one, the same unit's
-// included, and does not close as accepted: the unit reconnects before OK, or while a question of
-// OK waits for its answer.
+// included, says so, and does not close as accepted: the unit reconnects before OK, or while a
+// question of OK waits for its answer.
 TEST_F(DeviceBindingTest, WindowsWriteNothingIntoALaterConnectionOfTheirUnit)
 {
     using vl::app::frmOptions;
@@ -264,11 +267,12 @@ TEST_F(DeviceBindingTest, WindowsWriteNothingIntoALaterConnectionOfTheirUnit)
     const LateDeviceCase rows[] = {
         {"Security Features, OK after the unit reconnected", 8,
          [](clsEthernetController* vl, QWidget* owner) -> QDialog* { return new frmSetPassword(vl, owner); },
-         [](QDialog& d, const std::function<void()>& reconnect) {
+         [this](QDialog& d, const std::function<void()>& reconnect) {
              auto& security = static_cast<frmSetPassword&>(d);
              security.chkFlow->click();  // written at once, into the connection it opened in
              reconnect();
              security.chkEnablePassword->click();
+             boxes.expect(QString::fromLatin1(frmSetPassword::kConnectionEndedText).left(40));
              security.cmdOK->click();
          },
          true},
@@ -281,15 +285,17 @@ TEST_F(DeviceBindingTest, WindowsWriteNothingIntoALaterConnectionOfTheirUnit)
              security.txtNewPassword[frmSetPassword::kReadWrite]->setText(QStringLiteral("typed"));
              security.txtNewPassword[frmSetPassword::kReadWrite]->clear();
              boxes.expect(QStringLiteral("You have chosen a blank password for Read/Write access."), vbYes, reconnect);
+             boxes.expect(QString::fromLatin1(frmSetPassword::kConnectionEndedText).left(40));
              security.cmdOK->click();
          },
          true},
         {"Options, a device flag and OK after the unit reconnected", 8,
          [](clsEthernetController* vl, QWidget* owner) -> QDialog* { return new frmOptions(vl, owner); },
-         [](QDialog& d, const std::function<void()>& reconnect) {
+         [this](QDialog& d, const std::function<void()>& reconnect) {
              auto& options = static_cast<frmOptions&>(d);
              reconnect();
              options.chkFilter_ZN_Broadcast->click();
+             boxes.expect(QString::fromLatin1(frmOptions::kDeviceConnectionEndedText).left(40));
              options.cmdOK->click();
          }},
     };

@@ -540,8 +540,6 @@ TEST_F(StandardMenuWindowsTest, ModalWindowsOpenWithTheirCaptionAndCloseByTheirB
         {host.showWriteConfigurationFile, click("cmdCancel"), "Write Configuration File"},
         {host.showDetailedSystemInformation, click("cmdOK"), "System Details"},
         {host.showSendCommand, closeBox, "Form1"},
-        {host.showSetPassword, click("cmdOK"), "Security Features"},
-        {host.showSetPassword, click("cmdCancel"), "Security Features"},
         {host.showAbout, click("cmdOK"), "About Vantelo"},
     };
     for (const Row& row : rows) {
@@ -561,6 +559,19 @@ TEST_F(StandardMenuWindowsTest, ModalWindowsOpenWithTheirCaptionAndCloseByTheirB
     host.mnuFilePrintDetailedReport_Click();
     vl::app::SetPrintSetupDialog(previous);
     EXPECT_EQ(printDialogs, 1);
+}
+
+// Security Features edits a connected unit's record: without a connection a box says so and no
+// window opens.
+TEST_F(StandardMenuWindowsTest, SecurityFeaturesWithoutAConnectionSaysSoAndOpensNothing)
+{
+    ScriptedMsgBoxes boxes;
+    boxes.expect(QStringLiteral("Security Features can be changed only while a VL is connected."));
+    ASSERT_TRUE(host.showSetPassword);
+    host.showSetPassword();
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Security Features"));
+    EXPECT_TRUE(window.findChildren<QDialog*>().isEmpty());
 }
 
 TEST_F(StandardMenuWindowsTest, ParameterListHoldsTheMainWindowUntilItIsClosed)

@@ -129,23 +129,76 @@ TEST_F(OptionsDeviceTest, CurrentSettingBoxesShowTheConnectedDevice)
     }
 }
 
-TEST_F(OptionsDeviceTest, WithoutAConnectionTheBoxesSayNoVLButTheRecordIsStillRead)
+// Without a connection the dialog shows nothing of a unit, whatever the records hold: the boxes
+// say so, the serial timing counts at 9600, and the flag boxes are empty and take no click; OK
+// applies the program's options and writes nothing into the record.
+TEST_F(OptionsDeviceTest, WithoutAConnectionNothingOfAUnitIsShownOrWritten)
 {
     CreateUnconnected();
     Record().set_lngWhich_MAC(1);
     Record().set_lngBaud_Rate_1(115200);
+    Record().set_lngPower_Management(0x31500);
+    Record().set_strPartner_Mac_Address(QStringLiteral("02:05:0A:55:AA:A5"));
     Options().glngSerialMode = 1;
     frmOptions& d = Open();
 
     EXPECT_EQ(CurrentTexts(d), QStringList(5, QStringLiteral("No VL Attached")));
-    EXPECT_EQ(d.lblSerialMessage->text(), QStringLiteral("Note: Settings are based on a baudrate of 115200."));
-    EXPECT_EQ(d.sldMaxTime->minimum(), 29);
-    // 10 ms is 288 units at this rate, beyond the slider's end: the slider takes its end.
-    EXPECT_EQ(d.sldMaxTime->value(), 255);
-    EXPECT_EQ(d.lblMaxTime->text(), QStringLiteral("8.9 ms"));
+    EXPECT_EQ(d.lblSerialMessage->text(), QStringLiteral("Note: Settings are based on a baudrate of 9600."));
+    EXPECT_EQ(d.sldMaxTime->minimum(), 3);
+    EXPECT_EQ(d.sldMaxTime->value(), 24);
+    EXPECT_EQ(d.lblMaxTime->text(), QStringLiteral("10 ms"));
+    for (QCheckBox* box : {d.chkFilter_ZN_Broadcast, d.chkAuto_LT_Reporting, d.chkFilterDHCP_SVR_BCAST, d.chkBarGraphMode}) {
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    }
+    d.chkFilterDHCP_SVR_BCAST->click();
     d.cmdOK->click();
-    EXPECT_EQ(Options().glngSerial_Time, 255);
+    EXPECT_EQ(Options().glngSerial_Time, 24);
     EXPECT_EQ(Options().glngSerial_MTUSize, 5);
+    EXPECT_EQ(Power(), 0x31500u);
+    EXPECT_EQ(Record().strPartner_Mac_Address(), QStringLiteral("02:05:0A:55:AA:A5"));
+}
+
+// The connection the dialog was loaded in ends while it is open: from then on its device part shows
+// nothing of the unit, and OK applies the program's options and says that the device part cannot
+// be stored.
+TEST_F(OptionsDeviceTest, AConnectionThatEndsWhileOpenEmptiesTheDevicePartAndOKSaysSo)
+{
+    Connect();
+    Record().set_lngPower_Management(0x1000);
+    frmOptions& d = Open();
+    ASSERT_TRUE(d.chkFilter_ZN_Broadcast->isChecked());
+    d.chkAuto_LT_Reporting->click();
+    EXPECT_EQ(Power(), 0x31000u) << "a flag edit goes into the connection's record at once";
+    d.chkUseSoundDuringLinkTest->click();
+
+    controller->Disconnect();
+    EXPECT_EQ(CurrentTexts(d), QStringList(5, QStringLiteral("No VL Attached")));
+    for (QCheckBox* box : {d.chkFilter_ZN_Broadcast, d.chkAuto_LT_Reporting, d.chkFilterDHCP_SVR_BCAST, d.chkBarGraphMode}) {
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    }
+    boxes.expect(QString::fromLatin1(frmOptions::kDeviceConnectionEndedText).left(40));
+    d.cmdOK->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Options().glngUseSound, 1);
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Options"));
+}
+
+// The threshold boxes, the dialog's only boxes that take typing, take it in upper case.
+TEST_F(OptionsDeviceTest, TypedCharactersReachTheControlsInUpperCase)
+{
+    Connect();
+    frmOptions& d = Open();
+    d.chkBarGraphMode->click();
+    QLineEdit* box = d.TxtBarGraphValue[0];
+    ASSERT_TRUE(box->isEnabled());
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("1e1x"));
+    EXPECT_EQ(box->text(), QStringLiteral("1E1X"));
+    EXPECT_EQ(d.Flags().ThresholdText(0), QStringLiteral("1E1X"));
 }
 
 TEST_F(OptionsDeviceTest, WirelessBridgeOffersNoDynamicMAC)

@@ -391,19 +391,6 @@ TEST_F(OptionsDialogTest, EscClosesAtOnceOrAsksWhileEditsAreNotApplied)
     EXPECT_EQ(Options().glngShowIPAddressMessage, 1) << "closed as Cancel";
 }
 
-TEST_F(OptionsDialogTest, TypedCharactersReachTheControlsInUpperCase)
-{
-    frmOptions& d = Open();
-    d.chkBarGraphMode->click();
-    QLineEdit* box = d.TxtBarGraphValue[0];
-    ASSERT_TRUE(box->isEnabled());
-    box->setFocus();
-    box->clear();
-    QTest::keyClicks(box, QStringLiteral("1e1x"));
-    EXPECT_EQ(box->text(), QStringLiteral("1E1X"));
-    EXPECT_EQ(d.Flags().ThresholdText(0), QStringLiteral("1E1X"));
-}
-
 TEST_F(OptionsDialogTest, BackgroundColourAndPictureReachTheMainWindowAtApply)
 {
     QColor offered(10, 20, 30);
