@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -39,6 +40,9 @@ namespace {
 
 const char* const kHelpFileName = "Kestrin VL Manual.chm";
 const char* const kNoHelpText = "Unable to display Help Contents. There is no Help associated with this project.";
+const char* const kNotCarriedOutText =
+    "%1 was not carried out: it was chosen while the connection to the VL was being made.\r\n"
+    "Choose it again now if it is still wanted.";
 
 QMenu* AddMenu(QMenuBar* menuBar, const char* caption, const char* name)
 {
@@ -154,7 +158,7 @@ void MainMenus::BuildFileMenu(QMenuBar* menuBar)
     connect(mnuFileScanForVLs, &QAction::triggered, this, [this] { Run(m_host.mnuFileScanForVLs_Click); });
     OnChoose(mnuFileWriteConfigurationToFile, this, &MainMenus::mnuFileWriteConfigurationToFile_Click);
     connect(mnuFilePrintDetailedReport, &QAction::triggered, this,
-            [this] { Run(m_host.mnuFilePrintDetailedReport_Click); });
+            [this] { OpenWindow(mnuFilePrintDetailedReport, m_host.mnuFilePrintDetailedReport_Click); });
     OnChoose(mnuFileExit, this, &MainMenus::mnuFileExit_Click);
 }
 
@@ -205,7 +209,8 @@ void MainMenus::BuildCommandsMenu(QMenuBar* menuBar)
     mnuCommandsConstantTransmit->setCheckable(true);
     mnuCommandsSendCommand = AddItem(mnuCommands, "S&end Command", "mnuCommandsSendCommand");
 
-    connect(mnuCommandsSaveSettings, &QAction::triggered, this, [this] { Run(m_host.mnuCommandsSaveSettings_Click); });
+    connect(mnuCommandsSaveSettings, &QAction::triggered, this,
+            [this] { RunCommand(mnuCommandsSaveSettings, m_host.mnuCommandsSaveSettings_Click); });
     OnChoose(mnuCommandsResetVL, this, &MainMenus::mnuCommandsResetVL_Click);
     OnChoose(mnuCommandsGetSystemDetails, this, &MainMenus::mnuCommandsGetSystemDetails_Click);
     OnChoose(mnuCommandsConstantTransmit, this, &MainMenus::mnuCommandsConstantTransmit_Click);
@@ -271,7 +276,10 @@ void MainMenus::mnuFile_Click()
     mnuFilePrintDetailedReport->setEnabled(connected);
 }
 
-void MainMenus::mnuFileWriteConfigurationToFile_Click() { Run(m_host.showWriteConfigurationFile); }
+void MainMenus::mnuFileWriteConfigurationToFile_Click()
+{
+    OpenWindow(mnuFileWriteConfigurationToFile, m_host.showWriteConfigurationFile);
+}
 
 void MainMenus::mnuFileExit_Click() { m_window->close(); }
 
@@ -291,6 +299,11 @@ void MainMenus::ViewPanel(qint32 panel)
 
 void MainMenus::mnuCommandsResetVL_Click()
 {
+    RunCommand(mnuCommandsResetVL, [this] { ResetVL(); });
+}
+
+void MainMenus::ResetVL()
+{
     // While the window is disabled, the connection handler shows no disconnection message for
     // the restart.
     const QPointer<QWidget> window(m_window);
@@ -304,7 +317,10 @@ void MainMenus::mnuCommandsResetVL_Click()
     window->setFocus();
 }
 
-void MainMenus::mnuCommandsGetSystemDetails_Click() { Run(m_host.showDetailedSystemInformation); }
+void MainMenus::mnuCommandsGetSystemDetails_Click()
+{
+    OpenWindow(mnuCommandsGetSystemDetails, m_host.showDetailedSystemInformation);
+}
 
 void MainMenus::GI_txtFirmwareVersion_DblClick() { mnuCommandsGetSystemDetails_Click(); }
 
@@ -314,16 +330,24 @@ void MainMenus::mnuCommandsConstantTransmit_Click()
         app::mnuCommandsConstantTransmit_Click(*gobjVL, *mnuCommandsConstantTransmit);
 }
 
-void MainMenus::mnuCommandsSendCommand_Click() { ShowGuarded(m_host.showSendCommand); }
+void MainMenus::mnuCommandsSendCommand_Click()
+{
+    OpenWindow(mnuCommandsSendCommand, [this] { ShowGuarded(m_host.showSendCommand); });
+}
 
-void MainMenus::mnuToolsSetPassword_Click() { ShowGuarded(m_host.showSetPassword); }
+void MainMenus::mnuToolsSetPassword_Click()
+{
+    OpenWindow(mnuToolsSetPassword, [this] { ShowGuarded(m_host.showSetPassword); });
+}
 
 void MainMenus::mnuToolsOptions_Click()
 {
-    // An invalid panel has told the operator already.
-    const qint32 current = m_host.currentPanel ? m_host.currentPanel() : 0;
-    if (ShowPanel(current, false))
-        ShowGuarded(m_host.showOptions);
+    OpenWindow(mnuToolsOptions, [this] {
+        // An invalid panel has told the operator already.
+        const qint32 current = m_host.currentPanel ? m_host.currentPanel() : 0;
+        if (ShowPanel(current, false))
+            ShowGuarded(m_host.showOptions);
+    });
 }
 
 void MainMenus::mnuToolsParameterList_Click()
@@ -337,15 +361,20 @@ void MainMenus::mnuToolsParameterList_Click()
 
 void MainMenus::mnuHelpContents_Click()
 {
-    if (m_helpFile.isEmpty()) {
-        MsgBox(QString::fromLatin1(kNoHelpText), vbOKOnly | vbInformation, m_window->windowTitle());
-        return;
-    }
-    // A help file that does not open is not reported.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
+    OpenWindow(mnuHelpContents, [this] {
+        if (m_helpFile.isEmpty()) {
+            MsgBox(QString::fromLatin1(kNoHelpText), vbOKOnly | vbInformation, m_window->windowTitle());
+            return;
+        }
+        // A help file that does not open is not reported.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
+    });
 }
 
-void MainMenus::mnuHelpAbout_Click() { ShowGuarded(m_host.showAbout); }
+void MainMenus::mnuHelpAbout_Click()
+{
+    OpenWindow(mnuHelpAbout, [this] { ShowGuarded(m_host.showAbout); });
+}
 
 void MainMenus::ShowGuarded(const std::function<void()>& show)
 {
@@ -357,6 +386,75 @@ void MainMenus::ShowGuarded(const std::function<void()>& show)
     if (!self)
         return;
     Call(m_host.deferLossHandling, false);
+}
+
+void MainMenus::OpenWindow(QAction* item, const std::function<void()>& open)
+{
+    if (!ConnectionBeingMade()) {
+        Run(open);
+        return;
+    }
+    for (const HeldWindow& held : m_held)
+        if (held.item == item)
+            return;
+    m_held.push_back({item, open});
+    // Connected now, after the connection flow's handler: held windows open once it has returned.
+    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
+        connect(gobjVL, &clsEthernetController::ConnectionChanged, this, &MainMenus::ConnectionChanged,
+                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
+}
+
+void MainMenus::RunCommand(QAction* item, const std::function<void()>& command)
+{
+    if (!ConnectionBeingMade()) {
+        Run(command);
+        return;
+    }
+    const QString caption = item->text().remove(QLatin1Char('&')).trimmed();
+    OpenWindow(item, [caption] { MsgBox(QString::fromLatin1(kNotCarriedOutText).arg(caption), vbOKOnly + vbExclamation); });
+}
+
+bool MainMenus::ConnectionBeingMade() const { return m_host.connectionBeingMade && m_host.connectionBeingMade(); }
+
+void MainMenus::ConnectionChanged()
+{
+    if (m_held.empty())
+        return;
+    // Posted: what is on the stack around this call (the other handlers of the change, the
+    // download's tick) returns first.
+    QTimer::singleShot(0, this, &MainMenus::ShowHeldWindows);
+}
+
+void MainMenus::ShowHeldWindows()
+{
+    // A held window is open: the loop below goes on when it has closed.
+    if (m_showingHeld)
+        return;
+    const QPointer<MainMenus> self(this);
+    m_showingHeld = true;
+    while (!m_held.empty() && !ConnectionBeingMade()) {
+        const HeldWindow next = m_held.front();
+        m_held.pop_front();
+        // The window has closed (the program ends): nothing opens over it.
+        if (!m_window->isVisible()) {
+            m_held.clear();
+            break;
+        }
+        if (Offered(next.item))
+            Run(next.open);
+        if (!self)
+            return;
+    }
+    m_showingHeld = false;
+}
+
+bool MainMenus::Offered(const QAction* item)
+{
+    if (!item || !item->isEnabled() || !item->isVisible())
+        return false;
+    // Its menu is disabled while the views are locked.
+    const auto* menu = qobject_cast<const QMenu*>(item->parent());
+    return !menu || menu->menuAction()->isEnabled();
 }
 
 bool MainMenus::IsConnected() const

@@ -3,9 +3,11 @@
 #include <vl_link/Enums.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <functional>
 
 class QAction;
@@ -26,6 +28,9 @@ class EditMenu;
 struct MainMenusHost {
     std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
     std::function<vl::ConnectionState()> connectionState;  // gobjVL.ConnectionState
+    // A connection is being made: the controller connects, or downloads and logs in, or the
+    // connect sequencer's attempt is under way. Empty: never.
+    std::function<bool()> connectionBeingMade;
     // While true, a loss of the connection is noted and handled when it is set false again.
     std::function<void(bool deferred)> deferLossHandling;
     std::function<bool(qint32 panel, bool skipCheck)> ShowPanel;
@@ -74,6 +79,20 @@ QString ProgramHelpFile();
 // control. The Edit menu is an EditMenu on `window`. The five engineering items are shown only
 // when the program was started with the engineering switch (read when the menus are built).
 // Every shortcut reaches its item whatever control of `window` has the focus (MenuKeyRouter).
+//
+// No window nests under the download. While a connection is being made (see
+// MainMenusHost::connectionBeingMade), a modal window would run its own event loop on top of the
+// download's waits, and the download could not return (nor its login be timed) until the window
+// closed. So every item that opens a modal window goes through one gate (OpenWindow), whether it
+// is chosen from its menu, by its shortcut or through the General Information panel's firmware
+// version: Write Configuration to File, Print Configuration, Get System Details, Send Command,
+// Security Features, Options (its panel check included), Help Contents and About. While a
+// connection is being made the request waits, once per item, and is carried out when the attempt
+// has ended, whatever its outcome, after the connection handler and the download have returned;
+// an item disabled by then (the login mode of the new connection) opens nothing. Save Settings
+// and Reset VL act on the unit: chosen while a connection is being made, they are not carried
+// out (the unit and its values were not yet there to be seen), and a note that says so waits in
+// the same way. The Parameter List is modeless and runs no loop of its own: it is opened at once.
 class MainMenus : public QObject {
     Q_OBJECT
 public:
@@ -119,6 +138,14 @@ public:
     void set_HelpFile(const QString& path) { m_helpFile = path; }
 
     EditMenu* Edit() const { return m_edit; }
+
+    // Shows the windows held while a connection was being made, once none is being made. Runs
+    // after the connection handler for every change of the controller's connection state: the
+    // menus connect it to ConnectionChanged themselves when they first hold a window, which is
+    // after the connection flow connected its handler.
+    void ConnectionChanged();
+    // Items held until no connection is being made, in the order they were chosen.
+    int HeldWindows() const { return static_cast<int>(m_held.size()); }
 
     QMenu* mnuFile = nullptr;
     QAction* mnuFileScanForVLs = nullptr;
@@ -168,6 +195,17 @@ private:
     // Shows a modal window while a loss of the connection is deferred; a connection lost
     // meanwhile is handled when the window has closed.
     void ShowGuarded(const std::function<void()>& show);
+    // The gate of the items that open a modal window: `open` runs now, or waits while a
+    // connection is being made.
+    void OpenWindow(QAction* item, const std::function<void()>& open);
+    // An item that acts on the unit: carried out now, or, while a connection is being made, not
+    // at all, with a note that waits like a window.
+    void RunCommand(QAction* item, const std::function<void()>& command);
+    bool ConnectionBeingMade() const;
+    void ShowHeldWindows();
+    // The item is still there to be chosen: enabled and visible, in a menu that is enabled.
+    static bool Offered(const QAction* item);
+    void ResetVL();
     bool IsConnected() const;
     bool ShowPanel(qint32 panel, bool skipCheck) const;
     static void Run(const std::function<void()>& handler);
@@ -177,6 +215,13 @@ private:
     EditMenu* m_edit = nullptr;
     std::array<QAction*, 7> m_viewItems{};
     QString m_helpFile;
+
+    struct HeldWindow {
+        QPointer<QAction> item;
+        std::function<void()> open;
+    };
+    std::deque<HeldWindow> m_held;
+    bool m_showingHeld = false;
 };
 
 }  // namespace vl::app

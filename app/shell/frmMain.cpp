@@ -196,6 +196,10 @@ void frmMain::BuildMenus()
     MainMenusHost host;
     host.controller = [this] { return m_gobjVL.get(); };
     host.connectionState = [this] { return m_gobjVL ? m_gobjVL->ConnectionState() : vlNotConnected; };
+    host.connectionBeingMade = [this] {
+        const ConnectionState state = m_gobjVL ? m_gobjVL->ConnectionState() : vlNotConnected;
+        return state == vlConnecting || state == vlInitializing || (m_flow && m_flow->mblnConnecting);
+    };
     host.deferLossHandling = [this](bool deferred) { DeferLossHandling(deferred); };
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
     host.currentPanel = [this] { return mlngCurrentPanel(); };

@@ -70,6 +70,7 @@ protected:
     {
         MainMenusHost host;
         host.connectionState = [this] { return state; };
+        host.connectionBeingMade = [this] { return beingMade; };
         host.deferLossHandling = [this](bool deferred) {
             deferDisconnect = deferred;
             calls << QStringLiteral("defer %1").arg(deferred);
@@ -96,6 +97,8 @@ protected:
         host.showOptions = window_("frmOptions");
         host.showAbout = window_("frmAbout");
         host.showParameterList = window_("frmParameterList");
+        host.mnuFilePrintDetailedReport_Click = window_("print");
+        host.mnuCommandsSaveSettings_Click = window_("SaveSettings");
         menus = new MainMenus(window->menuBar(), window.get(), host);
         return *menus;
     }
@@ -105,6 +108,7 @@ protected:
     ScriptedMsgBoxes boxes;
     QStringList calls;
     ConnectionState state = vlNotConnected;
+    bool beingMade = false;
     bool deferDisconnect = false;
     bool panelValid = true;
     qint32 currentPanel = 0;
@@ -298,6 +302,97 @@ TEST_F(MainMenusTest, SystemDetailsAndConfigurationExportOpenWithoutTheGuard)
         choose();
         EXPECT_EQ(calls, QStringList({name})) << name;  // no defer
     }
+}
+
+// What each item that opens a modal window does while a connection is being made: nothing yet;
+// chosen again, still once. It opens once the attempt has ended and the change has been handled;
+// an item that acts on the unit is not carried out, and a note says so instead.
+struct HeldItem {
+    const char* name;
+    std::function<void(MainMenus&)> choose;
+    QStringList calls;  // what opens once the attempt has ended
+    const char* box;    // the box that opens then, if any
+};
+
+class MenuWindowGateTest : public MainMenusTest, public ::testing::WithParamInterface<HeldItem> {};
+
+void PrintTo(const HeldItem& row, std::ostream* os) { *os << row.name; }
+
+TEST_P(MenuWindowGateTest, WaitsWhileAConnectionIsBeingMadeAndOpensOnceAfterTheAttempt)
+{
+    const HeldItem& row = GetParam();
+    vl::app::ProgramSwitches().gblnShowHiddenMenus = true;  // Send Command is an engineering item
+    Build();
+    window->show();
+    beingMade = true;
+    row.choose(*menus);
+    row.choose(*menus);
+    EXPECT_EQ(calls, QStringList());
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(menus->HeldWindows(), 1);
+
+    // A change of the attempt that leaves it under way (between two tries) opens nothing.
+    menus->ConnectionChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, QStringList());
+    EXPECT_EQ(menus->HeldWindows(), 1);
+
+    if (row.box)
+        boxes.expect(QString::fromLatin1(row.box));
+    beingMade = false;
+    state = vlConnected;
+    menus->ConnectionChanged();
+    EXPECT_EQ(calls, QStringList()) << "opened inside the handling of the change";
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    EXPECT_EQ(calls, row.calls);
+    EXPECT_EQ(static_cast<int>(boxes.shown().size()), row.box ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MenuWindowGateTest,
+    ::testing::Values(
+        HeldItem{"WriteConfigurationToFile", [](MainMenus& m) { m.mnuFileWriteConfigurationToFile->trigger(); },
+                 {"frmWriteConfigurationFile"}, nullptr},
+        HeldItem{"PrintConfiguration", [](MainMenus& m) { m.mnuFilePrintDetailedReport->trigger(); }, {"print"}, nullptr},
+        HeldItem{"GetSystemDetails", [](MainMenus& m) { m.mnuCommandsGetSystemDetails->trigger(); },
+                 {"frmDetailedSystemInformation"}, nullptr},
+        HeldItem{"FirmwareVersionDoubleClick", [](MainMenus& m) { m.GI_txtFirmwareVersion_DblClick(); },
+                 {"frmDetailedSystemInformation"}, nullptr},
+        HeldItem{"SendCommand", [](MainMenus& m) { m.mnuCommandsSendCommand->trigger(); },
+                 {"defer 1", "frmSendCommand", "defer 0"}, nullptr},
+        HeldItem{"SecurityFeatures", [](MainMenus& m) { m.mnuToolsSetPassword->trigger(); },
+                 {"defer 1", "frmSetPassword", "defer 0"}, nullptr},
+        // The panel is checked when the window opens, not while the download runs.
+        HeldItem{"Options", [](MainMenus& m) { m.mnuToolsOptions->trigger(); },
+                 {"ShowPanel 0 0", "defer 1", "frmOptions", "defer 0"}, nullptr},
+        HeldItem{"About", [](MainMenus& m) { m.mnuHelpAbout->trigger(); }, {"defer 1", "frmAbout", "defer 0"}, nullptr},
+        HeldItem{"HelpContentsWithoutAHelpFile", [](MainMenus& m) { m.mnuHelpContents->trigger(); }, {},
+                 "Unable to display Help Contents."},
+        HeldItem{"SaveSettings", [](MainMenus& m) { m.mnuCommandsSaveSettings->trigger(); }, {},
+                 "Save Settings was not carried out: it was chosen while the connection to the VL was being made."},
+        HeldItem{"ResetVL", [](MainMenus& m) { m.mnuCommandsResetVL->trigger(); }, {},
+                 "Reset VL was not carried out: it was chosen while the connection to the VL was being made."}),
+    [](const ::testing::TestParamInfo<HeldItem>& row) { return std::string(row.param.name); });
+
+// The connection made has a login mode that does not allow the item: it opens nothing. Items
+// chosen while no connection is being made open at once, and the held ones in their order.
+TEST_F(MainMenusTest, HeldWindowsOpenInTheirOrderOnlyWhileTheirItemIsStillOffered)
+{
+    Build();
+    window->show();
+    beingMade = true;
+    menus->mnuToolsSetPassword->trigger();
+    menus->mnuHelpAbout->trigger();
+    menus->mnuCommandsGetSystemDetails->trigger();
+    menus->EnableLoginMenus(false);
+    beingMade = false;
+    menus->ConnectionChanged();
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0", "frmDetailedSystemInformation"}));
+
+    calls.clear();
+    menus->mnuHelpAbout->trigger();
+    EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0"}));
 }
 
 TEST_F(MainMenusTest, ParameterListStopsBothTimersOpensTheListAndReloadsTheCurrentPanelUnchecked)
