@@ -567,7 +567,7 @@ void ConnectionFlow::FlashBulkTarget(const clsBFU* target)
     QCoreApplication::processEvents();
     mblnSuppressRestoreWarning = true;
     Call(m_host.FU_cmdUpdateFlash_Click);
-    // For this flash only: an update that did not start leaves it set.
+    // For this flash only: an update that returns before it writes leaves the flag set.
     mblnSuppressRestoreWarning = false;
 }
 
