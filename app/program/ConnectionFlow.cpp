@@ -402,6 +402,8 @@ void ConnectionFlow::OnConnected()
     if (!DeviceBinding::SameDevice(mac, m_connectedMac))
         mblnResetOnLeave = false;
     m_connectedMac = mac;
+    // Restoring the factory defaults is a choice for one connection, never carried to the next.
+    Call(m_host.untickRestoreFactoryDefaults);
 
     const std::shared_ptr<clsGeneralInformation> info = m_vl.GeneralInformation();
     const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();
@@ -454,9 +456,12 @@ void ConnectionFlow::OnConnected()
         // panel the box sends the operator to is shown.
         Call(m_host.endWizardRun);
         ShowPanel(kFirmwareUtilityPanel, true);
-        mblnSuppressRestoreWarning = true;
-        Call(m_host.tickRestoreFactoryDefaults);
-        MsgBox(QString::fromLatin1(kMemoryFaultText), vbOKOnly + vbCritical, QString::fromLatin1(kMemoryFaultTitle));
+        // A profile edit keeps the panel from being shown: the tick waits for its entry.
+        const bool ticked = m_host.tickRestoreFactoryDefaults && m_host.tickRestoreFactoryDefaults();
+        QString text = QString::fromLatin1(kMemoryFaultText);
+        if (!ticked)
+            text += QStringLiteral("\r\n") + QString::fromLatin1(kMemoryFaultPanelLockedLine);
+        MsgBox(text, vbOKOnly + vbCritical, QString::fromLatin1(kMemoryFaultTitle));
         g.gblnWizardSecondVLPending = false;
     }
     if (g.gblnWizardSecondVLPending)
@@ -558,10 +563,12 @@ void ConnectionFlow::FlashBulkTarget(const clsBFU* target)
     if (target)
         Call(m_host.setTargetAddressText, target->IPAddress());
     ShowPanel(kFirmwareUtilityPanel, true);
-    mblnSuppressRestoreWarning = true;
     Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
     QCoreApplication::processEvents();
+    mblnSuppressRestoreWarning = true;
     Call(m_host.FU_cmdUpdateFlash_Click);
+    // For this flash only: an update that returns before it writes leaves the flag set.
+    mblnSuppressRestoreWarning = false;
 }
 
 void ConnectionFlow::CaptureProfile() const

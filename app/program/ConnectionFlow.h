@@ -82,7 +82,13 @@ struct ConnectionHost {
     std::function<void()> DU_ClearStatistics;
     // FU_cboFirmwareImage shows the bulk run's image: its display text and its real path.
     std::function<void(const QString& text, const QString& path)> setFirmwareImage;
-    std::function<void()> tickRestoreFactoryDefaults;               // FU_chkRestoreFactoryDefaults
+    // The memory fault's tick of FU_chkRestoreFactoryDefaults, its warning skipped once: made
+    // only on the shown firmware panel, else waiting for its next entry in this connection. True
+    // when made now.
+    std::function<bool()> tickRestoreFactoryDefaults;
+    // A connection has been set up: the restore box unticked, a tick waiting for an earlier
+    // connection dropped.
+    std::function<void()> untickRestoreFactoryDefaults;
     std::function<void()> FU_cmdUpdateFlash_Click;
     std::function<void()> WZ_ConfigureSecondVL;
     // Ends a wizard run that cannot go on, writing nothing: a fresh run on frame 0, which
@@ -111,6 +117,10 @@ inline constexpr const char* kUnsupportedChannelText =
     "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
     "to be saved, do not Save Settings or Update the Flash.";
 inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
+// Added to the memory-fault box when the firmware panel could not be shown (a wireless profile
+// is being added or edited, which keeps the views locked).
+inline constexpr const char* kMemoryFaultPanelLockedLine =
+    "Finish adding or editing the wireless profile, then open the Firmware Utility, where Restore Factory Defaults will be ticked.";
 // A unit whose last write was cut: the records show what that write was saving.
 inline constexpr const char* kInterruptedWriteTitle = "Warning!";
 inline constexpr const char* kInterruptedWriteText =
@@ -169,6 +179,13 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   controller runs unattended (no login window, no old-firmware question), what would be a box
 //   is a line of the log, and a loss while the window is minimized goes on at once. A tick of a
 //   run connects its target and does nothing else; the operator's Scan ends the run.
+// - A tick nobody saw is no tick. What the set-up of a connection ticks, selects or arms on a
+//   view (the factory-defaults tick of a memory fault, a bulk run's image) is set only on a view
+//   that is shown; one that cannot be shown (the views are locked) gets nothing. The memory
+//   fault's tick then waits for the firmware panel's next entry in the same connection, and its
+//   box says how to get there; every connection set up drops a tick of an earlier one and starts
+//   with the box unticked. A flag that skips a warning is set only right before the step that
+//   clears it, and never outlives that step.
 // - SIGTERM ends the program in every state and starts no new device write; a running one
 //   finishes first.
 // - A connection reaches the unit it was made for. Every connection the flow makes (a device-list
@@ -228,6 +245,8 @@ public:
     bool blnIPSettingsChanged = false;
     bool mblnUnloading = false;
     bool blnSuspendPolling = false;
+    // Skips the restore box's warning once: set by the firmware panel right before its own tick
+    // (whose click handler clears it) and for a bulk run's flash (cleared when the flash returns).
     bool mblnSuppressRestoreWarning = false;
     bool mblnDisconnectedWhileMinimized = false;
 

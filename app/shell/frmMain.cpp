@@ -472,9 +472,10 @@ void frmMain::CreateConnectionFlow()
         if (m_firmware)
             m_firmware->SetFirmwareImage(text, path);
     };
-    host.tickRestoreFactoryDefaults = [this] {
+    host.tickRestoreFactoryDefaults = [this] { return m_firmware && m_firmware->TickRestoreFactoryDefaults(); };
+    host.untickRestoreFactoryDefaults = [this] {
         if (m_firmware)
-            m_firmware->TickRestoreFactoryDefaults();
+            m_firmware->ConnectionSetUp();
     };
     host.FU_cmdUpdateFlash_Click = [this] {
         if (m_firmware)

@@ -181,6 +181,7 @@ void FirmwarePanel::FU_EnterPanel()
         }
     }
     FU_chkRestoreFactoryDefaults->setVisible(true);
+    MakeWaitingRestoreTick();
 }
 
 void FirmwarePanel::FU_LeavePanel()
@@ -189,7 +190,7 @@ void FirmwarePanel::FU_LeavePanel()
     SetListEditable(false);
     FU_cmdUpdateFlash->setEnabled(false);
     // A tick left behind would restore the factory defaults of whatever unit is updated next.
-    UntickRestoreBox();
+    SetRestoreBox(false);
     FU_chkRestoreFactoryDefaults->setEnabled(false);
     FU_cboFirmwareImage->clear();
 }
@@ -293,6 +294,8 @@ QString FirmwarePanel::SelectedImagePath() const
 
 void FirmwarePanel::SetFirmwareImage(const QString& text, const QString& path)
 {
+    if (!m_entered)
+        return;
     int index = FU_cboFirmwareImage->findData(path);
     if (index < 0) {
         FU_cboFirmwareImage->addItem(text, path);
@@ -308,9 +311,32 @@ void FirmwarePanel::SetFirmwareImageText(const QString& text)
         FU_cboFirmwareImage->setCurrentIndex(index);
 }
 
-void FirmwarePanel::TickRestoreFactoryDefaults()
+bool FirmwarePanel::TickRestoreFactoryDefaults()
 {
-    FU_chkRestoreFactoryDefaults->setChecked(true);
+    m_waitingRestoreTick.emplace(Controller());
+    return MakeWaitingRestoreTick();
+}
+
+bool FirmwarePanel::MakeWaitingRestoreTick()
+{
+    if (!m_waitingRestoreTick)
+        return false;
+    if (!m_waitingRestoreTick->StillConnected()) {
+        m_waitingRestoreTick.reset();
+        return false;
+    }
+    if (!m_entered)
+        return false;
+    m_waitingRestoreTick.reset();
+    SetFlag(m_host.mblnSuppressRestoreWarning, true);
+    SetRestoreBox(true);
+    return true;
+}
+
+void FirmwarePanel::ConnectionSetUp()
+{
+    m_waitingRestoreTick.reset();
+    SetRestoreBox(false);
 }
 
 bool FirmwarePanel::Connected() const
@@ -413,20 +439,18 @@ void FirmwarePanel::RestoreMainWindow()
     SetFlag(m_host.blnSuspendPolling, false);
     SetFlag(m_host.mblnExpectDisconnect, false);
     SetFlag(m_host.mblnResetOnLeave, false);
-    UntickRestoreBox();
+    SetRestoreBox(false);
     // A panel left while the update ran (the device restarted) keeps the leave step's state.
     if (m_entered)
         FU_cmdUpdateFlash->setEnabled(true);
 }
 
-void FirmwarePanel::UntickRestoreBox()
+void FirmwarePanel::SetRestoreBox(bool ticked)
 {
     {
         const QSignalBlocker blocker(FU_chkRestoreFactoryDefaults);
-        FU_chkRestoreFactoryDefaults->setChecked(false);
+        FU_chkRestoreFactoryDefaults->setChecked(ticked);
     }
-    // The handler runs also when the box was not ticked, so the suppress flag never outlives
-    // the update it was set for.
     FU_chkRestoreFactoryDefaults_Click();
 }
 

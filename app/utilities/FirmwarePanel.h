@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/DeviceBinding.h"
 #include "program/ProgramBuild.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QCheckBox;
@@ -100,14 +102,26 @@ public:
     // nothing.
     void SetFirmwareImageText(const QString& text);
     // A bulk run's image: selects the entry of the file `path`, adding it as `text` when this list
-    // leaves it out, so the panel shows the image the run flashes.
+    // leaves it out, so the panel shows the image the run flashes. Only on a shown panel: an entry
+    // added to a hidden one would stay at the head of the list its next entry fills, selected for
+    // the operator's own updates.
     void SetFirmwareImage(const QString& text, const QString& path);
     // The file the update flashes outside a bulk run: the real path of the selected entry
     // (whatever the case of its extension), or, with nothing listed, the path the display text
     // maps back to. A bulk run flashes its own image's file, whatever is selected.
     QString SelectedImagePath() const;
-    // Ticks the restore box from code; its click handler runs as for a tick by hand.
-    void TickRestoreFactoryDefaults();
+    // The program's own tick of the restore box for the connected unit (one whose settings are
+    // lost), with the box's warning skipped once. A tick nobody saw is no tick: it is made now
+    // only on a shown panel (entered, not yet left) while connected; otherwise it waits for the
+    // panel's next entry and is made then if the connection it was asked in is still the current
+    // one, and dropped if not. The suppress flag is set only right before the tick, whose click
+    // handler clears it. True when the box was ticked now.
+    bool TickRestoreFactoryDefaults();
+    // A connection has been set up: a tick of an earlier connection (made, or waiting for an
+    // entry) is dropped, so the box is unticked for the unit now connected.
+    void ConnectionSetUp();
+    // A tick asked for while the panel could not be shown waits for its entry.
+    bool RestoreTickWaiting() const { return m_waitingRestoreTick.has_value(); }
     // How the DHCP offer shows the IP configuration window: the main window has the Ethernet
     // panel open it, so that it compares with the address that panel loaded. Unset, the window
     // opens over this panel's controller with no address loaded.
@@ -137,7 +151,12 @@ private:
     // The one log line a run writes for this target's update.
     QString BulkResultLine(qint32 result, const QString& path) const;
     void RestoreMainWindow();
-    void UntickRestoreBox();
+    // Sets the restore box and runs its click handler once, also when the box already showed
+    // that state, so the suppress flag never outlives the step that set it.
+    void SetRestoreBox(bool ticked);
+    // The waiting tick, made on a shown panel in its own connection; dropped once that
+    // connection has ended. True when made.
+    bool MakeWaitingRestoreTick();
     void EndFailedBulkTarget(qint32 result);
     static void SetFlag(bool* flag, bool value);
     static bool Flag(const bool* flag);
@@ -147,6 +166,8 @@ private:
     ProgramBuild m_program;
     bool m_entered = false;  // between FU_EnterPanel and FU_LeavePanel
     bool m_updateRunning = false;
+    // The program's tick of the restore box, waiting for the panel's entry in this connection.
+    std::optional<DeviceBinding> m_waitingRestoreTick;
 };
 
 }  // namespace vl::app

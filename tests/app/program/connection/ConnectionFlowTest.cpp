@@ -115,7 +115,11 @@ protected:
                 onUpdateFlash();
         };
         host.setFirmwareImage = [this](const QString& text, const QString& path) { firmwareImage = text + "|" + path; };
-        host.tickRestoreFactoryDefaults = [this] { ++restoreTicked; };
+        host.tickRestoreFactoryDefaults = [this] {
+            ++restoreTicked;
+            return firmwarePanelShown;
+        };
+        host.untickRestoreFactoryDefaults = [this] { ++restoreUnticked; };
         host.WZ_ConfigureSecondVL = [this] { ++wizardSecondVL; };
         host.endWizardRun = [this] { wizardRunEndedAt = static_cast<int>(panels.size()); };
         host.wizardConnectionLost = [this] {
@@ -169,6 +173,8 @@ protected:
     bool menusEnabled = false;
     QString firmwareImage;
     int restoreTicked = 0;
+    int restoreUnticked = 0;
+    bool firmwarePanelShown = true;  // the panel takes the memory fault's tick at once
     int wizardSecondVL = 0;
     int wizardRunEndedAt = -1;  // panels shown before the wizard run was ended; -1: not ended
     int wizardToldOfLossAt = -1;  // panels shown before the wizard was told of a loss; -1: not told
@@ -691,6 +697,7 @@ struct SetUpCase {
     const char* expectedBox;  // nullptr: none
     int expectedStyle;        // the box's buttons and icon
     const char* expectedTitle;
+    bool firmwarePanelLocked = false;  // a profile edit keeps the firmware panel from being shown
 };
 
 class ConnectionSetUpTest : public ConnectionFlowTest, public ::testing::WithParamInterface<SetUpCase> {};
@@ -715,6 +722,7 @@ TEST_P(ConnectionSetUpTest, RepairsTheChannelAndRaisesTheMemoryFault)
     vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending = true;
     vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
     CreateFlow();
+    firmwarePanelShown = !c.firmwarePanelLocked;
     if (c.expectedBox)
         boxes.expect(QString::fromLatin1(c.expectedBox));
     flow->trmVLInitialize_Timer();
@@ -723,8 +731,11 @@ TEST_P(ConnectionSetUpTest, RepairsTheChannelAndRaisesTheMemoryFault)
     EXPECT_EQ(controller->Parameter_1()->lngChannel_ID(), c.expectedChannel);
     EXPECT_EQ(vl::app::ProgramConnectionGlobals().glngCurrentNetworkType, c.expectedNetworkType);
     const bool fault = c.backupSet;
+    // Every connection starts with the restore box unticked; the fault's tick is the panel's to
+    // make (with the warning skipped), never a flag left set here.
+    EXPECT_EQ(restoreUnticked, 1);
     EXPECT_EQ(restoreTicked, fault ? 1 : 0);
-    EXPECT_EQ(flow->mblnSuppressRestoreWarning, fault);
+    EXPECT_FALSE(flow->mblnSuppressRestoreWarning);
     EXPECT_EQ(std::count(panels.begin(), panels.end(), 5), fault ? 1 : 0);
     // The memory fault drops the wizard's second device; otherwise the wizard goes on.
     EXPECT_EQ(wizardSecondVL, fault ? 0 : 1);
@@ -740,6 +751,12 @@ TEST_P(ConnectionSetUpTest, RepairsTheChannelAndRaisesTheMemoryFault)
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown().front().title, c.expectedTitle);
         EXPECT_EQ(boxes.shown().front().style, c.expectedStyle);
+    }
+    // The fault box names the way to the panel only when the panel could not take the tick.
+    if (fault) {
+        const QString text = QString::fromLatin1(vl::app::kMemoryFaultText);
+        EXPECT_EQ(boxes.shown().front().prompt,
+                  c.firmwarePanelLocked ? text + "\r\n" + vl::app::kMemoryFaultPanelLockedLine : text);
     }
 }
 
@@ -758,7 +775,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The current parameter area is erased: the record reads -1 everywhere and no channel
         // is repaired.
         SetUpCase{"BackupSetSkipsTheChannelCheck", 4, 12, 2047, true, -1, -1, vl::app::kMemoryFaultText,
-                  vbOKOnly + vbCritical, "Memory Fault Error"}),
+                  vbOKOnly + vbCritical, "Memory Fault Error"},
+        SetUpCase{"BackupSetWithTheFirmwarePanelLocked", 4, 12, 2047, true, -1, -1,
+                  vl::app::kMemoryFaultPanelLockedLine, vbOKOnly + vbCritical, "Memory Fault Error", true}),
     [](const ::testing::TestParamInfo<SetUpCase>& row) { return std::string(row.param.name); });
 
 // A settings write cut after it erased the current set leaves the unit on its backup set. The

@@ -188,8 +188,20 @@ TEST_F(FirmwarePanelTest, ImageTextFromCodeSelectsOnlyAListedEntry)
     }
 }
 
-// The warning comes with every tick by hand; the program's own tick with the suppress flag set
-// skips it once and consumes the flag.
+// A bulk run's image set while the panel is not shown (the views were locked) is not kept: the
+// next entry would list it first, selected for the operator's own update.
+TEST_F(FirmwarePanelTest, ABulkRunsImageIsNotKeptByAHiddenPanel)
+{
+    AddImages({"VL_309A.mem"});
+    panel->SetFirmwareImage(QStringLiteral("VL 3.20A"), home.filePath(QStringLiteral("run/VL_320A.mem")));
+    panel->FU_EnterPanel();
+    EXPECT_EQ(Entries(), QStringList({"VL 3.09A"}));
+    EXPECT_EQ(panel->SelectedImagePath(), home.filePath(QStringLiteral("ImageData/VL_309A.mem")));
+}
+
+// The warning comes with every tick by hand; a tick with the suppress flag set skips it once and
+// consumes the flag. The program's own tick on a panel not shown, with no connection, ticks
+// nothing and leaves nothing waiting.
 TEST_F(FirmwarePanelTest, RestoreBoxWarnsUnlessTheProgramSuppressedItOnce)
 {
     QCheckBox* box = panel->FU_chkRestoreFactoryDefaults;
@@ -201,9 +213,13 @@ TEST_F(FirmwarePanelTest, RestoreBoxWarnsUnlessTheProgramSuppressedItOnce)
     box->setChecked(false);
     EXPECT_EQ(boxes.shown().size(), 1u);
 
+    EXPECT_FALSE(panel->TickRestoreFactoryDefaults());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(suppressRestoreWarning);
+    EXPECT_FALSE(panel->RestoreTickWaiting());
+
     suppressRestoreWarning = true;
-    panel->TickRestoreFactoryDefaults();
-    EXPECT_TRUE(box->isChecked());
+    box->setChecked(true);
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_FALSE(suppressRestoreWarning);
 

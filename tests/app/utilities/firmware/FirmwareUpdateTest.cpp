@@ -213,6 +213,42 @@ TEST_F(FirmwareUpdateTest, EnteringWhileConnectedUnlocksTheListAndOffersTheUpdat
     EXPECT_EQ(panel->FU_cboFirmwareImage->count(), 0);
 }
 
+// The program's own tick of the restore box (a memory fault) is made on the shown panel, with
+// its warning skipped once; asked for while the panel is not shown, it waits for the panel's
+// entry in the same connection, and a connection made since (the same unit's again included)
+// drops it.
+TEST_F(FirmwareUpdateTest, TheProgramsTickIsMadeOnlyOnTheShownPanelOfItsConnection)
+{
+    StartDevice(kDeviceIP);
+    ConnectTo(kDeviceIP);
+    CreatePanel();
+    QCheckBox* box = panel->FU_chkRestoreFactoryDefaults;
+
+    EXPECT_FALSE(panel->TickRestoreFactoryDefaults());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(flags.mblnSuppressRestoreWarning);
+    panel->FU_EnterPanel();
+    EXPECT_TRUE(box->isChecked()) << "at the entry in the same connection";
+    EXPECT_FALSE(flags.mblnSuppressRestoreWarning);
+    panel->FU_LeavePanel();
+    EXPECT_FALSE(box->isChecked());
+
+    panel->FU_EnterPanel();
+    EXPECT_FALSE(box->isChecked()) << "made once";
+    EXPECT_TRUE(panel->TickRestoreFactoryDefaults());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(flags.mblnSuppressRestoreWarning);
+    panel->FU_LeavePanel();
+
+    EXPECT_FALSE(panel->TickRestoreFactoryDefaults());
+    controller->Disconnect();
+    ConnectTo(kDeviceIP);
+    panel->FU_EnterPanel();
+    EXPECT_FALSE(box->isChecked()) << "in a later connection";
+    EXPECT_FALSE(panel->RestoreTickWaiting());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 // One way an update ends, with what the operator sees outside a bulk update and what the log
 // gets inside one.
 struct ResultCase {
@@ -506,7 +542,7 @@ public:
             panel->SetFirmwareImage(text, path);
             shownImages << panel->FU_cboFirmwareImage->currentText();
         };
-        host.tickRestoreFactoryDefaults = [this] { panel->TickRestoreFactoryDefaults(); };
+        host.tickRestoreFactoryDefaults = [this] { return panel->TickRestoreFactoryDefaults(); };
         host.FU_cmdUpdateFlash_Click = [this] { panel->FU_cmdUpdateFlash_Click(); };
         host.isEnabled = [this] { return enabled; };
         host.isMinimized = [this] { return minimized; };
