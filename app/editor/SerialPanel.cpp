@@ -559,7 +559,7 @@ std::optional<qint32> SerialPanel::CheckTransportFields()
 
 std::optional<qint32> SerialPanel::CheckPortBox(const QLineEdit* box) const
 {
-    const PortVerdict verdict = CheckPortNumber(box->text());
+    const PortVerdict verdict = CheckPortNumber(box->text(), kLowestSerialPanelPort);
     if (!IsPort(verdict))
         return std::nullopt;
     if (verdict.check == PortCheck::Reserved

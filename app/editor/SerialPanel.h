@@ -119,7 +119,8 @@ private:
     // The checks of the transport fields; the port number to write, or nothing when one failed.
     std::optional<qint32> CheckTransportFields();
     void WriteTransportSettings(clsParameter_1& par, qint32 port);
-    // The port rule on one box, with the reserved-port question; the number, or nothing.
+    // The port rule on one box (plain digits, 0 to 65535), with the reserved-port question below
+    // 1024, 0 included: Yes keeps the value, so a unit's own port 0 can stay. The number, or nothing.
     std::optional<qint32> CheckPortBox(const QLineEdit* box) const;
 
     void SetTransportControlsEditable(bool editable);

@@ -340,9 +340,9 @@ TEST_F(SerialPanelTest, EachTransportCaseOffersItsFieldsAndWritesThem)
     }
 }
 
-// The one port rule of every window that writes a serial port: plain digits, 1 to 65535; what
+// The panel's port rule: plain digits, 0 to 65535, a port below 1024 (0 included) asked for; what
 // is checked is what is written.
-TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
+TEST_F(SerialPanelTest, APortIsPlainDigitsFrom0To65535AndAReservedOneIsAskedFor)
 {
     const struct {
         const char* name;
@@ -356,7 +356,8 @@ TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
         {"a reserved port answered No is refused", "80", vbNo, std::nullopt},
         {"1024 is the first free port", "1024", std::nullopt, 1024},
         {"65535 is the last port", "65535", std::nullopt, 65535},
-        {"0 names no port", "0", std::nullopt, std::nullopt},
+        {"0 is reserved: Yes keeps it", "0", vbYes, 0},
+        {"0 answered No is refused", "0", vbNo, std::nullopt},
         {"65536 is too large", "65536", std::nullopt, std::nullopt},
         {"-1 is no port", "-1", std::nullopt, std::nullopt},
         {"letters are no number", "abc", std::nullopt, std::nullopt},
@@ -390,6 +391,35 @@ TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
         EXPECT_EQ(RedLabels(), row.written ? QString() : QStringLiteral("SC_lbl(1)"));
         EXPECT_EQ(Par().lngSerial_Source_Port_1(), row.written.value_or(5000));
         EXPECT_EQ(Par().lngSerial_Destination_Port_1(), row.written.value_or(5000));
+    }
+}
+
+// A unit whose record holds port 0 leaves the panel with nothing edited once the question is
+// answered Yes, keeping its port; No keeps the panel.
+TEST_F(SerialPanelTest, AUnitsOwnPort0IsKeptWhenTheQuestionIsAnsweredYes)
+{
+    const struct {
+        const char* name;
+        DeviceRecords device;
+        MsgBoxResult answer;
+        bool left;
+    } rows[] = {
+        {"a server listening on port 0, Yes", With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; }), vbYes,
+         true},
+        {"a client sending to port 0, Yes",
+         With([](DeviceRecords& d) { d.role = Client; d.sourcePort = 0; d.destinationPort = 0; }), vbYes, true},
+        {"a server listening on port 0, No", With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; }), vbNo,
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->SC_LeavePanel();
+        Enter(row.device);
+        boxes.expect(kReservedPort, row.answer);
+        EXPECT_EQ(Apply(), row.left);
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_EQ(Par().lngSerial_Source_Port_1(), 0);
+        EXPECT_EQ(Par().lngPort_Enabled_1(), 1);
     }
 }
 
