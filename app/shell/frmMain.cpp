@@ -595,7 +595,7 @@ void frmMain::CreateEthernetPanel()
 void frmMain::CreateSerialPanel()
 {
     SerialPanelHost host;
-    host.controller = [this]() -> clsEthernetController* { return Connected() ? m_gobjVL.get() : nullptr; };
+    host.controller = [this] { return m_gobjVL.get(); };
     host.glngFirmwareBuildLevel = [] { return ProgramConnectionGlobals().glngFirmwareBuildLevel; };
     host.selectedVLIP = [] { return ProgramConnectionGlobals().gudtSelectedVL.IP; };
     m_serial = new SerialPanel(host);

@@ -87,8 +87,12 @@ protected:
         EditorOnSimDevice::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         vl::app::SerialPanelHost host;
+        // As the main window gives it: the controller in every state; a row's "not connected" and
+        // the old wiring (nothing unless connected) give none.
         host.controller = [this]() -> clsEthernetController* {
-            return records.connected && Connected() ? controller.get() : nullptr;
+            if (!records.connected || (!controllerWhileNotConnected && !Connected()))
+                return nullptr;
+            return controller.get();
         };
         host.glngFirmwareBuildLevel = [this] { return records.level; };
         host.selectedVLIP = [] { return kDeviceIP; };
@@ -201,6 +205,7 @@ protected:
 
     std::unique_ptr<SerialPanel> panel;
     DeviceRecords records;
+    bool controllerWhileNotConnected = true;
 };
 
 TEST_F(SerialPanelTest, TheDeviceAndItsBuildLevelDecideWhatCanBeEdited)
@@ -419,6 +424,30 @@ TEST_F(SerialPanelTest, AUnitsOwnPort0IsKeptWhenTheQuestionIsAnsweredYes)
         EXPECT_EQ(Apply(), row.left);
         EXPECT_EQ(ChangedFields(), QStringList());
         EXPECT_EQ(Par().lngSerial_Source_Port_1(), 0);
+        EXPECT_EQ(Par().lngPort_Enabled_1(), 1);
+    }
+}
+
+// Loaded while the unit's connection was still being made, the panel shows nothing of it and
+// writes nothing into it once connected, whether its host gives the controller (as the main window
+// does) or, as before, none until connected.
+TEST_F(SerialPanelTest, LoadedBeforeTheConnectionCompletedItWritesNothingIntoIt)
+{
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "the controller given while not connected" : "no controller until connected");
+        controllerWhileNotConnected = given;
+        panel->SC_LeavePanel();
+        controller->Disconnect();
+        ASSERT_FALSE(Connected());
+        panel->SC_LoadSettings();
+        EXPECT_EQ(WhatIsUsable(), (Usable{false, false, false}));
+        EXPECT_FALSE(panel->SC_chkPortEnabled->isChecked());
+        EXPECT_EQ(UnlockedBoxes(), QStringList());
+
+        ASSERT_TRUE(ReconnectTo(kDeviceIP));
+        Load(DeviceRecords{});
+        EXPECT_TRUE(Apply());
+        EXPECT_EQ(ChangedFields(), QStringList());
         EXPECT_EQ(Par().lngPort_Enabled_1(), 1);
     }
 }
