@@ -169,8 +169,10 @@ bool EthernetPanel::Gate() const { return EthernetSettingsEditable(Controller())
 void EthernetPanel::VL_LoadSettings()
 {
     m_loaded = DeviceBinding(Controller());
-    if (!Gate())
+    if (!Gate()) {
+        ShowNoDevice();
         return;
+    }
     const clsEthernetController* vl = Controller();
     const auto par = vl->Parameter_1();
     const auto boot = vl->Boot_Block();
@@ -191,6 +193,16 @@ void EthernetPanel::VL_LoadSettings()
     strLoadedSubnetMask = par->strSubnet_Mask();
     VL_cmdChangeIPInformation->setEnabled(true);
     VL_txtVLName->setFocus();
+}
+
+void EthernetPanel::ShowNoDevice()
+{
+    // The leave keeps the address type and the default-route box, which belong to the unit
+    // loaded last.
+    VL_txtIPAddressType->clear();
+    VL_txtDefaultMACAddress->clear();
+    SetTextBoxLocked(VL_txtDefaultMACAddress, true);
+    VL_txtDefaultMACAddress->setFocusPolicy(Qt::ClickFocus);
 }
 
 void EthernetPanel::VL_LeavePanel()

@@ -34,6 +34,11 @@ struct EthernetPanelHost {
 // addresses (a fixed MAC address, or searching with ARP); the IP settings are changed in the
 // IP configuration window that Change IP Information opens. Everything is written into
 // Parameter_1 only; the device gets it with the next save.
+//
+// The boxes hold the values of the connection they were loaded in, or of none: loaded while no
+// connection is complete (or for a unit without the Ethernet options), the panel shows nothing of
+// a unit, every box empty and locked, and its apply writes nothing. The main window loads it again
+// when a connection completes while it is shown.
 class EthernetPanel : public QWidget {
     Q_OBJECT
 public:
@@ -95,6 +100,8 @@ private:
     void SetUseArp(bool checked);
     clsEthernetController* Controller() const;
     bool Gate() const;
+    // Loaded with the gate closed: no value of a unit stays on show or open to typing.
+    void ShowNoDevice();
 
     EthernetPanelHost m_host;
     bool mblnMacKeyTyped = false;

@@ -104,12 +104,17 @@ private:
 
 }  // namespace
 
+bool SettingsActions::ConnectionChanged(const DeviceBinding& connection) const
+{
+    return Controller() && connection.Changed();
+}
+
 bool SettingsActions::SaveSettings() { return SaveSettings(DeviceBinding(Controller())); }
 
 bool SettingsActions::SaveSettings(const DeviceBinding& connection)
 {
     const FlowScope flow(m_flowDepth);
-    if (connection.Changed() || !ShowCurrentPanel() || connection.Changed())
+    if (ConnectionChanged(connection) || !ShowCurrentPanel() || ConnectionChanged(connection))
         return false;
     if (RefuseIllegalCombination())
         return false;
@@ -123,13 +128,13 @@ bool SettingsActions::SaveSettings(const DeviceBinding& connection)
 bool SettingsActions::WriteIntoConnection(const DeviceBinding& connection)
 {
     // The window's pending events and the wait for a running poll let connection changes run.
-    if (connection.Changed())
+    if (ConnectionChanged(connection))
         return false;
     CopyOptionsIntoParameters();
     SetActivityText("Downloading new settings...");
     StopPollingTimers();
     WaitForRunningPoll();
-    if (connection.Changed() || !DeviceWritesMayStart())
+    if (ConnectionChanged(connection) || !DeviceWritesMayStart())
         return false;
     ClearWepKeysWhenWepIsOff();
     SetActivityText("Waiting for reboot...");

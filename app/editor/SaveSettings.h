@@ -81,6 +81,9 @@ private:
     // Shows the box for an illegal combination of the record and the MAC option; True if shown.
     bool RefuseIllegalCombination() const;
     void QuietMainWindow();
+    // Whether the connection the save began in is no longer the current one. A save without a
+    // controller had none to lose: it goes on, and the write reports the missing device.
+    bool ConnectionChanged(const DeviceBinding& connection) const;
     // Steps from the options' copy to the write's result, into `connection` only.
     bool WriteIntoConnection(const DeviceBinding& connection);
     void CopyOptionsIntoParameters() const;

@@ -255,7 +255,12 @@ QGroupBox* SerialPanel::BuildLineFrame()
     return frame;
 }
 
-clsEthernetController* SerialPanel::Controller() const { return m_host.controller ? m_host.controller() : nullptr; }
+clsEthernetController* SerialPanel::Controller() const
+{
+    clsEthernetController* vl = m_host.controller ? m_host.controller() : nullptr;
+    // While a connection is being made the records hold no unit's values yet (or another's).
+    return vl && vl->ConnectionState() == vlConnected ? vl : nullptr;
+}
 
 qint32 SerialPanel::BuildLevel() const { return m_host.glngFirmwareBuildLevel ? m_host.glngFirmwareBuildLevel() : 0; }
 
@@ -270,7 +275,7 @@ bool SerialPanel::TransportSettingsApply() const { return ApplyConditionHolds() 
 
 void SerialPanel::SC_LoadSettings()
 {
-    m_loaded = DeviceBinding(Controller());
+    m_loaded = DeviceBinding(m_host.controller ? m_host.controller() : nullptr);
     const clsEthernetController* vl = Controller();
     const std::shared_ptr<clsBoot_Block> boot = vl ? vl->Boot_Block() : nullptr;
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
@@ -559,7 +564,7 @@ std::optional<qint32> SerialPanel::CheckTransportFields()
 
 std::optional<qint32> SerialPanel::CheckPortBox(const QLineEdit* box) const
 {
-    const PortVerdict verdict = CheckPortNumber(box->text());
+    const PortVerdict verdict = CheckPortNumber(box->text(), kLowestSerialPanelPort);
     if (!IsPort(verdict))
         return std::nullopt;
     if (verdict.check == PortCheck::Reserved

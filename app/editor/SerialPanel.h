@@ -26,7 +26,7 @@ namespace vl::app {
 // What the serial configuration panel needs of the main window. An empty callback is skipped, as a
 // statement with nothing to act on (an absent level counts as 0, an absent address as empty).
 struct SerialPanelHost {
-    // gobjVL while its ConnectionState is vlConnected; null otherwise.
+    // gobjVL, in every connection state (its binding notes the connection); null before it exists.
     std::function<clsEthernetController*()> controller;
     std::function<qint32()> glngFirmwareBuildLevel;
     std::function<QString()> selectedVLIP;  // gudtSelectedVL.IP, the address the program connected to
@@ -44,6 +44,12 @@ bool SerialPortFitted(const clsBoot_Block& boot, qint32 buildLevel);
 // condition (connected, port 1 of serial type 1 with its jack populated) shows its values with
 // every control locked, and below build level 1 the transport settings stay locked and the enable
 // box only shows the record's value, which the panel then never writes.
+//
+// The controls hold the values of the connection they were loaded in, or of none: loaded while
+// no connection is complete (one being made, or none at all), the panel shows nothing of a unit
+// (the enable box disabled, everything else empty and locked as the last leave left it) and its
+// apply writes nothing. The main window loads it again when a connection completes while it is
+// shown.
 class SerialPanel : public QWidget {
     Q_OBJECT
 public:
@@ -93,6 +99,7 @@ private:
                                  QLineEdit*& port);
     QGroupBox* BuildLineFrame();
 
+    // The controller while it is connected; null otherwise.
     clsEthernetController* Controller() const;
     qint32 BuildLevel() const;
     // Whether the apply step writes the line settings, and the transport settings as well.
@@ -119,7 +126,8 @@ private:
     // The checks of the transport fields; the port number to write, or nothing when one failed.
     std::optional<qint32> CheckTransportFields();
     void WriteTransportSettings(clsParameter_1& par, qint32 port);
-    // The port rule on one box, with the reserved-port question; the number, or nothing.
+    // The port rule on one box (plain digits, 0 to 65535), with the reserved-port question below
+    // 1024, 0 included: Yes keeps the value, so a unit's own port 0 can stay. The number, or nothing.
     std::optional<qint32> CheckPortBox(const QLineEdit* box) const;
 
     void SetTransportControlsEditable(bool editable);

@@ -6,11 +6,10 @@
 
 namespace vl::app {
 
-PortVerdict CheckPortNumber(const QString& text)
+PortVerdict CheckPortNumber(const QString& text, qint32 lowest)
 {
     const std::optional<qint64> number = PlainDigits(text);
-    // Port 0 names no port at all.
-    if (!number || *number < kLowestPort)
+    if (!number || *number < lowest)
         return {PortCheck::Invalid, 0};
     if (*number > kHighestPort)
         return {PortCheck::AboveMaximum, 0};

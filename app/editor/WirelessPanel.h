@@ -51,6 +51,11 @@ struct WirelessPanelHost {
 // A profile is shown in one of three arrangements by network type (infrastructure, peer to peer,
 // wireless bridge), each for reading or for entry. A stored WEP key is never put into a control:
 // a key row shows only as many masked characters as the key has bytes.
+//
+// The choice of profile belongs to the connection the panel was loaded in, or to none: loaded
+// while no connection is complete, the panel offers the built-in "Default IS Profile", no unit's,
+// and its apply writes nothing. The main window loads it again when a connection completes while
+// it is shown; while a profile is added or edited (the views locked), when that edit ends.
 class WirelessPanel : public QWidget {
     Q_OBJECT
 public:

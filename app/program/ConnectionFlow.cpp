@@ -446,6 +446,8 @@ void ConnectionFlow::OnConnected()
         CaptureProfile();
 
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
+    // After the profile capture and the build level, which the panels' loaders read.
+    Call(m_host.reloadCurrentPanel);
 
     TellWhatWasKept();
     // A unit restored from a kept copy gets its own settings back with the next write (for a cut

@@ -74,6 +74,10 @@ struct ConnectionHost {
     std::function<void(bool enabled)> enableLoginMenus;
     std::function<void(bool checked)> setConstantTransmitChecked;
     std::function<void()> GI_ShowInformation;
+    // A normal connection has completed: the configuration (or diagnostic) panel on show, loaded
+    // while no connection was complete (or in another), is loaded again from this connection's
+    // records.
+    std::function<void()> reloadCurrentPanel;
     std::function<void()> GC_ShowConnectionInfo;
     std::function<void()> GC_ShowHostInfo;
     std::function<void(const QString& text)> setTargetAddressText;  // GC_txtInformation(3)
@@ -164,7 +168,9 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   ConnectionSerial (the same unit reconnected is a new connection), and is written into no
 //   other: its holder notes the connection (DeviceBinding) and, after each box of a write path,
 //   checks that it is still the current one, ending as Cancel and writing nothing if not. A device
-//   dialog whose connection ended closes as Cancel, never as accepted.
+//   dialog whose connection ended closes as Cancel, never as accepted. A configuration panel on
+//   show when a connection completes was loaded in none (or another): it is loaded again from the
+//   new connection's records before the operator can edit it (reloadCurrentPanel).
 // - While a save runs, from its first step (its questions included) to its result box, and while a
 //   flash writes, to its result box, the sequencer neither opens the device list nor connects: its
 //   tick re-arms and tries again later.

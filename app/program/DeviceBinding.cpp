@@ -24,6 +24,12 @@ quint32 DeviceBinding::CurrentSerial(const clsEthernetController* controller)
     return controller && controller->ConnectionState() == vlConnected ? controller->ConnectionSerial() : 0;
 }
 
+bool DeviceBinding::Changed() const
+{
+    // Without a controller no connection can be seen, so none can be taken for the one noted.
+    return !m_controller || CurrentSerial(m_controller) != m_serial;
+}
+
 bool DeviceBinding::StillConnected() const { return m_serial != 0 && CurrentSerial(m_controller) == m_serial; }
 
 void DeviceBinding::Rebind() { m_serial = CurrentSerial(m_controller); }

@@ -18,6 +18,12 @@ namespace vl::app {
 // afresh) or another unit may be connected. A binding notes the connection at the moment it is
 // made (the controller's ConnectionSerial); the holder writes nothing, and a dialog closes as
 // Cancel, unless that connection is still the current one.
+//
+// A binding made with no connection complete (none at all, or one still being made) noted none:
+// it counts as changed as soon as any connection exists, so values loaded then (which are no
+// unit's) are written into no connection. A binding made without a controller cannot see the
+// connections at all and counts as changed at all times. A holder therefore always binds with the
+// controller, whatever its state.
 class DeviceBinding {
 public:
     // Notes the current connection; none when the controller is not connected (or is missing).
@@ -27,8 +33,9 @@ public:
     bool StillConnected() const;
 
     // True when the current connection is not the one noted: the noted one ended, or another one
-    // (the same unit's included) was made; also one made since a binding that noted none.
-    bool Changed() const { return CurrentSerial(m_controller) != m_serial; }
+    // (the same unit's included) was made; also any connection since a binding that noted none;
+    // and always without a controller.
+    bool Changed() const;
 
     // Notes the current connection again (the holder has just read the records afresh).
     void Rebind();

@@ -7,11 +7,17 @@
 #include <QAction>
 #include <QWidget>
 
+#include <utility>
+
 namespace vl::app {
 
 namespace {
 
 bool IsConfigurationPanel(qint32 panel) { return panel >= kEthernetPanel && panel <= kWirelessPanel; }
+
+// The panels whose enter step reads the connection's records and unlocks their controls only when
+// connected: the configuration panels and the diagnostic utility, which samples the unit.
+bool ShowsTheConnection(qint32 panel) { return IsConfigurationPanel(panel) || panel == kDiagnosticUtilityPanel; }
 
 std::size_t At(qint32 panel) { return static_cast<std::size_t>(panel); }
 
@@ -34,6 +40,35 @@ bool PanelSwitcher::mablnViewLocked(int index) const
 }
 
 bool PanelSwitcher::ShowPanel(qint32 Panel, bool SkipCheck)
+{
+    ++m_switchDepth;
+    const bool shown = SwitchTo(Panel, SkipCheck);
+    --m_switchDepth;
+    ReloadIfDue();
+    return shown;
+}
+
+void PanelSwitcher::ReloadCurrentPanel()
+{
+    if (!ShowsTheConnection(m_currentPanel))
+        return;
+    m_reloadFor = ConnectionSerial();
+    ReloadIfDue();
+}
+
+void PanelSwitcher::ReloadIfDue()
+{
+    // The tool buttons' lock comes with every view lock.
+    if (!m_reloadFor || m_switchDepth > 0 || m_locked[kToolButtonsLock])
+        return;
+    const quint32 connection = *std::exchange(m_reloadFor, std::nullopt);
+    // A connection that ended meanwhile has had its own handling (another panel shown, or a
+    // reload requested by the next connection).
+    if (connection == ConnectionSerial() && ShowsTheConnection(m_currentPanel))
+        ShowPanel(m_currentPanel, true);
+}
+
+bool PanelSwitcher::SwitchTo(qint32 Panel, bool SkipCheck)
 {
     if (Panel < 0 || Panel >= kPanelCount || m_locked[At(Panel)])
         return false;
@@ -149,6 +184,7 @@ void PanelSwitcher::UnlockAllViews()
 {
     m_locked.fill(false);
     SetTopMenusEnabled(true);
+    ReloadIfDue();
 }
 
 void PanelSwitcher::SetTopMenusEnabled(bool enabled)

@@ -9,12 +9,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 
 namespace vl::app {
 
 inline constexpr int kViewLockCount = 8;  // the seven panels and the tool buttons (7)
+inline constexpr int kToolButtonsLock = 7;
 
 // The status-bar title of a panel 0..6 ("" for other numbers).
 QString PanelTitle(qint32 panel);
@@ -45,6 +47,14 @@ struct PanelSwitcherHost {
 
 // The main window's one way to change (or re-show) the current panel, and the view locks that
 // keep a long edit on its own panel.
+//
+// A configuration panel holds the values of the connection it was entered in, or of none; the
+// diagnostic utility samples the connection it was entered in, or none. When a connection
+// completes, such a panel on show is entered again (without the validate-and-write-back: what it
+// holds belongs to no connection of now) before the operator can edit it. General Information is
+// shown afresh by the connection step itself; the firmware and wizard panels are left as they are. While a switch is running, or while the views are locked (a wireless profile being
+// added or edited, which the reload would drop), the reload waits: it comes when the outermost
+// switch has returned or the views are unlocked, provided that connection is still the current one.
 class PanelSwitcher {
 public:
     explicit PanelSwitcher(PanelSwitcherHost host);
@@ -57,6 +67,11 @@ public:
     // made meanwhile stands, and this one stops.
     bool ShowPanel(qint32 Panel, bool SkipCheck);
 
+    // A connection has completed: the configuration or diagnostic panel on show is entered again
+    // from the records, now or as soon as no switch runs and the views are unlocked. Other panels
+    // are left as they are.
+    void ReloadCurrentPanel();
+
     // Locks every view but `Panel`, and the tool buttons; disables the six top-level menus.
     void LockAllViews(qint32 Panel);
     // Clears every lock and enables the six top-level menus.
@@ -68,6 +83,8 @@ public:
     bool mablnViewLocked(int index) const;
 
 private:
+    bool SwitchTo(qint32 Panel, bool SkipCheck);
+    void ReloadIfDue();
     bool ValidateCurrentPanel();
     quint32 ConnectionSerial() const;
     void LeaveCurrentPanel();
@@ -79,6 +96,9 @@ private:
     PanelSwitcherHost m_host;
     qint32 m_currentPanel = 0;
     std::array<bool, kViewLockCount> m_locked{};
+    int m_switchDepth = 0;
+    // The connection a reload waits for, while one waits.
+    std::optional<quint32> m_reloadFor;
 };
 
 }  // namespace vl::app

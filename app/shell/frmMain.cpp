@@ -459,6 +459,10 @@ void frmMain::CreateConnectionFlow()
     host.enableLoginMenus = [this](bool enabled) { m_menus->EnableLoginMenus(enabled); };
     host.setConstantTransmitChecked = [this](bool checked) { m_menus->SetConstantTransmitChecked(checked); };
     host.GI_ShowInformation = [this] { m_panel->GI_ShowInformation(); };
+    host.reloadCurrentPanel = [this] {
+        if (m_panels)
+            m_panels->ReloadCurrentPanel();
+    };
     host.GC_ShowConnectionInfo = [this] { m_panel->GC_ShowConnectionInfo(); };
     host.GC_ShowHostInfo = [this] { m_panel->GC_ShowHostInfo(); };
     host.setTargetAddressText = [this](const QString& text) {
@@ -600,7 +604,7 @@ void frmMain::CreateEthernetPanel()
 void frmMain::CreateSerialPanel()
 {
     SerialPanelHost host;
-    host.controller = [this]() -> clsEthernetController* { return Connected() ? m_gobjVL.get() : nullptr; };
+    host.controller = [this] { return m_gobjVL.get(); };
     host.glngFirmwareBuildLevel = [] { return ProgramConnectionGlobals().glngFirmwareBuildLevel; };
     host.selectedVLIP = [] { return ProgramConnectionGlobals().gudtSelectedVL.IP; };
     m_serial = new SerialPanel(host);

@@ -204,6 +204,25 @@ TEST_F(EthernetPanelTest, WithoutAConnectionItStaysEmptyAndLetsItselfBeLeft)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The leave keeps the address type and the default-route box; loaded while no connection is
+// complete, the panel shows neither of the unit loaded before, nor takes typing into them.
+TEST_F(EthernetPanelTest, LoadedWithoutAConnectionItShowsNothingOfTheUnitLoadedBefore)
+{
+    LoadWithDefaultRoute();
+    ASSERT_EQ(panel->VL_txtDefaultMACAddress->text(), kRouteMac);
+    ASSERT_FALSE(panel->VL_txtIPAddressType->text().isEmpty());
+    panel->VL_LeavePanel();
+    controller->Disconnect();
+    ASSERT_FALSE(Connected());
+
+    panel->VL_LoadSettings();
+    ExpectReadOnlyAndEmpty(*panel);
+    EXPECT_EQ(panel->VL_txtDefaultMACAddress->text(), QString());
+    EXPECT_TRUE(TextBoxLocked(panel->VL_txtDefaultMACAddress));
+    EXPECT_FALSE(panel->VL_txtDefaultMACAddress->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(panel->VL_txtIPAddressType->text(), QString());
+}
+
 struct ShownCase {
     const char* name;
     qint32 level;

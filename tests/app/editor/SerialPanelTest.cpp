@@ -87,8 +87,12 @@ protected:
         EditorOnSimDevice::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         vl::app::SerialPanelHost host;
+        // As the main window gives it: the controller in every state; a row's "not connected" and
+        // the old wiring (nothing unless connected) give none.
         host.controller = [this]() -> clsEthernetController* {
-            return records.connected && Connected() ? controller.get() : nullptr;
+            if (!records.connected || (!controllerWhileNotConnected && !Connected()))
+                return nullptr;
+            return controller.get();
         };
         host.glngFirmwareBuildLevel = [this] { return records.level; };
         host.selectedVLIP = [] { return kDeviceIP; };
@@ -201,6 +205,7 @@ protected:
 
     std::unique_ptr<SerialPanel> panel;
     DeviceRecords records;
+    bool controllerWhileNotConnected = true;
 };
 
 TEST_F(SerialPanelTest, TheDeviceAndItsBuildLevelDecideWhatCanBeEdited)
@@ -340,9 +345,9 @@ TEST_F(SerialPanelTest, EachTransportCaseOffersItsFieldsAndWritesThem)
     }
 }
 
-// The one port rule of every window that writes a serial port: plain digits, 1 to 65535; what
+// The panel's port rule: plain digits, 0 to 65535, a port below 1024 (0 included) asked for; what
 // is checked is what is written.
-TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
+TEST_F(SerialPanelTest, APortIsPlainDigitsFrom0To65535AndAReservedOneIsAskedFor)
 {
     const struct {
         const char* name;
@@ -356,7 +361,8 @@ TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
         {"a reserved port answered No is refused", "80", vbNo, std::nullopt},
         {"1024 is the first free port", "1024", std::nullopt, 1024},
         {"65535 is the last port", "65535", std::nullopt, 65535},
-        {"0 names no port", "0", std::nullopt, std::nullopt},
+        {"0 is reserved: Yes keeps it", "0", vbYes, 0},
+        {"0 answered No is refused", "0", vbNo, std::nullopt},
         {"65536 is too large", "65536", std::nullopt, std::nullopt},
         {"-1 is no port", "-1", std::nullopt, std::nullopt},
         {"letters are no number", "abc", std::nullopt, std::nullopt},
@@ -390,6 +396,59 @@ TEST_F(SerialPanelTest, APortIsPlainDigitsFrom1To65535AndAReservedOneIsAskedFor)
         EXPECT_EQ(RedLabels(), row.written ? QString() : QStringLiteral("SC_lbl(1)"));
         EXPECT_EQ(Par().lngSerial_Source_Port_1(), row.written.value_or(5000));
         EXPECT_EQ(Par().lngSerial_Destination_Port_1(), row.written.value_or(5000));
+    }
+}
+
+// A unit whose record holds port 0 leaves the panel with nothing edited once the question is
+// answered Yes, keeping its port; No keeps the panel.
+TEST_F(SerialPanelTest, AUnitsOwnPort0IsKeptWhenTheQuestionIsAnsweredYes)
+{
+    const struct {
+        const char* name;
+        DeviceRecords device;
+        MsgBoxResult answer;
+        bool left;
+    } rows[] = {
+        {"a server listening on port 0, Yes", With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; }), vbYes,
+         true},
+        {"a client sending to port 0, Yes",
+         With([](DeviceRecords& d) { d.role = Client; d.sourcePort = 0; d.destinationPort = 0; }), vbYes, true},
+        {"a server listening on port 0, No", With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; }), vbNo,
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->SC_LeavePanel();
+        Enter(row.device);
+        boxes.expect(kReservedPort, row.answer);
+        EXPECT_EQ(Apply(), row.left);
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_EQ(Par().lngSerial_Source_Port_1(), 0);
+        EXPECT_EQ(Par().lngPort_Enabled_1(), 1);
+    }
+}
+
+// Loaded while the unit's connection was still being made, the panel shows nothing of it and
+// writes nothing into it once connected, whether its host gives the controller (as the main window
+// does) or, as before, none until connected.
+TEST_F(SerialPanelTest, LoadedBeforeTheConnectionCompletedItWritesNothingIntoIt)
+{
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "the controller given while not connected" : "no controller until connected");
+        controllerWhileNotConnected = given;
+        panel->SC_LeavePanel();
+        controller->Disconnect();
+        ASSERT_FALSE(Connected());
+        panel->SC_LoadSettings();
+        EXPECT_EQ(WhatIsUsable(), (Usable{false, false, false}));
+        EXPECT_FALSE(panel->SC_chkPortEnabled->isChecked());
+        EXPECT_EQ(UnlockedBoxes(), QStringList());
+
+        ASSERT_TRUE(ReconnectTo(kDeviceIP));
+        Load(DeviceRecords{});
+        EXPECT_TRUE(Apply());
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_EQ(Par().lngPort_Enabled_1(), 1);
     }
 }
 

@@ -136,6 +136,32 @@ TEST_F(DeviceBindingSituationTest, AnswersWhetherTheConnectionItNotedIsStillTheC
     }
 }
 
+// A binding that noted no connection counts as changed once a connection exists; one made
+// without a controller cannot see any and counts as changed at all times, so a holder that bound
+// so (a panel loaded while its host gave no controller) writes into no connection.
+TEST_F(DeviceBindingSituationTest, ABindingThatNotedNoConnectionCountsAsChangedOnceOneExists)
+{
+    using T = DeviceBindingSituationTest;
+    const struct {
+        const char* name;
+        bool withController;
+        std::function<bool(T&)> then;
+        bool changed;
+    } rows[] = {
+        {"no connection, none since", true, [](T&) { return true; }, false},
+        {"without a controller, none connected", false, [](T&) { return true; }, true},
+        {"without a controller, a unit connected since", false, [](T& t) { return t.Reconnect(kDeviceIP); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Disconnect());
+        const DeviceBinding binding(row.withController ? controller.get() : nullptr);
+        ASSERT_TRUE(row.then(*this));
+        EXPECT_EQ(binding.Changed(), row.changed);
+        EXPECT_FALSE(binding.StillConnected());
+    }
+}
+
 // A dialog closes as Cancel when its connection ends or another one is made, the same unit's
 // included; an event of its own connection leaves it open.
 TEST_F(DeviceBindingSituationTest, ClosesItsDialogAsCancelWhenItsConnectionIsNoLongerTheCurrentOne)

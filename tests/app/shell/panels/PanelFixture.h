@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace vl::test {
 
@@ -52,6 +54,8 @@ protected:
             if (panel >= 1 && panel <= 3)
                 procedures.apply = [this, panel](bool& ok) {
                     Record(QStringLiteral("apply"), panel);
+                    if (duringApply)
+                        std::exchange(duringApply, {})();
                     ok = valid[static_cast<std::size_t>(panel)];
                 };
         }
@@ -61,6 +65,7 @@ protected:
         for (std::size_t i = 0; i < host.topMenus.size(); ++i)
             host.topMenus[i] = topMenus[i];
         host.setStatusTitle = [this](const QString& text) { title = text; };
+        host.connectionSerial = [this] { return connection; };
         host.navigation = body->Navigation();
         switcher = std::make_unique<PanelSwitcher>(host);
         ASSERT_TRUE(switcher->ShowPanel(0, false));  // as the first activation does
@@ -149,6 +154,9 @@ protected:
     bool observe = false;
     bool navigationAtLeave = false;
     QString title;
+    quint32 connection = 0;  // the controller's ConnectionSerial
+    // Runs once inside the next apply, as a box of the apply lets events run.
+    std::function<void()> duringApply;
 };
 
 }  // namespace vl::test

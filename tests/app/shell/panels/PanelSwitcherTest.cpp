@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vl::test {
 namespace {
 
@@ -162,6 +164,71 @@ TEST_F(PanelSwitcherTest, ViewLockKeepsOnePanelReachableAndDisablesTheMenusUntil
         EXPECT_TRUE(switcher->ShowPanel(panel, false)) << panel;
     EXPECT_TRUE(beeps.empty());  // a refused switch is silent; its callers beep
     SetBeepRecorder(previous);
+}
+
+// A completed connection enters the configuration or diagnostic panel on show again, without the
+// apply (the fields would be invalid here): what it holds belongs to no connection of now.
+TEST_F(PanelSwitcherTest, ACompletedConnectionEntersTheConfigurationOrDiagnosticPanelOnShowAgain)
+{
+    valid.fill(false);
+    for (qint32 panel = 0; panel < kPanelCount; ++panel) {
+        SCOPED_TRACE(panel);
+        GoTo(panel);
+        ++connection;
+        switcher->ReloadCurrentPanel();
+        const bool reloaded = panel >= 1 && panel <= 4;
+        EXPECT_EQ(Calls(), reloaded ? QStringLiteral("leave%1 enter%1").arg(panel) : QString());
+        EXPECT_EQ(switcher->mlngCurrentPanel(), panel);
+        EXPECT_EQ(CheckedItems(), QString::number(panel));
+    }
+}
+
+struct WaitingReloadRow {
+    const char* name;
+    qint32 panel;
+    std::function<void()> act;  // the connection completes somewhere in it
+    const char* calls;
+};
+
+// The reload never runs inside a switch or under a view lock, where it would drop what is being
+// done; it comes once that is over, if its connection is still the current one.
+TEST_F(PanelSwitcherTest, AReloadWaitsForARunningSwitchAndForTheViewsToBeUnlocked)
+{
+    const auto completes = [this] {
+        ++connection;
+        switcher->ReloadCurrentPanel();
+    };
+    const WaitingReloadRow rows[] = {
+        {"inside the apply of a switch the connection change stops", 2,
+         [&] {
+             duringApply = completes;
+             EXPECT_FALSE(switcher->ShowPanel(0, false));
+         },
+         "apply2 leave2 enter2"},
+        {"while a wireless profile is edited (views locked)", 3,
+         [&] {
+             switcher->LockAllViews(3);
+             completes();
+             EXPECT_EQ(Calls(), QString());
+             switcher->UnlockAllViews();
+         },
+         "leave3 enter3"},
+        {"its connection ended before the views were unlocked", 3,
+         [&] {
+             switcher->LockAllViews(3);
+             completes();
+             connection = 0;
+             switcher->UnlockAllViews();
+         },
+         ""},
+    };
+    for (const WaitingReloadRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        GoTo(row.panel);
+        row.act();
+        EXPECT_EQ(Calls(), QString::fromLatin1(row.calls));
+        EXPECT_EQ(switcher->mlngCurrentPanel(), row.panel);
+    }
 }
 
 TEST_F(PanelSwitcherTest, NumberThatIsNoPanelIsRefusedWithoutValidating)
