@@ -446,14 +446,18 @@ void ConnectionFlow::OnConnected()
         CaptureProfile();
 
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
-    // After the profile capture and the build level, which the panels' loaders read.
-    Call(m_host.reloadCurrentPanel);
-
-    TellWhatWasKept();
     // A unit restored from a kept copy gets its own settings back with the next write (for a cut
     // firmware update, the update repeated), so no factory defaults are offered.
     const bool kept = m_vl.InterruptedWriteRestored() || m_vl.InterruptedFirmwareWrite();
-    if (!kept && info && info->strWhich_Par() == QLatin1String("backup")) {
+    const bool memoryFault = !kept && info && info->strWhich_Par() == QLatin1String("backup");
+    // After the profile capture and the build level, which the panels' loaders read. A unit with a
+    // memory fault has no settings to edit: it is sent to the firmware panel instead, and a panel
+    // the views keep on show meanwhile goes on holding no unit's values, so it can be left for it.
+    if (!memoryFault)
+        Call(m_host.reloadCurrentPanel);
+
+    TellWhatWasKept();
+    if (memoryFault) {
         // No wizard run goes on with this device; ending it frees the views, so the firmware
         // panel the box sends the operator to is shown.
         Call(m_host.endWizardRun);

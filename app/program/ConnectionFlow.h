@@ -170,7 +170,9 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   checks that it is still the current one, ending as Cancel and writing nothing if not. A device
 //   dialog whose connection ended closes as Cancel, never as accepted. A configuration panel on
 //   show when a connection completes was loaded in none (or another): it is loaded again from the
-//   new connection's records before the operator can edit it (reloadCurrentPanel).
+//   new connection's records before the operator can edit it (reloadCurrentPanel); for a unit
+//   with a memory fault, which has no settings to edit, the firmware panel is shown instead, and
+//   a panel kept on show by a locked view goes on holding no unit's values.
 // - While a save runs, from its first step (its questions included) to its result box, and while a
 //   flash writes, to its result box, the sequencer neither opens the device list nor connects: its
 //   tick re-arms and tries again later.
