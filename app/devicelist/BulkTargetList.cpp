@@ -4,6 +4,8 @@
 
 #include "common/IsValidIPAddress.h"
 
+#include <map>
+
 namespace vl::app {
 
 namespace {
@@ -15,6 +17,24 @@ quint64 UsableRangeAddresses(quint32 first, quint32 last)
     const quint64 all = quint64(last) - first + 1;
     const quint64 zeros = quint64(last >> 8) - (first >> 8) + ((first & 0xFFU) == 0 ? 1 : 0);
     return all - zeros;
+}
+
+// The direction of each address that exactly one listed row holds. Addresses are compared as
+// values, so a row's text with leading zeros still names its address.
+std::map<quint32, QString> UniqueDirections(const std::vector<ListedDevice>& listed)
+{
+    std::map<quint32, int> rows;
+    std::map<quint32, QString> directions;
+    for (const ListedDevice& device : listed) {
+        const std::optional<quint32> address = ParseDottedQuad(device.ipAddress);
+        if (!address)
+            continue;
+        if (++rows[*address] == 1)
+            directions[*address] = device.direction;
+        else
+            directions.erase(*address);
+    }
+    return directions;
 }
 
 BulkTargets Refused(const char* text)
@@ -36,7 +56,7 @@ bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const
     return true;
 }
 
-BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop)
+BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop, const std::vector<ListedDevice>& listed)
 {
     const std::optional<quint32> start32 = ParseDottedQuad(start);
     if (!start32 || !IsValidHostAddress(DottedQuadText(*start32), QString()))
@@ -54,9 +74,12 @@ BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop)
     if (UsableRangeAddresses(first, last) > kMaxRangeTargets)
         return Refused(kRangeTooLargeText);
 
+    const std::map<quint32, QString> directions = UniqueDirections(listed);
     BulkTargets result;
     for (quint32 address = first;; ++address) {
-        AddBulkTarget(result.targets, DottedQuadText(address), QString());
+        const auto listedAt = directions.find(address);
+        AddBulkTarget(result.targets, DottedQuadText(address), QString(),
+                      listedAt == directions.end() ? QString() : listedAt->second);
         if (address == last)
             return result;
     }

@@ -29,12 +29,25 @@ struct BulkTargets {
 bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress,
                    const QString& direction = QString());
 
+// A row of the device list, as much of it as a range target takes: its address and the side of
+// the PC its unit was found on ("Wireless", "Local").
+struct ListedDevice {
+    QString ipAddress;
+    QString direction;
+};
+
 // The targets from `start` up to `stop` (both already trimmed), in address order, each formed as
 // four decimal numbers without leading zeros. The addresses are walked as 32-bit numbers, so a
 // byte of 255 carries like any other and a stop written with leading zeros is met; addresses
 // ending in .0 are skipped, those ending in .255 kept. More than kMaxRangeTargets usable
 // addresses, or a range across 127.0.0.0/8, is refused as too large; the range is judged before
 // any address is formed.
-BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop);
+//
+// A target takes the direction of the row of `listed` that holds its address, when exactly one
+// row does, so the old-firmware safeguard of a wireless unit applies as for a target chosen by
+// its row; with no such row, or several, it names no direction. A range target names no MAC
+// whatever a row says: it is whichever unit answers at its address.
+BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop,
+                                 const std::vector<ListedDevice>& listed = {});
 
 }  // namespace vl::app

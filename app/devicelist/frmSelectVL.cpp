@@ -392,6 +392,15 @@ QSet<QString> frmSelectVL::ListedMacs() const
     return macs;
 }
 
+std::vector<ListedDevice> frmSelectVL::ListedDevices() const
+{
+    std::vector<ListedDevice> devices;
+    devices.reserve(flxVL->Rows());
+    for (int row = 1; row < flxVL->Rows(); ++row)
+        devices.push_back({flxVL->TextMatrix(row, kColIPAddress), flxVL->TextMatrix(row, kColDirection)});
+    return devices;
+}
+
 bool frmSelectVL::AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs)
 {
     if (listedMacs.contains(block.MAC))
@@ -719,7 +728,7 @@ bool frmSelectVL::StartBulkRun()
     if (mlngBFUSelectionKind == 1) {
         for (QLineEdit* box : txtIPAddress)
             box->setText(box->text().trimmed());
-        built = BulkTargetsFromRange(txtIPAddress[0]->text(), txtIPAddress[1]->text());
+        built = BulkTargetsFromRange(txtIPAddress[0]->text(), txtIPAddress[1]->text(), ListedDevices());
     } else if (flxVL->Row() == 0 || flxVL->SelectionFromHeader()) {
         // A header click selects every listed device at once; it is no choice of targets.
         built.refused = true;

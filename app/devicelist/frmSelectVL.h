@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicelist/BulkTargetList.h"
 #include "widgets/DeviceListRules.h"
 #include "widgets/RefreshedListDialog.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -134,6 +136,8 @@ private:
     // leaves it out; true when it did.
     bool AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs);
     QSet<QString> ListedMacs() const;
+    // Every row's address and direction, for the targets of an address range.
+    std::vector<ListedDevice> ListedDevices() const;
     void SortByHeader(int column);
     void EnterSelectionMode(int mode);
     void LeaveSelectionMode(int newMode);
