@@ -1052,6 +1052,50 @@ TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)
     EXPECT_TRUE(BFUState().gcolBFUTargets[0].MACAddress().isEmpty());
 }
 
+// A range target takes the direction of the one listed row at its address, so a wireless unit
+// keeps the old-firmware safeguard; an address with no row, or with rows of two units, gives
+// none. The targets name no MAC either way.
+TEST_F(SelectVLTest, RangeTargetsTakeTheDirectionOfTheOneRowAtTheirAddress)
+{
+    MakeImages({"VL_312B.mem"});
+    Open();
+    VL_Block wireless = Device(2);
+    wireless.Direction = "Wireless";
+    VL_Block sharedWireless = Device(3);
+    sharedWireless.Direction = "Wireless";
+    VL_Block sharedLocal = Device(3);
+    sharedLocal.MAC = "02:56:58:00:00:F3";
+    VL_Block outside = Device(9);  // 10.77.0.19, past the range's end
+    outside.Direction = "Wireless";
+    Scan({Device(1), wireless, sharedWireless, sharedLocal, outside});
+    ASSERT_EQ(Grid().Rows(), 6);
+    window->optSelectionMode[3]->setChecked(true);
+    window->optBFU[1]->setChecked(true);
+    window->txtIPAddress[0]->setText("10.77.0.11");
+    window->txtIPAddress[1]->setText("10.77.0.14");
+    window->cmdUpdate_Click();
+    ASSERT_TRUE(BFUState().gblnBFURunning);
+
+    struct Expected {
+        const char* address;
+        const char* direction;
+    };
+    const Expected expected[] = {
+        {"10.77.0.11", "Local"},     // one row, found on the wired side
+        {"10.77.0.12", "Wireless"},  // one row, found over the radio
+        {"10.77.0.13", ""},          // two units listed at the address
+        {"10.77.0.14", ""},          // no row
+    };
+    const std::vector<clsBFU>& targets = BFUState().gcolBFUTargets;
+    ASSERT_EQ(targets.size(), std::size(expected));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(expected[i].address);
+        EXPECT_EQ(targets[i].IPAddress(), expected[i].address);
+        EXPECT_EQ(targets[i].Direction(), expected[i].direction);
+        EXPECT_TRUE(targets[i].MACAddress().isEmpty());
+    }
+}
+
 // Each end of the range takes the shared rows: a refused row shows that end's refusal and starts
 // nothing; an accepted one starts the run from or to its plain form.
 TEST_F(SelectVLTest, RangeEndsTakeTheSharedAddressRows)

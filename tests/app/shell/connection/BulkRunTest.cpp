@@ -249,6 +249,36 @@ std::function<void(BulkRunTest&)> AfterUnit3IsReplaced(std::function<::testing::
     };
 }
 
+// Starts a run over the address range of units 2 and 3 once both are listed, with unit 2's row
+// showing `direction`. The simulated units are all found on the wired side; a row set to
+// "Wireless" stands for what a scan that reached the unit over its radio would list.
+std::function<void(BulkRunTest&)> ARangeRunWithUnit2Listed(QString direction)
+{
+    return [direction](BulkRunTest& t) {
+        t.StartProgram(QStringLiteral("nss"), [&t, direction](vl::app::frmSelectVL& list) {
+            for (const int n : {2, 3})
+                if (!EveryDeviceList::WaitUntilListed(list, n))
+                    return;
+            list.flxVL->set_TextMatrix(RowOfMAC(*list.flxVL, DeviceMAC(2)), vl::app::kColDirection, direction);
+            list.optSelectionMode[3]->click();
+            list.optBFU[1]->click();
+            list.txtIPAddress[0]->setText(DeviceIP(2));
+            list.txtIPAddress[1]->setText(DeviceIP(3));
+            list.cboFirmwareImage->setCurrentIndex(list.cboFirmwareImage->findText(QStringLiteral("VL 3.16A")));
+            ASSERT_GE(list.cboFirmwareImage->currentIndex(), 0);
+            t.NoteFlashes();
+            list.cmdUpdate->click();
+        });
+    };
+}
+
+// Unit 2 has firmware older than 3.0x.
+void OldFirmwareOnUnit2(int n, vl::sim::DeviceConfig& config)
+{
+    if (n == 2)
+        config.firmwareVersion = QStringLiteral("2.20");
+}
+
 const BulkRow kRows[] = {
     // The restore box ticked on the Flash Utility panel for unit 1 and the panel left: the run
     // writes each unit's own settings, never the image's factory defaults.
@@ -358,15 +388,24 @@ const BulkRow kRows[] = {
      {2}},
     // The operator's last single connection was over the radio; unit 2 has old firmware and was
     // found on the wired side: no question, it is flashed.
-    {"TheWirelessDirectionOfTheLastSingleConnection",
-     [](int n, vl::sim::DeviceConfig& config) {
-         if (n == 2)
-             config.firmwareVersion = QStringLiteral("2.20");
-     },
+    {"TheWirelessDirectionOfTheLastSingleConnection", OldFirmwareOnUnit2,
      AfterASingleConnection(
          [](BulkRunTest&) { vl::app::ProgramConnectionGlobals().gudtSelectedVL.Direction = QStringLiteral("Wireless"); },
          {2, 3}),
      {2, 3}, {}, [](BulkRunTest&) { return FlashedLines(2) + FlashedLines(3) + QStringList{"BFU Complete"}; }, {}},
+    // A range run over unit 2, with old firmware, listed as reached over the radio: as for a row
+    // chosen in the grid, it is not flashed, and the line says why.
+    {"ARangeTargetListedAsWireless", OldFirmwareOnUnit2, ARangeRunWithUnit2Listed(QStringLiteral("Wireless")), {2, 3}, {},
+     [](BulkRunTest&) {
+         return Attempted(2) + Connected(2)
+              + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
+                            QString::fromLatin1(vl::app::kOldFirmwareNotFlashedLine) + QStringLiteral(" - ") + kImageName}
+              + FlashedLines(3) + QStringList{"BFU Complete"};
+     },
+     {2}},
+    // The same unit listed on the wired side is flashed.
+    {"ARangeTargetListedAsLocal", OldFirmwareOnUnit2, ARangeRunWithUnit2Listed(QStringLiteral("Local")), {2, 3}, {},
+     [](BulkRunTest&) { return FlashedLines(2) + FlashedLines(3) + QStringList{"BFU Complete"}; }, {}},
     // Unit 2 runs from its backup parameter set: not flashed, and the line says why.
     {"ABackupSetUnit", {},
      [](BulkRunTest& t) {
