@@ -9,6 +9,7 @@
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
 
+#include "editor/SaveSettings.h"
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
 #include "program/ConnectionFlow.h"
