@@ -15,9 +15,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     vl::ButtonEnterKey::Install();
-    // A termination signal ends the program in every state (frmMain::RequestTermination). One that
-    // comes before the main window exists answers the start-up's boxes and closes the window as
-    // soon as it is made.
+    // SIGTERM, SIGINT and SIGHUP end the program in every state (frmMain::RequestTermination). One
+    // that comes before the main window exists answers the start-up's boxes and closes the window
+    // as soon as it is made.
     std::unique_ptr<vl::app::frmMain> window;
     bool terminationRequested = false;
     vl::OnTerminationRequest([&window, &terminationRequested] {
@@ -33,13 +33,15 @@ int main(int argc, char** argv)
         loadMain();
     else
         vl::app::ShowSplashWhile(loadMain);
+    // The program's one way to end (ProgramTermination.h) ends the loop; the last window does not.
+    vl::app::ProgramTermination& end = window->Termination();
+    QObject::connect(&end, &vl::app::ProgramTermination::Ended, &app, &QCoreApplication::quit);
     // A signal during the splash may have met the window before its close could run (the splash
-    // ended first, or the close was put off): the termination's checks then close it, with its
-    // saves, in the event loop.
-    if (terminationRequested) {
+    // ended first, or the close was put off): the end's checks then close it, with its saves, in
+    // the event loop.
+    if (terminationRequested)
         window->RequestTermination();
-        return window->Unloaded() ? 0 : QApplication::exec();
-    }
-    window->show();
-    return QApplication::exec();
+    else
+        window->show();
+    return end.HasEnded() ? 0 : QApplication::exec();
 }

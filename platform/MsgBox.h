@@ -57,9 +57,9 @@ MsgBoxResult DefaultMsgBoxResult(int style);
 // Abort (Abort/Retry/Ignore).
 MsgBoxResult NonWritingMsgBoxResult(int style);
 
-// While the program ends (SIGTERM, SIGINT) nobody is there to answer: from `on` on, every box
-// returns NonWritingMsgBoxResult at once, neither shown nor passed to a responder, and the boxes
-// open now close with that answer. Tests switch it off again.
+// While the program ends on a signal (SIGTERM, SIGINT, SIGHUP) nobody is there to answer: from
+// `on` on, every box returns NonWritingMsgBoxResult at once, neither shown nor passed to a
+// responder, and the boxes open now close with that answer. Tests switch it off again.
 void SetMsgBoxesAnsweredWithoutWriting(bool on);
 
 }  // namespace vl

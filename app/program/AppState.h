@@ -42,15 +42,15 @@ struct ProgramOptions {
 struct AppState {
     CommandLineSwitches switches;
     ProgramOptions options;
-    // SIGTERM or SIGINT has asked the program to end: from then on no device write starts (one
-    // already running finishes).
-    bool terminationRequested = false;
+    // The program's end has begun, whichever way it was asked for (ProgramTermination.h): from
+    // then on no device write starts (one already running finishes).
+    bool programEnding = false;
 };
 
 // The program's one AppState.
 AppState& ProgramState();
 
 // Whether a settings or firmware write may start now: not once the program is ending.
-inline bool DeviceWritesMayStart() { return !ProgramState().terminationRequested; }
+inline bool DeviceWritesMayStart() { return !ProgramState().programEnding; }
 
 }  // namespace vl::app

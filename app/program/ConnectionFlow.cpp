@@ -108,6 +108,8 @@ void ConnectionFlow::EndConnectingPointer()
 void ConnectionFlow::trmVLInitialize_Timer()
 {
     m_sequencer.set_Enabled(false);
+    if (mblnUnloading)
+        return;
     // A write and its result box wait in nested loops: the list or a connection opened there
     // would act before the write has ended (a wizard would take the device chosen as a partner).
     if (m_host.deviceWriteRunning && m_host.deviceWriteRunning()) {
@@ -199,6 +201,19 @@ bool ConnectionFlow::ConnectBulkTarget()
     }
 }
 
+void ConnectionFlow::StopBulkRun(const QString& reason, bool untried, const QString& endLine)
+{
+    const BulkUpdateState& bfu = BFUState();
+    const qint32 count = static_cast<qint32>(bfu.gcolBFUTargets.size());
+    const qint32 first = bfu.blnTargetOpen ? bfu.glngBFUIndex : bfu.glngBFUIndex + 1;
+    const qint32 last = untried ? count : (bfu.blnTargetOpen ? first : first - 1);
+    for (qint32 index = qMax(first, 1); index <= last; ++index) {
+        if (const clsBFU* target = bfu.Target(index))
+            WriteTargetResult(QStringLiteral("Not flashed: ") + reason + QStringLiteral(" - ") + target->IPAddress());
+    }
+    EndBulkRun(endLine);
+}
+
 void ConnectionFlow::EndBulkRun(const QString& line)
 {
     BulkUpdateState& bfu = BFUState();
@@ -259,12 +274,8 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
 void ConnectionFlow::DisconnectAndRescan()
 {
     // The operator's scan ends a run; a target still under way gets the line that says so.
-    if (const BulkUpdateState& bfu = BFUState(); bfu.gblnBFURunning) {
-        const clsBFU* target = bfu.Target(bfu.glngBFUIndex);
-        if (bfu.blnTargetOpen && target)
-            WriteTargetResult(QStringLiteral("Not flashed: the run was stopped - ") + target->IPAddress());
-        EndBulkRun(QStringLiteral("BFU Stopped by Scan for VL's"));
-    }
+    if (BFUState().gblnBFURunning)
+        StopBulkRun(QStringLiteral("the run was stopped"), false, QStringLiteral("BFU Stopped by Scan for VL's"));
     SetStatus(0, QStringLiteral("Scanning for Ethernet Controller..."));
     mblnExpectDisconnect = true;
     ProgramConnectionGlobals().gudtSelectedVL.IP.clear();
@@ -295,8 +306,28 @@ void ConnectionFlow::mnuFileScanForVLs_Click()
     DisconnectAndRescan();
 }
 
+void ConnectionFlow::BeginProgramEnd()
+{
+    mblnUnloading = true;
+    m_sequencer.set_Enabled(false);
+}
+
+void ConnectionFlow::EndRunsForProgramEnd()
+{
+    if (BFUState().gblnBFURunning)
+        StopBulkRun(QStringLiteral("the program was ended"), true, QStringLiteral("BFU Stopped: the program was ended"));
+    ConnectionGlobals& g = ProgramConnectionGlobals();
+    if (g.gblnWizardSecondVLPending) {
+        g.gblnWizardSecondVLPending = false;
+        Call(m_host.endWizardRun);
+    }
+}
+
 void ConnectionFlow::m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus)
 {
+    // The program is ending: nothing more is done for any connection.
+    if (mblnUnloading)
+        return;
     switch (pConnectionStatus) {
     case vlNotConnected:
         OnNotConnected();

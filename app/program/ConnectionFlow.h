@@ -194,8 +194,10 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   box says how to get there; every connection set up drops a tick of an earlier one and starts
 //   with the box unticked. A flag that skips a warning is set only right before the step that
 //   clears it, and never outlives that step.
-// - SIGTERM ends the program in every state and starts no new device write; a running one
-//   finishes first.
+// - Once the program's end has begun (ProgramTermination.h, every way to end), the flow acts on
+//   no connection: the handler, the sequencer and RestartVL do nothing, so a unit being connected
+//   is neither flashed nor configured. After a running write, a bulk run ends with a line for
+//   each target it did not flash and its end line, and a wizard's wait for its partner ends.
 // - A connection reaches the unit it was made for. Every connection the flow makes (a device-list
 //   row, the wizard's partner chosen there, a reconnect to the selected unit, a bulk run's
 //   target) notes the MAC it is made for; an address typed or given on the command line, and a
@@ -232,6 +234,12 @@ public:
     void DisconnectAndRescan();
     void mnuFileScanForVLs_Click();
     void m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus);
+
+    // The program's end has begun: from now on the flow acts on no connection (mblnUnloading).
+    void BeginProgramEnd();
+    // No write runs any more: a bulk run ends, each target it did not flash with its line, and a
+    // wizard's wait for its partner ends. Once only; later calls find nothing running.
+    void EndRunsForProgramEnd();
 
     bool ConnectionEstablished() const { return m_connectionEstablished; }
 
@@ -283,6 +291,9 @@ private:
     bool ConnectBulkTarget();
     // The run's end, with its last log line.
     void EndBulkRun(const QString& line);
+    // The run ended by the operator or the program's end: the target under way gets its line
+    // (every target not yet tried too, when `untried`), then the run its end line.
+    void StopBulkRun(const QString& reason, bool untried, const QString& endLine);
     // A run's target connected, and taken as its row's unit: updated.
     void FlashBulkTarget(const clsBFU* target);
     // What the unit's kept copies say (an interrupted write, a unit not identified): a box each,

@@ -113,6 +113,7 @@ public:
     // The handlers.
     void mnuFile_Click();
     void mnuFileWriteConfigurationToFile_Click();
+    // The main window's close: a request to end the program (ProgramTermination.h).
     void mnuFileExit_Click();
     void mnuViewGeneralInformation_Click();
     void mnuViewWizardManager_Click();

@@ -662,16 +662,22 @@ void frmMain::Form_Resize()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_unloaded) {
-        event->accept();
-        return;
+    // Every close of this window is a request to end the program: the one path decides, and the
+    // window goes only once it has unloaded.
+    event->setAccepted(m_termination.CloseRequested());
+}
+
+bool frmMain::OperatorMayClose()
+{
+    if (!m_gobjVL || !m_flow)
+        return true;
+    // Refused before the save question, which would apply the wireless panel and so end the add
+    // or edit under way.
+    if (gblnProfileEditOpen) {
+        RefusalBeep();
+        return false;
     }
-    if (!Form_QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    Form_Unload();
-    event->accept();
+    return !m_settings || m_settings->AskToSaveChanges();
 }
 
 bool frmMain::Form_QueryUnload()
@@ -680,14 +686,6 @@ bool frmMain::Form_QueryUnload()
         m_unloading = true;
         return true;
     }
-    // Refused before the save question, which would apply the wireless panel and so end the add
-    // or edit under way.
-    if (gblnProfileEditOpen) {
-        RefusalBeep();
-        return false;
-    }
-    if (m_settings && !m_settings->AskToSaveChanges())
-        return false;
     m_flow->blnSuspendPolling = true;
     if (m_gobjVL->ConnectionState() == vlConnected && !ProgramState().switches.gblnNoReset && !m_unloading &&
         m_flow->mblnResetOnLeave) {
@@ -715,6 +713,16 @@ bool frmMain::Form_QueryUnload()
     return false;
 }
 
+bool frmMain::UnloadForEnd()
+{
+    if (m_unloaded)
+        return true;
+    if (!Form_QueryUnload())
+        return false;
+    Form_Unload();
+    return true;
+}
+
 void frmMain::StopTimersForClose()
 {
     if (m_panel)
@@ -730,15 +738,22 @@ ProgramTerminationHost frmMain::TerminationHost()
 {
     ProgramTerminationHost host;
     host.writeRunning = [this] { return DeviceWriting(); };
+    host.operatorMayClose = [this] { return OperatorMayClose(); };
+    host.stopConnecting = [this] {
+        if (m_flow)
+            m_flow->BeginProgramEnd();
+    };
+    host.endRuns = [this] {
+        if (m_flow)
+            m_flow->EndRunsForProgramEnd();
+    };
     host.dropProfileEdit = [this] {
         if (m_wireless && (gblnProfileAddMode || gblnProfileEditMode))
             m_wireless->WC_cmdCancel_Click();
     };
-    host.closeMainWindow = [this] {
-        if (!m_unloaded && !m_trmExit.Enabled())
-            close();
-        return m_unloaded;
-    };
+    host.closeMainWindow = [this] { close(); };
+    host.unloadMainWindow = [this] { return UnloadForEnd(); };
+    host.unloadRetryPending = [this] { return m_trmExit.Enabled(); };
     return host;
 }
 

@@ -88,9 +88,11 @@ public:
     void Form_Resize();
     void trmExit_Timer();
 
-    // What SIGTERM and SIGINT ask for: the program ends in every state, and no box or dialog is
-    // answered with a write (ProgramTermination).
+    // What SIGTERM, SIGINT and SIGHUP ask for: the program ends in every state, and no box or
+    // dialog is answered with a write (ProgramTermination).
     void RequestTermination() { m_termination.Request(); }
+    // The program's one way to end; its Ended ends the event loop.
+    ProgramTermination& Termination() { return m_termination; }
     // The window has unloaded: its close ran and saved what the program keeps.
     bool Unloaded() const { return m_unloaded; }
 
@@ -125,9 +127,14 @@ private:
     // The hourglass or the default pointer over the whole window.
     void SetBusyCursor(bool busy);
     void Form_MouseMove();
-    // True: the close may go ahead.
+    // The operator's close decided before anything stops: the profile-edit refusal and the save
+    // question. True: the program ends.
+    bool OperatorMayClose();
+    // The rest of the close, once the program ends: true when the window may unload now.
     bool Form_QueryUnload();
     void Form_Unload();
+    // The close of the program's end: Form_QueryUnload, then Form_Unload; true once unloaded.
+    bool UnloadForEnd();
     bool Connected() const;
     void StopTimersForClose();
     ProgramTerminationHost TerminationHost();

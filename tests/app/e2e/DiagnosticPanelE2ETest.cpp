@@ -1,8 +1,11 @@
 // The Diagnostic Utility panel of the main window in this process against a vexlo-sim process:
 // reached through the navigation, sampling the connected device with the program's own times,
-// cleared when the device connects again, holding the close while a link test waits, and ending
-// its link test without the scanning animation when the device is lost during the wait.
+// cleared when the device connects again, holding the close while a link test waits (the save
+// question asked once per close, a refused close leaving the program whole), and ending its link
+// test without the scanning animation when the device is lost during the wait.
 
+#include "devicelist/frmSelectVL.h"
+#include "program/AppState.h"
 #include "shell/NavigationStrip.h"
 #include "shell/frmMain.h"
 #include "utilities/DiagnosticPanel.h"
@@ -14,6 +17,10 @@
 #include "controller/Timings.h"
 
 #include <vl_link/Protocol.h>
+#include <vl_link/clsEthernetController.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QApplication>
 
 #include <QAction>
 #include <QComboBox>
@@ -45,7 +52,85 @@ protected:
     }
 
     vl::app::DiagnosticPanel& Panel() const { return *window->Diagnostic(); }
+
+    // Sampling with each link test held `delayMs` by the device, and an edit not yet saved.
+    void SampleWithAnUnsavedEdit(int delayMs)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartConnected({}));
+        bool ok = false;
+        sim->Command(QStringLiteral("fault 1 delay:cmd=%1,value=%2").arg(protocol::Cmd_LinkTest).arg(delayMs), &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_NO_FATAL_FAILURE(ShowTheDiagnosticPanel());
+        window->gobjVL()->Parameter_1()->set_strVL_Name(QStringLiteral("VL-Unsaved"));
+    }
+
+    // The operator's close, from inside a link test's wait as the click would arrive.
+    void CloseWhileALinkTestWaits()
+    {
+        bool tried = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (tried || !Panel().mblnLinkTestBusy())
+                return;
+            tried = true;
+            window->close();
+        });
+        probe.start(5);
+        ASSERT_TRUE(WaitUntil([&] { return tried; }, 5000));
+    }
 };
+
+// The operator says No at the close's save question while a link test waits: the close waits for
+// the tick and then goes ahead; its retries do not ask again.
+TEST_F(DiagnosticPanelE2ETest, TheSaveQuestionIsAskedOncePerCloseThroughItsRetries)
+{
+    ASSERT_NO_FATAL_FAILURE(SampleWithAnUnsavedEdit(800));
+    boxes.expect(QStringLiteral("You have made changes to the configuration of the VL."), vbNo);
+    ASSERT_NO_FATAL_FAILURE(CloseWhileALinkTestWaits());
+    EXPECT_TRUE(window->isVisible()) << "closed while the link test still waited";
+    ASSERT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 10000));
+    EXPECT_EQ(boxes.shown().size(), 1U);
+    EXPECT_FALSE(vl::app::DeviceWritesMayStart());
+}
+
+// Cancel at the save question refuses the close: the program goes on as before it. Sampling goes
+// on, a later loss of the unit is reported, and Scan opens the device list.
+TEST_F(DiagnosticPanelE2ETest, ACloseRefusedAtTheSaveQuestionLeavesTheProgramWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(SampleWithAnUnsavedEdit(300));
+    boxes.expect(QStringLiteral("You have made changes to the configuration of the VL."), vbCancel);
+    ASSERT_NO_FATAL_FAILURE(CloseWhileALinkTestWaits());
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1 && !Panel().mblnLinkTestBusy(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(vl::app::DeviceWritesMayStart());
+    EXPECT_FALSE(window->Flow()->mblnUnloading);
+    EXPECT_FALSE(window->Flow()->blnSuspendPolling);
+    EXPECT_FALSE(window->trmExit().Enabled());
+
+    const auto linkTests = sim->TcpCodes(1).count(protocol::Cmd_LinkTest);
+    ASSERT_TRUE(WaitUntil([&] { return sim->TcpCodes(1).count(protocol::Cmd_LinkTest) >= linkTests + 2; }, 10000))
+        << "sampling stopped";
+
+    boxes.expect(QStringLiteral("VL has been disconnected!"));
+    sim->Command(QStringLiteral("stop 1"));
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 2; }, 15000)) << "the loss was not reported";
+    EXPECT_EQ(window->StatusText(1), QStringLiteral("Not Connected"));
+
+    bool listOpened = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* list = qobject_cast<vl::app::frmSelectVL*>(QApplication::activeModalWidget());
+        if (!list || listOpened)
+            return;
+        listOpened = true;
+        list->cmdCancel_Click();
+    });
+    probe.start(10);
+    auto* scan = window->findChild<QAction*>(QStringLiteral("mnuFileScanForVLs"));
+    ASSERT_NE(scan, nullptr);
+    scan->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return listOpened; }, 10000)) << "Scan opened nothing";
+}
 
 TEST_F(DiagnosticPanelE2ETest, ThePanelSamplesTheDeviceAndStartsAfreshWhenItConnectsAgain)
 {

@@ -208,8 +208,12 @@ public:
                 QCoreApplication::exit(kNeverQuit);
         });
         watch.start(5);
+        // What the program's main connects.
+        const QMetaObject::Connection quit = QObject::connect(&window->Termination(), &vl::app::ProgramTermination::Ended,
+                                                              qApp, &QCoreApplication::quit);
         QTimer::singleShot(0, [&] { open(); });
         ending.exitCode = QApplication::exec();
+        QObject::disconnect(quit);
         ending.msToQuit = TicksSince(signalledAt);
         window->removeEventFilter(&closing);
         return ending;

@@ -1,6 +1,6 @@
-// SIGTERM to the vantelo process in the states its switches and the device bring it into: it ends
-// within the limit with status 0, having saved its settings and its profile store, and has
-// written nothing into the device.
+// SIGTERM, SIGINT or SIGHUP to the vantelo process in the states its switches and the device bring
+// it into: it ends within the limit with status 0, having saved its settings and its profile store
+// and released its lock file, and has written nothing into the device.
 
 #include "tests/app/e2e/ProgramProcess.h"
 #include "tests/app/e2e/StoredProfiles.h"
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -36,6 +37,7 @@ struct ProcessRow {
     // The state stands (looked at until the start limit).
     std::function<bool(ProgramTerminationProcessTest&)> reached;
     std::vector<QString> storedNames;
+    int signal = SIGTERM;
 };
 
 void PrintTo(const ProcessRow& row, std::ostream* out) { *out << row.name; }
@@ -96,9 +98,10 @@ TEST_P(ProgramTerminationProcessTest, EndsWithStatusZeroAndSavesWithoutWritingTh
         << "status: " << Status().toStdString()
         << "; program: " << QString::fromLocal8Bit(program.readAll()).toStdString();
 
-    program.terminate();  // SIGTERM to the program's pid
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), row.signal), 0);
     ASSERT_TRUE(program.waitForFinished(kEndLimitMs))
-        << "the program did not end on SIGTERM; program: " << QString::fromLocal8Bit(program.readAll()).toStdString();
+        << "the program did not end on signal " << row.signal
+        << "; program: " << QString::fromLocal8Bit(program.readAll()).toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
@@ -108,6 +111,7 @@ TEST_P(ProgramTerminationProcessTest, EndsWithStatusZeroAndSavesWithoutWritingTh
     EXPECT_EQ(StoredNames(), row.storedNames);
     EXPECT_EQ(DeviceRecordAreas(), recordsBefore) << "the device was written";
     EXPECT_EQ(sim.Boots(1), 1);
+    EXPECT_FALSE(QFile::exists(Home("Vantelo.lock"))) << "the lock file was left";
 }
 
 const std::vector<QString> kStoreWithTheDevicesProfile{"Default IS Profile", "Stored", "Default"};
@@ -136,6 +140,19 @@ const ProcessRow kProcessRows[] = {
      true,
      [](ProgramTerminationProcessTest& t) { return t.Status() == QLatin1String("Initialized"); },
      {"Default IS Profile", "Stored"}},
+    // The terminal the program was started from is closed, or Ctrl+C in it.
+    {"ConnectedSighup",
+     {QStringLiteral("nss"), QStringLiteral("sip10.77.0.11")},
+     false,
+     [](ProgramTerminationProcessTest& t) {
+         return t.Status() == QLatin1String("Initialized") && t.sim.TcpCodes(1).count(protocol::Cmd_Status) >= 4;
+     },
+     kStoreWithTheDevicesProfile, SIGHUP},
+    {"DeviceListOpenSigint",
+     {QStringLiteral("nss")},
+     false,
+     [](ProgramTerminationProcessTest& t) { return t.sim.UdpCodes(1).contains(protocol::Cmd_Discovery); },
+     {"Default IS Profile", "Stored"}, SIGINT},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, ProgramTerminationProcessTest, ::testing::ValuesIn(kProcessRows),

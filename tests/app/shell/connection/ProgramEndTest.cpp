@@ -1,0 +1,420 @@
+// The program's end asked for in each of its ways (the window's close, File > Exit, SIGTERM,
+// SIGINT, SIGHUP) while the program stands at each moment where a unit is written or about to
+// be: the real main window in this process, run by the application's event loop as the program's
+// main runs it, over simulated units. The request comes from inside the nested waits, as an
+// operator's click or a signal does. Every row: the loop ends (status 0), the window hid only
+// once no write ran and the loop ended only from its outermost level, the unit ends whole (what
+// was being written, or untouched), a bulk run's log tells what came of every target, and the
+// options were saved.
+
+#include "tests/app/shell/connection/MainWindowOnSimulator.h"
+
+#include "editor/SaveSettings.h"
+#include "program/AppState.h"
+#include "program/BulkUpdateLog.h"
+#include "program/ConnectionFlow.h"
+#include "shell/MainWindowBody.h"
+#include "shell/PanelSwitcher.h"
+#include "utilities/FirmwarePanel.h"
+#include "wizards/WizardCodes.h"
+#include "wizards/WizardPanel.h"
+#include "wizards/clsWizard.h"
+
+#include "platform/MsgBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/SteadyClock.h"
+#include "platform/TerminationRequest.h"
+#include "sim/Fault.h"
+#include "sim/FlashRecords.h"
+#include "tests/support/ImageFiles.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidgetSelectionRange>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <map>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+
+constexpr int kMainPages = 6;
+const QString kImageName = QStringLiteral("VL_316A.mem");
+// The link's reply to the unit's first download request, held back: the connection stands
+// "being made" that long.
+const QString kSlowDownload = QStringLiteral("delay:cmd=20,value=800");
+constexpr std::uint32_t kReachLimitMs = 30000;
+constexpr std::uint32_t kEndLimitMs = 30000;
+
+enum class Way { WindowClose, FileExit, Sigterm, Sigint, Sighup };
+
+const char* WayName(Way way)
+{
+    switch (way) {
+    case Way::WindowClose: return "WindowClose";
+    case Way::FileExit: return "FileExit";
+    case Way::Sigterm: return "Sigterm";
+    case Way::Sigint: return "Sigint";
+    case Way::Sighup: return "Sighup";
+    }
+    return "";
+}
+
+class ProgramEndTest;
+
+// One moment the request meets. `start` starts the program (and may connect it); `open` runs as
+// the loop's first event and may stay in the write's waits; `reached` is looked at every 5 ms;
+// `check` looks at the units and the log after the loop has ended.
+struct Moment {
+    const char* name;
+    std::function<void(ProgramEndTest&)> start;
+    std::function<void(ProgramEndTest&)> open;
+    std::function<bool(ProgramEndTest&)> reached;
+    std::function<void(ProgramEndTest&)> check;
+};
+
+class ProgramEndTest : public MainWindowOnSimulator,
+                       public ::testing::WithParamInterface<std::tuple<Way, const Moment*>> {
+public:
+    void SetUp() override
+    {
+        MainWindowOnSimulator::SetUp();
+        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+        image = ImageFileBytes(kMainPages * 256);
+        ASSERT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/") + kImageName), image));
+        // What the program's main installs.
+        vl::OnTerminationRequest([this] {
+            if (window)
+                window->RequestTermination();
+        });
+    }
+
+    void TearDown() override
+    {
+        vl::OnTerminationRequest({});
+        vl::SetMsgBoxesAnsweredWithoutWriting(false);
+        MainWindowOnSimulator::TearDown();
+    }
+
+    void NoteFlashes()
+    {
+        for (int n = 1; n <= simulator.Count(); ++n)
+            before[n] = Unit(n).GetFlash().Bytes();
+    }
+
+    // The list script of a run's start over the adjacent rows of `units`, the image, Update.
+    std::function<void(vl::app::frmSelectVL&)> StartRun(std::vector<int> units)
+    {
+        return [this, units](vl::app::frmSelectVL& list) {
+            for (const int n : units)
+                if (!EveryDeviceList::WaitUntilListed(list, n))
+                    return;
+            list.optSelectionMode[3]->click();
+            list.optBFU[0]->click();
+            std::vector<int> rows;
+            for (const int n : units)
+                rows.push_back(RowOfMAC(*list.flxVL, DeviceMAC(n)));
+            const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+            ASSERT_EQ(*high - *low + 1, static_cast<int>(rows.size())) << "the rows are not adjacent";
+            list.flxVL->clearSelection();
+            list.flxVL->setRangeSelected(QTableWidgetSelectionRange(*low - 1, 0, *high - 1, list.flxVL->columnCount() - 1),
+                                         true);
+            list.cboFirmwareImage->setCurrentIndex(list.cboFirmwareImage->findText(QStringLiteral("VL 3.16A")));
+            ASSERT_GE(list.cboFirmwareImage->currentIndex(), 0);
+            NoteFlashes();
+            list.cmdUpdate->click();
+        };
+    }
+
+    // The log's lines without their times.
+    QStringList LogLines() const
+    {
+        QFile file(vl::app::BFUState().gstrBFULogFile);
+        QStringList lines;
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << line.mid(11).trimmed();
+        return lines;
+    }
+
+    void ExpectLog(const QStringList& afterStart)
+    {
+        const QStringList expected =
+            QStringList{QStringLiteral("BFU Started"),
+                        QStringLiteral("Firmware image - ")
+                            + QDir::toNativeSeparators(home.FilePath(QStringLiteral("ImageData/") + kImageName))}
+            + afterStart;
+        EXPECT_EQ(LogLines().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    }
+
+    void ExpectFlashed(int n)
+    {
+        SCOPED_TRACE("unit " + std::to_string(n));
+        const QByteArray main = *Unit(n).GetFlash().Read(proto::kMainBase, kMainPages * 256);
+        EXPECT_EQ(main, image.mid(kFileMainOffset, kMainPages * 256)) << "the image's MAIN pages";
+        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Par1).left(512), before[n].mid(16384, 512))
+            << "the unit's own parameter record";
+        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Boot), before[n].left(16384)) << "the unit's own boot area";
+    }
+
+    void ExpectUntouched(int n) { EXPECT_EQ(Unit(n).GetFlash().Bytes(), before[n]) << "unit " << n << " was written"; }
+
+    vl::ConnectionState State() const { return window->gobjVL() ? window->gobjVL()->ConnectionState() : vlNotConnected; }
+    bool BeingConnected() const { return State() == vlConnecting || State() == vlInitializing; }
+    bool Writing() const
+    {
+        return window->gobjVL()->WriteRunning() || window->Firmware()->UpdateRunning() || window->Settings()->SaveRunning();
+    }
+
+    vl::app::WizardPanel& Wizard() const
+    {
+        return *qobject_cast<vl::app::WizardPanel*>(window->Body()->PanelWidget(vl::app::kWizardPanel));
+    }
+
+    void Ask(Way way)
+    {
+        switch (way) {
+        case Way::WindowClose: window->close(); break;
+        case Way::FileExit: Choose("mnuFileExit"); break;
+        case Way::Sigterm: std::raise(SIGTERM); break;
+        case Way::Sigint: std::raise(SIGINT); break;
+        case Way::Sighup: std::raise(SIGHUP); break;
+        }
+    }
+
+    QByteArray image;
+    std::map<int, QByteArray> before;
+};
+
+// Runs `hidden` when the watched window hides.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::function<void()> hidden) : m_hidden(std::move(hidden)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_hidden();
+        return false;
+    }
+
+private:
+    std::function<void()> m_hidden;
+};
+
+TEST_P(ProgramEndTest, WaitsForTheWriteThenEndsTheLoopWithTheUnitWholeAndTheOptionsSaved)
+{
+    const auto [way, moment] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(moment->start(*this));
+    vl::app::ProgramState().options.glngSortBy = 2;
+
+    static constexpr int kNeverReached = 98;
+    static constexpr int kNeverEnded = 99;
+    bool asked = false;
+    bool hidden = false;
+    bool hiddenWhileWriting = false;
+    bool endedWhileWriting = false;
+    int endedAtLevel = -1;
+    std::uint32_t askedAt = 0;
+    const std::uint32_t started = TickCount();
+    HideWatch hide([&] {
+        hidden = true;
+        hiddenWhileWriting = hiddenWhileWriting || Writing();
+    });
+    window->installEventFilter(&hide);
+    // What the program's main connects, and what the loop's end met.
+    QObject::connect(&window->Termination(), &vl::app::ProgramTermination::Ended, qApp, [&] {
+        endedWhileWriting = Writing();
+        endedAtLevel = QThread::currentThread()->loopLevel();
+        QCoreApplication::quit();
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!asked && moment->reached(*this)) {
+            asked = true;
+            askedAt = TickCount();
+            Ask(way);
+        }
+        if (!asked && TicksSince(started) > kReachLimitMs)
+            QCoreApplication::exit(kNeverReached);
+        if (asked && TicksSince(askedAt) > kEndLimitMs)
+            QCoreApplication::exit(kNeverEnded);
+    });
+    watch.start(5);
+    QTimer::singleShot(0, [&] {
+        if (moment->open)
+            moment->open(*this);
+    });
+    const int status = QApplication::exec();
+    watch.stop();
+    window->removeEventFilter(&hide);
+
+    ASSERT_TRUE(asked) << "the moment was never reached";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(hiddenWhileWriting) << "the window went while a write ran";
+    EXPECT_FALSE(endedWhileWriting);
+    EXPECT_EQ(endedAtLevel, 1) << "the loop ended with a wait on the stack";
+    EXPECT_FALSE(Writing());
+    EXPECT_FALSE(vl::app::DeviceWritesMayStart());
+    EXPECT_EQ(GetSetting(QStringLiteral("Options"), QStringLiteral("SortBy")), QStringLiteral("2"));
+    EXPECT_FALSE(GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")).isEmpty());
+    moment->check(*this);
+}
+
+// Unit 1 connected through "sip", its settings noted.
+void StartConnected(ProgramEndTest& t, int units = 1)
+{
+    for (int n = 1; n <= units; ++n)
+        t.AddUnit(n);
+    ASSERT_NO_FATAL_FAILURE(t.StartUnits());
+    ASSERT_NO_FATAL_FAILURE(t.StartProgram(QStringLiteral("nss sip") + DeviceIP(1)));
+    ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1); }, 20000));
+    t.NoteFlashes();
+}
+
+QStringList Attempted(int n) { return {QStringLiteral("Attempting connection -  ") + DeviceIP(n)}; }
+QStringList NotFlashed(int n) { return {QStringLiteral("Not flashed: the program was ended - ") + DeviceIP(n)}; }
+const QString kRunEnded = QStringLiteral("BFU Stopped: the program was ended");
+
+const Moment kFirmwareUpdate{
+    "FirmwareUpdate",
+    [](ProgramEndTest& t) {
+        ASSERT_NO_FATAL_FAILURE(StartConnected(t));
+        t.Choose("mnuViewFlashUtility");
+        auto* images = t.window->Firmware()->FU_cboFirmwareImage;
+        images->setCurrentIndex(images->findText(QStringLiteral("VL 3.16A")));
+        ASSERT_GE(images->currentIndex(), 0);
+    },
+    [](ProgramEndTest& t) { t.window->Firmware()->FU_cmdUpdateFlash->click(); },
+    [](ProgramEndTest& t) { return t.window->gobjVL()->WriteRunning(); },
+    [](ProgramEndTest& t) { t.ExpectFlashed(1); },
+};
+
+const Moment kSettingsWrite{
+    "SettingsWrite",
+    [](ProgramEndTest& t) { ASSERT_NO_FATAL_FAILURE(StartConnected(t)); },
+    [](ProgramEndTest& t) {
+        t.window->gobjVL()->Parameter_1()->set_strVL_Name(QStringLiteral("VL-Kept"));
+        t.Choose("mnuCommandsSaveSettings");
+    },
+    [](ProgramEndTest& t) { return t.window->gobjVL()->WriteRunning(); },
+    [](ProgramEndTest& t) {
+        EXPECT_EQ(vl::sim::FlashRecords::Read(t.Unit(1).GetFlash()).vlName, QStringLiteral("VL-Kept"));
+        EXPECT_TRUE(vl::sim::FlashRecords::ParameterRecordValid(t.Unit(1).GetFlash(), proto::Area_Par1));
+        EXPECT_EQ(t.Unit(1).GetFlash().Area(proto::Area_Boot), t.before[1].left(16384));
+    },
+};
+
+const Moment kBulkTargetBeingConnected{
+    "BulkTargetBeingConnected",
+    [](ProgramEndTest& t) {
+        t.AddUnit(1).SetFault(*vl::sim::ParseFaultRule(kSlowDownload));
+        t.AddUnit(2);
+        ASSERT_NO_FATAL_FAILURE(t.StartUnits());
+        ASSERT_NO_FATAL_FAILURE(t.StartProgram(QStringLiteral("nss"), t.StartRun({1, 2})));
+    },
+    {},
+    [](ProgramEndTest& t) {
+        const vl::app::BulkUpdateState& bfu = vl::app::BFUState();
+        return bfu.gblnBFURunning && bfu.glngBFUIndex == 1 && bfu.blnTargetOpen && t.BeingConnected();
+    },
+    [](ProgramEndTest& t) {
+        t.ExpectUntouched(1);
+        t.ExpectUntouched(2);
+        t.ExpectLog(Attempted(1) + NotFlashed(1) + NotFlashed(2) + QStringList{kRunEnded});
+    },
+};
+
+const Moment kBulkTargetBeingFlashed{
+    "BulkTargetBeingFlashed",
+    [](ProgramEndTest& t) {
+        t.AddUnit(1);
+        t.AddUnit(2);
+        ASSERT_NO_FATAL_FAILURE(t.StartUnits());
+        ASSERT_NO_FATAL_FAILURE(t.StartProgram(QStringLiteral("nss"), t.StartRun({1, 2})));
+    },
+    {},
+    [](ProgramEndTest& t) {
+        return vl::app::BFUState().gblnBFURunning && vl::app::BFUState().glngBFUIndex == 1 && t.window->gobjVL()->WriteRunning();
+    },
+    [](ProgramEndTest& t) {
+        t.ExpectFlashed(1);
+        t.ExpectUntouched(2);
+        t.ExpectLog(Attempted(1)
+                    + QStringList{QStringLiteral("Connect to Address - ") + DeviceIP(1) + QStringLiteral(" - Successful"),
+                                  QStringLiteral("Attempting to download firmware - ") + kImageName,
+                                  QStringLiteral("Download successful - ") + kImageName}
+                    + NotFlashed(2) + QStringList{kRunEnded});
+    },
+};
+
+// A two-unit serial run finished on unit 1 (chosen in the list): unit 1 is written and restarts,
+// the list opens for the partner and unit 2, slow to answer, is chosen and being connected.
+const Moment kWizardPartnerBeingConnected{
+    "WizardPartnerBeingConnected",
+    [](ProgramEndTest& t) {
+        t.AddUnit(1);
+        t.AddUnit(2).SetFault(*vl::sim::ParseFaultRule(kSlowDownload));
+        ASSERT_NO_FATAL_FAILURE(t.StartUnits());
+        auto picks = std::make_shared<int>(0);
+        ASSERT_NO_FATAL_FAILURE(t.StartProgram(QStringLiteral("nss"), [picks](vl::app::frmSelectVL& list) {
+            EveryDeviceList::Pick((*picks)++ == 0 ? 1 : 2)(list);
+        }));
+        ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1); }, 20000));
+        t.NoteFlashes();
+    },
+    [](ProgramEndTest& t) {
+        ASSERT_TRUE(t.window->ShowPanel(vl::app::kWizardPanel, false));
+        t.window->Panels()->LockAllViews(vl::app::kWizardPanel);
+        vl::app::WizardEngine& engine = t.Wizard().Engine();
+        engine.SetRunningButtons();
+        const auto run = engine.mobjWizard();
+        run->set_WizardType(1);
+        run->set_lngNumberOfVLsToConfigure(2);
+        run->set_lngTypeOfSerialConfiguration(0);
+        vl::app::clsVL_Wizard& one = *run->VL_1();
+        one.set_lngSerial_Enabled(1);
+        one.set_lngSerial_Baud_Rate(19200);
+        engine.SetFrameVisible(run->lngCurrentFrame(), false);
+        run->set_lngCurrentFrame(vl::app::kFinishingFrame);
+        engine.WZ_Navigate(-1);
+        ASSERT_EQ(t.Wizard().WZ_cmdNext->text(), QStringLiteral("Finish"));
+        t.Wizard().WZ_cmdNext->click();
+    },
+    [](ProgramEndTest& t) {
+        return vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending && t.BeingConnected()
+            && vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP == DeviceIP(2);
+    },
+    [](ProgramEndTest& t) {
+        // Unit 1's write was over before the moment: its record reads whole.
+        EXPECT_TRUE(vl::sim::FlashRecords::ParameterRecordValid(t.Unit(1).GetFlash(), proto::Area_Par1));
+        t.ExpectUntouched(2);
+        EXPECT_FALSE(vl::app::ProgramConnectionGlobals().gblnWizardSecondVLPending);
+    },
+};
+
+const Moment* const kMoments[] = {&kFirmwareUpdate, &kSettingsWrite, &kBulkTargetBeingConnected,
+                                  &kBulkTargetBeingFlashed, &kWizardPartnerBeingConnected};
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysAndMoments, ProgramEndTest,
+    ::testing::Combine(::testing::Values(Way::WindowClose, Way::FileExit, Way::Sigterm, Way::Sigint, Way::Sighup),
+                       ::testing::ValuesIn(kMoments)),
+    [](const ::testing::TestParamInfo<std::tuple<Way, const Moment*>>& p) {
+        return std::string(WayName(std::get<0>(p.param))) + "_" + std::get<1>(p.param)->name;
+    });
+
+}  // namespace
+}  // namespace vl::test
