@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <ostream>
 
 // Texts in failure messages as text.
@@ -56,6 +59,33 @@ QList<QByteArray> Lines(const QByteArray& bytes)
     }
     return lines;
 }
+
+// While it lives, this process grows no file beyond `bytes`: a write that would stops there and
+// fails, as on a full disk or at a quota.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_set = false;
+};
 
 class WriteConfigurationFileSimTest : public ControllerOnSim {
 protected:
@@ -319,6 +349,37 @@ TEST_F(WriteConfigurationFileSimTest, AFileThatCannotBeWrittenIsReportedAndTheDi
     }
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown().back().icon(), vbCritical);
+}
+
+// An append stopped midway (a full disk) leaves the file byte for byte as it was, and the next
+// export appends one whole line; a file whose last line was cut elsewhere gets its line end first.
+TEST_F(WriteConfigurationFileSimTest, AnAppendCutMidwayLeavesTheFileAsItWasAndTheNextLineIsWhole)
+{
+    ConnectTo(QStringLiteral("123"));
+    ASSERT_TRUE(QDir().mkpath(HomeFile(QStringLiteral("LogFiles"))));
+    const QString path = LogFile(QStringLiteral("123.txt"));
+    const QByteArray before = kHeaderLine + "old 1\r\n";
+    ASSERT_TRUE(WriteAll(path, before));
+    {
+        // Room for a part of the line only.
+        const FileSizeLimit full(static_cast<rlim_t>(before.size() + 10));
+        ASSERT_TRUE(full.Set());
+        const auto dialog = OpenDialog();
+        boxes.expect(QStringLiteral("Error writing the configuration to file!"));
+        dialog->cmdOK->click();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    EXPECT_EQ(ReadAll(path), before);
+
+    OpenDialog()->cmdOK->click();
+    EXPECT_EQ(ReadAll(path), before + DeviceLine());
+
+    // A last line without its end, as another program may leave it.
+    const QByteArray cut = kHeaderLine + "old 1";
+    ASSERT_TRUE(WriteAll(path, cut));
+    OpenDialog()->cmdOK->click();
+    EXPECT_EQ(ReadAll(path), cut + "\r\n" + DeviceLine());
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // The window writes only the records of the connection it was opened in: once that connection has
