@@ -22,6 +22,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationRequest.h"
+#include "tests/support/HideWatch.h"
 #include "tests/support/WaitUntil.h"
 
 #include <vl_link/Protocol.h>
@@ -71,23 +72,6 @@ QStringList VisibleWindows()
                                                      : window->objectName());
     return names;
 }
-
-// Runs `hidden` when the watched window hides.
-class HideWatch : public QObject {
-public:
-    explicit HideWatch(std::function<void()> hidden) : m_hidden(std::move(hidden)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_hidden();
-        return false;
-    }
-
-private:
-    std::function<void()> m_hidden;
-};
 
 class ProgramTerminationE2ETest;
 

@@ -4,7 +4,7 @@
 // that tells what came of it, and nothing waits for an operator. Each row is a situation that
 // used to break that: it checks every unit's flash and the log line by line.
 
-#include "tests/app/shell/connection/MainWindowOnSimulator.h"
+#include "tests/app/shell/connection/BulkRunOnSimulator.h"
 
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
@@ -38,8 +38,6 @@ namespace {
 namespace proto = vl::protocol;
 using vl::sim::FlashRecords;
 
-constexpr int kMainPages = 6;
-const QString kImageName = QStringLiteral("VL_316A.mem");
 const QString kCompletedText = QStringLiteral("The Bulk Firmware Update Utility has completed!");
 
 class BulkRunTest;
@@ -75,14 +73,11 @@ QStringList Downloaded()
 
 QStringList FlashedLines(int n) { return Attempted(n) + Connected(n) + Downloaded(); }
 
-class BulkRunTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<BulkRow> {
+class BulkRunTest : public BulkRunOnSimulator, public ::testing::WithParamInterface<BulkRow> {
 public:
     void SetUp() override
     {
-        MainWindowOnSimulator::SetUp();
-        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
-        image = ImageFileBytes(kMainPages * 256);
-        ASSERT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/") + kImageName), image));
+        BulkRunOnSimulator::SetUp();
         // No window of the link's own may open during a run.
         QObject::connect(&watch, &QTimer::timeout, [] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -98,69 +93,11 @@ public:
     void TearDown() override
     {
         watch.stop();
-        MainWindowOnSimulator::TearDown();
-    }
-
-    // The list script of the run's start: bulk mode, the rows of `units` (adjacent in the list),
-    // the image, `password`, Update. Every unit's flash is noted just before.
-    std::function<void(vl::app::frmSelectVL&)> StartRun(std::vector<int> units, QString password = {},
-                                                          std::vector<QString> macs = {})
-    {
-        return [this, units, password, macs](vl::app::frmSelectVL& list) {
-            for (const int n : units)
-                if (!EveryDeviceList::WaitUntilListed(list, n))
-                    return;
-            list.optSelectionMode[3]->click();
-            list.optBFU[0]->click();
-            std::vector<int> rows;
-            for (std::size_t i = 0; i < units.size(); ++i)
-                rows.push_back(RowOfMAC(*list.flxVL, i < macs.size() ? macs[i] : DeviceMAC(units[i])));
-            const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-            ASSERT_GT(*low, 0);
-            ASSERT_EQ(*high - *low + 1, static_cast<int>(rows.size())) << "the rows are not adjacent";
-            list.flxVL->clearSelection();
-            list.flxVL->setRangeSelected(QTableWidgetSelectionRange(*low - 1, 0, *high - 1, list.flxVL->columnCount() - 1),
-                                         true);
-            list.cboFirmwareImage->setCurrentIndex(list.cboFirmwareImage->findText(QStringLiteral("VL 3.16A")));
-            ASSERT_GE(list.cboFirmwareImage->currentIndex(), 0);
-            list.txtPassword->setText(password);
-            NoteFlashes();
-            list.cmdUpdate->click();
-        };
-    }
-
-    void NoteFlashes()
-    {
-        for (int n = 1; n <= simulator.Count(); ++n)
-            before[n] = Unit(n).GetFlash().Bytes();
-    }
-
-    // The log's lines without their times.
-    QStringList LogLines() const
-    {
-        QFile file(vl::app::BFUState().gstrBFULogFile);
-        QStringList lines;
-        if (!file.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            lines << line.mid(11).trimmed();
-        return lines;
+        BulkRunOnSimulator::TearDown();
     }
 
     bool LogHas(const QString& line) const { return LogLines().contains(line); }
 
-    void ExpectFlashed(int n)
-    {
-        SCOPED_TRACE("unit " + std::to_string(n));
-        const QByteArray main = *Unit(n).GetFlash().Read(proto::kMainBase, kMainPages * 256);
-        EXPECT_EQ(main, image.mid(kFileMainOffset, kMainPages * 256)) << "the image's MAIN pages";
-        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Par1).left(512), before[n].mid(16384, 512))
-            << "the unit's own parameter record";
-        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Boot), before[n].left(16384)) << "the unit's own boot area";
-    }
-
-    QByteArray image;
-    std::map<int, QByteArray> before;
     QTimer watch;
 };
 
@@ -194,16 +131,12 @@ TEST_P(BulkRunTest, FlashesTheImageIntoEachListedUnitOnceWithOneTruthfulLineEach
         60000))
         << LogLines().join(QLatin1Char('\n')).toStdString();
 
-    const QStringList expected =
-        QStringList{QStringLiteral("BFU Started"),
-                    QStringLiteral("Firmware image - ") + QDir::toNativeSeparators(home.FilePath(QStringLiteral("ImageData/") + kImageName))}
-        + row.log(*this);
-    EXPECT_EQ(LogLines().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    ExpectLog(row.log(*this));
     for (const int n : row.targets)
         if (!row.untouched.count(n))
             ExpectFlashed(n);
     for (const int n : row.untouched)
-        EXPECT_EQ(Unit(n).GetFlash().Bytes(), before[n]) << "unit " << n << " was written";
+        ExpectUntouched(n);
 }
 
 // Connects to unit 1 through the list, then runs `step` on the connected window and asks for a

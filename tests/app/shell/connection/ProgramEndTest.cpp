@@ -7,7 +7,8 @@
 // was being written, or untouched), a bulk run's log tells what came of every target, and the
 // options were saved.
 
-#include "tests/app/shell/connection/MainWindowOnSimulator.h"
+#include "tests/app/shell/connection/BulkRunOnSimulator.h"
+#include "tests/support/HideWatch.h"
 
 #include "editor/SaveSettings.h"
 #include "program/AppState.h"
@@ -47,8 +48,6 @@ namespace {
 
 namespace proto = vl::protocol;
 
-constexpr int kMainPages = 6;
-const QString kImageName = QStringLiteral("VL_316A.mem");
 // The link's reply to the unit's first download request, held back: the connection stands
 // "being made" that long.
 const QString kSlowDownload = QStringLiteral("delay:cmd=20,value=800");
@@ -82,15 +81,12 @@ struct Moment {
     std::function<void(ProgramEndTest&)> check;
 };
 
-class ProgramEndTest : public MainWindowOnSimulator,
+class ProgramEndTest : public BulkRunOnSimulator,
                        public ::testing::WithParamInterface<std::tuple<Way, const Moment*>> {
 public:
     void SetUp() override
     {
-        MainWindowOnSimulator::SetUp();
-        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
-        image = ImageFileBytes(kMainPages * 256);
-        ASSERT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/") + kImageName), image));
+        BulkRunOnSimulator::SetUp();
         // What the program's main installs.
         vl::OnTerminationRequest([this] {
             if (window)
@@ -102,72 +98,8 @@ public:
     {
         vl::OnTerminationRequest({});
         vl::SetMsgBoxesAnsweredWithoutWriting(false);
-        MainWindowOnSimulator::TearDown();
+        BulkRunOnSimulator::TearDown();
     }
-
-    void NoteFlashes()
-    {
-        for (int n = 1; n <= simulator.Count(); ++n)
-            before[n] = Unit(n).GetFlash().Bytes();
-    }
-
-    // The list script of a run's start over the adjacent rows of `units`, the image, Update.
-    std::function<void(vl::app::frmSelectVL&)> StartRun(std::vector<int> units)
-    {
-        return [this, units](vl::app::frmSelectVL& list) {
-            for (const int n : units)
-                if (!EveryDeviceList::WaitUntilListed(list, n))
-                    return;
-            list.optSelectionMode[3]->click();
-            list.optBFU[0]->click();
-            std::vector<int> rows;
-            for (const int n : units)
-                rows.push_back(RowOfMAC(*list.flxVL, DeviceMAC(n)));
-            const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-            ASSERT_EQ(*high - *low + 1, static_cast<int>(rows.size())) << "the rows are not adjacent";
-            list.flxVL->clearSelection();
-            list.flxVL->setRangeSelected(QTableWidgetSelectionRange(*low - 1, 0, *high - 1, list.flxVL->columnCount() - 1),
-                                         true);
-            list.cboFirmwareImage->setCurrentIndex(list.cboFirmwareImage->findText(QStringLiteral("VL 3.16A")));
-            ASSERT_GE(list.cboFirmwareImage->currentIndex(), 0);
-            NoteFlashes();
-            list.cmdUpdate->click();
-        };
-    }
-
-    // The log's lines without their times.
-    QStringList LogLines() const
-    {
-        QFile file(vl::app::BFUState().gstrBFULogFile);
-        QStringList lines;
-        if (!file.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            lines << line.mid(11).trimmed();
-        return lines;
-    }
-
-    void ExpectLog(const QStringList& afterStart)
-    {
-        const QStringList expected =
-            QStringList{QStringLiteral("BFU Started"),
-                        QStringLiteral("Firmware image - ")
-                            + QDir::toNativeSeparators(home.FilePath(QStringLiteral("ImageData/") + kImageName))}
-            + afterStart;
-        EXPECT_EQ(LogLines().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
-    }
-
-    void ExpectFlashed(int n)
-    {
-        SCOPED_TRACE("unit " + std::to_string(n));
-        const QByteArray main = *Unit(n).GetFlash().Read(proto::kMainBase, kMainPages * 256);
-        EXPECT_EQ(main, image.mid(kFileMainOffset, kMainPages * 256)) << "the image's MAIN pages";
-        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Par1).left(512), before[n].mid(16384, 512))
-            << "the unit's own parameter record";
-        EXPECT_EQ(Unit(n).GetFlash().Area(proto::Area_Boot), before[n].left(16384)) << "the unit's own boot area";
-    }
-
-    void ExpectUntouched(int n) { EXPECT_EQ(Unit(n).GetFlash().Bytes(), before[n]) << "unit " << n << " was written"; }
 
     vl::ConnectionState State() const { return window->gobjVL() ? window->gobjVL()->ConnectionState() : vlNotConnected; }
     bool BeingConnected() const { return State() == vlConnecting || State() == vlInitializing; }
@@ -192,25 +124,6 @@ public:
         }
     }
 
-    QByteArray image;
-    std::map<int, QByteArray> before;
-};
-
-// Runs `hidden` when the watched window hides.
-class HideWatch : public QObject {
-public:
-    explicit HideWatch(std::function<void()> hidden) : m_hidden(std::move(hidden)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_hidden();
-        return false;
-    }
-
-private:
-    std::function<void()> m_hidden;
 };
 
 TEST_P(ProgramEndTest, WaitsForTheWriteThenEndsTheLoopWithTheUnitWholeAndTheOptionsSaved)
