@@ -45,30 +45,59 @@ QString LogFilesFolder()
     return folder;
 }
 
-bool AppendLineNoFollow(const QString& path, const QByteArray& line)
+namespace {
+
+bool WriteAll(int fd, const QByteArray& data)
 {
-    if (path.isEmpty())
-        return false;
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    QByteArray data = line;
-    data.append('\n');
     const char* p = data.constData();
     qsizetype left = data.size();
-    bool ok = true;
     while (left > 0) {
         const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
+        if (n <= 0)
+            return false;
         p += n;
         left -= n;
     }
-    ::close(fd);
-    return ok;
+    return true;
+}
+
+}  // namespace
+
+bool AppendWhole(const QString& path, const QByteArray& bytes, const QByteArray& lineEnd, AppendTarget target)
+{
+    if (path.isEmpty())
+        return false;
+    const bool dataFile = target == AppendTarget::DataFile;
+    // Read and write: the last byte is looked at before the append.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | (dataFile ? O_NOFOLLOW : 0), dataFile ? 0600 : 0666);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const off_t sizeBefore = status.st_size;
+    QByteArray data;
+    char last = '\n';
+    if (sizeBefore > 0 && ::pread(fd, &last, 1, sizeBefore - 1) == 1 && last != '\n')
+        data = lineEnd;
+    data += bytes;
+    bool written = WriteAll(fd, data);
+    // A write stopped midway (a full disk, a quota) leaves nothing of what it was appending.
+    if (!written)
+        (void)::ftruncate(fd, sizeBefore);
+    if (::close(fd) != 0 && written) {
+        written = false;
+        (void)::truncate(QFile::encodeName(path).constData(), sizeBefore);
+    }
+    return written;
+}
+
+bool AppendLineNoFollow(const QString& path, const QByteArray& line)
+{
+    return AppendWhole(path, line + '\n', QByteArrayLiteral("\n"), AppendTarget::DataFile);
 }
 
 }  // namespace vl

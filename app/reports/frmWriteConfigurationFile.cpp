@@ -4,6 +4,7 @@
 #include "reports/ConfigurationExport.h"
 #include "widgets/EditorControls.h"
 
+#include "platform/DataFolder.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/clsBoot_Block.h>
@@ -64,44 +65,7 @@ bool WriteLines(QFileDevice& file, const QByteArrayList& lines)
     return file.flush();
 }
 
-// The file's last byte; none for an empty file or one that cannot be read.
-std::optional<char> LastByte(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || !file.seek(file.size() - 1))
-        return std::nullopt;
-    char last = 0;
-    return file.getChar(&last) ? std::optional<char>(last) : std::nullopt;
-}
-
 }  // namespace
-
-bool AppendLines(const QString& path, QByteArrayList lines)
-{
-    // A last line cut short by an earlier failure elsewhere gets its line end first, so the new
-    // lines stand on lines of their own.
-    const std::optional<char> last = LastByte(path);
-    if (last && *last != '\n')
-        lines.prepend(QByteArrayLiteral("\r\n"));
-    // Unbuffered: what a failed write left is on disk, and is cut away below, not written later
-    // by a flush at the close.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return false;
-    const qint64 sizeBefore = file.size();
-    if (WriteLines(file, lines)) {
-        file.close();
-        if (file.error() == QFileDevice::NoError)
-            return true;
-        // The close failed: the file is cut back through its path.
-        QFile::resize(path, sizeBefore);
-        return false;
-    }
-    // A full disk or a quota stops the write midway: the file is cut back to what it held.
-    file.resize(sizeBefore);
-    file.close();
-    return false;
-}
 
 FileOpenPicker SetFileOpenPicker(FileOpenPicker picker)
 {
@@ -293,7 +257,7 @@ bool frmWriteConfigurationFile::WriteConfigurationRecord(bool WriteHeader)
         }
         return file.commit();
     }
-    return AppendLines(mstrFileName, lines);
+    return vl::AppendWhole(mstrFileName, lines.join(), QByteArrayLiteral("\r\n"), vl::AppendTarget::ChosenFile);
 }
 
 }  // namespace vl::app

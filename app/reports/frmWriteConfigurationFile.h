@@ -2,7 +2,6 @@
 
 #include "program/DeviceBinding.h"
 
-#include <QByteArrayList>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -38,17 +37,11 @@ using FileOpenPicker = std::function<std::optional<QString>(QWidget* parent, con
 // Installs `picker` for every export dialog (empty: the default); returns the one installed before.
 FileOpenPicker SetFileOpenPicker(FileOpenPicker picker);
 
-// Appends `lines` to the file at `path` (made when missing). An append never leaves a cut line:
-// a write or flush that fails midway (a full disk, a quota) cuts the file back to the bytes it
-// held, and a file whose last line has no line end gets one before the new lines. True when every
-// line was written and the file closed.
-bool AppendLines(const QString& path, QByteArrayList lines);
-
 // "Write Configuration File": appends the connected device's configuration as one line of
 // comma-separated text to a file, with a header line when the file is new or empty. The file is
 // <serial number>.txt in the LogFiles folder of the data folder, or a file the operator picks.
 // Without "Append to file" the file is replaced (through a temporary file, so a failed write
-// leaves the old one); with it, a failed write leaves the file as it was (AppendLines). Modal; OK writes and closes, Cancel closes without writing.
+// leaves the old one); with it, a failed write leaves the file as it was (AppendWhole). Modal; OK writes and closes, Cancel closes without writing.
 // The window belongs to the connection it was opened in: once that connection has ended (the
 // same unit reconnected is another connection), OK and "..." write nothing, say so and close the
 // window as Cancel.

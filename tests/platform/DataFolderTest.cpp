@@ -1,5 +1,7 @@
 #include "platform/DataFolder.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -51,6 +53,28 @@ TEST_F(DataFolderTest, AppendsLinesAndRefusesASymbolicLink)
     ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
     EXPECT_FALSE(vl::AppendLineNoFollow(link, "secret"));
     EXPECT_EQ(QFileInfo(victim).size(), 0);
+}
+
+// A log line stopped midway by a full disk leaves the log as it was; a last line cut elsewhere
+// gets its line end before the next one.
+TEST_F(DataFolderTest, AnAppendStoppedMidwayLeavesTheFileAsItWas)
+{
+    const QString log = vl::DataFilePath("log.txt");
+    ASSERT_TRUE(vl::AppendLineNoFollow(log, "12: one"));
+    {
+        const vl::test::FileSizeLimit full(12);
+        ASSERT_TRUE(full.Set());
+        EXPECT_FALSE(vl::AppendLineNoFollow(log, "13: a line longer than the room left"));
+    }
+    const auto content = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(content(), QByteArray("12: one\n"));
+
+    ASSERT_TRUE(vl::AppendWhole(log, "14: cut", {}, vl::AppendTarget::DataFile));
+    ASSERT_TRUE(vl::AppendLineNoFollow(log, "15: two"));
+    EXPECT_EQ(content(), QByteArray("12: one\n14: cut\n15: two\n"));
 }
 
 }  // namespace

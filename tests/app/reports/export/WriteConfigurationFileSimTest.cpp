@@ -4,6 +4,7 @@
 #include "reports/frmWriteConfigurationFile.h"
 
 #include "tests/support/ControllerOnSim.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,9 +18,6 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 #include <ostream>
 
@@ -59,33 +57,6 @@ QList<QByteArray> Lines(const QByteArray& bytes)
     }
     return lines;
 }
-
-// While it lives, this process grows no file beyond `bytes`: a write that would stops there and
-// fails, as on a full disk or at a quota.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Set() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = SIG_DFL;
-    bool m_set = false;
-};
 
 class WriteConfigurationFileSimTest : public ControllerOnSim {
 protected:
