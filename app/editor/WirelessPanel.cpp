@@ -231,7 +231,7 @@ QGroupBox* WirelessPanel::BuildProfileFrame()
     // The typed name is kept as typed: never completed from the list, never added to it by Enter.
     WC_cboNetworkName->setCompleter(nullptr);
     WC_cboNetworkName->setInsertPolicy(QComboBox::NoInsert);
-    AcceptNetworkName(WC_cboNetworkName->lineEdit());
+    AcceptNetworkName(WC_cboNetworkName->lineEdit(), kNameLength);
 
     WC_lblChannelID = PlainLabel(QStringLiteral("Channel ID:"), QStringLiteral("WC_lblChannelID"), frame);
     WC_txtChannelID = DisplayBox(QStringLiteral("WC_txtChannelID"), frame);

@@ -7,6 +7,7 @@
 
 #include "common/IsValidIPAddress.h"
 
+#include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsParameter_1.h>
 
 #include <array>
@@ -218,6 +219,22 @@ bool HoldsNetworkName(const ParameterListField& field)
         if (qstrcmp(descriptor.name, field.property) == 0)
             return descriptor.rule == FieldRule::NetworkName;
     return false;
+}
+
+int TextCapacityOf(const ParameterListField& field)
+{
+    if (!field.stored || field.format != Text || field.check != ParameterCheck::None)
+        return -1;
+    const std::span<const FieldDescriptor> fields =
+        field.source == ParameterSource::BootBlock ? clsBoot_Block::Fields() : clsParameter_1::Fields();
+    for (const FieldDescriptor& descriptor : fields) {
+        if (qstrcmp(descriptor.name, field.property) != 0)
+            continue;
+        if (descriptor.rule == FieldRule::WepKey)
+            return ImageRecord::kWepKeyLength;
+        return TextCapacity(descriptor.type) > 0 ? TextCapacity(descriptor.type) : -1;
+    }
+    return -1;
 }
 
 QString HexText(qint32 value) { return QString::number(static_cast<quint32>(value), 16).toUpper(); }

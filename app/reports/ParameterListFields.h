@@ -67,6 +67,10 @@ inline constexpr int kWepEntries = 4;
 // wireless-bridge marker from.
 bool HoldsNetworkName(const ParameterListField& field);
 
+// The capacity of the record text field a row's box holds (see TextCapacity); -1 for a row that
+// holds no record text (numbers, addresses, shown-only rows).
+int TextCapacityOf(const ParameterListField& field);
+
 // Whether a row is shown and stored at this firmware build level (compared as signed numbers).
 inline bool PassesGate(const ParameterListField& field, qint32 glngFirmwareBuildLevel)
 {

@@ -164,9 +164,9 @@ QLineEdit* frmParameterList::AddBox(const ParameterListField& field, int tab, qi
 {
     auto* box = Named(new QLineEdit, name);
     if (HoldsNetworkName(field))
-        AcceptNetworkName(box);
-    else
-        AcceptRecordText(box);
+        AcceptNetworkName(box, TextCapacityOf(field));
+    else  // numbers and addresses: their own checks hold their length
+        AcceptRecordText(box, TextCapacityOf(field) >= 0 ? TextCapacityOf(field) : kNoTextLimit);
     if (field.masked)
         box->setEchoMode(QLineEdit::Password);
     if (field.locked)

@@ -33,7 +33,7 @@ void InstallTextFilter(QLineEdit* box, int maxLength, BoxText rule)
         return;
     const int limit = maxLength >= 0 ? maxLength : box->maxLength();
     // The box's own limit would cut a paste before the filter saw it.
-    box->setMaxLength(32767);
+    box->setMaxLength(kNoTextLimit);
     box->setValidator(new Latin1Filter(box, limit, rule));
 }
 
@@ -64,7 +64,7 @@ QValidator::State Latin1Filter::validate(QString& input, int& pos) const
     // have refused.
     const qsizetype before = m_accepted.size();
     const qsizetype excess = kept.size() - std::max<qsizetype>(m_maxLength, before);
-    if (excess > 0 && kept.size() > before) {
+    if (m_rule == BoxText::Latin1 && excess > 0 && kept.size() > before) {
         const qsizetype cut = std::min<qsizetype>(excess, pos);
         kept.remove(pos - cut, cut);
         pos -= static_cast<int>(cut);
@@ -112,9 +112,41 @@ bool Latin1Filter::KeepRecordText(QString& input, int& pos) const
 
 void AcceptLatin1Only(QLineEdit* box, int maxLength) { InstallTextFilter(box, maxLength, BoxText::Latin1); }
 
-void AcceptRecordText(QLineEdit* box, int maxLength) { InstallTextFilter(box, maxLength, BoxText::RecordText); }
+void AcceptRecordText(QLineEdit* box, int capacity) { InstallTextFilter(box, capacity, BoxText::RecordText); }
 
-void AcceptNetworkName(QLineEdit* box, int maxLength) { InstallTextFilter(box, maxLength, BoxText::NetworkName); }
+void AcceptNetworkName(QLineEdit* box, int capacity) { InstallTextFilter(box, capacity, BoxText::NetworkName); }
+
+namespace {
+
+Latin1Filter* RecordTextFilter(const QLineEdit* box)
+{
+    auto* filter = box ? dynamic_cast<Latin1Filter*>(const_cast<QValidator*>(box->validator())) : nullptr;
+    return filter && filter->Rule() != BoxText::Latin1 ? filter : nullptr;
+}
+
+}  // namespace
+
+int FieldCapacity(const QLineEdit* box)
+{
+    const Latin1Filter* filter = RecordTextFilter(box);
+    return filter ? filter->MaxLength() : -1;
+}
+
+void SetFieldCapacity(QLineEdit* box, int capacity)
+{
+    if (Latin1Filter* filter = RecordTextFilter(box))
+        filter->SetMaxLength(capacity);
+}
+
+bool FitsField(const QString& text, int capacity) { return capacity >= 0 && text.size() <= capacity; }
+
+bool FitsField(const QLineEdit* box)
+{
+    if (!box)
+        return false;
+    const int capacity = FieldCapacity(box);
+    return capacity < 0 || FitsField(box->text(), capacity);
+}
 
 void SetTextBoxLocked(QLineEdit* box, bool locked)
 {

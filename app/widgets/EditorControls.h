@@ -14,6 +14,9 @@ namespace vl::app {
 inline constexpr const char* kDataEntryErrorTitle = "Data Entry Error";
 inline constexpr const char* kFieldsInRedSetImproperlyText = "Fields in red were set to inproper settings";
 
+// The most a text box holds at all.
+inline constexpr int kNoTextLimit = 32767;
+
 // What a box takes beyond a Latin-1 code for every character.
 enum class BoxText : quint8 {
     Latin1,
@@ -25,19 +28,31 @@ enum class BoxText : quint8 {
     NetworkName,
 };
 
-// Keeps only characters with a Latin-1 code, the one byte per character the device stores, and
-// at most the box's length limit: a character typed without a code is refused, and pasted or
-// dropped text loses those characters and keeps the rest up to the limit, as if it had been
-// typed. The limit is the filter's, so that it applies after the filtering.
+// Keeps only characters with a Latin-1 code, the one byte per character the device stores: a
+// character typed without a code is refused, and pasted or dropped text loses those characters and
+// keeps the rest, as if it had been typed. A box of plain text is also held to its length limit
+// (the filter's, so that it applies after the filtering): typing stops there, and a paste keeps
+// what fits.
 //
-// A box of record text refuses in the same way what the operator enters that its record cannot
-// hold (an edit that would leave a network name beginning with the marker is refused whole).
-// Text set by the program (the record's own) is left as it is.
+// Typed text and the record field it goes into. A box whose text goes into a record's text field
+// (AcceptRecordText, AcceptNetworkName) refuses what the operator enters that its record cannot
+// give back (an edit that would leave a network name beginning with the marker is refused whole).
+// Its limit is the field's capacity, the longest text the field gives back exactly as typed:
+// `TextCapacity` of the field's type (31 characters for a 32-byte field, 63 for a 64-byte one),
+// `ImageRecord::kBridgeNetworkNameCapacity` for a bridge's network name, a WEP key's own length.
+// Such a box never cuts what is entered, however long: a password is never kept other than as
+// typed, and the operator sees what was refused. The window's own check refuses text that does
+// not fit (`FitsField`) where it refuses its other bad values (the red label and its box at OK,
+// Apply or Save All), and then writes nothing. Text set by the program (the record's own) is left
+// as it is.
 class Latin1Filter : public QValidator {
 public:
     Latin1Filter(QLineEdit* box, int maxLength, BoxText rule = BoxText::Latin1);
     State validate(QString& input, int& pos) const override;
+    // The length limit of plain text, the field's capacity for record text.
     int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int maxLength) { m_maxLength = maxLength; }
+    BoxText Rule() const { return m_rule; }
 
 private:
     // Drops from what the operator entered (the part of `input` that differs from the accepted
@@ -52,9 +67,18 @@ private:
 
 // Gives `box` the Latin-1 filter with its present length limit (or `maxLength` when given).
 void AcceptLatin1Only(QLineEdit* box, int maxLength = -1);
-// The same filter for a box whose text goes into a record's text field, or its network name.
-void AcceptRecordText(QLineEdit* box, int maxLength = -1);
-void AcceptNetworkName(QLineEdit* box, int maxLength = -1);
+// The filter for a box whose text goes into a record's text field, or its network name, of
+// `capacity` characters.
+void AcceptRecordText(QLineEdit* box, int capacity);
+void AcceptNetworkName(QLineEdit* box, int capacity);
+// The capacity of a record-text box's field (-1 for any other box), and a new one for a field
+// whose capacity follows another value (a network name when the type becomes a bridge).
+int FieldCapacity(const QLineEdit* box);
+void SetFieldCapacity(QLineEdit* box, int capacity);
+// Whether text fits a field of `capacity` characters: the field gives it back exactly. A box of
+// record text is checked against its own capacity; any other box fits.
+bool FitsField(const QString& text, int capacity);
+bool FitsField(const QLineEdit* box);
 
 // A locked box shows its text, which can be selected and copied but not changed, on the locked
 // background (&HF0FBFF); an unlocked one takes input on the editable background.

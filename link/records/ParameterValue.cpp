@@ -12,8 +12,6 @@ namespace vl {
 
 namespace {
 
-constexpr qint32 kText32Limit = 31;
-constexpr qint32 kText64Limit = 63;
 constexpr qint32 kMacAddressBytes = 6;
 // A text field may run on into the next page, never further: index 511 is the last reachable.
 constexpr qint64 kLastTextIndex = 2 * kImagePageSize - 1;
@@ -149,8 +147,8 @@ void SetParameterValue(qint32 which, qint32 page, qint32 byte, const QString& va
         return;
     blnParameterChanged = true;
     switch (type) {
-    case Field_Text32: StoreText(which, page, byte, ToLatin1Bytes(value.left(kText32Limit))); break;
-    case Field_Text64: StoreText(which, page, byte, ToLatin1Bytes(value.left(kText64Limit))); break;
+    case Field_Text32: StoreText(which, page, byte, ToLatin1Bytes(value.left(TextCapacity(Field_Text32)))); break;
+    case Field_Text64: StoreText(which, page, byte, ToLatin1Bytes(value.left(TextCapacity(Field_Text64)))); break;
     case Field_IPAddress: StoreFourBytes(which, page, byte, SplitLong(IPStringToLong(value))); break;
     case Field_MACAddress: StoreText(which, page, byte, MacAddressBytes(value)); break;
     case Field_RawBytes: StoreText(which, page, byte, ToLatin1Bytes(value)); break;

@@ -19,6 +19,8 @@ public:
     static constexpr qint32 kBroadcastSerialTransport = 2;
     static constexpr qint32 kAckTimerMinimum = 324;
     static constexpr qint32 kWepKeyLength = 31;
+    // A bridge's network name shares its 32-byte field with the marker in front of it.
+    static constexpr qint32 kBridgeNetworkNameCapacity = TextCapacity(Field_Text32) - 1;
 
     virtual ~ImageRecord() = default;
 

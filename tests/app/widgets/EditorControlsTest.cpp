@@ -91,8 +91,8 @@ TEST(EditorControls, RecordTextBoxesRefuseWhatTheRecordCannotGiveBack)
         QLineEdit box;
         switch (row.rule) {
         case BoxText::Latin1: AcceptLatin1Only(&box); break;
-        case BoxText::RecordText: AcceptRecordText(&box); break;
-        case BoxText::NetworkName: AcceptNetworkName(&box); break;
+        case BoxText::RecordText: AcceptRecordText(&box, kNoTextLimit); break;
+        case BoxText::NetworkName: AcceptNetworkName(&box, kNoTextLimit); break;
         }
         box.setText(row.before);
         box.setCursorPosition(row.cursor < 0 ? static_cast<int>(row.before.size()) : row.cursor);
@@ -107,6 +107,46 @@ TEST(EditorControls, RecordTextBoxesRefuseWhatTheRecordCannotGiveBack)
         }
         EXPECT_EQ(box.text(), row.after);
     }
+}
+
+// A box of record text keeps whatever length is entered, so that nothing shorter than typed is
+// ever stored: whether it fits is the window's check, against the field's capacity.
+TEST(EditorControls, RecordTextBoxesKeepWhatIsEnteredAndKnowWhetherItFits)
+{
+    const QString longest(31, QLatin1Char('n'));
+    for (const BoxText rule : {BoxText::RecordText, BoxText::NetworkName}) {
+        QLineEdit box;
+        if (rule == BoxText::RecordText)
+            AcceptRecordText(&box, 31);
+        else
+            AcceptNetworkName(&box, 31);
+        EXPECT_EQ(FieldCapacity(&box), 31);
+        TypeText(&box, longest);
+        EXPECT_TRUE(FitsField(&box));
+        TypeText(&box, QStringLiteral("x"));
+        EXPECT_EQ(box.text(), longest + "x") << "a typed character was dropped";
+        EXPECT_FALSE(FitsField(&box));
+        box.clear();
+        QApplication::clipboard()->setText(QString(70, QLatin1Char('p')));
+        box.paste();
+        EXPECT_EQ(box.text().size(), 70) << "a paste was cut";
+        EXPECT_FALSE(FitsField(&box));
+        // A network name whose type became a bridge holds one character less.
+        box.setText(longest);
+        SetFieldCapacity(&box, 30);
+        EXPECT_FALSE(FitsField(&box));
+        box.setText(longest.left(30));
+        EXPECT_TRUE(FitsField(&box));
+    }
+    QLineEdit plain;
+    AcceptLatin1Only(&plain, 3);
+    EXPECT_EQ(FieldCapacity(&plain), -1);
+    SetFieldCapacity(&plain, 1);
+    TypeText(&plain, QStringLiteral("abcd"));
+    EXPECT_EQ(plain.text(), QStringLiteral("abc")) << "a plain box lost its limit";
+    EXPECT_TRUE(FitsField(&plain));
+    EXPECT_FALSE(FitsField(QStringLiteral("abc"), 2));
+    EXPECT_TRUE(FitsField(QString(), 0));
 }
 
 TEST(EditorControls, LockedBoxesAndRefusedLabelsShowTheirState)
