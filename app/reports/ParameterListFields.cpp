@@ -5,11 +5,15 @@
 #include "program/modGeneral.h"
 #include "reports/ConfigurationValueTexts.h"
 
+#include "widgets/EditorControls.h"
+
 #include "common/IsValidIPAddress.h"
+#include "common/NetworkTypes.h"
 
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <algorithm>
 #include <array>
 
 namespace vl::app {
@@ -211,15 +215,24 @@ std::span<const ParameterListField> BootBlockFields() { return kBootBlockFields;
 std::span<const ParameterListField> ParameterFields() { return kParameterFields; }
 std::span<const ParameterListField> WepTableFields() { return kWepTableFields; }
 
-bool HoldsNetworkName(const ParameterListField& field)
+namespace {
+
+// Whether a parameter row's property follows the record rule `rule`.
+bool HoldsParameterRule(const ParameterListField& field, FieldRule rule)
 {
     if (field.source != ParameterSource::Parameters)
         return false;
     for (const FieldDescriptor& descriptor : clsParameter_1::Fields())
         if (qstrcmp(descriptor.name, field.property) == 0)
-            return descriptor.rule == FieldRule::NetworkName;
+            return descriptor.rule == rule;
     return false;
 }
+
+}  // namespace
+
+bool HoldsNetworkName(const ParameterListField& field) { return HoldsParameterRule(field, FieldRule::NetworkName); }
+
+bool HoldsWepKey(const ParameterListField& field) { return HoldsParameterRule(field, FieldRule::WepKey); }
 
 int TextCapacityOf(const ParameterListField& field)
 {
@@ -235,6 +248,31 @@ int TextCapacityOf(const ParameterListField& field)
         return TextCapacity(descriptor.type) > 0 ? TextCapacity(descriptor.type) : -1;
     }
     return -1;
+}
+
+int NetworkNameCapacity(const QString& networkTypeText)
+{
+    return DecimalValue(networkTypeText) == kNetworkTypeBridge ? ImageRecord::kBridgeNetworkNameCapacity
+                                                              : TextCapacity(Field_Text32);
+}
+
+QString WepKeyText(const QString& storedKey, qint32 length)
+{
+    return storedKey.left(std::clamp(length, 0, ImageRecord::kWepKeyLength));
+}
+
+std::optional<int> WepKeyLength(const QString& lengthText)
+{
+    const std::optional<qint32> length = DecimalValue(lengthText);
+    if (!length || *length < 0 || *length > ImageRecord::kWepKeyLength)
+        return std::nullopt;
+    return *length;
+}
+
+bool FitsWepKey(const QString& key, const QString& lengthText)
+{
+    const std::optional<int> length = WepKeyLength(lengthText);
+    return length && FitsField(key, *length) && key.size() == *length;
 }
 
 QString HexText(qint32 value) { return QString::number(static_cast<quint32>(value), 16).toUpper(); }
@@ -301,10 +339,13 @@ bool PassesCheck(ParameterCheck check, const QString& text)
     return false;
 }
 
-std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text, const QString& shown)
+std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text, const QString& shown,
+                                    const QVariant& filled)
 {
     if (field.format == Port && !shown.isEmpty() && text == shown)
         return ParameterValue(Decimal, text);
+    if (filled.isValid() && text == shown && HoldsWepKey(field))
+        return filled;
     // An address is checked and stored through one parse: its plain form is what is written.
     if (field.check == ParameterCheck::IPAddress) {
         const std::optional<QString> plain = CanonicalDottedQuad(text);

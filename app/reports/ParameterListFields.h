@@ -67,9 +67,30 @@ inline constexpr int kWepEntries = 4;
 // wireless-bridge marker from.
 bool HoldsNetworkName(const ParameterListField& field);
 
+// Whether a row's box holds a key of the WEP table.
+bool HoldsWepKey(const ParameterListField& field);
+
 // The capacity of the record text field a row's box holds (see TextCapacity); -1 for a row that
 // holds no record text (numbers, addresses, shown-only rows).
 int TextCapacityOf(const ParameterListField& field);
+
+// Two text rows take their capacity from another box of their tab, read as it will be stored:
+// the network name from the network type (a bridge's name shares its field with the marker), a
+// WEP key from the length of its table entry.
+inline constexpr const char* kNetworkTypeProperty = "lngNetwork_Type";
+inline constexpr const char* kWepLengthProperty = "lngWEP_Length";
+int NetworkNameCapacity(const QString& networkTypeText);
+
+// A WEP key box shows and takes the key's own characters: the stored key's first `length`
+// characters, its table entry's length clamped to 0 to ImageRecord::kWepKeyLength (the current
+// record keeps its key as that many raw characters, padding included).
+QString WepKeyText(const QString& storedKey, qint32 length);
+// The length an edited key must have: its entry's length box as typed, when it is 0 to
+// ImageRecord::kWepKeyLength; nothing otherwise, so that no key fits.
+std::optional<int> WepKeyLength(const QString& lengthText);
+// Whether an edited key is stored as typed: exactly as long as its entry's length (an empty key
+// with length 0 is no key).
+bool FitsWepKey(const QString& key, const QString& lengthText);
 
 // Whether a row is shown and stored at this firmware build level (compared as signed numbers).
 inline bool PassesGate(const ParameterListField& field, qint32 glngFirmwareBuildLevel)
@@ -96,8 +117,10 @@ bool PassesCheck(ParameterCheck check, const QString& text);
 // The record value a row's box stores: nothing when the text fails the row's check or does not
 // convert; an address in the plain form of exactly what the check accepted. A port box that still
 // holds `shown`, the text it was filled with, stores the record's own value back, whatever it is:
-// the port rule is for a port the operator enters.
+// the port rule is for a port the operator enters. So does a WEP key box that still holds
+// `shown`: it stores `filled`, the record's own key (the box shows only part of it), which
+// changes nothing.
 std::optional<QVariant> StoredValue(const ParameterListField& field, const QString& text,
-                                    const QString& shown = QString());
+                                    const QString& shown = QString(), const QVariant& filled = QVariant());
 
 }  // namespace vl::app

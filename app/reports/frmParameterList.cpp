@@ -236,6 +236,15 @@ QWidget* frmParameterList::BuildParameterTab(int element)
             boxes.append({QString::fromLatin1(field.caption).arg(k), field.slot, box});
         }
     }
+    // The network name's capacity follows the type typed beside it, the type Save All stores.
+    for (const FieldBox& entry : m_parameterBoxes[static_cast<std::size_t>(element)]) {
+        if (!HoldsNetworkName(*entry.field))
+            continue;
+        QLineEdit* name = entry.box;
+        if (QLineEdit* type = SiblingBox(entry, kNetworkTypeProperty))
+            connect(type, &QLineEdit::textChanged, name,
+                    [name](const QString& text) { SetFieldCapacity(name, NetworkNameCapacity(text)); });
+    }
     auto* grid = new QGridLayout(page);
     grid->setVerticalSpacing(3);
     LayOutRows(grid, page, RowsOf(boxes, QStringLiteral("lblPar1_%1").arg(element), 0), kFieldColumns, boxWidth);
@@ -354,8 +363,10 @@ void frmParameterList::ClearAllFields()
     for (QLineEdit* box : findChildren<QLineEdit*>())
         box->clear();
     for (QList<FieldBox>* boxes : {&m_bootBoxes, &m_parameterBoxes[0], &m_parameterBoxes[1], &m_wepBoxes})
-        for (FieldBox& entry : *boxes)
+        for (FieldBox& entry : *boxes) {
             entry.shown.clear();
+            entry.filled.clear();
+        }
 }
 
 void frmParameterList::ShowAllParameters()
@@ -376,10 +387,13 @@ void frmParameterList::ShowAllParameters()
             if (!record)
                 continue;
             const QVariant value = record->Property(QLatin1String(entry.field->property), entry.index);
-            if (value.isValid()) {
-                entry.shown = ParameterText(entry.field->format, value);
-                entry.box->setText(entry.shown);
-            }
+            if (!value.isValid())
+                continue;
+            entry.filled = value;
+            entry.shown = ParameterText(entry.field->format, value);
+            if (HoldsWepKey(*entry.field))
+                entry.shown = WepKeyText(entry.shown, record->Property(QLatin1String(kWepLengthProperty), entry.index).toInt());
+            entry.box->setText(entry.shown);
         }
     };
     show(m_bootBoxes);
@@ -402,6 +416,8 @@ std::optional<frmParameterList::ParameterWrites> frmParameterList::ConvertAllPar
         for (const FieldBox& entry : *boxes)
             if (PassesGate(*entry.field, level) && !PassesCheck(entry.field->check, entry.box->text()))
                 return std::nullopt;
+    if (FirstBoxNotFitting())
+        return std::nullopt;
 
     ParameterWrites writes;
     const QList<FieldBox>* stored[] = {&m_bootBoxes, &m_parameterBoxes[0], &m_parameterBoxes[1], &m_wepBoxes};
@@ -409,7 +425,7 @@ std::optional<frmParameterList::ParameterWrites> frmParameterList::ConvertAllPar
         for (const FieldBox& entry : *boxes) {
             if (!entry.field->stored || !PassesGate(*entry.field, level))
                 continue;
-            const std::optional<QVariant> value = StoredValue(*entry.field, entry.box->text(), entry.shown);
+            const std::optional<QVariant> value = StoredValue(*entry.field, entry.box->text(), entry.shown, entry.filled);
             std::shared_ptr<ImageRecord> record = RecordOf(entry);
             if (!value || !record)
                 return std::nullopt;
@@ -435,8 +451,11 @@ void frmParameterList::cmdSaveAllSettings_Click()
     const std::optional<ParameterWrites> writes = ConvertAllParameters();
     if (!writes) {
         MsgBox(QString::fromLatin1(kInvalidSettingsText), vbOKOnly);
-        if (self)
-            mblnSaving = false;
+        if (!self)
+            return;
+        mblnSaving = false;
+        // Text too long for its field is shown, selected, where it was refused.
+        SelectWholeText(FirstBoxNotFitting());
         return;
     }
     // Asked before anything is written: Cancel leaves the records as they were. The link may drop
@@ -510,6 +529,39 @@ std::shared_ptr<ImageRecord> frmParameterList::RecordOf(const FieldBox& entry) c
     case kParameter1Tab: return gobjVL->Parameter_1();
     case kDefaultsTab: return gobjVL->Defaults();
     }
+    return nullptr;
+}
+
+// The box of the same tab and table entry that holds `property`.
+QLineEdit* frmParameterList::SiblingBox(const FieldBox& entry, const char* property) const
+{
+    for (const QList<FieldBox>* boxes : {&m_bootBoxes, &m_parameterBoxes[0], &m_parameterBoxes[1], &m_wepBoxes})
+        for (const FieldBox& other : *boxes)
+            if (other.tab == entry.tab && other.index == entry.index && qstrcmp(other.field->property, property) == 0)
+                return other.box;
+    return nullptr;
+}
+
+// Whether a box's text goes into its record field as typed. A WEP key still showing the record's
+// key stores that key back; an edited one must be as long as its entry's length box says.
+bool frmParameterList::FitsItsField(const FieldBox& entry) const
+{
+    if (!HoldsWepKey(*entry.field))
+        return FitsField(entry.box);
+    if (entry.box->text() == entry.shown)
+        return true;
+    const QLineEdit* length = SiblingBox(entry, kWepLengthProperty);
+    return length && FitsWepKey(entry.box->text(), length->text());
+}
+
+// The first stored box, in the order Save All stores them, whose text its field cannot hold.
+QLineEdit* frmParameterList::FirstBoxNotFitting() const
+{
+    const qint32 level = FirmwareBuildLevel();
+    for (const QList<FieldBox>* boxes : {&m_bootBoxes, &m_parameterBoxes[0], &m_parameterBoxes[1], &m_wepBoxes})
+        for (const FieldBox& entry : *boxes)
+            if (entry.field->stored && PassesGate(*entry.field, level) && !FitsItsField(entry))
+                return entry.box;
     return nullptr;
 }
 

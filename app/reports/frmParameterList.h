@@ -89,7 +89,8 @@ private:
         int tab;
         qint32 index;
         QLineEdit* box;
-        QString shown = {};  // the text the box was filled with from its record
+        QString shown = {};    // the text the box was filled with from its record
+        QVariant filled = {};  // the record's value behind that text
     };
 
     // One write of the store: a record property, the entry for the WEP table, the value.
@@ -122,6 +123,9 @@ private:
 
     bool Connected() const;
     std::shared_ptr<ImageRecord> RecordOf(const FieldBox& entry) const;
+    QLineEdit* SiblingBox(const FieldBox& entry, const char* property) const;
+    bool FitsItsField(const FieldBox& entry) const;
+    QLineEdit* FirstBoxNotFitting() const;
     static qint32 FirmwareBuildLevel();
 
     ParameterListHost m_host;

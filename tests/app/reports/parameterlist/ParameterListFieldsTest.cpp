@@ -254,6 +254,55 @@ TEST(ParameterListConversions, ShownTextReadsBackAsTheSameValue)
     EXPECT_EQ(vl::app::ParameterValue(ParameterFormat::Text, QString()), QVariant(QString()));
 }
 
+// The edges of a key's length: the box shows the stored key cut at its length, an edited key is
+// stored only when it is exactly as long as its length box says, 0 to 31.
+TEST(ParameterListConversions, WepKeysFollowTheirLength)
+{
+    const QString raw = QStringLiteral("abcde") + QString(26, QChar(0));
+    const struct {
+        qint32 length;
+        QString shown;
+    } shownCases[] = {{5, QStringLiteral("abcde")}, {0, QString()}, {-3, QString()}, {31, raw}, {40, raw}};
+    for (const auto& c : shownCases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(vl::app::WepKeyText(raw, c.length), c.shown);
+    }
+
+    const struct {
+        const char* length;
+        QString key;
+        bool fits;
+    } fitCases[] = {
+        {"5", QStringLiteral("abcde"), true},
+        {"0", QString(), true},
+        {"31", QString(31, u'k'), true},
+        {"5", QStringLiteral("abcd"), false},
+        {"5", QStringLiteral("abcdef"), false},
+        {"0", QStringLiteral("a"), false},
+        {"32", QString(32, u'k'), false},
+        {"-1", QString(), false},
+        {"", QString(), false},
+        {"x", QString(), false},
+    };
+    for (const auto& c : fitCases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.length << "\" " << c.key.size());
+        EXPECT_EQ(vl::app::FitsWepKey(c.key, QString::fromLatin1(c.length)), c.fits);
+    }
+}
+
+// The network name holds 31 characters, 30 when the type typed beside it is the bridge.
+TEST(ParameterListConversions, NetworkNameCapacityFollowsTheTypedType)
+{
+    const struct {
+        const char* type;
+        int capacity;
+    } cases[] = {{"6", 30}, {"4", 31}, {"", 31}, {"6x", 31}, {"-6", 31}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(vl::app::NetworkNameCapacity(QString::fromLatin1(c.type)), c.capacity);
+    }
+}
+
 TEST(ParameterListConversions, ChecksOfAddressBoxes)
 {
     struct Case {

@@ -8,6 +8,8 @@
 #include "program/ConnectionFlow.h"
 #include "widgets/EditorControls.h"
 
+#include "controller/frmLogin.h"
+
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
 #include "tests/app/ProgramTestHome.h"
@@ -30,6 +32,7 @@
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -151,6 +154,55 @@ protected:
         window->cmdSaveAllSettings->click();
     }
 
+    // Save All with an image in the folder: the store and the flash, after which the window
+    // closes and the device restarts from its new flash.
+    void SaveAllAndFlash()
+    {
+        const std::size_t shownBefore = boxes.shown().size();
+        window->cmdSaveAllSettings->click();
+        EXPECT_EQ(boxes.shown().size(), shownBefore);
+        EXPECT_TRUE(Closed());
+        ASSERT_TRUE(WaitUntil([this] { return device->IsOn() && !device->IsRebooting(); }, 5000));
+    }
+
+    // A fresh connection to a protected unit, whose login window gets `typed`; the mode it gave.
+    LoginMode ConnectTyping(const QString& typed)
+    {
+        controller->Disconnect();
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&typed] {
+            auto* login = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+            if (login && login->isVisible()) {
+                login->txtPassword->setText(typed);
+                login->cmdOK->click();
+            }
+        });
+        typist.start(10);
+        controller->Connect(kDeviceIP, QString(), QString());
+        WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 10000);
+        return controller->Get_LogInMode();
+    }
+
+    // Save All refuses the settings with the window's box: nothing is written into the records
+    // or flashed, and `box` keeps its text and is shown selected.
+    void ExpectRefused(QLineEdit* box)
+    {
+        const RecordImages before;
+        const QByteArray flashBefore = device->GetFlash().Bytes();
+        const QString text = box->text();
+        const std::size_t shownBefore = boxes.shown().size();
+        boxes.expect(QString::fromLatin1(kInvalidSettings));
+        window->cmdSaveAllSettings->click();
+        ASSERT_EQ(boxes.shown().size(), shownBefore + 1);
+        EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(kInvalidSettings));
+        EXPECT_TRUE(Unchanged(before));
+        EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+        EXPECT_FALSE(Closed());
+        EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(window->focusWidget(), box);
+        EXPECT_EQ(box->selectedText(), text);
+    }
+
     QByteArray WriteImage(const char* name)
     {
         const QByteArray bytes = ImageFileBytes(kMainBytes);
@@ -179,7 +231,9 @@ TEST_F(ParameterListWindowTest, ShowsEveryRecordInItsFormatOverTheDisabledMainWi
     boot->set_lngMan_Month(3);
     controller->Defaults()->set_strVL_Name(QStringLiteral("Factory"));
     controller->Parameter_1()->set_strWEP_Key(1, QStringLiteral("current1"));
+    controller->Parameter_1()->set_lngWEP_Length(1, 8);
     controller->Defaults()->set_strWEP_Key(1, QStringLiteral("default1"));
+    controller->Defaults()->set_lngWEP_Length(1, 8);
     controller->Defaults()->set_lngWEP_Length(2, 13);
 
     Open();
@@ -218,8 +272,9 @@ TEST_F(ParameterListWindowTest, ShowsEveryRecordInItsFormatOverTheDisabledMainWi
         EXPECT_EQ(s.box->text(), QString::fromLatin1(s.text)) << s.box->objectName().toStdString();
     }
     EXPECT_EQ(Boot("txtMacAddress")->text(), device->Record().macAddress);
-    // The current record keeps its key as 31 characters.
-    EXPECT_EQ(Wep("txtWEP_Key", 1)->text(), QStringLiteral("current1") + QString(23, QChar(0)));
+    // The current record keeps its key as 31 characters; the box shows the key's own.
+    ASSERT_EQ(controller->Parameter_1()->strWEP_Key(1), QStringLiteral("current1") + QString(23, QChar(0)));
+    EXPECT_EQ(Wep("txtWEP_Key", 1)->text(), QStringLiteral("current1"));
     EXPECT_EQ(window->lblBootBlock->text(), QStringLiteral("Unlocked"));
 
     EXPECT_TRUE(vl::app::TextBoxLocked(Boot("txtFirmwareVersion")));
@@ -425,6 +480,7 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     Par("txtPartnerMacAddress", 1)->clear();
     Par("txtDHCPDirection", 1)->setText(QStringLiteral("2"));
     Wep("txtWEP_Length", 6)->setText(QStringLiteral("13"));
+    Wep("txtWEP_Length", 3)->setText(QStringLiteral("4"));
     Wep("txtWEP_Key", 3)->setText(QStringLiteral("key3"));
     // A port of either record, reserved ones without a question.
     Par("txtSerialDestinationPort", 0)->setText(QStringLiteral("80"));
@@ -449,6 +505,7 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     EXPECT_EQ(defaults->lngDHCP_Direction(), 2);
     EXPECT_EQ(defaults->lngWEP_Length(2), 13);
     EXPECT_EQ(par->lngWEP_Length(2), 0);
+    EXPECT_EQ(par->lngWEP_Length(3), 4);
     EXPECT_EQ(par->strWEP_Key(3), QStringLiteral("key3") + QString(27, QChar(0)));
     EXPECT_EQ(par->lngSerial_Destination_Port_1(), 80);
     EXPECT_EQ(par->lngSerial_Source_Port_1(), 80);
@@ -507,6 +564,160 @@ TEST_F(ParameterListWindowTest, TypedTextIsTextTheRecordGivesBack)
         SCOPED_TRACE(row.property);
         EXPECT_EQ(par->Property(QString::fromLatin1(row.property)).toString(), row.stored);
     }
+}
+
+// Text of `length` printable characters, different for each `seed`.
+QString FillText(int seed, int length)
+{
+    QString text;
+    for (int k = 0; k < length; ++k)
+        text += QChar(u'!' + (seed * 7 + k) % 90);
+    return text;
+}
+
+// Every box of the three tabs that feeds a record text field, from the field tables: the longest
+// text its field gives back is stored and read back by a fresh connection after the flash; one
+// character more, or a 70-character password, is kept in the box and refused by Save All before
+// anything is written or flashed. The typed passwords of 63 characters open the unit.
+TEST_F(ParameterListWindowTest, EveryRecordTextBoxStoresWhatItsFieldHoldsAndRefusesMore)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    struct Row {
+        QLineEdit* box;
+        int tab;  // the record: boot block, Parameter_1, Defaults
+        const char* property;
+        int capacity;
+    };
+    std::vector<Row> rows;
+    for (const vl::app::ParameterListField& field : vl::app::BootBlockFields())
+        if (vl::app::TextCapacityOf(field) >= 0)
+            rows.push_back({Boot(field.box), frmParameterList::kBootBlockTab, field.property, vl::app::TextCapacityOf(field)});
+    for (const vl::app::ParameterListField& field : vl::app::ParameterFields()) {
+        if (vl::app::TextCapacityOf(field) < 0)
+            continue;
+        rows.push_back({Par(field.box, 0), frmParameterList::kParameter1Tab, field.property, vl::app::TextCapacityOf(field)});
+        rows.push_back({Par(field.box, 1), frmParameterList::kDefaultsTab, field.property, vl::app::TextCapacityOf(field)});
+    }
+    ASSERT_EQ(rows.size(), 16u + 2 * 6u);
+    const QStringList passwords = {QStringLiteral("strMaster_Password"), QStringLiteral("strPassword"), QStringLiteral("strPassword_Read_Only")};
+    int passwordRows = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.box->objectName().toStdString());
+        const bool password = passwords.contains(QString::fromLatin1(row.property));
+        passwordRows += password ? 1 : 0;
+        EXPECT_EQ(row.capacity, password || row.tab == frmParameterList::kBootBlockTab ? 63 : 31);
+        for (const int refused : {row.capacity + 1, password ? 70 : 0}) {
+            if (refused == 0)
+                continue;
+            TypeOver(row.box, FillText(static_cast<int>(i), refused));
+            ExpectRefused(row.box);
+        }
+        TypeOver(row.box, FillText(static_cast<int>(i), row.capacity));
+    }
+    ASSERT_EQ(passwordRows, 5);
+    TypeOver(Par("txtPasswordStatus", 0), QStringLiteral("1"));
+    SaveAllAndFlash();
+
+    auto typed = [&rows](const char* property, int tab) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].tab == tab && qstrcmp(rows[i].property, property) == 0)
+                return FillText(static_cast<int>(i), rows[i].capacity);
+        return QString();
+    };
+    EXPECT_EQ(ConnectTyping(typed("strPassword", frmParameterList::kParameter1Tab)), Read_Write);
+    const std::shared_ptr<ImageRecord> records[] = {controller->Boot_Block(), controller->Parameter_1(),
+                                                    controller->Defaults()};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.box->objectName().toStdString());
+        EXPECT_EQ(records[row.tab]->Property(QString::fromLatin1(row.property)).toString(), typed(row.property, row.tab));
+    }
+    EXPECT_EQ(ConnectTyping(typed("strPassword_Read_Only", frmParameterList::kParameter1Tab)), Read_Only);
+    EXPECT_EQ(ConnectTyping(typed("strMaster_Password", frmParameterList::kBootBlockTab)), Master);
+}
+
+// A bridge's network name shares its field with the marker: with the network type 6 typed
+// beside it, 31 characters are refused and 30 are stored and reach the device.
+TEST_F(ParameterListWindowTest, ABridgeNetworkNameHoldsThirtyCharacters)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    TypeOver(Par("txtNetworkName", 0), FillText(1, 31));
+    TypeOver(Par("txtNetworkType", 0), QStringLiteral("6"));
+    ExpectRefused(Par("txtNetworkName", 0));
+
+    TypeOver(Par("txtNetworkName", 0), FillText(1, 30));
+    SaveAllAndFlash();
+    EXPECT_EQ(device->Record().networkType, 6);
+    EXPECT_EQ(device->Record().networkName, FillText(1, 30));
+}
+
+// A WEP key box shows the key's own characters, as many as its entry's length, and an edited key
+// is stored as typed: the unit then uses it. A key box left alone writes the record's own key
+// back, its padding and whatever follows the key included.
+TEST_F(ParameterListWindowTest, AWepKeyBoxShowsAndStoresTheKeyAtItsLength)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    const auto par = controller->Parameter_1();
+    par->set_strWEP_Key(0, QStringLiteral("abcde"));
+    par->set_lngWEP_Length(0, 5);
+    par->set_strWEP_Key(1, QStringLiteral("0123456789ABCDEFGHIJ"));
+    par->set_lngWEP_Length(1, 3);
+    controller->Defaults()->set_strWEP_Key(0, QStringLiteral("fghij"));
+    controller->Defaults()->set_lngWEP_Length(0, 5);
+    const QString untouched = par->strWEP_Key(1);
+    ASSERT_EQ(untouched.size(), 31);
+    Open();
+    EXPECT_EQ(Wep("txtWEP_Key", 0)->text(), QStringLiteral("abcde"));
+    EXPECT_EQ(Wep("txtWEP_Key", 1)->text(), QStringLiteral("012"));
+    EXPECT_EQ(Wep("txtWEP_Key", 4)->text(), QStringLiteral("fghij"));
+
+    // An edited key must be exactly as long as its entry's length box says, 0 to 31.
+    const struct {
+        int number;
+        const char* length;
+        QString key;
+    } refused[] = {
+        {0, "5", QStringLiteral("vwxy")},
+        {0, "5", QStringLiteral("vwxyz1")},
+        {0, "4", QStringLiteral("vwxyz")},
+        {4, "32", FillText(4, 32)},
+        {4, "-1", QString()},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(testing::Message() << row.number << " " << row.length << " " << row.key.toStdString());
+        QLineEdit* key = Wep("txtWEP_Key", row.number);
+        QLineEdit* length = Wep("txtWEP_Length", row.number);
+        const QString shownKey = key->text(), shownLength = length->text();
+        TypeOver(length, QString::fromLatin1(row.length));
+        TypeOver(key, row.key);
+        ExpectRefused(key);
+        TypeOver(length, shownLength);
+        TypeOver(key, shownKey);
+    }
+
+    // An edit from the end of the key, as the operator makes it.
+    QLineEdit* key = Wep("txtWEP_Key", 0);
+    key->setFocus();
+    QTest::keyClick(key, Qt::Key_End);
+    for (int k = 0; k < 5; ++k)
+        QTest::keyClick(key, Qt::Key_Backspace);
+    QTest::keyClicks(key, QStringLiteral("vwxyz"));
+    ASSERT_EQ(key->text(), QStringLiteral("vwxyz"));
+    SaveAllAndFlash();
+
+    Connect();
+    EXPECT_EQ(controller->Parameter_1()->strWEP_Key(0), QStringLiteral("vwxyz") + QString(26, QChar(0)));
+    EXPECT_EQ(controller->Parameter_1()->lngWEP_Length(0), 5);
+    EXPECT_EQ(controller->Parameter_1()->strWEP_Key(1), untouched);
+    EXPECT_EQ(controller->Defaults()->strWEP_Key(0), QStringLiteral("fghij"));
 }
 
 TEST_F(ParameterListWindowTest, BelowLevelOneTheSerialBoxesAreNeitherCheckedNorStored)
