@@ -193,11 +193,11 @@ protected:
         const std::size_t shownBefore = boxes.shown().size();
         boxes.expect(QString::fromLatin1(kInvalidSettings));
         window->cmdSaveAllSettings->click();
+        ASSERT_FALSE(Closed());
         ASSERT_EQ(boxes.shown().size(), shownBefore + 1);
         EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(kInvalidSettings));
         EXPECT_TRUE(Unchanged(before));
         EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
-        EXPECT_FALSE(Closed());
         EXPECT_EQ(box->text(), text);
         EXPECT_EQ(window->focusWidget(), box);
         EXPECT_EQ(box->selectedText(), text);
@@ -614,7 +614,7 @@ TEST_F(ParameterListWindowTest, EveryRecordTextBoxStoresWhatItsFieldHoldsAndRefu
             if (refused == 0)
                 continue;
             TypeOver(row.box, FillText(static_cast<int>(i), refused));
-            ExpectRefused(row.box);
+            ASSERT_NO_FATAL_FAILURE(ExpectRefused(row.box));
         }
         TypeOver(row.box, FillText(static_cast<int>(i), row.capacity));
     }
@@ -649,7 +649,7 @@ TEST_F(ParameterListWindowTest, ABridgeNetworkNameHoldsThirtyCharacters)
     Open();
     TypeOver(Par("txtNetworkName", 0), FillText(1, 31));
     TypeOver(Par("txtNetworkType", 0), QStringLiteral("6"));
-    ExpectRefused(Par("txtNetworkName", 0));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(Par("txtNetworkName", 0)));
 
     TypeOver(Par("txtNetworkName", 0), FillText(1, 30));
     SaveAllAndFlash();
@@ -698,7 +698,7 @@ TEST_F(ParameterListWindowTest, AWepKeyBoxShowsAndStoresTheKeyAtItsLength)
         const QString shownKey = key->text(), shownLength = length->text();
         TypeOver(length, QString::fromLatin1(row.length));
         TypeOver(key, row.key);
-        ExpectRefused(key);
+        ASSERT_NO_FATAL_FAILURE(ExpectRefused(key));
         TypeOver(length, shownLength);
         TypeOver(key, shownKey);
     }
