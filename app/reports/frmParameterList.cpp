@@ -241,8 +241,8 @@ QWidget* frmParameterList::BuildParameterTab(int element)
         if (!HoldsNetworkName(*entry.field))
             continue;
         QLineEdit* name = entry.box;
-        if (QLineEdit* type = SiblingBox(entry, kNetworkTypeProperty))
-            connect(type, &QLineEdit::textChanged, name,
+        if (const FieldBox* type = SiblingEntry(entry, kNetworkTypeProperty))
+            connect(type->box, &QLineEdit::textChanged, name,
                     [name](const QString& text) { SetFieldCapacity(name, NetworkNameCapacity(text)); });
     }
     auto* grid = new QGridLayout(page);
@@ -533,25 +533,31 @@ std::shared_ptr<ImageRecord> frmParameterList::RecordOf(const FieldBox& entry) c
 }
 
 // The box of the same tab and table entry that holds `property`.
-QLineEdit* frmParameterList::SiblingBox(const FieldBox& entry, const char* property) const
+const frmParameterList::FieldBox* frmParameterList::SiblingEntry(const FieldBox& entry, const char* property) const
 {
     for (const QList<FieldBox>* boxes : {&m_bootBoxes, &m_parameterBoxes[0], &m_parameterBoxes[1], &m_wepBoxes})
         for (const FieldBox& other : *boxes)
             if (other.tab == entry.tab && other.index == entry.index && qstrcmp(other.field->property, property) == 0)
-                return other.box;
+                return &other;
     return nullptr;
 }
 
-// Whether a box's text goes into its record field as typed. A WEP key still showing the record's
-// key stores that key back; an edited one must be as long as its entry's length box says.
+// Whether a box's text goes into its record field as typed. A box left as it was filled, whose
+// capacity follows no edited box, gives the record its own value back and writes nothing (even a
+// damaged field that reads longer than it holds). Otherwise the text must fit: a network name
+// the type typed beside it, a WEP key exactly the length in its entry's length box.
 bool frmParameterList::FitsItsField(const FieldBox& entry) const
 {
-    if (!HoldsWepKey(*entry.field))
-        return FitsField(entry.box);
-    if (entry.box->text() == entry.shown)
+    const bool wepKey = HoldsWepKey(*entry.field);
+    const FieldBox* governing =
+        wepKey ? SiblingEntry(entry, kWepLengthProperty)
+               : (HoldsNetworkName(*entry.field) ? SiblingEntry(entry, kNetworkTypeProperty) : nullptr);
+    const auto edited = [](const FieldBox& box) { return box.box->text() != box.shown; };
+    if (!edited(entry) && !(governing && edited(*governing)))
         return true;
-    const QLineEdit* length = SiblingBox(entry, kWepLengthProperty);
-    return length && FitsWepKey(entry.box->text(), length->text());
+    if (!wepKey)
+        return FitsField(entry.box);
+    return governing && FitsWepKey(entry.box->text(), governing->box->text());
 }
 
 // The first stored box, in the order Save All stores them, whose text its field cannot hold.

@@ -123,7 +123,7 @@ private:
 
     bool Connected() const;
     std::shared_ptr<ImageRecord> RecordOf(const FieldBox& entry) const;
-    QLineEdit* SiblingBox(const FieldBox& entry, const char* property) const;
+    const FieldBox* SiblingEntry(const FieldBox& entry, const char* property) const;
     bool FitsItsField(const FieldBox& entry) const;
     QLineEdit* FirstBoxNotFitting() const;
     static qint32 FirmwareBuildLevel();

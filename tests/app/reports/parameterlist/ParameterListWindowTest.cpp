@@ -480,6 +480,7 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     Par("txtPartnerMacAddress", 1)->clear();
     Par("txtDHCPDirection", 1)->setText(QStringLiteral("2"));
     Wep("txtWEP_Length", 6)->setText(QStringLiteral("13"));
+    Wep("txtWEP_Key", 6)->setText(QStringLiteral("thirteen-char"));
     Wep("txtWEP_Length", 3)->setText(QStringLiteral("4"));
     Wep("txtWEP_Key", 3)->setText(QStringLiteral("key3"));
     // A port of either record, reserved ones without a question.
@@ -504,6 +505,7 @@ TEST_F(ParameterListWindowTest, StoresEachBoxByItsFormatAndLeavesTheAckTimer)
     EXPECT_EQ(defaults->strPartner_Mac_Address(), QStringLiteral("00:00:00:00:00:00"));
     EXPECT_EQ(defaults->lngDHCP_Direction(), 2);
     EXPECT_EQ(defaults->lngWEP_Length(2), 13);
+    EXPECT_EQ(defaults->strWEP_Key(2), QStringLiteral("thirteen-char"));
     EXPECT_EQ(par->lngWEP_Length(2), 0);
     EXPECT_EQ(par->lngWEP_Length(3), 4);
     EXPECT_EQ(par->strWEP_Key(3), QStringLiteral("key3") + QString(27, QChar(0)));
@@ -702,6 +704,10 @@ TEST_F(ParameterListWindowTest, AWepKeyBoxShowsAndStoresTheKeyAtItsLength)
         TypeOver(length, shownLength);
         TypeOver(key, shownKey);
     }
+    // A length edited under a key left as shown would have the unit take the padding as key.
+    TypeOver(Wep("txtWEP_Length", 0), QStringLiteral("13"));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(Wep("txtWEP_Key", 0)));
+    TypeOver(Wep("txtWEP_Length", 0), QStringLiteral("5"));
 
     // An edit from the end of the key, as the operator makes it.
     QLineEdit* key = Wep("txtWEP_Key", 0);
