@@ -230,8 +230,11 @@ void EthernetPanel::VL_ApplySettings(bool& ok)
     const QString name = VL_txtVLName->text();
     const bool useArp = VL_chkUseDefaultRouteMac->isChecked();
     const QString defaultRoute = VL_txtDefaultMACAddress->text();
+    // The name the record already holds is left as it is: a name filling its whole field comes
+    // back longer than the field takes, and writing it would only cut it.
+    const bool nameKept = name == par->strVL_Name();
     bool refused = false;
-    if (name.isEmpty() || name.size() > kNameLength) {
+    if (name.isEmpty() || (!nameKept && !FitsField(VL_txtVLName))) {
         MarkFieldRefused(VL_lblVLName, true);
         refused = true;
     }
@@ -247,7 +250,8 @@ void EthernetPanel::VL_ApplySettings(bool& ok)
 
     MarkFieldRefused(VL_lblVLName, false);
     MarkFieldRefused(VL_lblDefaultAddress, false);
-    par->set_strVL_Name(name);
+    if (!nameKept)
+        par->set_strVL_Name(name);
     // Every write of an address counts as a change, so the address the record already holds is
     // not written again.
     if (!useArp && defaultRoute.toUpper() != par->strDefault_Route_Mac_Address())

@@ -2,6 +2,8 @@
 
 #include "program/DeviceBinding.h"
 
+#include <vl_link/FieldType.h>
+
 #include <QString>
 #include <QWidget>
 
@@ -42,8 +44,10 @@ struct EthernetPanelHost {
 class EthernetPanel : public QWidget {
     Q_OBJECT
 public:
-    // The name field holds 31 characters; a MAC address is six pairs with five separators.
-    static constexpr int kNameLength = 31;
+    // The name box holds what the 32-byte name field gives back: the box keeps what is typed and
+    // the apply step refuses a name that does not fit. A MAC address is six pairs with five
+    // separators.
+    static constexpr int kNameLength = TextCapacity(Field_Text32);
     static constexpr int kMacAddressLength = 17;
 
     explicit EthernetPanel(EthernetPanelHost host, QWidget* parent = nullptr);

@@ -498,6 +498,10 @@ void WirelessPanel::WC_ApplySettings(bool& ok)
         return;
     // A copy: the questions below let events run, and those may change the collection.
     const clsWirelessProfile profile = *stored;
+    // A stored name its record field would cut (a bridge's network name of 31 characters, a
+    // 32-character one from a scan) is refused like a typed one: the profile is edited first.
+    if (!StoredNamesFit(profile))
+        return;
     const clsEthernetController* vl = Controller();
     const auto par = vl->Parameter_1();
     const auto info = vl->GeneralInformation();
@@ -809,6 +813,7 @@ void WirelessPanel::WC_chkEncryptionEnabled_Click() { WC_UpdateEncryptionControl
 
 void WirelessPanel::WC_cboNetworkType_Click()
 {
+    FollowNetworkTypeCapacity();
     if (m_showingProfile)
         return;
     switch (WC_cboNetworkType->currentIndex()) {

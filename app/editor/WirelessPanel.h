@@ -3,6 +3,8 @@
 #include "program/DeviceBinding.h"
 #include "program/clsWirelessProfile.h"
 
+#include <vl_link/FieldType.h>
+
 #include <QString>
 #include <QWidget>
 
@@ -59,7 +61,11 @@ struct WirelessPanelHost {
 class WirelessPanel : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kNameLength = 31;
+    // The profile and partner names hold what their 32-byte record fields give back; the network
+    // name as much as its type allows (NetworkNameCapacity: one less for a bridge). The boxes keep
+    // what is typed, OK refuses a name that does not fit, and the apply step refuses a stored
+    // profile whose names do not fit, so no name reaches the unit shorter than it was entered.
+    static constexpr int kNameLength = TextCapacity(Field_Text32);
 
     explicit WirelessPanel(WirelessPanelHost host, QWidget* parent = nullptr);
 
@@ -196,6 +202,11 @@ private:
     bool IsTakenProfileName(const QString& name) const;
     void RemoveNetworkNameEntries(const QString& name);
     qint32 SelectedTypeData() const;
+    // The network name box takes the capacity of the type chosen.
+    void FollowNetworkTypeCapacity();
+    // Whether the names of the stored profile to be applied fit their record fields; the labels
+    // of those that do not turn red, with the panel's Data Entry Error box.
+    bool StoredNamesFit(const clsWirelessProfile& profile);
     void PrefillSelectedNetwork() const;
     void CopyBackSelectedNetwork();
 

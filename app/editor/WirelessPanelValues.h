@@ -2,6 +2,9 @@
 
 #include "common/NetworkTypes.h"
 
+#include <vl_link/FieldType.h>
+#include <vl_link/ImageRecord.h>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -40,6 +43,13 @@ inline constexpr qint32 kAckTimerNormalRange = 324;
 inline constexpr qint32 kAckTimerExtendedRange = 2500;
 inline constexpr const char* kNormalRangeText = "Normal Range";
 inline constexpr const char* kExtendedRangeText = "Extended Range";
+
+// The longest network name a network of `type` keeps as typed: a bridge's name shares its field
+// with the marker in front of it. The name boxes take this capacity whenever the type changes.
+inline constexpr qint32 NetworkNameCapacity(qint32 type)
+{
+    return type == kNetworkTypeBridge ? ImageRecord::kBridgeNetworkNameCapacity : TextCapacity(Field_Text32);
+}
 
 // The network name that stands for any network; a profile stores it as an empty name.
 inline constexpr const char* kAnyNetworkName = "any";

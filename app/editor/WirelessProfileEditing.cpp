@@ -37,7 +37,8 @@ const char* const kDeleteQuestionText = "Are you sure you want to delete this pr
 // Names the operator cannot give a profile: the built-in one, the reserved one and the wizard's.
 const char* const kTakenNames[] = {kDefaultISProfileName, kDefaultWLProfileName, kBridgeWizardProfileName};
 
-bool ValidNameLength(const QString& name) { return !name.isEmpty() && name.size() <= WirelessPanel::kNameLength; }
+// A name box holds a name that its record field gives back as typed.
+bool ValidNameLength(const QLineEdit* box) { return !box->text().isEmpty() && FitsField(box); }
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -176,12 +177,13 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
     Ok = false;
     MarkNameLabelsAccepted();
     bool refused = false;
-    if (!ValidNameLength(WC_txtProfileName->text())) {
+    if (!ValidNameLength(WC_txtProfileName)) {
         MarkFieldRefused(WC_lblProfileName, true);
         refused = true;
     }
+    FollowNetworkTypeCapacity();
     const QString network = WC_cboNetworkName->currentText();
-    if (!ValidNameLength(network)) {
+    if (!ValidNameLength(WC_cboNetworkName->lineEdit())) {
         MarkFieldRefused(WC_lblNetworkName, true);
         refused = true;
     }
@@ -207,7 +209,7 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
         }
         refused = !ChannelChosen() || refused;
         MarkFieldRefused(WC_lblPartnerName, false);
-        if (!ValidNameLength(WC_txtPartnerName->text())) {
+        if (!ValidNameLength(WC_txtPartnerName)) {
             MarkFieldRefused(WC_lblPartnerName, true);
             refused = true;
         }
@@ -237,6 +239,27 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
     WC_cmdOK->setEnabled(false);
     gblnProfileAddMode = false;
     Ok = true;
+}
+
+void WirelessPanel::FollowNetworkTypeCapacity()
+{
+    SetFieldCapacity(WC_cboNetworkName->lineEdit(), NetworkNameCapacity(SelectedTypeData()));
+}
+
+bool WirelessPanel::StoredNamesFit(const clsWirelessProfile& profile)
+{
+    // The profile on show: its names are in the display boxes whose labels turn red.
+    const bool bridge = profile.lngNetwork_Type() == kNetworkTypeBridge;
+    const bool profileFits = FitsField(profile.strProfile_Name(), kNameLength);
+    const bool networkFits = FitsField(profile.strNetwork_Name(), NetworkNameCapacity(profile.lngNetwork_Type()));
+    const bool partnerFits = !bridge || FitsField(profile.strPartner_Name(), kNameLength);
+    MarkFieldRefused(WC_lblProfileName, !profileFits);
+    MarkFieldRefused(WC_lblNetworkName, !networkFits);
+    MarkFieldRefused(WC_lblPartnerName, !partnerFits);
+    if (profileFits && networkFits && partnerFits)
+        return true;
+    ShowDataEntryError(QString::fromLatin1(kFieldsRequireDataText));
+    return false;
 }
 
 qint32 WirelessPanel::SelectedTypeData() const

@@ -2,6 +2,8 @@
 
 #include "wizards/WizardCodes.h"
 
+#include <vl_link/FieldType.h>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -15,8 +17,10 @@ class clsVL_Wizard;
 // name proposals, the checks of an IP page with their message boxes, the address source and the
 // next frame.
 
-// The name boxes hold at most 31 characters; a longer text the page puts there is cut.
-inline constexpr int kWizardNameLength = 31;
+// The name boxes hold what the device's 32-byte name field gives back. A box keeps whatever the
+// operator types, and Next refuses a name that does not fit; a name the page puts there itself
+// (the stored name, a numbered proposal) is cut to it.
+inline constexpr int kWizardNameLength = TextCapacity(Field_Text32);
 
 inline constexpr const char* kEnterValidNameText = "You must enter a valid Vexlo name!";
 inline constexpr const char* kSecondNameEqualsFirstText =

@@ -170,7 +170,7 @@ void EthernetNamePage::NextStep()
     if (!run)
         return;
     const QString name = WZ_txtVLName->text();
-    if (name.isEmpty()) {
+    if (name.isEmpty() || !FitsField(WZ_txtVLName)) {
         MsgBox(Latin1(kEnterValidNameText), vbCritical);
         run->set_lngCurrentFrame(m_frame);
         return;

@@ -1,6 +1,7 @@
 #include "wizards/WirelessPages.h"
 
 #include "editor/frmConfigureKeys.h"
+#include "editor/WirelessPanelValues.h"
 #include "editor/frmSelectNetwork.h"
 #include "program/ConnectionFlow.h"
 #include "program/clsWirelessProfile.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr qint32 kNormalAckTimer = 324;
 constexpr qint32 kLongDistanceAckTimer = 2500;
 
-constexpr int kNetworkNameLength = 31;
 constexpr int kChannelTextLength = 10;  // "Channel 16"
 constexpr int kDistanceYesOption = 9;
 constexpr int kDistanceNoOption = 10;
@@ -97,7 +97,7 @@ NetworkNamePage::NetworkNamePage(WizardPanel& panel) : WirelessPageBase(panel, k
     WZ_lblNetworkName = WizardLabel(frame, 52, "Network Name:");
     WZ_lblNetworkName->setWordWrap(false);
     WZ_txtNetworkName = Named(new QLineEdit(frame), QStringLiteral("WZ_txtNetworkName"));
-    AcceptNetworkName(WZ_txtNetworkName, kNetworkNameLength);
+    AcceptNetworkName(WZ_txtNetworkName, NetworkNameCapacity(kNetworkTypeInfrastructure));
     WZ_cmdScanNetworks = PageButton(frame, QStringLiteral("WZ_cmdScanNetworks"), QStringLiteral("Scan"),
         "Allows you to scan for any existing wireless networks you can connect to.");
     QObject::connect(WZ_cmdScanNetworks, &QPushButton::clicked, frame, [this] { WZ_cmdScanNetworks_Click(); });
@@ -130,8 +130,9 @@ void NetworkNamePage::ArrivalSetUp()
     const std::shared_ptr<clsWirelessProfile> profile = Profile();
     if (!profile)
         return;
-    WZ_txtNetworkName->setText(profile->strNetwork_Name());
     const qint32 type = profile->lngNetwork_Type();
+    SetFieldCapacity(WZ_txtNetworkName, NetworkNameCapacity(type));
+    WZ_txtNetworkName->setText(profile->strNetwork_Name());
     if (type == kNetworkTypeInfrastructure) {
         if (WZ_txtNetworkName->text().isEmpty())
             WZ_txtNetworkName->setText(kAnyNetwork);
@@ -151,11 +152,13 @@ void NetworkNamePage::NextStep()
     if (!profile)
         return;
     const QString name = WZ_txtNetworkName->text();
-    if (name.isEmpty()) {
+    const qint32 type = profile->lngNetwork_Type();
+    // A bridge's name has one character less room than another network's.
+    SetFieldCapacity(WZ_txtNetworkName, NetworkNameCapacity(type));
+    if (name.isEmpty() || !FitsField(WZ_txtNetworkName)) {
         Refuse("You must enter a valid network name for the Vexlo to join!");
         return;
     }
-    const qint32 type = profile->lngNetwork_Type();
     if (type == kNetworkTypeInfrastructure) {
         profile->set_strNetwork_Name(IsAnyNetwork(name) ? QString() : name);
         profile->set_lngACKTimer(kNormalAckTimer);

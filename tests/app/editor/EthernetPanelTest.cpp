@@ -470,14 +470,43 @@ TEST_F(EthernetPanelTest, RefusedFieldsTurnRedWithOneBoxAndNothingIsWritten)
     EXPECT_FALSE(FieldMarkedRefused(panel->VL_lblDefaultAddress));
 }
 
-TEST_F(EthernetPanelTest, TheNameBoxTakesNoThirtySecondCharacter)
+// The name box keeps whatever is typed; apply writes a name its field gives back exactly and
+// refuses a longer one with the red label and the one box, writing nothing.
+TEST_F(EthernetPanelTest, ATypedNameLongerThanItsFieldIsRefusedAtApply)
 {
-    LoadDevice();
-    panel->VL_LoadSettings();
-    panel->VL_txtVLName->setText(QString(30, QLatin1Char('x')));
-    panel->VL_txtVLName->setCursorPosition(30);
-    QTest::keyClicks(panel->VL_txtVLName, QStringLiteral("yz"));
-    EXPECT_EQ(panel->VL_txtVLName->text(), QString(30, QLatin1Char('x')) + "y");
+    const struct {
+        const char* name;
+        QString typed;
+        bool refused;
+    } rows[] = {
+        {"31 characters fill the field and are written", QStringLiteral("Abcdefghijklmnopqrstuvwxyz01234"), false},
+        {"a 32nd character is refused", QStringLiteral("Abcdefghijklmnopqrstuvwxyz012345"), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadDevice();
+        panel->VL_LoadSettings();
+        panel->VL_txtVLName->clear();
+        QTest::keyClicks(panel->VL_txtVLName, row.typed);
+        ASSERT_EQ(panel->VL_txtVLName->text(), row.typed) << "the box keeps what is typed";
+        if (row.refused)
+            boxes.expect(kRefusedText);
+        const std::size_t shownBefore = boxes.shown().size();
+
+        EXPECT_EQ(Apply(), !row.refused);
+
+        EXPECT_EQ(FieldMarkedRefused(panel->VL_lblVLName), row.refused);
+        ASSERT_EQ(boxes.shown().size(), shownBefore + (row.refused ? 1 : 0));
+        if (row.refused) {
+            EXPECT_EQ(boxes.shown().back().title, "Data Entry Error");
+            EXPECT_EQ(ChangedFields(), QStringList());
+            EXPECT_EQ(Par().strVL_Name(), "VL-1");
+        } else {
+            EXPECT_EQ(ChangedFields(), QStringList({"strVL_Name"}));
+            EXPECT_EQ(Par().strVL_Name(), row.typed);
+        }
+        panel->VL_LeavePanel();
+    }
 }
 
 struct VisitCase {
@@ -485,6 +514,7 @@ struct VisitCase {
     qint32 level;
     RecordEdit edit;
     QStringList changed;
+    QString nameAfter = QStringLiteral("VL-1");
 };
 
 // Enter, then apply, leave, enter and apply again as the panel switch and the save question do,
@@ -511,12 +541,13 @@ TEST_F(EthernetPanelTest, AVisitThatEditsNothingChangesNothing)
              par.set_strDefault_Route_Mac_Address(kRouteMac);
          },
          {}},
-        {"a name that fills its whole field comes back cut to 31 characters", 8,
+        // Writing it back would cut it to what the field takes.
+        {"a name that fills its whole field is left as the record holds it", 8,
          [](clsParameter_1&) {
              for (int k = 0; k < 32; ++k)
                  *ImageByte(Which_Par1, 0, k) = 'w';
          },
-         {"strVL_Name"}},
+         {}, QString(32, QLatin1Char('w'))},
     };
     for (const VisitCase& row : rows) {
         SCOPED_TRACE(row.name);
@@ -530,9 +561,7 @@ TEST_F(EthernetPanelTest, AVisitThatEditsNothingChangesNothing)
         }
         EXPECT_EQ(ChangedFields(), row.changed);
         EXPECT_EQ(controller->ParameterChanged(), !row.changed.isEmpty());
-        if (!row.changed.isEmpty()) {
-            EXPECT_EQ(Par().strVL_Name(), QString(31, QLatin1Char('w')));
-        }
+        EXPECT_EQ(Par().strVL_Name(), row.nameAfter);
         panel->VL_LeavePanel();
     }
     EXPECT_TRUE(boxes.shown().empty());

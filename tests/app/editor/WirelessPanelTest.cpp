@@ -856,6 +856,180 @@ INSTANTIATE_TEST_SUITE_P(
                     kUniqueName, QStringLiteral("Data Entry Error!"), {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Names and the fields they go into: a name its field gives back exactly is stored and written
+// whole; one character more is refused at OK with its red label and nothing is stored. A bridge's
+// network name has one character less room (the marker is stored in front of it), also when the
+// type is chosen after the name was typed.
+const QString kChars32 = QStringLiteral("Abcdefghijklmnopqrstuvwxyz012345");
+
+struct NameFitCase {
+    const char* name;
+    int typeEntry;       // chosen before the names are typed
+    int typeEntryAfter;  // chosen after them; -1 for none
+    QString profileName;
+    QString networkName;
+    QString partnerName;  // typed when the type is a bridge
+    Names red;            // empty: stored and written
+};
+
+class WirelessNameFitTest : public WirelessPanelTest, public ::testing::WithParamInterface<NameFitCase> {};
+
+TEST_P(WirelessNameFitTest, OKStoresWhatTheFieldsGiveBackAndRefusesMore)
+{
+    const NameFitCase& c = GetParam();
+    Enter();
+    Click(panel->WC_cmdAdd);
+    panel->WC_cboNetworkType->setCurrentIndex(c.typeEntry);
+    Type(panel->WC_txtProfileName, c.profileName);
+    TypeNetworkName(c.networkName);
+    if (c.typeEntryAfter >= 0)
+        panel->WC_cboNetworkType->setCurrentIndex(c.typeEntryAfter);
+    const bool bridge = panel->WC_cboNetworkType->currentIndex() == 2;
+    if (bridge)
+        Type(panel->WC_txtPartnerName, c.partnerName);
+    const std::size_t stored = ProgramConnectionGlobals().gcolProfiles.size();
+    const bool refused = !c.red.empty();
+    if (refused)
+        boxes.expect(kFieldsInRed);
+
+    Click(panel->WC_cmdOK);
+
+    EXPECT_EQ(RedLabels(), c.red);
+    if (refused) {
+        ASSERT_EQ(boxes.shown().size(), 1U);
+        EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Data Entry Error"));
+        EXPECT_TRUE(InEditMode());
+        EXPECT_EQ(ProgramConnectionGlobals().gcolProfiles.size(), stored);
+        EXPECT_EQ(panel->WC_cboNetworkName->currentText(), c.networkName) << "the box keeps the name";
+        EXPECT_FALSE(Apply());
+        EXPECT_EQ(ChangedFields(), QStringList());
+        return;
+    }
+    const clsWirelessProfile* profile = Stored(c.profileName);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->strNetwork_Name(), c.networkName);
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(Par().strProfile_Name(), c.profileName);
+    EXPECT_EQ(Par().strNetwork_Name(), c.networkName);
+    const QByteArray marker = bridge ? QByteArray("\xDC") : QByteArray();
+    EXPECT_EQ(StoredNetworkNameBytes(), marker + c.networkName.toLatin1());
+    if (bridge) {
+        EXPECT_EQ(Par().strPartner_Name(), c.partnerName);
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameFits, WirelessNameFitTest,
+    ::testing::Values(
+        NameFitCase{"InfrastructureNamesOf31Characters", 0, -1, kChars32.left(31), kChars32.left(31), {}, {}},
+        NameFitCase{"BridgeNetworkNameOf30Characters", 2, -1, kChars32.left(31), kChars32.left(30), kChars32.left(31),
+                    {}},
+        NameFitCase{"BridgeNetworkNameOf31Characters", 2, -1, QStringLiteral("B"), kChars32.left(31),
+                    QStringLiteral("P"), {"WC_lblNetworkName"}},
+        NameFitCase{"NameOf31CharactersThenTheBridgeType", 0, 2, QStringLiteral("B"), kChars32.left(31),
+                    QStringLiteral("P"), {"WC_lblNetworkName"}},
+        NameFitCase{"NameOf31CharactersBridgeThenInfrastructure", 2, 0, QStringLiteral("B"), kChars32.left(31), {}, {}},
+        NameFitCase{"ProfileNameOf32Characters", 0, -1, kChars32, QStringLiteral("Net"), {}, {"WC_lblProfileName"}},
+        NameFitCase{"PartnerNameOf32Characters", 2, -1, QStringLiteral("B"), QStringLiteral("Yard"), kChars32,
+                    {"WC_lblPartnerName"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A stored profile (kept by an earlier version, or a scanned name of 32 characters) whose names
+// do not fit their fields is refused by the apply step like a typed one: nothing is written.
+struct StoredFitCase {
+    const char* name;
+    clsWirelessProfile profile;
+    Names red;
+};
+
+class WirelessStoredFitTest : public WirelessPanelTest, public ::testing::WithParamInterface<StoredFitCase> {};
+
+TEST_P(WirelessStoredFitTest, ApplyWritesStoredNamesWholeOrNothing)
+{
+    const StoredFitCase& c = GetParam();
+    UseProfiles({c.profile});
+    Enter();
+    Choose(c.profile.strProfile_Name());
+    const bool refused = !c.red.empty();
+    if (refused)
+        boxes.expect(kFieldsInRed);
+
+    EXPECT_EQ(Apply(), !refused);
+
+    EXPECT_EQ(RedLabels(), c.red);
+    if (refused) {
+        ASSERT_EQ(boxes.shown().size(), 1U);
+        EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Data Entry Error"));
+        EXPECT_EQ(boxes.shown().front().style, vbCritical | vbOKOnly);
+        EXPECT_EQ(ChangedFields(), QStringList());
+        return;
+    }
+    EXPECT_EQ(Par().strProfile_Name(), c.profile.strProfile_Name());
+    EXPECT_EQ(Par().strNetwork_Name(), c.profile.strNetwork_Name());
+    EXPECT_EQ(Par().strPartner_Name(), c.profile.strPartner_Name());
+}
+
+clsWirelessProfile BridgeNamed(const QString& network, const QString& partner = QStringLiteral("VL-Far"))
+{
+    clsWirelessProfile p = Bridge(QStringLiteral("Kept"), 324);
+    p.set_strNetwork_Name(network);
+    p.set_strPartner_Name(partner);
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredFits, WirelessStoredFitTest,
+    ::testing::Values(
+        StoredFitCase{"BridgeNetworkNameOf30Characters", BridgeNamed(kChars32.left(30)), {}},
+        StoredFitCase{"BridgeNetworkNameOf31Characters", BridgeNamed(kChars32.left(31)), {"WC_lblNetworkName"}},
+        StoredFitCase{"InfrastructureNetworkNameOf31Characters", Profile(QStringLiteral("Kept"), 4, kChars32.left(31)),
+                      {}},
+        StoredFitCase{"ScannedNetworkNameOf32Characters", Profile(QStringLiteral("Kept"), 4, kChars32),
+                      {"WC_lblNetworkName"}},
+        StoredFitCase{"PartnerNameOf32Characters", BridgeNamed(QStringLiteral("Yard"), kChars32), {"WC_lblPartnerName"}},
+        StoredFitCase{"ProfileNameOf32Characters", Profile(kChars32, 4, QStringLiteral("Office")), {"WC_lblProfileName"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A network picked from the scan list shows whole in the name box, and OK refuses it when it does
+// not fit the field of the type the pick brought.
+TEST_F(WirelessPanelTest, APickedNetworkNameThatDoesNotFitIsRefusedAtOK)
+{
+    const struct {
+        const char* name;
+        QString network;
+        qint32 type;
+    } rows[] = {
+        {"a bridge of 31 characters", kChars32.left(31), 6},
+        {"a network of 32 characters", kChars32, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Enter();
+        Click(panel->WC_cmdAdd);
+        Type(panel->WC_txtProfileName, QStringLiteral("Picked"));
+        ModalOperator list("frmSelectNetwork", [&row](QWidget&) {
+            Network& selected = ProgramConnectionGlobals().gudtSelectedNetwork;
+            selected.Network_Name = row.network;
+            selected.Network_Type = row.type;
+            selected.Channel_ID = 6;
+        });
+        Click(panel->WC_cmdScanNetworks);
+        ASSERT_EQ(list.Opened(), 1);
+        EXPECT_EQ(panel->WC_cboNetworkName->currentText(), row.network);
+        if (row.type == 6)
+            Type(panel->WC_txtPartnerName, QStringLiteral("P"));
+        boxes.expect(kFieldsInRed);
+        Click(panel->WC_cmdOK);
+        EXPECT_EQ(RedLabels(), Names{"WC_lblNetworkName"});
+        EXPECT_EQ(Stored(QStringLiteral("Picked")), nullptr);
+        EXPECT_TRUE(InEditMode());
+        Click(panel->WC_cmdCancel);
+    }
+    EXPECT_EQ(boxes.shown().size(), 2U);
+    EXPECT_EQ(ChangedFields(), QStringList());
+}
+
 TEST_F(WirelessPanelTest, CancelDropsANewProfileAndShowsTheSelectedOneAgain)
 {
     Enter(QStringLiteral("Lab"));

@@ -40,6 +40,8 @@ namespace {
 using vl::test::AddressEntryRow;
 using vl::test::ScriptedMsgBoxes;
 
+const QString kName32 = QStringLiteral("Abcdefghijklmnopqrstuvwxyz012345");
+
 // A wizard panel with the Ethernet pages and pass-through pages elsewhere; no device, so the PC side of
 // the IP pages is empty and the subnet question is switched off unless a test turns it on.
 class EthernetPagesTest : public ::testing::Test {
@@ -256,6 +258,11 @@ TEST_F(EthernetPagesTest, NameNextSteps)
         {"empty second name", 2, 8, QString(), QStringLiteral("Gate 1"), {kEnterValidNameText}, 8},
         {"second name equal to the first", 2, 8, QStringLiteral("Gate 1"), QStringLiteral("Gate 1"), {equal}, 8},
         {"equal but for letter case", 2, 8, QStringLiteral("gate 1"), QStringLiteral("Gate 1"), {}, 9},
+        // The name field gives back 31 characters.
+        {"first name of 31 characters", 2, 7, kName32.left(31), QStringLiteral("Stored"), {}, 8},
+        {"first name of 32 characters", 2, 7, kName32, QStringLiteral("Stored"), {kEnterValidNameText}, 7},
+        {"second name of 31 characters", 2, 8, kName32.left(31), QStringLiteral("Gate 1"), {}, 9},
+        {"second name of 32 characters", 2, 8, kName32, QStringLiteral("Gate 1"), {kEnterValidNameText}, 8},
     };
     // The wireless bridge wizard takes the same path as the universal one.
     for (const qint32 wizardType : {0, 2}) {
@@ -302,13 +309,21 @@ TEST_F(EthernetPagesTest, NameNextSteps)
     EXPECT_EQ(boxes.shown()[0].prompt.count(QStringLiteral("\r\n")), 1);
 }
 
-TEST_F(EthernetPagesTest, NameBoxesTakeAtMost31Characters)
+// A name box keeps what is typed, however long; Next refuses a name longer than the device's
+// field takes and stores nothing.
+TEST_F(EthernetPagesTest, ANameLongerThanItsFieldIsKeptInTheBoxAndRefusedAtNext)
 {
     ArriveAtNames(1);
     QLineEdit* box = NamePage(7).WZ_txtVLName;
     box->clear();
     QTest::keyClicks(box, QStringLiteral("0123456789012345678901234567890123456789"));
-    EXPECT_EQ(box->text(), QStringLiteral("0123456789012345678901234567890"));
+    EXPECT_EQ(box->text(), QStringLiteral("0123456789012345678901234567890123456789"));
+    ScriptedMsgBoxes boxes;
+    boxes.expect(QString::fromLatin1(kEnterValidNameText));
+    panel->WZ_cmdNext_Click();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(Current(), 7);
+    EXPECT_EQ(VL1().strVL_Name(), QStringLiteral("Vexlo"));
 }
 
 TEST_F(EthernetPagesTest, IPPageArrival)

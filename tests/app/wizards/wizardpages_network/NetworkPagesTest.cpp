@@ -242,6 +242,9 @@ TEST_F(NetworkNameTest, NextStoresTheNameAndTheAckTimerOrRefuses)
     };
     const char* noName = "You must enter a valid network name for the Vexlo to join!";
     const char* anyRefused = "The network name 'any' is not valid in the selected network topology!";
+    const char* kName32 = "Abcdefghijklmnopqrstuvwxyz012345";
+    const char* kName31 = "Abcdefghijklmnopqrstuvwxyz01234";
+    const char* kName30 = "Abcdefghijklmnopqrstuvwxyz0123";
     const std::vector<Case> cases = {
         {"infrastructure any", 4, "any", 10, nullptr, "", 324, 6},
         {"infrastructure ANY", 4, "ANY", 10, nullptr, "", 324, 6},
@@ -254,6 +257,12 @@ TEST_F(NetworkNameTest, NextStoresTheNameAndTheAckTimerOrRefuses)
         {"peer to peer near", 3, " Field", 10, nullptr, " Field", 324, 5},
         {"bridge far apart", 6, "anyway", 9, nullptr, "anyway", 2500, 5},
         {"bridge near", 6, "Link", 10, nullptr, "Link", 324, 5},
+        // The name field gives back 31 characters; a bridge's shares it with the marker.
+        {"infrastructure, 31 characters", 4, kName31, 10, nullptr, kName31, 324, 6},
+        {"infrastructure, 32 characters", 4, kName32, 10, noName, "Stored", 2500, 4},
+        {"peer to peer, 31 characters", 3, kName31, 10, nullptr, kName31, 324, 5},
+        {"bridge, 30 characters", 6, kName30, 10, nullptr, kName30, 324, 5},
+        {"bridge, 31 characters", 6, kName31, 10, noName, "Stored", 2500, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,13 +311,14 @@ TEST_F(NetworkNameTest, TheDistanceAnswerIsShownAgainOnTheWayBack)
     }
 }
 
-TEST_F(NetworkNameTest, TheNameBoxTakesThirtyOneLatin1Characters)
+// The box keeps everything typed in Latin-1, however long: Next refuses what the field cannot hold.
+TEST_F(NetworkNameTest, TheNameBoxKeepsWhatIsTypedInLatin1)
 {
     ArriveOnFrame4(3);
     page->WZ_txtNetworkName->clear();
     page->WZ_txtNetworkName->setFocus();
     QTest::keyClicks(page->WZ_txtNetworkName, QString(40, QLatin1Char('n')));
-    EXPECT_EQ(page->WZ_txtNetworkName->text(), QString(31, QLatin1Char('n')));
+    EXPECT_EQ(page->WZ_txtNetworkName->text(), QString(40, QLatin1Char('n')));
     page->WZ_txtNetworkName->clear();
     for (const QChar typed : QStringLiteral("N\u20ACt\u00E9")) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
