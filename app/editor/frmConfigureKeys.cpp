@@ -41,7 +41,7 @@ const QChar kSeparator = QLatin1Char(':');
 
 struct KeyLayout {
     int keyBytes;
-    int maxLength;  // of the box that shows the key
+    int maxLength;  // the key as its box shows it: the box's field capacity
     const char* prompt1;
     const char* prompt2;
 };
@@ -82,11 +82,15 @@ bool IsKeyCharacter(int code)
 
 // Text that reaches a key box other than by a key press (a paste, a drop, an input method) keeps
 // only what typing would have let through: printable ASCII in the ASCII box; hexadecimal digits,
-// in upper case, and separators in the hexadecimal box. Then the length limit of the Latin-1
-// filter applies.
+// in upper case, and separators in the hexadecimal box. The box is a record-text box whose field
+// capacity is the key's length: a longer key, typed or pasted, stays whole in the box, and the
+// dialog refuses to store it.
 class KeyTextFilter : public Latin1Filter {
 public:
-    KeyTextFilter(QLineEdit* box, int maxLength, bool hex) : Latin1Filter(box, maxLength), m_hex(hex) {}
+    KeyTextFilter(QLineEdit* box, int maxLength, bool hex)
+        : Latin1Filter(box, maxLength, BoxText::RecordText), m_hex(hex)
+    {
+    }
 
     State validate(QString& input, int& pos) const override
     {
@@ -109,8 +113,14 @@ private:
 
 void SetKeyFilter(QLineEdit* box, int maxLength, bool hex)
 {
-    delete box->validator();
     box->setValidator(new KeyTextFilter(box, maxLength, hex));
+}
+
+// Whether OK may store what a key box shows: no key, or the whole key, which fills its field of
+// `keyLength` exactly. A longer key stays in the box, refused.
+bool HoldsKeyToStore(const QString& shown, int keyLength)
+{
+    return shown.isEmpty() || (FitsField(shown, keyLength) && shown.size() == keyLength);
 }
 
 // Sets the text of a key box as the dialog's own doing, not filtered like typing. Setting the text
@@ -376,8 +386,8 @@ void frmConfigureKeys::ArrangeKeyEntry()
     QLineEdit* hidden = hex ? WC_txtAsciiKey : WC_txtHexKey;
     hidden->hide();
     shown->show();
-    SetKeyFilter(WC_txtAsciiKey, LayoutOf(Is128Bit(), false).maxLength, false);
-    SetKeyFilter(WC_txtHexKey, LayoutOf(Is128Bit(), true).maxLength, true);
+    for (QLineEdit* box : {WC_txtAsciiKey, WC_txtHexKey})
+        SetFieldCapacity(box, KeyMaxLength(box));
     if (hex)
         mblnFormatHex = true;
     SetKeyText(shown, mstrKey);
@@ -465,7 +475,7 @@ bool frmConfigureKeys::KeyBoxKeyPress(QLineEdit* box, const QKeyEvent* key)
             box->backspace();
         else if (code != 0 && code != kEnter)
             box->insert(QString(QChar(code)));
-        // A key the box refused at its length limit leaves nothing to re-format.
+        // A key that changed nothing (Backspace in an empty box) leaves nothing to re-format.
         if (hex && box->text() == before)
             mblnFormatHex = false;
     }
@@ -495,10 +505,9 @@ void frmConfigureKeys::WC_txtAsciiKey_KeyPress(int& KeyAscii)
 void frmConfigureKeys::WC_txtAsciiKey_Change()
 {
     mstrKey = WC_txtAsciiKey->text();
-    const bool complete = mstrKey.size() == KeyMaxLength(WC_txtAsciiKey);
     if (mstrKey.isEmpty())
         SetMasked(WC_txtAsciiKey, false);
-    WC_cmdOK->setEnabled(complete || mstrKey.isEmpty());
+    WC_cmdOK->setEnabled(HoldsKeyToStore(mstrKey, KeyMaxLength(WC_txtAsciiKey)));
 }
 
 void frmConfigureKeys::WC_txtHexKey_KeyPress(int& KeyAscii)
@@ -552,12 +561,14 @@ void frmConfigureKeys::WC_txtHexKey_Change()
     mblnFormatHex = false;
     QLineEdit* box = WC_txtHexKey;
     StripKeySeparators(box->text());
-    SetKeyText(box, InsertKeySeparators().left(KeyMaxLength(box)));
-    // What the cut left out is no longer part of the key.
-    StripKeySeparators(box->text());
+    // A separator waits for the next pair only while the key is short of its length; nothing is
+    // cut, so a longer key shows whole and OK stays disabled.
+    QString shown = InsertKeySeparators();
+    if (shown.size() > KeyMaxLength(box) && shown.endsWith(kSeparator))
+        shown.chop(1);
+    SetKeyText(box, shown);
     MoveCaretToEnd(box);
-    const qsizetype length = box->text().size();
-    WC_cmdOK->setEnabled(length == KeyMaxLength(box) || length == 0);
+    WC_cmdOK->setEnabled(HoldsKeyToStore(box->text(), KeyMaxLength(box)));
 }
 
 void frmConfigureKeys::WC_txtHexKey_Click() { MoveCaretToEnd(WC_txtHexKey); }
@@ -616,8 +627,7 @@ void frmConfigureKeys::StoreKey(bool& KeyStored)
 
 void frmConfigureKeys::StoreAndCloseOnEnter(const QLineEdit* box)
 {
-    const qsizetype length = box->text().size();
-    if (length != KeyMaxLength(box) && length != 0)
+    if (!HoldsKeyToStore(box->text(), KeyMaxLength(box)))
         return;
     bool stored = false;
     StoreKey(stored);

@@ -47,7 +47,7 @@ public:
     // mstrKey becomes `Text` without its separators.
     void StripKeySeparators(const QString& Text);
     // mstrKey in the hexadecimal display form: upper-case pairs, each complete one followed by
-    // ":", not yet cut to the box's length limit.
+    // ":" (the hexadecimal box drops the one after a key's last pair).
     QString InsertKeySeparators() const;
 
     void WC_cmdOK_Click();
@@ -94,7 +94,8 @@ private:
     // handle a key that types nothing.
     bool KeyBoxKeyPress(QLineEdit* box, const QKeyEvent* key);
     void StoreAndCloseOnEnter(const QLineEdit* box);
-    // The box's length limit for the chosen size and form.
+    // The key's length as the box shows it for the chosen size and form, the box's field
+    // capacity: a longer key is kept in the box and refused.
     int KeyMaxLength(const QLineEdit* box) const;
     bool Is128Bit() const;
     bool IsHex() const;

@@ -51,6 +51,7 @@ constexpr qint64 kButtonText = 0x80000012LL;
 
 const QString kSetNewPasswordTitle = QStringLiteral("Set New Password");
 const QString kMismatchText = QStringLiteral("New Password and Confirm Password do not match, try again!");
+const QString kTooLongText = QStringLiteral("The password is too long: at most %1 characters.");
 const QString kLockOutText = QStringLiteral(
     "Changing this configuration will configure the VL so that you will no longer\r\n"
     "be able to communicate by way of the Vantelo!");
@@ -146,7 +147,8 @@ QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
         auto* edit = Named(new QLineEdit(frame), QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(index));
         edit->setEchoMode(QLineEdit::Password);
         // Only what the record gives back as typed: a password it cut short would lock the
-        // operator out, and its first characters would open the unit.
+        // operator out, and its first characters would open the unit. The box keeps a longer
+        // password whole; OK refuses it.
         AcceptRecordText(edit, maxLength);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('*')) * 24 + 12);
         return edit;
@@ -384,12 +386,14 @@ bool frmSetPassword::ChangePasswords()
 {
     const std::shared_ptr<clsParameter_1> parameters = Parameters();
     const QString readWrite = parameters ? parameters->strPassword() : QString();
-    if (!OldPasswordAccepted(kReadWrite, readWrite) || !NewPasswordsMatch(kReadWrite) || !BlankPasswordAccepted(kReadWrite))
+    if (!OldPasswordAccepted(kReadWrite, readWrite) || !NewPasswordsFit(kReadWrite) || !NewPasswordsMatch(kReadWrite)
+        || !BlankPasswordAccepted(kReadWrite))
         return false;
     const bool readOnlyLevel = FirmwareBuildLevel() >= kReadOnlyPasswordLevel;
     if (readOnlyLevel) {
         const QString readOnly = parameters ? parameters->strPassword_Read_Only() : QString();
-        if (!OldPasswordAccepted(kReadOnly, readOnly) || !NewPasswordsMatch(kReadOnly) || !BlankPasswordAccepted(kReadOnly))
+        if (!OldPasswordAccepted(kReadOnly, readOnly) || !NewPasswordsFit(kReadOnly) || !NewPasswordsMatch(kReadOnly)
+            || !BlankPasswordAccepted(kReadOnly))
             return false;
     }
     // The questions ran the event loop: the connection may have ended or changed meanwhile.
@@ -403,20 +407,33 @@ bool frmSetPassword::ChangePasswords()
 }
 
 // The old box must hold the stored password (empty when the device has none) or the device's
-// master password. An empty master password is no password: it accepts nothing.
+// master password. An empty master password is no password: it accepts nothing. Text longer
+// than the box's field is no stored password, whatever its first characters.
 bool frmSetPassword::OldPasswordAccepted(int index, const QString& stored)
 {
     QLineEdit* box = txtOldPassword[static_cast<std::size_t>(index)];
     const QString typed = box->text();
-    if (typed == stored)
-        return true;
     const std::shared_ptr<clsBoot_Block> boot = BootBlock();
     const QString master = boot ? boot->strMaster_Password() : QString();
-    if (!master.isEmpty() && typed == master)
+    if (FitsField(box) && (typed == stored || (!master.isEmpty() && typed == master)))
         return true;
     MsgBox(kInvalidOldPasswordText[static_cast<std::size_t>(index)], vbOKOnly, kSetNewPasswordTitle);
     FocusAndSelect(box);
     return false;
+}
+
+// A new or confirm password longer than its field is refused, not stored cut short.
+bool frmSetPassword::NewPasswordsFit(int index)
+{
+    const auto k = static_cast<std::size_t>(index);
+    for (QLineEdit* box : {txtNewPassword[k], txtConfirmPassword[k]}) {
+        if (FitsField(box))
+            continue;
+        MsgBox(kTooLongText.arg(FieldCapacity(box)), vbOKOnly, kSetNewPasswordTitle);
+        FocusAndSelect(box);
+        return false;
+    }
+    return true;
 }
 
 bool frmSetPassword::NewPasswordsMatch(int index)

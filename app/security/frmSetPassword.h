@@ -63,8 +63,12 @@ public:
     // Build levels from which the read-only password and the data-flow box exist.
     static constexpr qint32 kReadOnlyPasswordLevel = 3;
     static constexpr qint32 kDataFlowLevel = 7;
-    // The longest text each box takes: the record holds 63 characters; the firmware takes 31 for
-    // a new read-only password; an old password may be the master password, up to 63.
+    // The capacity of each box's field: the record gives back 63 characters; the firmware takes
+    // 31 for a new read-only password; an old password may be the master password, up to 63.
+    // A box keeps whatever is typed, however long: OK refuses a new or confirm password longer
+    // than its box's capacity ("The password is too long: at most n characters.", title "Set New
+    // Password"), focuses and selects that box and writes nothing; a longer old password is no
+    // stored one ("Invalid ... Password, try again!").
     static constexpr int kPasswordLength = 63;
     static constexpr int kReadOnlyPasswordLength = 31;
 
@@ -125,6 +129,7 @@ private:
     // cmdOK_Click's pieces; each check shows its own box and returns False when OK must stop.
     bool ChangePasswords();
     bool OldPasswordAccepted(int index, const QString& stored);
+    bool NewPasswordsFit(int index);
     bool NewPasswordsMatch(int index);
     bool BlankPasswordAccepted(int index);
     void WriteLoginDialogControl();

@@ -325,21 +325,24 @@ TEST_F(ConfigureKeysTest, TypedKeysShowAsEnteredAndEnableOKOnlyWhenComplete)
         {"two ASCII characters are not a key", Size::Bits64, Form::Ascii, "ab", "ab", false, 0},
         {"five ASCII characters, the first and last printable ones among them", Size::Bits64, Form::Ascii, "!b#c~",
          "!b#c~", true, 0},
-        {"a sixth ASCII character is refused by the limit", Size::Bits64, Form::Ascii, "abcdefg", "abcde", true, 0},
+        {"a sixth ASCII character stays in the box, no key", Size::Bits64, Form::Ascii, "abcdef", "abcdef", false, 0},
         {"a space is dropped with a beep", Size::Bits64, Form::Ascii, "a b", "ab", false, 1},
         {"DEL and characters beyond ASCII are dropped with a beep each", Size::Bits64, Form::Ascii,
          QStringLiteral("a\u007F\u00E9\u20AC\U0001F600b"), "ab", false, 4},
         {"twelve characters are not a 128-bit key", Size::Bits128, Form::Ascii, "ABCDEFGHIJKL", "ABCDEFGHIJKL", false, 0},
-        {"thirteen characters are", Size::Bits128, Form::Ascii, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLM", true, 0},
+        {"thirteen characters are", Size::Bits128, Form::Ascii, "ABCDEFGHIJKLM", "ABCDEFGHIJKLM", true, 0},
+        {"a fourteenth stays in the box, no key", Size::Bits128, Form::Ascii, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN", false, 0},
         {"nine digits show as four pairs and a digit, upper-cased", Size::Bits64, Form::Hex, "0a1B2c3d4",
          "0A:1B:2C:3D:4", false, 0},
         {"the tenth digit completes the key without a separator at its end", Size::Bits64, Form::Hex, "0a1B2c3d4e",
          "0A:1B:2C:3D:4E", true, 0},
-        {"an eleventh digit is refused by the limit", Size::Bits64, Form::Hex, "0123456789A", "01:23:45:67:89", true, 0},
+        {"an eleventh digit stays in the box, no key", Size::Bits64, Form::Hex, "0123456789a", "01:23:45:67:89:A", false, 0},
+        {"a twelfth makes a sixth pair", Size::Bits64, Form::Hex, "0123456789ab", "01:23:45:67:89:AB", false, 0},
         {"G, a separator and a space are dropped with a beep each", Size::Bits64, Form::Hex, "AG: b", "AB:", false, 3},
         {"a letter beyond ASCII is dropped with a beep", Size::Bits64, Form::Hex, QStringLiteral("\u00E9"), "", true, 1},
         {"25 digits are not a 128-bit key", Size::Bits128, Form::Hex, digits26.left(25), shown26.left(37), false, 0},
         {"26 digits are", Size::Bits128, Form::Hex, digits26, shown26, true, 0},
+        {"a 27th digit stays in the box, no key", Size::Bits128, Form::Hex, digits26 + "d", shown26 + ":D", false, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -454,20 +457,40 @@ TEST_F(ConfigureKeysTest, AnIncompleteKeyIsNeitherStoredNorClosed)
         Size size;
         Form form;
         QString typed;
+        bool pasted;   // else typed key by key
         bool pressOK;  // the procedure behind the disabled button; else Enter in the box
+        QString shown;
     } rows[] = {
-        {"Enter after four ASCII characters", Size::Bits64, Form::Ascii, "abcd", false},
-        {"Enter after twelve of thirteen", Size::Bits128, Form::Ascii, "ABCDEFGHIJKL", false},
-        {"Enter after nine digits", Size::Bits64, Form::Hex, "012345678", false},
-        {"OK after 25 digits", Size::Bits128, Form::Hex, "0011223344556677889900112", true},
-        {"OK after one character", Size::Bits64, Form::Ascii, "a", true},
+        {"Enter after four ASCII characters", Size::Bits64, Form::Ascii, "abcd", false, false, "abcd"},
+        {"Enter after twelve of thirteen", Size::Bits128, Form::Ascii, "ABCDEFGHIJKL", false, false, "ABCDEFGHIJKL"},
+        {"Enter after nine digits", Size::Bits64, Form::Hex, "012345678", false, false, "01:23:45:67:8"},
+        {"OK after 25 digits", Size::Bits128, Form::Hex, "0011223344556677889900112", false, true,
+         "00:11:22:33:44:55:66:77:88:99:00:11:2"},
+        {"OK after one character", Size::Bits64, Form::Ascii, "a", false, true, "a"},
+        // A key longer than its length is kept whole in the box, never cut to a key and stored.
+        {"Enter after fourteen typed of thirteen", Size::Bits128, Form::Ascii, "ABCDEFGHIJKLMN", false, false,
+         "ABCDEFGHIJKLMN"},
+        {"OK after fourteen pasted of thirteen", Size::Bits128, Form::Ascii, "ABCDEFGHIJKLMN", true, true, "ABCDEFGHIJKLMN"},
+        {"Enter after fourteen pasted of thirteen", Size::Bits128, Form::Ascii, "ABCDEFGHIJKLMN", true, false,
+         "ABCDEFGHIJKLMN"},
+        {"Enter after eleven typed digits", Size::Bits64, Form::Hex, "0123456789A", false, false, "01:23:45:67:89:A"},
+        {"OK after 28 pasted digits", Size::Bits128, Form::Hex, "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd", true, true,
+         "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD"},
+        {"Enter after 28 pasted digits", Size::Bits128, Form::Hex, "00112233445566778899aabbccdd", true, false,
+         "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD"},
     };
     const QString before = Record(profile);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         frmConfigureKeys& d = OpenFor(row.size, row.form);
         QLineEdit* box = ShownBox(d);
-        QTest::keyClicks(box, row.typed);
+        if (row.pasted) {
+            QApplication::clipboard()->setText(row.typed);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(box, row.typed);
+        }
+        EXPECT_EQ(box->text(), row.shown);
         EXPECT_FALSE(d.WC_cmdOK->isEnabled());
         const QString typed = box->text();
         if (row.pressOK)
@@ -656,11 +679,10 @@ TEST_F(ConfigureKeysTest, PastedTextIsFilteredLikeTyping)
     } rows[] = {
         {"ASCII loses spaces, tabs and letters beyond ASCII", Form::Ascii, QStringLiteral("a b\tc\u00E9d\u20ACe"), "abcde",
          {5, "abcde", 0}},
-        {"ASCII is cut at the limit", Form::Ascii, "abcdefgh", "abcde", {5, "abcde", 0}},
+        {"a longer ASCII paste stays whole, no key", Form::Ascii, "abcdefgh", "abcdefgh", {0, "", 0}},
         {"hex keeps digits and re-forms the pairs", Form::Hex, "0a:1b-2c zz3d 4e", "0A:1B:2C:3D:4E",
          {5, Bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x4E}), 1}},
-        {"hex is cut at the limit", Form::Hex, "0123456789ABCDEF", "01:23:45:67:89",
-         {5, Bytes({0x01, 0x23, 0x45, 0x67, 0x89}), 1}},
+        {"a longer hex paste stays whole, no key", Form::Hex, "0123456789ABCDEF", "01:23:45:67:89:AB:CD:EF", {0, "", 0}},
         {"hex text without a digit leaves the box empty", Form::Hex, "xyz", "", {0, "", 0}},
         {"an incomplete hex paste", Form::Hex, "abc", "AB:C", {0, "", 0}},
     };

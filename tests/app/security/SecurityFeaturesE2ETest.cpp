@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -264,6 +265,77 @@ INSTANTIATE_TEST_SUITE_P(
                           {BlankQuestion(RW, vbYes)},
                           QStringLiteral("Reader-2")}),
     [](const ::testing::TestParamInfo<EmptyPasswordCase>& row) { return std::string(row.param.name); });
+
+// A protected device ("secret" read/write, "viewer" read-only), its passwords replaced in the
+// window: a password that fills its field is saved as typed and opens the unit; one character
+// more is refused, nothing is written, and after a save the unit still opens to the old password.
+struct PasswordLengthCase {
+    const char* name;
+    QString readWrite;  // typed as the new password and its confirmation
+    QString readOnly;
+    std::vector<Box> boxes;  // after which the window is cancelled
+    QString login;           // typed at the login after the save
+    LoginMode mode;
+};
+
+void PrintTo(const PasswordLengthCase& row, std::ostream* os) { *os << row.name; }
+
+class PasswordLengthE2ETest : public SecurityFeaturesE2ETest, public ::testing::WithParamInterface<PasswordLengthCase> {};
+
+TEST_P(PasswordLengthE2ETest, TheSavedDeviceOpensToThePasswordAsTyped)
+{
+    const PasswordLengthCase& c = GetParam();
+    const bool refused = !c.boxes.empty();
+    const QString readWrite = refused ? QStringLiteral("secret") : c.readWrite;
+    const QString readOnly = refused ? QStringLiteral("viewer") : c.readOnly;
+    vl::link::SetTimings(ReconnectTimings());
+    StartSim({QStringLiteral("--reboot-ms"), QStringLiteral("500"), QStringLiteral("--password-status"), QStringLiteral("1"),
+              QStringLiteral("--password"), QStringLiteral("secret"), QStringLiteral("--read-only-password"),
+              QStringLiteral("viewer")});
+    auto firstLogin = std::make_unique<LoginTyper>(QStringLiteral("secret"));
+    StartProgram(QStringLiteral("nss sip10.77.0.11"));
+    ASSERT_TRUE(WaitForInitialized());
+    ASSERT_EQ(window->gobjVL()->Get_LogInMode(), Read_Write);
+    firstLogin.reset();
+
+    for (const Box& box : c.boxes)
+        boxes.expect(box.text, box.answer);
+    ASSERT_TRUE(ChooseSecurityFeatures([&](frmSetPassword& d) {
+        TypeOld(d, RW, QStringLiteral("secret"));
+        TypePair(d, RW, c.readWrite);
+        TypeOld(d, RO, QStringLiteral("viewer"));
+        TypePair(d, RO, c.readOnly);
+        d.cmdOK->click();
+        EXPECT_EQ(d.isVisible(), refused);
+        if (d.isVisible())
+            d.cmdCancel->click();
+    }));
+    ExpectShown(boxes.shown(), c.boxes);
+    EXPECT_EQ(Par().strPassword(), readWrite);
+    EXPECT_EQ(Par().strPassword_Read_Only(), readOnly);
+    EXPECT_EQ(window->gobjVL()->ParameterChanged(), !refused);
+
+    LoginTyper typer(c.login);
+    Item("mnuCommandsSaveSettings")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return typer.Logins() > 0 && Initialized(); }, kConnectLimitMs))
+        << "no login after the save; simulator: " << sim->Output().toStdString();
+    EXPECT_EQ(typer.Logins(), 1);
+    EXPECT_EQ(window->gobjVL()->Get_LogInMode(), c.mode);
+    EXPECT_EQ(Par().strPassword(), readWrite);
+    EXPECT_EQ(Par().strPassword_Read_Only(), readOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PasswordLengthE2ETest,
+    ::testing::Values(
+        PasswordLengthCase{"ReadWriteOfSixtyThree", LongPassword(63), QStringLiteral("viewer"), {}, LongPassword(63), Read_Write},
+        PasswordLengthCase{"ReadOnlyOfThirtyOne", QStringLiteral("secret"), LongPassword(31, 'A'), {}, LongPassword(31, 'A'),
+                           Read_Only},
+        PasswordLengthCase{"ReadWriteOfSixtyFourRefused", LongPassword(64), QStringLiteral("viewer"), {TooLong(63)},
+                           QStringLiteral("secret"), Read_Write},
+        PasswordLengthCase{"ReadOnlyOfThirtyTwoRefused", QStringLiteral("secret"), LongPassword(32, 'A'), {TooLong(31)},
+                           QStringLiteral("viewer"), Read_Only}),
+    [](const ::testing::TestParamInfo<PasswordLengthCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test

@@ -39,6 +39,11 @@ inline Box Mismatch()
     return {QStringLiteral("New Password and Confirm Password do not match, try again!"), vbOKOnly,
             QStringLiteral("Set New Password")};
 }
+inline Box TooLong(int capacity)
+{
+    return {QStringLiteral("The password is too long: at most %1 characters.").arg(capacity), vbOKOnly,
+            QStringLiteral("Set New Password")};
+}
 inline Box BlankQuestion(int index, MsgBoxResult answer)
 {
     const QString access = index == RW ? QStringLiteral("Read/Write") : QStringLiteral("Read-Only");
@@ -67,6 +72,15 @@ inline void ExpectShown(const std::vector<MsgBoxCall>& shown, const std::vector<
         EXPECT_EQ(shown[k].style, expected[k].style);
         EXPECT_EQ(shown[k].title, expected[k].title);
     }
+}
+
+// A password of `length` characters, not all alike, so that a cut end shows.
+inline QString LongPassword(int length, char first = 'a')
+{
+    QString text;
+    for (int k = 0; k < length; ++k)
+        text += QLatin1Char(static_cast<char>(first + k % 26));
+    return text;
 }
 
 // One key press per character, any character.

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -224,26 +225,28 @@ TEST_F(SetPasswordDialogTest, WindowShowsItsControlsMaskedInTheirOrder)
     } while (w != d.chkEnablePassword);
     EXPECT_EQ(chain, order);
 
-    // Masked with "*", Latin-1 only, and the lengths the record and the firmware take.
+    // Masked with "*", Latin-1 only, and the field capacities the record and the firmware take.
     struct Limit {
         QLineEdit* box;
-        int maxLength;
+        int capacity;
     };
     const Limit limits[] = {{d.txtOldPassword[RW], 63},     {d.txtNewPassword[RW], 63}, {d.txtConfirmPassword[RW], 63},
                             {d.txtOldPassword[RO], 63},     {d.txtNewPassword[RO], 31}, {d.txtConfirmPassword[RO], 31}};
     for (const Limit& limit : limits) {
         SCOPED_TRACE(limit.box->objectName().toStdString());
         EXPECT_EQ(limit.box->echoMode(), QLineEdit::Password);
-        // The limit is the text filter's, which cuts a paste after filtering it.
-        const auto* filter = dynamic_cast<const vl::app::Latin1Filter*>(limit.box->validator());
-        ASSERT_NE(filter, nullptr);
-        EXPECT_EQ(filter->MaxLength(), limit.maxLength);
+        EXPECT_EQ(vl::app::FieldCapacity(limit.box), limit.capacity);
     }
     Type(d.txtNewPassword[RW], QStringLiteral("pé\u20ACx"));
     EXPECT_EQ(d.txtNewPassword[RW]->text(), QStringLiteral("péx"));
     EXPECT_EQ(d.txtNewPassword[RW]->displayText(), QStringLiteral("***"));
-    Type(d.txtNewPassword[RO], QString(40, QLatin1Char('r')));
-    EXPECT_EQ(d.txtNewPassword[RO]->text(), QString(31, QLatin1Char('r')));
+    // A password beyond its capacity, typed or pasted, stays whole in the box: OK refuses it.
+    Type(d.txtNewPassword[RO], LongPassword(40));
+    EXPECT_EQ(d.txtNewPassword[RO]->text(), LongPassword(40));
+    QApplication::clipboard()->setText(LongPassword(70, 'A'));
+    d.txtConfirmPassword[RW]->setFocus();
+    QTest::keyClick(d.txtConfirmPassword[RW], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(d.txtConfirmPassword[RW]->text(), LongPassword(70, 'A'));
 }
 
 struct ControlsCase {
@@ -524,6 +527,10 @@ const auto kOld = [](int index) {
 const auto kNew = [](int index) {
     return [index](frmSetPassword& d) { return d.txtNewPassword[static_cast<std::size_t>(index)]; };
 };
+const auto kConfirm = [](int index) {
+    return [index](frmSetPassword& d) { return d.txtConfirmPassword[static_cast<std::size_t>(index)]; };
+};
+const QString kLongMaster = QStringLiteral("M") + QString(61, QLatin1Char('x')) + QStringLiteral("!");
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SetPasswordRefusalTest,
@@ -572,6 +579,38 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BlankReadOnlyAnsweredNo", {},
                     [](frmSetPassword& d) { TypePair(d, RW, QStringLiteral("fresh")); },
                     {BlankQuestion(RO, vbNo)}, kNew(RO)},
+        // A password longer than its field is refused whole, never stored cut to the field.
+        RefusalCase{"ReadWriteOfSixtyFour", {},
+                    [](frmSetPassword& d) { TypePair(d, RW, LongPassword(64)); },
+                    {TooLong(63)}, kNew(RW)},
+        RefusalCase{"ReadOnlyOfThirtyTwo", {},
+                    [](frmSetPassword& d) {
+                        TypePair(d, RW, QStringLiteral("fresh"));
+                        TypePair(d, RO, LongPassword(32));
+                    },
+                    {TooLong(31)}, kNew(RO)},
+        RefusalCase{"OnlyTheConfirmBoxTooLong", {},
+                    [](frmSetPassword& d) {
+                        Type(d.txtNewPassword[RW], LongPassword(63));
+                        Type(d.txtConfirmPassword[RW], LongPassword(64));
+                    },
+                    {TooLong(63)}, kConfirm(RW)},
+        RefusalCase{"ThePasteOfSeventyCharacters", {},
+                    [](frmSetPassword& d) {
+                        QApplication::clipboard()->setText(LongPassword(70));
+                        for (QLineEdit* box : {d.txtNewPassword[RW], d.txtConfirmPassword[RW]}) {
+                            box->setFocus();
+                            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                        }
+                    },
+                    {TooLong(63)}, kNew(RW)},
+        // The old password is compared whole: the master password and one more character is not it.
+        RefusalCase{"OldReadWriteIsTheMasterAndOneMore", {.readWrite = "secret", .master = kLongMaster},
+                    [](frmSetPassword& d) {
+                        TypeOld(d, RW, kLongMaster + QLatin1Char('x'));
+                        TypePair(d, RW, QStringLiteral("fresh"));
+                    },
+                    {InvalidOld(RW)}, kOld(RW)},
         RefusalCase{"BlankBothYesThenNo", {.readWrite = "rw"},
                     [](frmSetPassword& d) { TypeOld(d, RW, QStringLiteral("rw")); },
                     {BlankQuestion(RW, vbYes), BlankQuestion(RO, vbNo)}, kNew(RO)}),
@@ -618,7 +657,6 @@ TEST_P(SetPasswordWriteTest, OKWritesExactlyThePasswordsLoginControlAndStatus)
 }
 
 const QStringList kBothPasswords{QStringLiteral("strPassword"), QStringLiteral("strPassword_Read_Only")};
-const QString kLongMaster = QStringLiteral("M") + QString(61, QLatin1Char('x')) + QStringLiteral("!");
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SetPasswordWriteTest,
@@ -667,6 +705,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypePair(d, RO, QStringLiteral("\u00FFro"));
                   },
                   {}, "abcd", "ro", 1, 0, kBothPasswords},
+        WriteCase{"PasswordsFillingTheirFields", {},
+                  [](frmSetPassword& d) {
+                      TypePair(d, RW, LongPassword(63));
+                      TypePair(d, RO, LongPassword(31, 'A'));
+                  },
+                  {}, LongPassword(63), LongPassword(31, 'A'), 1, 0, kBothPasswords},
         WriteCase{"NoTypingKeepsThePasswords", {.status = 0, .readWrite = "keep", .readOnly = ""},
                   [](frmSetPassword& d) { d.chkEnablePassword->click(); },
                   {}, "keep", "", 1, 0, {QStringLiteral("lngPassword_Status")}},
