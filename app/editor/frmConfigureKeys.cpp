@@ -120,7 +120,7 @@ void SetKeyFilter(QLineEdit* box, int maxLength, bool hex)
 // `keyLength` exactly. A longer key stays in the box, refused.
 bool HoldsKeyToStore(const QString& shown, int keyLength)
 {
-    return shown.isEmpty() || (FitsField(shown, keyLength) && shown.size() == keyLength);
+    return shown.isEmpty() || FillsField(shown, keyLength);
 }
 
 // Sets the text of a key box as the dialog's own doing, not filtered like typing. Setting the text

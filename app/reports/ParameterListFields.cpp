@@ -1,6 +1,7 @@
 #include "reports/ParameterListFields.h"
 
 #include "editor/SerialPortNumbers.h"
+#include "editor/WirelessPanelValues.h"
 #include "program/PlainNumber.h"
 #include "program/modGeneral.h"
 #include "reports/ConfigurationValueTexts.h"
@@ -252,8 +253,7 @@ int TextCapacityOf(const ParameterListField& field)
 
 int NetworkNameCapacity(const QString& networkTypeText)
 {
-    return DecimalValue(networkTypeText) == kNetworkTypeBridge ? ImageRecord::kBridgeNetworkNameCapacity
-                                                              : TextCapacity(Field_Text32);
+    return NetworkNameCapacity(DecimalValue(networkTypeText).value_or(kNetworkTypeInfrastructure));
 }
 
 QString WepKeyText(const QString& storedKey, qint32 length)
@@ -272,7 +272,7 @@ std::optional<int> WepKeyLength(const QString& lengthText)
 bool FitsWepKey(const QString& key, const QString& lengthText)
 {
     const std::optional<int> length = WepKeyLength(lengthText);
-    return length && FitsField(key, *length) && key.size() == *length;
+    return length && FillsField(key, *length);
 }
 
 QString HexText(qint32 value) { return QString::number(static_cast<quint32>(value), 16).toUpper(); }

@@ -163,10 +163,11 @@ QLineEdit* frmParameterList::AddBox(const ParameterListField& field, int tab, qi
                                     QList<FieldBox>& boxes)
 {
     auto* box = Named(new QLineEdit, name);
+    const int capacity = TextCapacityOf(field);
     if (HoldsNetworkName(field))
-        AcceptNetworkName(box, TextCapacityOf(field));
+        AcceptNetworkName(box, capacity);
     else  // numbers and addresses: their own checks hold their length
-        AcceptRecordText(box, TextCapacityOf(field) >= 0 ? TextCapacityOf(field) : kNoTextLimit);
+        AcceptRecordText(box, capacity >= 0 ? capacity : kNoTextLimit);
     if (field.masked)
         box->setEchoMode(QLineEdit::Password);
     if (field.locked)
@@ -235,15 +236,6 @@ QWidget* frmParameterList::BuildParameterTab(int element)
                 AddBox(field, tab, k, QStringLiteral("%1_%2").arg(QLatin1String(field.box)).arg(number), m_wepBoxes);
             boxes.append({QString::fromLatin1(field.caption).arg(k), field.slot, box});
         }
-    }
-    // The network name's capacity follows the type typed beside it, the type Save All stores.
-    for (const FieldBox& entry : m_parameterBoxes[static_cast<std::size_t>(element)]) {
-        if (!HoldsNetworkName(*entry.field))
-            continue;
-        QLineEdit* name = entry.box;
-        if (const FieldBox* type = SiblingEntry(entry, kNetworkTypeProperty))
-            connect(type->box, &QLineEdit::textChanged, name,
-                    [name](const QString& text) { SetFieldCapacity(name, NetworkNameCapacity(text)); });
     }
     auto* grid = new QGridLayout(page);
     grid->setVerticalSpacing(3);
@@ -545,7 +537,8 @@ const frmParameterList::FieldBox* frmParameterList::SiblingEntry(const FieldBox&
 // Whether a box's text goes into its record field as typed. A box left as it was filled, whose
 // capacity follows no edited box, gives the record its own value back and writes nothing (even a
 // damaged field that reads longer than it holds). Otherwise the text must fit: a network name
-// the type typed beside it, a WEP key exactly the length in its entry's length box.
+// the capacity of the type typed beside it (the type Save All stores), a WEP key exactly the
+// length in its entry's length box.
 bool frmParameterList::FitsItsField(const FieldBox& entry) const
 {
     const bool wepKey = HoldsWepKey(*entry.field);
@@ -555,9 +548,11 @@ bool frmParameterList::FitsItsField(const FieldBox& entry) const
     const auto edited = [](const FieldBox& box) { return box.box->text() != box.shown; };
     if (!edited(entry) && !(governing && edited(*governing)))
         return true;
-    if (!wepKey)
-        return FitsField(entry.box);
-    return governing && FitsWepKey(entry.box->text(), governing->box->text());
+    if (wepKey)
+        return governing && FitsWepKey(entry.box->text(), governing->box->text());
+    if (governing)
+        return FitsField(entry.box->text(), NetworkNameCapacity(governing->box->text()));
+    return FitsField(entry.box);
 }
 
 // The first stored box, in the order Save All stores them, whose text its field cannot hold.

@@ -140,6 +140,8 @@ void SetFieldCapacity(QLineEdit* box, int capacity)
 
 bool FitsField(const QString& text, int capacity) { return capacity >= 0 && text.size() <= capacity; }
 
+bool FillsField(const QString& text, int capacity) { return capacity >= 0 && text.size() == capacity; }
+
 bool FitsField(const QLineEdit* box)
 {
     if (!box)

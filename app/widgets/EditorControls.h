@@ -42,9 +42,10 @@ enum class BoxText : quint8 {
 // `ImageRecord::kBridgeNetworkNameCapacity` for a bridge's network name, a WEP key's own length.
 // Such a box never cuts what is entered, however long: a password is never kept other than as
 // typed, and the operator sees what was refused. The window's own check refuses text that does
-// not fit (`FitsField`) where it refuses its other bad values (the red label and its box at OK,
-// Apply or Save All), and then writes nothing. Text set by the program (the record's own) is left
-// as it is.
+// not fit (`FitsField`; a key that must fill its length, `FillsField`) where it refuses its other
+// bad values (the red label and its box at OK, Apply, Next or Save All), and then writes nothing.
+// Text set by the program (the record's own) is left as it is, and text the window filled from
+// the record and the operator left unedited is not held to the check: it goes back as it was.
 class Latin1Filter : public QValidator {
 public:
     Latin1Filter(QLineEdit* box, int maxLength, BoxText rule = BoxText::Latin1);
@@ -79,6 +80,8 @@ void SetFieldCapacity(QLineEdit* box, int capacity);
 // record text is checked against its own capacity; any other box fits.
 bool FitsField(const QString& text, int capacity);
 bool FitsField(const QLineEdit* box);
+// Whether text fills a field of `capacity` characters exactly, as a WEP key fills its length.
+bool FillsField(const QString& text, int capacity);
 
 // A locked box shows its text, which can be selected and copied but not changed, on the locked
 // background (&HF0FBFF); an unlocked one takes input on the editable background.
