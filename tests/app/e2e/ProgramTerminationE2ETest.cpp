@@ -21,8 +21,8 @@
 #include "platform/MsgBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/SteadyClock.h"
-#include "platform/TerminationRequest.h"
 #include "tests/support/HideWatch.h"
+#include "tests/support/TerminationRequests.h"
 #include "tests/support/WaitUntil.h"
 
 #include <vl_link/Protocol.h>
@@ -105,21 +105,17 @@ public:
     // when that loop ended, so the list was closed by its own Cancel, not unwound by the main
     // window's close.
     bool listEndedBeforeMainWindow = false;
+    std::optional<vl::test::TerminationRequestsTo> termination;
 
     void SetUp() override
     {
         EditorE2ETest::SetUp();
-        // What the program's main installs.
-        vl::OnTerminationRequest([this] {
-            if (window)
-                window->RequestTermination();
-        });
+        termination.emplace(window);
     }
 
     void TearDown() override
     {
-        vl::OnTerminationRequest({});
-        vl::SetMsgBoxesAnsweredWithoutWriting(false);
+        termination.reset();
         vl::app::gblnProfileAddMode = false;
         vl::app::gblnProfileEditMode = false;
         vl::app::gblnProfileEditOpen = false;

@@ -9,6 +9,7 @@
 
 #include "tests/app/shell/connection/BulkRunOnSimulator.h"
 #include "tests/support/HideWatch.h"
+#include "tests/support/TerminationRequests.h"
 
 #include "editor/SaveSettings.h"
 #include "program/AppState.h"
@@ -24,7 +25,6 @@
 #include "platform/MsgBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/SteadyClock.h"
-#include "platform/TerminationRequest.h"
 #include "sim/Fault.h"
 #include "sim/FlashRecords.h"
 #include "tests/support/ImageFiles.h"
@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <map>
 
 namespace vl::test {
@@ -87,19 +88,16 @@ public:
     void SetUp() override
     {
         BulkRunOnSimulator::SetUp();
-        // What the program's main installs.
-        vl::OnTerminationRequest([this] {
-            if (window)
-                window->RequestTermination();
-        });
+        termination.emplace(window);
     }
 
     void TearDown() override
     {
-        vl::OnTerminationRequest({});
-        vl::SetMsgBoxesAnsweredWithoutWriting(false);
+        termination.reset();
         BulkRunOnSimulator::TearDown();
     }
+
+    std::optional<vl::test::TerminationRequestsTo> termination;
 
     vl::ConnectionState State() const { return window->gobjVL() ? window->gobjVL()->ConnectionState() : vlNotConnected; }
     bool BeingConnected() const { return State() == vlConnecting || State() == vlInitializing; }
