@@ -4,6 +4,7 @@
 #include "controller/Flash.h"
 #include "controller/KeptWrites.h"
 #include "controller/Packets.h"
+#include "controller/TestModes.h"
 #include "controller/Timings.h"
 #include "controller/frmLogin.h"
 #include "controller/frmMain.h"
@@ -302,6 +303,9 @@ bool DownloadAndLogIn()
     }
     if (blnSlowDownload)
         lngLoginMode = Login_Timeout;
+    // A unit left in constant transmit when its last connection ended without Disconnect is
+    // taken out of it before this connection completes.
+    ControllerAccess::TurnOffConstantTransmitLeftOn();
     return true;
 }
 

@@ -151,6 +151,22 @@ bool KeptAt(const QString& address)
 }
 
 // Which copies were there, by name and kind only: never their passwords, keys or pages.
+std::vector<CopyNotTaken> CopiesNotTaken(const UnitName& unit, const std::vector<const KeptEntry*>& candidates)
+{
+    std::vector<CopyNotTaken> copies;
+    for (const KeptEntry& entry : Kept()) {
+        if (entry.address != unit.address && !(unit.mac && Names(entry, *unit.mac)))
+            continue;
+        CopyNotTaken copy;
+        if (!entry.macs.empty())
+            copy.mac = entry.macs.front();
+        copy.firmware = entry.by == KeptBy::FirmwareWrite;
+        copy.couldBeOwn = std::find(candidates.begin(), candidates.end(), &entry) != candidates.end();
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
 void LogCopiesNotTaken(const UnitName& unit, QStringList& lines)
 {
     lines << (unit.mac ? QStringLiteral("% More than one interrupted write kept names this unit's MAC: none is used")
@@ -161,7 +177,7 @@ void LogCopiesNotTaken(const UnitName& unit, QStringList& lines)
             continue;
         QStringList macs;
         for (const QByteArray& mac : entry.macs)
-            macs << QString::fromLatin1(mac.left(6).toHex(':').toUpper());
+            macs << MacText(mac);
         lines << QStringLiteral("%   kept at %1: %2 write, %3")
                      .arg(entry.address,
                           entry.by == KeptBy::FirmwareWrite ? QStringLiteral("firmware") : QStringLiteral("settings"),
@@ -244,6 +260,15 @@ bool DefaultsRecordCutShort(const BootImage& image, const BootImage& kept)
     return CutShort(image, kept, end);
 }
 
+QString MacText(const QByteArray& mac) { return QString::fromLatin1(mac.left(6).toHex(':').toUpper()); }
+
+bool SameUnit(const UnitName& a, const UnitName& b)
+{
+    if (a.mac || b.mac)
+        return a.mac == b.mac;
+    return a.address == b.address;
+}
+
 void UnbindKeptWrites() { Bound() = ConnectionWrites{}; }
 
 void BindKeptWrites(const QString& address, bool backupSet)
@@ -257,6 +282,7 @@ void BindKeptWrites(const QString& address, bool backupSet)
         restored = RestoreLostRecords(*candidates.front());
     } else if (!candidates.empty() || (!bound.unit.mac && KeptAt(address))) {
         bound.notIdentified = true;
+        bound.copiesNotTaken = CopiesNotTaken(bound.unit, candidates);
         LogCopiesNotTaken(bound.unit, bound.logLines);
     }
     if (restored.records || restored.boot) {

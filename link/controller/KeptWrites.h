@@ -79,6 +79,19 @@ struct UnitName {
     std::optional<QByteArray> mac;  // its boot block's MAC field, when the boot block reads intact
     QString address;
 };
+// Two names of one unit: the same MAC, or, for two units whose boot blocks read erased, the same
+// address.
+bool SameUnit(const UnitName& a, const UnitName& b);
+
+// A copy kept at the address of a unit that was not identified (or naming its MAC), as the
+// communication log lists it: nothing of its data.
+struct CopyNotTaken {
+    QByteArray mac;  // the first MAC field that names its unit; empty when it names none
+    bool firmware = false;
+    bool couldBeOwn = false;  // it is one of the copies that can be the unit's own
+};
+// A MAC field as text: six colon-separated upper-case hexadecimal pairs; "" for none.
+QString MacText(const QByteArray& mac);
 
 // What the download of the current connection found.
 struct ConnectionWrites {
@@ -93,6 +106,8 @@ struct ConnectionWrites {
     bool recordsNotRun = false;
     // Copies are kept that could be the unit's, and not exactly one of them: none was taken.
     bool notIdentified = false;
+    // For a unit not identified: the copies that were there, in the order they were kept.
+    std::vector<CopyNotTaken> copiesNotTaken;
     // What the decision wrote to the communication log. A connection that completes deletes the
     // log (it starts afresh with each connection): these lines are written again after that.
     QStringList logLines;

@@ -8,6 +8,7 @@
 #include "controller/Packets.h"
 #include "controller/Queries.h"
 #include "controller/SettingsWrite.h"
+#include "controller/TestModes.h"
 #include "controller/frmMain.h"
 
 #include "common/IsValidIPAddress.h"
@@ -47,7 +48,8 @@ clsEthernetController::clsEthernetController(QObject* parent)
     : QObject(parent),
       m_bootBlock(std::make_shared<clsBoot_Block>()),
       m_defaults(std::make_shared<clsDefaults>()),
-      m_parameter1(std::make_shared<clsParameter_1>())
+      m_parameter1(std::make_shared<clsParameter_1>()),
+      m_constantTransmit(std::make_unique<ConstantTransmitUnits>())
 {
     m_form = new frmMain;
     objController = this;
@@ -129,8 +131,7 @@ void clsEthernetController::Disconnect()
         m_deferredCalls.push_back([this] { Disconnect(); });
         return;
     }
-    if (m_constantTransmitOn)
-        Set_TurnOffConstantTransmitMode();
+    TurnOffConstantTransmitOfConnectedUnit();
     if (m_form)
         m_form->Disconnect();
 }
@@ -184,18 +185,18 @@ FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
         return VL_Not_Present;
     if (!blnUnlocked)
         return DLL_Not_Logged_In;
-    if (request.kind == WriteKind::Reset)
-        return No_Errors;
-    if (lngLoginMode != Master && lngLoginMode != Read_Write)
+    if (request.kind != WriteKind::Reset && lngLoginMode != Master && lngLoginMode != Read_Write)
         return Incorrect_Permissions;
     if (request.kind == WriteKind::Flash && !LoadImageFile(request.filename))
         return Cannot_Open_File;
-    if (request.kind == WriteKind::Settings && InterruptedFirmwareKept()) {
+    if (request.kind != WriteKind::Flash && InterruptedFirmwareKept()) {
         // The unit's firmware write was cut: its MAIN area is incomplete and a reboot would leave
         // it without firmware. Only a firmware write completes it.
         m_refusedForInterruptedFirmware = true;
         return Flash_Error;
     }
+    if (request.kind == WriteKind::Reset)
+        return No_Errors;
     if (request.useFactoryDefaults) {
         // The file's record is what both parameter areas get: without one the unit would be left
         // on neither parameter set.
@@ -253,44 +254,81 @@ FlashResults clsEthernetController::WriteFirmwareWorker(bool useFactoryDefaults,
 
 FlashResults clsEthernetController::WriteSettingsWorker() { return WriteSettingsToVL(); }
 
-FlashResults clsEthernetController::ResetWorker(bool doNotWaitForRestart) { return ResetVL(doNotWaitForRestart); }
+FlashResults clsEthernetController::ResetWorker(bool doNotWaitForRestart)
+{
+    // The unit is let go of with its restart: a test mode it is in ends first.
+    TurnOffConstantTransmitOfConnectedUnit();
+    return ResetVL(doNotWaitForRestart);
+}
 
-Link_Test clsEthernetController::Get_LinkTest(const qint32& pTimeOutValue) { return ReadLinkTest(pTimeOutValue); }
+Link_Test clsEthernetController::Get_LinkTest(const qint32& pTimeOutValue)
+{
+    return QueriesMayGoOut() ? ReadLinkTest(pTimeOutValue) : Link_Test{};
+}
 
-QVector<Network> clsEthernetController::Get_ScannedNetworks() { return ReadScannedNetworks(); }
+QVector<Network> clsEthernetController::Get_ScannedNetworks()
+{
+    return QueriesMayGoOut() ? ReadScannedNetworks() : QVector<Network>{};
+}
 
-QVector<Peer_Network> clsEthernetController::Get_ScannedPeerNetworks() { return ReadScannedPeerNetworks(); }
+QVector<Peer_Network> clsEthernetController::Get_ScannedPeerNetworks()
+{
+    return QueriesMayGoOut() ? ReadScannedPeerNetworks() : QVector<Peer_Network>{};
+}
 
 QString clsEthernetController::Get_SpecificCommand(const qint32& pHexCode, const QString& pString)
 {
-    return SendSpecificCommand(pHexCode, pString);
+    return QueriesMayGoOut() ? SendSpecificCommand(pHexCode, pString) : QString();
 }
 
-vl::Status clsEthernetController::Get_Status() { return ReadStatus(); }
+vl::Status clsEthernetController::Get_Status() { return QueriesMayGoOut() ? ReadStatus() : vl::Status{}; }
 
-QString clsEthernetController::Get_SystemTimer() { return ReadSystemTimer(); }
+QString clsEthernetController::Get_SystemTimer() { return QueriesMayGoOut() ? ReadSystemTimer() : QString(); }
 
-IP_Settings clsEthernetController::Get_IPSettings() { return ReadIPSettings(); }
+IP_Settings clsEthernetController::Get_IPSettings() { return QueriesMayGoOut() ? ReadIPSettings() : IP_Settings{}; }
 
-bool clsEthernetController::Set_PeerNetwork(const QString& pNetworkName) { return SetPeerNetwork(pNetworkName); }
+bool clsEthernetController::Set_PeerNetwork(const QString& pNetworkName)
+{
+    return QueriesMayGoOut() && SetPeerNetwork(pNetworkName);
+}
 
-bool clsEthernetController::Set_TransmitMode() { return SetTransmitMode(); }
+bool clsEthernetController::Set_TransmitMode() { return QueriesMayGoOut() && SetTransmitMode(); }
 
 bool clsEthernetController::Set_TurnOnConstantTransmitMode()
 {
-    m_constantTransmitOn = TurnOnConstantTransmit();
-    return m_constantTransmitOn;
+    if (!QueriesMayGoOut())
+        return false;
+    // The unit named before the wait: the connection may end while it waits.
+    const UnitName unit = ConnectedUnit();
+    if (!TurnOnConstantTransmit())
+        return false;
+    m_constantTransmit->Add(unit);
+    return true;
 }
 
 bool clsEthernetController::Set_TurnOffConstantTransmitMode()
 {
-    const bool done = TurnOffConstantTransmit();
-    if (done)
-        m_constantTransmitOn = false;
-    return done;
+    if (!QueriesMayGoOut())
+        return false;
+    const UnitName unit = ConnectedUnit();
+    if (!TurnOffConstantTransmit())
+        return false;
+    m_constantTransmit->Remove(unit);
+    return true;
 }
 
-bool clsEthernetController::Clear_ScannedNetworkList() { return ClearScannedNetworkList(); }
+bool clsEthernetController::ConstantTransmitOn() const
+{
+    return QueriesMayGoOut() && m_constantTransmit->Holds(ConnectedUnit());
+}
+
+void clsEthernetController::TurnOffConstantTransmitOfConnectedUnit()
+{
+    if (ConstantTransmitOn())
+        Set_TurnOffConstantTransmitMode();
+}
+
+bool clsEthernetController::Clear_ScannedNetworkList() { return QueriesMayGoOut() && ClearScannedNetworkList(); }
 
 QString clsEthernetController::Get_DllVersion() const
 {
@@ -336,6 +374,26 @@ bool clsEthernetController::UnitNotIdentified() const
 bool clsEthernetController::InterruptedWriteRestored() const
 {
     return m_connectionState == vlConnected && CurrentConnectionWrites().restored;
+}
+
+QVector<KeptWriteNotTaken> clsEthernetController::KeptWritesNotTaken() const
+{
+    QVector<KeptWriteNotTaken> copies;
+    if (!UnitNotIdentified())
+        return copies;
+    for (const CopyNotTaken& copy : CurrentConnectionWrites().copiesNotTaken)
+        copies.push_back({MacText(copy.mac), copy.firmware, copy.couldBeOwn});
+    return copies;
+}
+
+void ControllerAccess::TurnOffConstantTransmitLeftOn()
+{
+    clsEthernetController* controller = objController;
+    if (!controller || !controller->m_constantTransmit->Holds(ConnectedUnit()))
+        return;
+    const UnitName unit = ConnectedUnit();
+    if (TurnOffConstantTransmit() && objController == controller)
+        controller->m_constantTransmit->Remove(unit);
 }
 
 }  // namespace vl

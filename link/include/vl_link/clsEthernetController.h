@@ -19,8 +19,18 @@ class clsGeneralInformation;
 class clsParameter_1;
 
 namespace link {
+class ControllerAccess;
+class ConstantTransmitUnits;
 class frmMain;
 }
+
+// A write kept for a unit and not completed, as a connection that could not identify its unit
+// found it at the unit's address (or naming the unit's MAC): what the communication log lists.
+struct KeptWriteNotTaken {
+    QString MAC_Address;         // the unit the copy names, "" when it names none
+    bool Firmware_Write = false; // kept by a firmware write (else a settings write)
+    bool Could_Be_This_Unit = false;  // one of the copies that could be the connected unit's own
+};
 
 // The component's one creatable class: the record objects, the connection state with its event,
 // and every device operation. Members never throw; failures come back as the documented failure
@@ -31,6 +41,24 @@ class frmMain;
 //
 // One controller per process is foreseen. The images, the unlock and changed flags, the login
 // mode and the connection parameters are component-wide, not members of the controller.
+//
+// What the controller leaves in a unit when it lets go of it is what its client chose, and never
+// worse than it found it:
+// - Queries and test commands (Get_LinkTest to Set_PeerNetwork, the test sub-commands) go out
+//   only while the state is vlConnected. In any other state (a connection being made, a failed
+//   attempt, after a loss, also after a failed keep-alive ping, which leaves the socket open)
+//   they send nothing and return their empty result (False for the test sub-commands). The
+//   connection's own requests while it is made are the download's, never these.
+// - Constant transmit belongs to the unit it was turned on for, named as the kept writes name a
+//   unit (its boot block's MAC; its address while that reads erased): the controller notes the
+//   unit when the unit acknowledges "on", and forgets it only when that unit acknowledges "off".
+//   "Off" goes to that unit only, never to another. Every way the controller lets go of a
+//   connected unit sends it first when the unit is noted: Disconnect, and Write_ResetVL before
+//   its reboot request. A connection that ends otherwise (a loss, a failed ping, a client that
+//   ends without Disconnect) leaves the unit noted: the next connection to it sends "off" as the
+//   last request of its download, once the login is decided, before vlConnected.
+// - A unit whose firmware is incomplete (InterruptedFirmwareWrite) is never restarted:
+//   Write_ResetVL, like Write_Settings, is refused with nothing sent.
 class clsEthernetController : public QObject {
     Q_OBJECT
 public:
@@ -88,18 +116,20 @@ public:
     // open) is closed first, without an event; one to the same address is kept and the attempt
     // downloads again on it. A download or login still running for the previous call is dropped.
     bool Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword);
-    // 12: constant transmit off when it was turned on, then the connection ends (vlNotConnected
-    // is raised before the images are cleared). Called inside a write, it waits for the write.
+    // 12: constant transmit off when the connected unit is in it (see above), then the connection
+    // ends (vlNotConnected is raised before the images are cleared). Called inside a write, it
+    // waits for the write.
     void Disconnect();
 
     // 13, 14, 29: the write operations. Checks, in order: connected (VL_Not_Present), unlocked
     // (DLL_Not_Logged_In), Master or Read_Write (Incorrect_Permissions; not for the reset), the
     // file (Cannot_Open_File; firmware only), the records (below), the old-firmware question
-    // (User_Stopped). A write called while another write runs returns Flash_Error without
-    // touching the device.
-    // The records: Write_Settings to a unit whose last firmware write was cut gives Flash_Error
-    // with nothing sent (WriteRefusedForInterruptedFirmware): its firmware is incomplete, and only
-    // Write_Flash, with or without factory defaults, completes it. With factory defaults, a file
+    // (User_Stopped; not for the reset). A write called while another write runs returns
+    // Flash_Error without touching the device.
+    // The records: Write_Settings and Write_ResetVL to a unit whose last firmware write was cut
+    // give Flash_Error with nothing sent (WriteRefusedForInterruptedFirmware): its firmware is
+    // incomplete, a restart would leave it without firmware, and only Write_Flash, with or
+    // without factory defaults, completes it. With factory defaults, a file
     // whose parameter record reads erased gives Cannot_Open_File. Otherwise a unit that would not
     // run the records written (both read erased, or it runs from its backup set, and no copy kept
     // from an interrupted write to it was restored) gives Flash_Error with nothing sent
@@ -116,7 +146,7 @@ public:
     FlashResults Write_Settings();
     FlashResults Write_ResetVL(const bool& pDoNotWaitForRestart);
 
-    // 15-21, 23, 25-28: queries and test commands.
+    // 15-21, 23, 25-28: queries and test commands; only while vlConnected (see above).
     Link_Test Get_LinkTest(const qint32& pTimeOutValue);
     QVector<Network> Get_ScannedNetworks();
     QVector<Peer_Network> Get_ScannedPeerNetworks();
@@ -126,9 +156,9 @@ public:
     IP_Settings Get_IPSettings();
     bool Set_PeerNetwork(const QString& pNetworkName);
     bool Set_TransmitMode();
-    // Afterwards the constant-transmit flag equals the result.
+    // Acknowledged: the connected unit is noted as in constant transmit.
     bool Set_TurnOnConstantTransmitMode();
-    // A true result clears the constant-transmit flag.
+    // Acknowledged: the connected unit is no longer noted.
     bool Set_TurnOffConstantTransmitMode();
     bool Clear_ScannedNetworkList();
 
@@ -145,7 +175,8 @@ public:
     // 31
     LoginMode Get_LogInMode() const;
 
-    bool ConstantTransmitOn() const { return m_constantTransmitOn; }
+    // The connected unit is noted as in constant transmit (false while not vlConnected).
+    bool ConstantTransmitOn() const;
     // While true the controller opens no window of its own and asks nothing, for a client that
     // runs without an operator: a protected unit opens only to the password given to Connect
     // (an empty one opens a unit whose read/write password is empty) and otherwise fails its
@@ -171,13 +202,18 @@ public:
     // Write_Settings to such a unit returns Flash_Error with nothing sent
     // (WriteRefusedForInterruptedFirmware).
     bool InterruptedFirmwareWrite() const;
-    // Whether this controller's last write was a Write_Settings refused, with nothing sent, because
-    // of InterruptedFirmwareWrite(). Cleared when a write starts.
+    // Whether this controller's last write was a Write_Settings or Write_ResetVL refused, with
+    // nothing sent, because of InterruptedFirmwareWrite(). Cleared when a write starts.
     bool WriteRefusedForInterruptedFirmware() const;
     // Whether the connected unit could not be told apart from other units at its address: its boot
     // block reads erased (it has no MAC of its own), and not exactly one of the copies kept at its
     // address can be its own. Nothing kept was used or consumed for it.
     bool UnitNotIdentified() const;
+    // For a unit not identified, the copies that were there (empty otherwise), in the order they
+    // were kept. Where one that could be its own names another unit that still reads its MAC,
+    // completing that unit's interrupted write (a firmware write to it) forgets that copy, and
+    // this unit may then be identified by the one left.
+    QVector<KeptWriteNotTaken> KeptWritesNotTaken() const;
 
 signals:
     // Raised synchronously, inside the call that stored the state, on every store (also when the
@@ -185,6 +221,7 @@ signals:
     void ConnectionChanged(vl::ConnectionState pConnectionStatus);
 
 private:
+    friend class link::ControllerAccess;
     friend class link::frmMain;
 
     // Stores the state and raises ConnectionChanged; the component's own code only.
@@ -203,18 +240,22 @@ private:
     bool OldFirmwareDeclined() const;
     void RunDeferredCalls();
 
+    // The connected unit is noted as in constant transmit: "off" to it, before the controller
+    // lets go of it. Its acknowledgement forgets the note.
+    void TurnOffConstantTransmitOfConnectedUnit();
+    bool QueriesMayGoOut() const { return m_connectionState == vlConnected; }
+
     // The workers behind the write operations.
     FlashResults WriteFirmwareWorker(bool useFactoryDefaults, bool lockBootBlock);
     FlashResults WriteSettingsWorker();
     FlashResults ResetWorker(bool doNotWaitForRestart);
-    // The worker behind the four test sub-commands.
 
     std::shared_ptr<clsBoot_Block> m_bootBlock;
     std::shared_ptr<clsDefaults> m_defaults;
     std::shared_ptr<clsParameter_1> m_parameter1;
     vl::ConnectionState m_connectionState = vlNotConnected;
     quint32 m_connectionSerial = 0;
-    bool m_constantTransmitOn = false;
+    std::unique_ptr<link::ConstantTransmitUnits> m_constantTransmit;
     bool m_unattended = false;
 
     bool m_writeRunning = false;

@@ -1,5 +1,8 @@
 #include "tests/link/firmware/CutWriteFixture.h"
 
+#include <functional>
+#include <utility>
+
 namespace vl::test {
 namespace {
 
@@ -174,9 +177,9 @@ TEST_F(CutWriteTest, WhatIsKeptForAUnitOutlivesASpareWrittenAtItsAddress)
     EXPECT_EQ(RecordBytes(proto::kPar2Base), ownRecord);
 }
 
-// A firmware write cut anywhere leaves the unit's firmware incomplete: a settings write to it is
-// refused with nothing sent (its reboot would leave the unit without firmware), and the firmware
-// write repeated makes the unit whole and forgets the copy.
+// A firmware write cut anywhere leaves the unit's firmware incomplete: a settings write and a
+// restart are refused with nothing sent (either would reboot the unit without firmware), and the
+// firmware write repeated makes the unit whole and forgets the copy.
 struct FirmwareCutRow {
     const char* name;
     quint32 cutAt;
@@ -187,7 +190,7 @@ void PrintTo(const FirmwareCutRow& row, std::ostream* os) { *os << row.name; }
 
 class FirmwareCutTest : public CutWriteTest, public ::testing::WithParamInterface<FirmwareCutRow> {};
 
-TEST_P(FirmwareCutTest, ASettingsWriteIsRefusedUntouchedAndTheFirmwareWriteMakesTheUnitWhole)
+TEST_P(FirmwareCutTest, ASettingsWriteOrARestartIsRefusedUntouchedAndTheFirmwareWriteMakesTheUnitWhole)
 {
     const FirmwareCutRow& row = GetParam();
     if (row.bootProtected)
@@ -200,13 +203,23 @@ TEST_P(FirmwareCutTest, ASettingsWriteIsRefusedUntouchedAndTheFirmwareWriteMakes
     ASSERT_TRUE(ConnectAndWait(10000));
     EXPECT_TRUE(controller->InterruptedFirmwareWrite());
     const QByteArray flashBefore = device->GetFlash().Bytes();
-    device->ClearLog();
-    EXPECT_EQ(Write(false), Flash_Error);
-    EXPECT_TRUE(controller->WriteRefusedForInterruptedFirmware());
-    EXPECT_FALSE(controller->WriteRefusedForLostRecords());
-    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
-    EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
-    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    const int boots = device->Boots();
+    const std::pair<const char*, std::function<FlashResults()>> refused[] = {
+        {"settings write", [this] { return Write(false); }},
+        {"restart, not waiting", [this] { return controller->Write_ResetVL(true); }},
+        {"restart", [this] { return controller->Write_ResetVL(false); }},
+    };
+    for (const auto& [what, write] : refused) {
+        SCOPED_TRACE(what);
+        device->ClearLog();
+        EXPECT_EQ(write(), Flash_Error);
+        EXPECT_TRUE(controller->WriteRefusedForInterruptedFirmware());
+        EXPECT_FALSE(controller->WriteRefusedForLostRecords());
+        EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+        EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+        EXPECT_EQ(device->Boots(), boots) << "not restarted";
+        EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    }
 
     EXPECT_EQ(Write(true), No_Errors);
     EXPECT_FALSE(controller->WriteRefusedForInterruptedFirmware());

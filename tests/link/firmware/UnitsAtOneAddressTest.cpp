@@ -1,5 +1,7 @@
 #include "tests/link/firmware/CutWriteFixture.h"
 
+#include <QTimer>
+
 #include <tuple>
 
 namespace vl::test {
@@ -195,6 +197,75 @@ TEST_F(UnitsAtOneAddressTest, AnErasedUnitTakesNoSettingsCopyOfAUnitThatReadsIts
     EXPECT_EQ(Write(false), No_Errors);
     EXPECT_EQ(RecordBytes(proto::kPar1Base), y.record);
     EXPECT_EQ(FlashRecords::Read(device->GetFlash()).vlName, y.identity.vlName);
+}
+
+
+// Y's firmware write is cut at its first BOOT page (Y's boot block reads erased), then X's with
+// its erase unanswered: X erased nothing and reads its MAC, but its copy could be the copy of a
+// unit whose boot block reads erased. Y cannot be told apart and is told which copies there are;
+// completing X's update first (X is identified by its MAC) forgets X's copy, and Y then takes its
+// own and is made whole: its MAC, serial number, BOOT pages and settings.
+TEST_F(UnitsAtOneAddressTest, CompletingTheOtherUnitsUpdateFirstLetsTheErasedUnitBeRestoredWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(CutFirmwareWrite(y, PageAt(proto::kBootBase, 0)));
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(x));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    vl::sim::FaultRule swallow;
+    swallow.fault = vl::sim::Fault::NoReply;
+    swallow.command = proto::Cmd_EraseAll;
+    swallow.times = 1;
+    device->SetFault(swallow);
+    const QMetaObject::Connection powerOff = QObject::connect(
+        device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& record) {
+            if (record.code == proto::Cmd_EraseAll)
+                QTimer::singleShot(0, device.get(), [this] { device->PowerOff(); });
+        });
+    ASSERT_EQ(Write(true), Flash_Error);
+    QObject::disconnect(powerOff);
+    ASSERT_EQ(device->GetFlash().Area(proto::Area_Boot), x.boot) << "X erased nothing";
+
+    ASSERT_NO_FATAL_FAILURE(Return(y));
+    ASSERT_TRUE(controller->UnitNotIdentified());
+    const QVector<KeptWriteNotTaken> copies = controller->KeptWritesNotTaken();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies[0].MAC_Address.toUpper(), y.identity.macAddress.toUpper());
+    EXPECT_EQ(copies[1].MAC_Address.toUpper(), x.identity.macAddress.toUpper());
+    for (const KeptWriteNotTaken& copy : copies) {
+        EXPECT_TRUE(copy.Firmware_Write);
+        EXPECT_TRUE(copy.Could_Be_This_Unit);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Return(x));
+    EXPECT_FALSE(controller->UnitNotIdentified());
+    EXPECT_TRUE(controller->KeptWritesNotTaken().isEmpty());
+    EXPECT_TRUE(controller->InterruptedFirmwareWrite());
+    EXPECT_EQ(Write(true), No_Errors);
+    ExpectItself(x);
+
+    ASSERT_NO_FATAL_FAILURE(Return(y));
+    EXPECT_FALSE(controller->UnitNotIdentified());
+    EXPECT_TRUE(controller->InterruptedFirmwareWrite());
+    EXPECT_EQ(Write(true), No_Errors);
+    ExpectItself(y);
+}
+
+// An erased unit at the address of another unit's cut settings write: no copy there can be its
+// own, and the list says so.
+TEST_F(UnitsAtOneAddressTest, ACopyThatCannotBeTheErasedUnitsOwnIsListedAsSuch)
+{
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(y));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CutAt(PageAt(proto::kPar1Base, 1));
+    ASSERT_EQ(Write(false), Flash_Error);
+    ASSERT_TRUE(x.device->GetFlash().Erase(proto::Area_Boot));
+
+    ASSERT_NO_FATAL_FAILURE(Return(x));
+    ASSERT_TRUE(controller->UnitNotIdentified());
+    const QVector<KeptWriteNotTaken> copies = controller->KeptWritesNotTaken();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].MAC_Address.toUpper(), y.identity.macAddress.toUpper());
+    EXPECT_FALSE(copies[0].Firmware_Write);
+    EXPECT_FALSE(copies[0].Could_Be_This_Unit);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "controller/KeptWrites.h"
+
+#include <vector>
+
+namespace vl::link {
+
+// The units a controller turned constant transmit on for, each until it acknowledges "off".
+// A unit is named as the kept writes name it (KeptWrites.h): its boot block's MAC, or its address
+// while its boot block reads erased.
+class ConstantTransmitUnits {
+public:
+    bool Holds(const UnitName& unit) const;
+    void Add(const UnitName& unit);
+    void Remove(const UnitName& unit);
+
+private:
+    std::vector<UnitName> m_units;
+};
+
+// The unit the current connection reached, as its download named it.
+const UnitName& ConnectedUnit();
+
+// The download's part of the controller's constant-transmit rule (clsEthernetController.h).
+class ControllerAccess {
+public:
+    // The unit just read, once its login is decided, when the current controller noted it as in
+    // constant transmit: "off" to it; its acknowledgement forgets the note.
+    static void TurnOffConstantTransmitLeftOn();
+};
+
+}  // namespace vl::link
