@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -41,6 +42,31 @@ void ConnectionGlobals::SelectAddressOnly(const QString& ip)
 {
     gudtSelectedVL.IP = ip;
     gudtSelectedVL.MAC.clear();
+}
+
+QString UnitNotIdentifiedText(const QVector<KeptWriteNotTaken>& copies, bool showsMac)
+{
+    const bool ownAmongThem =
+        std::any_of(copies.begin(), copies.end(), [](const KeptWriteNotTaken& c) { return c.Could_Be_This_Unit; });
+    QString text = QString::fromLatin1(showsMac       ? kUnitNotIdentifiedNamedText
+                                       : ownAmongThem ? kUnitNotIdentifiedErasedOwnText
+                                                      : kUnitNotIdentifiedErasedNoneText);
+    for (const KeptWriteNotTaken& copy : copies) {
+        const bool named = !copy.MAC_Address.isEmpty();
+        const char* line = copy.Firmware_Write ? (named ? kKeptFirmwareWithMacLine : kKeptFirmwareNoMacLine)
+                                               : (named ? kKeptSettingsWithMacLine : kKeptSettingsNoMacLine);
+        text += named ? QString::fromLatin1(line).arg(copy.MAC_Address) : QString::fromLatin1(line);
+    }
+    text += QString::fromLatin1(kUnitNotIdentifiedNothingUsedText);
+    // Another listed unit that still reads its MAC is identified by it: completing its update
+    // forgets its copy, which leaves this unit's own.
+    if (showsMac)
+        text += QString::fromLatin1(kUnitNotIdentifiedLastResortText);
+    else if (ownAmongThem)
+        text += QString::fromLatin1(kUnitNotIdentifiedCompleteFirstText);
+    else
+        text += QString::fromLatin1(kUnitNotIdentifiedFactoryRepairText);
+    return text;
 }
 
 ConnectionGlobals& ProgramConnectionGlobals()
@@ -282,10 +308,7 @@ void ConnectionFlow::DisconnectAndRescan()
 
     const vl::ConnectionState state = m_vl.ConnectionState();
     if (state == vlConnected) {
-        if (mblnResetOnLeave) {
-            m_vl.Write_ResetVL(true);
-            mblnResetOnLeave = false;
-        }
+        LeaveConnectedUnit(true);
     } else if (state != vlNotConnected) {
         // The attempt under way ends here, as the program's own doing: the restart below is its
         // only handling.
@@ -294,6 +317,20 @@ void ConnectionFlow::DisconnectAndRescan()
         mblnDeferDisconnect = false;
     }
     RestartVL(true, true);
+}
+
+void ConnectionFlow::LeaveConnectedUnit(bool mayReset)
+{
+    const bool resetAsked = std::exchange(mblnResetOnLeave, false);
+    if (m_vl.ConnectionState() != vlConnected)
+        return;
+    if (resetAsked && mayReset && !m_vl.InterruptedFirmwareWrite())
+        m_vl.Write_ResetVL(true);
+    if (m_vl.ConnectionState() == vlConnected) {
+        mblnDeferDisconnect = true;
+        m_vl.Disconnect();
+        mblnDeferDisconnect = false;
+    }
 }
 
 void ConnectionFlow::mnuFileScanForVLs_Click()
@@ -325,6 +362,10 @@ void ConnectionFlow::EndRunsForProgramEnd()
 
 void ConnectionFlow::m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus)
 {
+    // A write that ends the link has restarted the unit (or was cut): a reset a scan asked for
+    // has nothing left to do.
+    if (pConnectionStatus == vlNotConnected && m_vl.WriteRunning())
+        mblnResetOnLeave = false;
     // The program is ending: nothing more is done for any connection.
     if (mblnUnloading)
         return;
@@ -463,7 +504,8 @@ void ConnectionFlow::OnConnected()
     SetStatus(0, QStringLiteral("General Information"));
     SetStatus(1, QStringLiteral("Connected"));
     SetStatus(2, QStringLiteral("Initialized"));
-    Call(m_host.setConstantTransmitChecked, false);
+    // A unit that did not acknowledge the "off" its connection sent is still in the mode.
+    Call(m_host.setConstantTransmitChecked, m_vl.ConstantTransmitOn());
 
     if (bfu.gblnBFURunning) {
         FlashBulkTarget(target);
@@ -510,18 +552,20 @@ void ConnectionFlow::OnConnected()
 void ConnectionFlow::TellWhatWasKept() const
 {
     const bool bulk = BFUState().gblnBFURunning;
-    const auto tell = [bulk](const char* text, const char* logLine) {
+    const auto tell = [bulk](const QString& text, const char* logLine) {
         if (bulk)
             WriteLogEntry(QString::fromLatin1(logLine));
         else
-            MsgBox(QString::fromLatin1(text), vbOKOnly + vbExclamation, QString::fromLatin1(kInterruptedWriteTitle));
+            MsgBox(text, vbOKOnly + vbExclamation, QString::fromLatin1(kInterruptedWriteTitle));
     };
     if (m_vl.InterruptedFirmwareWrite())
-        tell(kInterruptedFirmwareText, kInterruptedFirmwareLogLine);
+        tell(QString::fromLatin1(kInterruptedFirmwareText), kInterruptedFirmwareLogLine);
     else if (m_vl.InterruptedWriteRestored())
-        tell(kInterruptedWriteText, kInterruptedWriteLogLine);
-    if (m_vl.UnitNotIdentified())
-        tell(kUnitNotIdentifiedText, kUnitNotIdentifiedLogLine);
+        tell(QString::fromLatin1(kInterruptedWriteText), kInterruptedWriteLogLine);
+    if (m_vl.UnitNotIdentified()) {
+        const bool showsMac = DeviceBinding::NamesDevice(DeviceBinding::ConnectedMac(&m_vl));
+        tell(UnitNotIdentifiedText(m_vl.KeptWritesNotTaken(), showsMac), kUnitNotIdentifiedLogLine);
+    }
 }
 
 void ConnectionFlow::RepairChannel(clsParameter_1& par, const clsGeneralInformation* info)

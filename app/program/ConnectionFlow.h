@@ -15,6 +15,7 @@
 #include <functional>
 
 namespace vl {
+struct KeptWriteNotTaken;
 class clsEthernetController;
 class clsGeneralInformation;
 class clsParameter_1;
@@ -142,17 +143,46 @@ inline constexpr const char* kInterruptedFirmwareText =
     "Save Settings is refused until then.";
 inline constexpr const char* kInterruptedFirmwareLogLine =
     "The last firmware update of this unit was interrupted: this update completes it";
-// A unit whose boot block reads erased, with copies kept at its address of which not exactly one
-// can be its own: none was used.
-inline constexpr const char* kUnitNotIdentifiedText =
-    "This VL cannot be identified: its boot block is erased, and more than one, or none,\r\n"
-    "of the interrupted writes kept for its address can be its own.\r\n"
-    "Nothing kept from those writes was used for it, and none of them was removed.\r\n"
+// A unit that cannot be told apart from other units at its address: its boot block reads erased
+// and not exactly one of the copies kept there can be its own (or, rarely, more than one copy
+// names its MAC). None was used. The box lists the copies and says what can still be done: where
+// one of them can be this unit's, completing the other units' interrupted updates first may let
+// it be identified; only where none can be is the factory repair the way back to its identity.
+inline constexpr const char* kUnitNotIdentifiedErasedOwnText =
+    "This VL cannot be identified: its boot block is erased, and more than one of the\r\n"
+    "interrupted writes kept for its address can be its own:\r\n";
+inline constexpr const char* kUnitNotIdentifiedErasedNoneText =
+    "This VL cannot be identified: its boot block is erased, and none of the interrupted\r\n"
+    "writes kept for its address can be its own:\r\n";
+inline constexpr const char* kUnitNotIdentifiedNamedText =
+    "This VL cannot be identified: more than one of the interrupted writes kept names its\r\n"
+    "MAC address:\r\n";
+// One line per copy: the kind of write, then the MAC address it names.
+inline constexpr const char* kKeptFirmwareWithMacLine = "  - a firmware update of the VL with the MAC address %1\r\n";
+inline constexpr const char* kKeptSettingsWithMacLine = "  - a settings write to the VL with the MAC address %1\r\n";
+inline constexpr const char* kKeptFirmwareNoMacLine = "  - a firmware update of a VL that showed no MAC address\r\n";
+inline constexpr const char* kKeptSettingsNoMacLine = "  - a settings write to a VL that showed no MAC address\r\n";
+inline constexpr const char* kUnitNotIdentifiedNothingUsedText =
+    "Nothing kept from those writes was used for it, and none of them was removed.\r\n";
+inline constexpr const char* kUnitNotIdentifiedCompleteFirstText =
+    "Connect each of the other VLs listed that still shows its MAC address and repeat its\r\n"
+    "firmware update first: this VL may then be identified and restored whole, with its\r\n"
+    "MAC address, serial number and its own settings.\r\n"
+    "A firmware update with the Factory Defaults is the last resort: it replaces the\r\n"
+    "settings kept for this VL.";
+inline constexpr const char* kUnitNotIdentifiedLastResortText =
+    "A firmware update with the Factory Defaults is the last resort: it replaces the\r\n"
+    "settings kept for this VL.";
+inline constexpr const char* kUnitNotIdentifiedFactoryRepairText =
     "If the VL has no valid settings or firmware, update its firmware with the Factory Defaults.\r\n"
     "Its MAC address and serial number can only be restored by a factory repair.";
 inline constexpr const char* kUnitNotIdentifiedLogLine =
     "Unit not identified: its boot block is erased and nothing kept from an interrupted write is used for it";
 inline constexpr const char* kDisconnectedText = "VL has been disconnected!";
+
+// The box of a unit that cannot be identified, from the copies the controller lists
+// (KeptWritesNotTaken); `showsMac`: the unit's boot block reads its MAC.
+QString UnitNotIdentifiedText(const QVector<KeptWriteNotTaken>& copies, bool showsMac);
 
 // Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`
 // have passed on the wrapping tick counter (False).
@@ -210,6 +240,19 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   the operator is told (a run logs its line instead and goes on with the next target), the
 //   selection's address is cleared and the device list opens afresh; a wizard waiting for its
 //   partner keeps waiting.
+// - What the program leaves in a unit when it lets go of it is what the operator chose, and never
+//   worse than it found it. The controller keeps the unit-side rules (clsEthernetController.h:
+//   queries and test commands only on a complete connection; constant transmit off, for the unit
+//   it was turned on for only, whenever the controller lets go of it; no restart of a unit whose
+//   firmware is incomplete). The flow lets go of a connected unit in these ways, and each ends
+//   the link through the controller (Disconnect or Write_ResetVL), which sends the "off" first:
+//   RestartVL; DisconnectAndRescan and the program's end, both through LeaveConnectedUnit (the
+//   reset a scan asked for, then the link's end); RefuseConnectedUnit. The check mark of
+//   Constant Transmit shows, at each completed connection, whether that unit is still in the
+//   mode (ConstantTransmitOn). The reset a scan asked for (mblnResetOnLeave) belongs to the unit
+//   scanned: it is dropped when another unit connects, when a write of the controller ends the
+//   link (the write restarted the unit, or was cut), and it is never sent to a unit whose
+//   firmware is incomplete (InterruptedFirmwareWrite), which would not start again.
 // - A loss is the end of a link that was open: a vlNotConnected after vlConnected, or after
 //   vlInitializing (the attempt's socket was open while its download or login ran), gets the
 //   loss handling (the box, the wizard told, the re-arm). One between attempts (after
@@ -233,6 +276,11 @@ public:
     bool RestartVL(bool NoReconnect, bool NoWait);
     void DisconnectAndRescan();
     void mnuFileScanForVLs_Click();
+    // Lets go of the connected unit as the operator leaves it (Scan for VL's, the program's end):
+    // the reset a scan asked for, unless `mayReset` is false or the unit's firmware is
+    // incomplete, then the end of the link as the program's own. The reset's request is dropped
+    // in every case. Nothing while no connection is complete.
+    void LeaveConnectedUnit(bool mayReset);
     void m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus);
 
     // The program's end has begun: from now on the flow acts on no connection (mblnUnloading).

@@ -687,11 +687,11 @@ bool frmMain::Form_QueryUnload()
         return true;
     }
     m_flow->blnSuspendPolling = true;
-    if (m_gobjVL->ConnectionState() == vlConnected && !ProgramState().switches.gblnNoReset && !m_unloading &&
-        m_flow->mblnResetOnLeave) {
+    // The program lets go of the unit: the reset a scan asked for (not with the no-reset switch),
+    // and a test mode turned off first, whichever way the program ends.
+    if (!m_unloading && m_gobjVL->ConnectionState() == vlConnected) {
         m_flow->mblnDeferDisconnect = true;
-        m_flow->mblnResetOnLeave = false;
-        m_gobjVL->Write_ResetVL(true);
+        m_flow->LeaveConnectedUnit(!ProgramState().switches.gblnNoReset);
         QCoreApplication::processEvents();
         repaint();
     }

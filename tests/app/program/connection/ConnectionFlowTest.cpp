@@ -24,6 +24,7 @@
 
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
+#include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -455,6 +456,59 @@ TEST_F(ConnectionFlowTest, RescanAfterANetworkScanResetsTheDeviceWithoutTheLossB
     EXPECT_NE(controller->ConnectionState(), vlConnected);
 }
 
+// A unit whose firmware update was cut, then scanned: Scan for VL's lets go of it without the
+// reset the scan asked for (it would not start again).
+TEST_F(ConnectionFlowTest, ARescanDoesNotRestartAUnitWhoseFirmwareIsIncomplete)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("image.mem"));
+    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    vl::sim::Device& device = StartDevice(kDeviceIP, 50);
+    ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
+    CutWriteAt(device, vl::protocol::kMainBase);
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+    writing = true;
+    ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
+    boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareText));
+    writing = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
+    ASSERT_TRUE(controller->InterruptedFirmwareWrite());
+
+    const int boots = device.Boots();
+    device.ClearLog();
+    flow->mblnResetOnLeave = true;  // as a network scan leaves it
+    flow->DisconnectAndRescan();
+    EXPECT_FALSE(flow->mblnResetOnLeave);
+    ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 15000));
+    EXPECT_FALSE(device.Log().TcpCodes().contains(vl::protocol::Cmd_Reboot));
+    EXPECT_EQ(device.Boots(), boots);
+    EXPECT_NE(controller->ConnectionState(), vlConnected);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// Any write that ends the link (the restart it asks for) leaves nothing for the leave's reset:
+// Scan for VL's after it does not restart the unit again.
+TEST_F(ConnectionFlowTest, AWriteThatRestartsTheUnitDropsTheResetAScanAskedFor)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("image.mem"));
+    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    vl::sim::Device& device = StartDevice(kDeviceIP, 50);
+    ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
+    flow->mblnResetOnLeave = true;  // as a network scan leaves it
+    writing = true;  // the Parameter List's Save All: the sequencer waits
+    flow->mblnExpectDisconnect = true;  // the restart it asks for is no loss to tell
+    ASSERT_EQ(controller->Write_Flash(false, image, false), No_Errors);
+    EXPECT_FALSE(flow->mblnResetOnLeave);
+    writing = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
+
+    device.ClearLog();
+    flow->DisconnectAndRescan();
+    ASSERT_TRUE(WaitUntil([this] { return deviceListOpened >= 1; }, 15000));
+    EXPECT_FALSE(device.Log().TcpCodes().contains(vl::protocol::Cmd_Reboot));
+}
+
 // The reset a network scan asks for belongs to the unit scanned: another unit connected since is
 // not reset when the program leaves it; the scanned unit connected again still is.
 TEST_F(ConnectionFlowTest, TheResetAScanAsksForIsOnlyForTheUnitScanned)
@@ -865,7 +919,14 @@ TEST_F(ConnectionFlowTest, AnErasedUnitAtTheAddressOfAnotherUnitsCutWriteIsToldI
     vl::sim::Device& erased = StartDevice(kDeviceIP, 50);
     ASSERT_TRUE(erased.GetFlash().Erase(vl::protocol::Area_Boot));
 
-    boxes.expect(QString::fromLatin1(vl::app::kUnitNotIdentifiedText));
+    // No copy there can be its own: the box lists it and sends the operator to the factory.
+    boxes.expect(QStringLiteral("This VL cannot be identified: its boot block is erased, and none of the interrupted\r\n"
+                                "writes kept for its address can be its own:\r\n"
+                                "  - a settings write to the VL with the MAC address %1\r\n"
+                                "Nothing kept from those writes was used for it, and none of them was removed.\r\n"
+                                "If the VL has no valid settings or firmware, update its firmware with the Factory Defaults.\r\n"
+                                "Its MAC address and serial number can only be restored by a factory repair.")
+                     .arg(other.Record().macAddress.toUpper()));
     writing = false;
     ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
     ASSERT_EQ(boxes.shown().size(), 2u);
@@ -873,6 +934,64 @@ TEST_F(ConnectionFlowTest, AnErasedUnitAtTheAddressOfAnotherUnitsCutWriteIsToldI
     EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbExclamation);
     EXPECT_FALSE(controller->InterruptedWriteRestored());
     EXPECT_NE(controller->Parameter_1()->strVL_Name(), QStringLiteral("The other unit"));
+}
+
+// Two units at one address: Y's firmware update cut at its first BOOT page (its boot block reads
+// erased), then X's with its erase unanswered (X erased nothing and reads its MAC). Y cannot be
+// told apart: the box names both copies and sends the operator to complete X's update first,
+// which lets Y be identified and restored whole, the Factory Defaults being the last resort.
+TEST_F(ConnectionFlowTest, AnErasedUnitThatMayBeIdentifiedLaterIsToldToCompleteTheOtherUnitsUpdateFirst)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("image.mem"));
+    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    vl::sim::Device& y = StartDevice(kDeviceIP, 50);
+    const QString yMac = y.Record().macAddress.toUpper();
+    ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
+    CutWriteAt(y, vl::protocol::kBootBase);
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+    writing = true;
+    ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
+    y.PowerOff();
+
+    vl::sim::Device& x = StartDevice(kDeviceIP, 50);
+    const QString xMac = x.Record().macAddress.toUpper();
+    ASSERT_NE(xMac, yMac);
+    writing = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
+    ASSERT_EQ(controller->Boot_Block()->strMac_Address().toUpper(), xMac);
+    vl::sim::FaultRule swallow;
+    swallow.fault = vl::sim::Fault::NoReply;
+    swallow.command = vl::protocol::Cmd_EraseAll;
+    swallow.times = 1;
+    x.SetFault(swallow);
+    QObject::connect(&x, &vl::sim::Device::RequestReceived, &x, [&x](const vl::sim::RequestRecord& record) {
+        if (record.code == vl::protocol::Cmd_EraseAll)
+            QTimer::singleShot(0, &x, [&x] { x.PowerOff(); });
+    });
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+    writing = true;
+    ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
+
+    ASSERT_TRUE(y.PowerOn());
+    // Nothing was restored: its erased record's channel is repaired first.
+    boxes.expect(QString::fromLatin1(vl::app::kUnsupportedChannelText));
+    boxes.expect(QStringLiteral("This VL cannot be identified: its boot block is erased, and more than one of the\r\n"
+                                "interrupted writes kept for its address can be its own:\r\n"
+                                "  - a firmware update of the VL with the MAC address %1\r\n"
+                                "  - a firmware update of the VL with the MAC address %2\r\n"
+                                "Nothing kept from those writes was used for it, and none of them was removed.\r\n"
+                                "Connect each of the other VLs listed that still shows its MAC address and repeat its\r\n"
+                                "firmware update first: this VL may then be identified and restored whole, with its\r\n"
+                                "MAC address, serial number and its own settings.\r\n"
+                                "A firmware update with the Factory Defaults is the last resort: it replaces the\r\n"
+                                "settings kept for this VL.")
+                     .arg(yMac, xMac));
+    writing = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 3; }, 15000));
+    ASSERT_EQ(boxes.shown().size(), 4u);
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbExclamation);
+    EXPECT_TRUE(controller->UnitNotIdentified());
 }
 
 TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)

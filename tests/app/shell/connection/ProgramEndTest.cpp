@@ -15,6 +15,7 @@
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
 #include "program/ConnectionFlow.h"
+#include "shell/MainMenus.h"
 #include "shell/MainWindowBody.h"
 #include "shell/PanelSwitcher.h"
 #include "utilities/FirmwarePanel.h"
@@ -31,6 +32,7 @@
 
 #include <vl_link/Protocol.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -98,6 +100,7 @@ public:
     }
 
     std::optional<vl::test::TerminationRequestsTo> termination;
+    int boots = 0;  // a unit's restarts when the moment was set up
 
     vl::ConnectionState State() const { return window->gobjVL() ? window->gobjVL()->ConnectionState() : vlNotConnected; }
     bool BeingConnected() const { return State() == vlConnecting || State() == vlInitializing; }
@@ -316,8 +319,66 @@ const Moment kWizardPartnerBeingConnected{
     },
 };
 
-const Moment* const kMoments[] = {&kFirmwareUpdate, &kSettingsWrite, &kBulkTargetBeingConnected,
-                                  &kBulkTargetBeingFlashed, &kWizardPartnerBeingConnected};
+// Unit 1 connected with the engineering menus, Constant Transmit chosen: whichever way the program
+// ends, the unit gets the "off" and is left as it was found.
+const Moment kConstantTransmitOn{
+    "ConstantTransmitOn",
+    [](ProgramEndTest& t) {
+        t.AddUnit(1);
+        ASSERT_NO_FATAL_FAILURE(t.StartUnits());
+        ASSERT_NO_FATAL_FAILURE(t.StartProgram(QStringLiteral("nss kwo sip") + DeviceIP(1)));
+        ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1); }, 20000));
+        t.NoteFlashes();
+        t.Choose("mnuCommandsConstantTransmit");
+        ASSERT_TRUE(t.Unit(1).Radio().constantTransmit);
+        ASSERT_TRUE(t.window->Menus()->mnuCommandsConstantTransmit->isChecked());
+        t.Unit(1).ClearLog();
+    },
+    {},
+    [](ProgramEndTest&) { return true; },
+    [](ProgramEndTest& t) {
+        EXPECT_FALSE(t.Unit(1).Radio().constantTransmit) << "left transmitting";
+        // The status poll may have run meanwhile; the "off" is the last request.
+        const QVector<int> codes = t.Unit(1).Log().TcpCodes();
+        EXPECT_EQ(codes.count(proto::Cmd_TestSubCommand), 1);
+        EXPECT_EQ(codes.value(codes.size() - 1), proto::Cmd_TestSubCommand);
+        t.ExpectUntouched(1);
+    },
+};
+
+// Unit 1's firmware update was cut (its firmware is incomplete) and a network scan then asked for
+// the reset on leaving: the program ends without restarting the unit, which would not start again.
+const Moment kIncompleteFirmwareAfterANetworkScan{
+    "IncompleteFirmwareAfterANetworkScan",
+    [](ProgramEndTest& t) {
+        ASSERT_NO_FATAL_FAILURE(StartConnected(t));
+        vl::sim::FaultRule cut;
+        cut.fault = vl::sim::Fault::CutWrite;
+        cut.value = static_cast<int>(proto::kMainBase);
+        cut.times = 1;
+        t.Unit(1).SetFault(cut);
+        t.boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
+        t.boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareText));
+        ASSERT_EQ(t.window->gobjVL()->Write_Flash(false, t.home.FilePath(QStringLiteral("ImageData/") + kImageName), false),
+                  Flash_Error);
+        ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1) && t.window->gobjVL()->InterruptedFirmwareWrite(); }, 20000));
+        // As the Diagnostic Utility's or the Wireless panel's Scan leaves it.
+        t.window->Flow()->mblnResetOnLeave = true;
+        t.boots = t.Unit(1).Boots();
+        t.Unit(1).ClearLog();
+    },
+    {},
+    [](ProgramEndTest& t) { return t.boxes.shown().size() == 2u; },
+    [](ProgramEndTest& t) {
+        EXPECT_FALSE(t.Unit(1).Log().TcpCodes().contains(proto::Cmd_Reboot)) << "restarted with its firmware incomplete";
+        EXPECT_EQ(t.Unit(1).Boots(), t.boots);
+    },
+};
+
+const Moment* const kMoments[] = {&kFirmwareUpdate,         &kSettingsWrite,
+                                  &kBulkTargetBeingConnected, &kBulkTargetBeingFlashed,
+                                  &kWizardPartnerBeingConnected, &kConstantTransmitOn,
+                                  &kIncompleteFirmwareAfterANetworkScan};
 
 INSTANTIATE_TEST_SUITE_P(
     WaysAndMoments, ProgramEndTest,
