@@ -687,30 +687,33 @@ bool frmMain::Form_QueryUnload()
         return true;
     }
     m_flow->blnSuspendPolling = true;
-    // The program lets go of the unit: the reset a scan asked for (not with the no-reset switch),
-    // and a test mode turned off first, whichever way the program ends.
-    if (!m_unloading && m_gobjVL->ConnectionState() == vlConnected) {
-        m_flow->mblnDeferDisconnect = true;
-        m_flow->LeaveConnectedUnit(!ProgramState().switches.gblnNoReset);
-        QCoreApplication::processEvents();
-        repaint();
-    }
     m_unloading = true;
     m_flow->mblnUnloading = true;
     StopTimersForClose();
 
     const bool busy = (m_panel && m_panel->mblnStatusPollBusy()) || m_diagnostic->mblnLinkTestBusy();
-    if (!busy) {
-        SaveProfileStore(m_profileStorePath);
-        return true;
+    if (busy) {
+        ++m_refusedCloses;
+        m_trmExit.set_Enabled(true);
+        if (m_refusedCloses < kMaxRefusedCloses)
+            return false;
     }
-    ++m_refusedCloses;
-    m_trmExit.set_Enabled(true);
-    if (m_refusedCloses >= kMaxRefusedCloses) {
-        SaveProfileStore(m_profileStorePath);
-        return true;
-    }
-    return false;
+    LetGoOfUnitForEnd();
+    SaveProfileStore(m_profileStorePath);
+    return true;
+}
+
+void frmMain::LetGoOfUnitForEnd()
+{
+    if (m_gobjVL->ConnectionState() != vlConnected)
+        return;
+    // Whichever way the program ends, the unit is let go of as Scan for VL's lets go of it: the
+    // reset a scan asked for (not with the no-reset switch), a test mode turned off first. Once
+    // the close goes ahead, so that a status poll or link test still running has its answer.
+    m_flow->mblnDeferDisconnect = true;
+    m_flow->LeaveConnectedUnit(!ProgramState().switches.gblnNoReset);
+    QCoreApplication::processEvents();
+    repaint();
 }
 
 bool frmMain::UnloadForEnd()

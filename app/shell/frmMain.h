@@ -132,6 +132,8 @@ private:
     bool OperatorMayClose();
     // The rest of the close, once the program ends: true when the window may unload now.
     bool Form_QueryUnload();
+    // The end's hold on the connected unit let go of (ConnectionFlow::LeaveConnectedUnit).
+    void LetGoOfUnitForEnd();
     void Form_Unload();
     // The close of the program's end: Form_QueryUnload, then Form_Unload; true once unloaded.
     bool UnloadForEnd();

@@ -20,6 +20,7 @@
 #include "sim/Device.h"
 #include "sim/Fault.h"
 #include "tests/app/ProgramTestHome.h"
+#include "tests/support/HideWatch.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
@@ -177,7 +178,7 @@ protected:
         bool visibleAfter = false;
         int refused = -1;
         bool retryArmed = false;
-        bool closedWhileBusy = false;  // seen closed while the poll still waited
+        bool closedWhileBusy = false;  // the window hid while the poll still waited
     };
 
     // Requests the close from inside the poll's wait (the poll runs in a nested event loop, as
@@ -185,10 +186,13 @@ protected:
     CloseDuringPoll& CloseWhileThePollWaits()
     {
         CloseDuringPoll& attempt = closeAttempt;
+        hideWatch = std::make_unique<HideWatch>([&attempt, this] {
+            if (attempt.tried && window->GeneralInformation()->mblnStatusPollBusy())
+                attempt.closedWhileBusy = true;
+        });
+        window->installEventFilter(hideWatch.get());
         QObject::connect(&probe, &QTimer::timeout, [&attempt, this] {
             const bool busy = window->GeneralInformation()->mblnStatusPollBusy();
-            if (attempt.tried && busy && !window->isVisible())
-                attempt.closedWhileBusy = true;
             if (attempt.tried || !busy)
                 return;
             attempt.tried = true;
@@ -204,10 +208,13 @@ protected:
 
     CloseDuringPoll closeAttempt;
     QTimer probe;
+    std::unique_ptr<HideWatch> hideWatch;
 
     void TearDown() override
     {
         probe.stop();
+        if (window && hideWatch)
+            window->removeEventFilter(hideWatch.get());
         vl::app::gblnProfileEditOpen = false;
         SetBeepRecorder({});
         MainWindowTest::TearDown();
