@@ -326,8 +326,10 @@ void MainMenus::GI_txtFirmwareVersion_DblClick() { mnuCommandsGetSystemDetails_C
 
 void MainMenus::mnuCommandsConstantTransmit_Click()
 {
-    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
-        app::mnuCommandsConstantTransmit_Click(*gobjVL, *mnuCommandsConstantTransmit);
+    RunCommand(mnuCommandsConstantTransmit, [this] {
+        if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
+            app::mnuCommandsConstantTransmit_Click(*gobjVL, *mnuCommandsConstantTransmit);
+    });
 }
 
 void MainMenus::mnuCommandsSendCommand_Click()

@@ -63,6 +63,7 @@ protected:
         vl::app::MainMenusHost host;
         host.controller = [this] { return controller.get(); };
         host.connectionState = [this] { return controller->ConnectionState(); };
+        host.connectionBeingMade = [this] { return beingMade; };
         vl::app::UseStandardMenuWindows(host, {window.get(), host.controller, [this](bool s) { suspendPolling = s; }});
         menus = new MainMenus(window->menuBar(), window.get(), host);
         window->show();
@@ -105,6 +106,7 @@ protected:
     std::unique_ptr<QMainWindow> window;
     MainMenus* menus = nullptr;
     bool suspendPolling = false;
+    bool beingMade = false;
     struct Event {
         ConnectionState state;
         bool windowEnabled;
@@ -184,6 +186,27 @@ TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)
         EXPECT_EQ(item->isChecked(), row.markAfter);
         EXPECT_EQ(device->Radio().constantTransmit, row.transmitting);
     }
+}
+
+// Chosen while a connection is being made, the test mode is not turned on; a note says so once
+// the attempt has ended.
+TEST_F(MenuCommandsTest, ConstantTransmitChosenWhileAConnectionIsBeingMadeSendsNothing)
+{
+    ASSERT_TRUE(Connect());
+    device->ClearLog();
+    beingMade = true;
+    menus->mnuCommandsConstantTransmit->trigger();
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_FALSE(device->Radio().constantTransmit);
+    EXPECT_FALSE(menus->mnuCommandsConstantTransmit->isChecked());
+    EXPECT_TRUE(boxes.shown().empty());
+
+    boxes.expect(QStringLiteral("Constant Transmit was not carried out"));
+    beingMade = false;
+    menus->ConnectionChanged();
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_FALSE(device->Radio().constantTransmit);
 }
 
 TEST_F(MenuCommandsTest, ParameterListClosesWhenTheConnectionIsLost)
