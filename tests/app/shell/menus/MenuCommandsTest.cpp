@@ -1,11 +1,13 @@
 #include "shell/MainMenus.h"
 
 #include "program/AppState.h"
+#include "program/FlashResultMessages.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/SettingsStore.h"
 #include "sim/Device.h"
 #include "sim/Fault.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -160,6 +162,41 @@ TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxWithoutTailAndGivesTheWindowBac
     EXPECT_EQ(states.front().state, vlNotConnected);
     EXPECT_FALSE(states.front().windowEnabled);
     EXPECT_NE(controller->ConnectionState(), vlConnected);
+}
+
+// A unit whose last firmware update was cut has incomplete firmware: it is not restarted, and the
+// box names the firmware update that completes it.
+TEST_F(MenuCommandsTest, ResetVLOfAUnitWhoseFirmwareUpdateWasCutRestartsNothingAndNamesTheFirmwareUpdate)
+{
+    vl::link::LinkTimings timings = vl::link::Timings();
+    timings.requestWait = 500;
+    timings.eraseWait = 1000;
+    timings.firmwarePingWait = 500;
+    vl::link::SetTimings(timings);
+    const QString image = home.filePath(QStringLiteral("image.mem"));
+    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    vl::sim::FaultRule cut;
+    cut.fault = vl::sim::Fault::CutWrite;
+    cut.value = static_cast<int>(vl::protocol::kBootBase + 40 * 256);
+    cut.times = 1;
+    device->SetFault(cut);
+    ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(controller->InterruptedFirmwareWrite());
+
+    device->ClearLog();
+    boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareResetText));
+    menus->mnuCommandsResetVL->trigger();
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Firmware Error"));
+    EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(vl::app::kInterruptedFirmwareResetText));
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly | vbCritical);
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)
