@@ -40,6 +40,9 @@ std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorT
 {
     if (result == Flash_Error && refusal == WriteRefusal::LostRecords)
         return FlashResultMessage{QString::fromLatin1(kMemoryFaultTitle), QString::fromLatin1(kMemoryFaultText)};
+    if (result == Flash_Error && refusal == WriteRefusal::InterruptedFirmware && tail == FlashErrorTail::None)
+        return FlashResultMessage{QString::fromLatin1(kInterruptedFirmwareResetTitle),
+                                  QString::fromLatin1(kInterruptedFirmwareResetText)};
     if (result == Flash_Error && refusal == WriteRefusal::InterruptedFirmware)
         return FlashResultMessage{QString::fromLatin1(kInterruptedFirmwareSaveTitle),
                                   QString::fromLatin1(kInterruptedFirmwareSaveText)};

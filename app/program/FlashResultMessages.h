@@ -40,6 +40,14 @@ inline constexpr const char* kInterruptedFirmwareSaveText =
     "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
     "settings too. Do not restart the VL before.";
 
+// The box of a Reset VL refused for the same reason: restarted, the unit would not start again.
+// The firmware update restarts it once its firmware is complete.
+inline constexpr const char* kInterruptedFirmwareResetTitle = kInterruptedFirmwareSaveTitle;
+inline constexpr const char* kInterruptedFirmwareResetText =
+    "The VL was not restarted: the last firmware update of this VL was interrupted\r\n"
+    "and its firmware is incomplete, so it would not start again. Repeat the firmware update\r\n"
+    "first (Firmware Utility); it restarts the VL when it is complete.";
+
 // Why the controller refused a write with Flash_Error before sending anything.
 enum class WriteRefusal {
     None,
@@ -51,8 +59,8 @@ WriteRefusal RefusalOf(const clsEthernetController* writer);
 
 // The box for a write's result; nullopt for No_Errors, User_Stopped and unknown values. A
 // Flash_Error the controller refused is that refusal's box: the memory-fault box for lost
-// parameter records (only factory defaults give that unit settings again), the box above for a
-// cut firmware update.
+// parameter records (only factory defaults give that unit settings again), for a cut firmware
+// update the reset's box above with FlashErrorTail::None and the Save Settings box otherwise.
 std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail,
                                                       WriteRefusal refusal = WriteRefusal::None);
 

@@ -308,8 +308,12 @@ void MainMenus::ResetVL()
     // the restart.
     const QPointer<QWidget> window(m_window);
     window->setEnabled(false);
-    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
-        ShowFlashResultMessage(gobjVL->Write_ResetVL(false), FlashErrorTail::None);
+    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr) {
+        // The controller may go with the window while the reset waits; `this` goes with it.
+        const QPointer<clsEthernetController> writer(gobjVL);
+        const FlashResults result = gobjVL->Write_ResetVL(false);
+        ShowFlashResultMessage(result, FlashErrorTail::None, writer.data());
+    }
     if (!window)
         return;
     window->setEnabled(true);
@@ -326,8 +330,10 @@ void MainMenus::GI_txtFirmwareVersion_DblClick() { mnuCommandsGetSystemDetails_C
 
 void MainMenus::mnuCommandsConstantTransmit_Click()
 {
-    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
-        app::mnuCommandsConstantTransmit_Click(*gobjVL, *mnuCommandsConstantTransmit);
+    RunCommand(mnuCommandsConstantTransmit, [this] {
+        if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
+            app::mnuCommandsConstantTransmit_Click(*gobjVL, *mnuCommandsConstantTransmit);
+    });
 }
 
 void MainMenus::mnuCommandsSendCommand_Click()

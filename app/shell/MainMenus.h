@@ -89,10 +89,11 @@ QString ProgramHelpFile();
 // Security Features, Options (its panel check included), Help Contents and About. While a
 // connection is being made the request waits, once per item, and is carried out when the attempt
 // has ended, whatever its outcome, after the connection handler and the download have returned;
-// an item disabled by then (the login mode of the new connection) opens nothing. Save Settings
-// and Reset VL act on the unit: chosen while a connection is being made, they are not carried
-// out (the unit and its values were not yet there to be seen), and a note that says so waits in
-// the same way. The Parameter List is modeless and runs no loop of its own: it is opened at once.
+// an item disabled by then (the login mode of the new connection) opens nothing. Save Settings,
+// Reset VL and Constant Transmit act on the unit and go through the other gate (RunCommand):
+// chosen while a connection is being made, they are not carried out (the unit and its values were
+// not yet there to be seen), and a note that says so waits in the same way. The Parameter List is
+// modeless and runs no loop of its own: it is opened at once.
 class MainMenus : public QObject {
     Q_OBJECT
 public:

@@ -8,10 +8,12 @@ class clsEthernetController;
 
 namespace vl::app {
 
-// Commands > Constant Transmit. The item's check mark is the program's only record of the mode:
-// with the mark, the device is asked to stop constant transmission and the mark goes when it
-// agrees; without it, the device is asked to start and the mark is set when it agrees. A refusal
-// leaves the mark as it was, without a message.
+// Commands > Constant Transmit. The controller records which unit it turned the mode on for
+// (ConstantTransmitOn: the connected unit is in it); the item's check mark shows that record, set
+// from it when a connection completes and here by what the device agrees to. With the mark, the
+// device is asked to stop constant transmission and the mark goes when it agrees; without it, the
+// device is asked to start and the mark is set when it agrees. A refusal leaves the mark as it
+// was, without a message.
 void mnuCommandsConstantTransmit_Click(clsEthernetController& gobjVL, QAction& mnuCommandsConstantTransmit);
 
 }  // namespace vl::app

@@ -61,33 +61,46 @@ TEST(FlashResultMessages, OnlyTheFlashErrorCarriesTheOperationsTail)
                   QStringLiteral("You are not logged in with write access!"));
 }
 
-// A Flash_Error the controller refused before sending anything says why, whichever write it was.
+// A Flash_Error the controller refused before sending anything says why, for the write it was.
 TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBox)
 {
+    const QString memoryFaultText =
+        QStringLiteral("A memory fault error has occured! You need to reflash the VL\r\nwith the Factory Defaults!");
+    const QString saveText = QStringLiteral(
+        "The settings were not saved: the last firmware update of this VL was interrupted\r\n"
+        "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
+        "settings too. Do not restart the VL before.");
+    const QString resetText = QStringLiteral(
+        "The VL was not restarted: the last firmware update of this VL was interrupted\r\n"
+        "and its firmware is incomplete, so it would not start again. Repeat the firmware update\r\n"
+        "first (Firmware Utility); it restarts the VL when it is complete.");
     const struct {
+        const char* name;
         WriteRefusal refusal;
+        FlashErrorTail tail;
         const char* title;
-        const char* text;
+        QString text;
     } cases[] = {
-        {WriteRefusal::LostRecords, "Memory Fault Error",
-         "A memory fault error has occured! You need to reflash the VL\r\nwith the Factory Defaults!"},
-        {WriteRefusal::InterruptedFirmware, "Firmware Error",
-         "The settings were not saved: the last firmware update of this VL was interrupted\r\n"
-         "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
-         "settings too. Do not restart the VL before."},
+        {"lost records, settings", WriteRefusal::LostRecords, FlashErrorTail::SettingsWrite, "Memory Fault Error",
+         memoryFaultText},
+        {"lost records, firmware", WriteRefusal::LostRecords, FlashErrorTail::FirmwareWrite, "Memory Fault Error",
+         memoryFaultText},
+        {"cut firmware, settings", WriteRefusal::InterruptedFirmware, FlashErrorTail::SettingsWrite, "Firmware Error",
+         saveText},
+        {"cut firmware, firmware", WriteRefusal::InterruptedFirmware, FlashErrorTail::FirmwareWrite, "Firmware Error",
+         saveText},
+        {"cut firmware, reset", WriteRefusal::InterruptedFirmware, FlashErrorTail::None, "Firmware Error", resetText},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
-        for (FlashErrorTail tail : {FlashErrorTail::SettingsWrite, FlashErrorTail::FirmwareWrite}) {
-            const std::optional<FlashResultMessage> box = FlashResultMessages(Flash_Error, tail, c.refusal);
-            ASSERT_TRUE(box.has_value());
-            EXPECT_EQ(box->title, QString::fromLatin1(c.title));
-            EXPECT_EQ(box->text, QString::fromLatin1(c.text));
-        }
+        SCOPED_TRACE(c.name);
+        const std::optional<FlashResultMessage> box = FlashResultMessages(Flash_Error, c.tail, c.refusal);
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->title, QString::fromLatin1(c.title));
+        EXPECT_EQ(box->text, c.text);
         // Only a Flash_Error can be such a refusal.
-        EXPECT_EQ(FlashResultMessages(Incorrect_Permissions, FlashErrorTail::SettingsWrite, c.refusal)->title,
+        EXPECT_EQ(FlashResultMessages(Incorrect_Permissions, c.tail, c.refusal)->title,
                   QStringLiteral("Permissions Error"));
-        EXPECT_EQ(FlashResultMessages(No_Errors, FlashErrorTail::SettingsWrite, c.refusal), std::nullopt);
+        EXPECT_EQ(FlashResultMessages(No_Errors, c.tail, c.refusal), std::nullopt);
     }
 }
 

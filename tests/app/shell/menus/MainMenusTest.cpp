@@ -371,7 +371,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeldItem{"SaveSettings", [](MainMenus& m) { m.mnuCommandsSaveSettings->trigger(); }, {},
                  "Save Settings was not carried out: it was chosen while the connection to the VL was being made."},
         HeldItem{"ResetVL", [](MainMenus& m) { m.mnuCommandsResetVL->trigger(); }, {},
-                 "Reset VL was not carried out: it was chosen while the connection to the VL was being made."}),
+                 "Reset VL was not carried out: it was chosen while the connection to the VL was being made."},
+        HeldItem{"ConstantTransmit", [](MainMenus& m) { m.mnuCommandsConstantTransmit->trigger(); }, {},
+                 "Constant Transmit was not carried out: it was chosen while the connection to the VL was being "
+                 "made."}),
     [](const ::testing::TestParamInfo<HeldItem>& row) { return std::string(row.param.name); });
 
 // The connection made has a login mode that does not allow the item: it opens nothing. Items

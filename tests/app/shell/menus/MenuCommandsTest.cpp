@@ -1,11 +1,13 @@
 #include "shell/MainMenus.h"
 
 #include "program/AppState.h"
+#include "program/FlashResultMessages.h"
 
 #include "common/MasterLoginPassPhrase.h"
 #include "platform/SettingsStore.h"
 #include "sim/Device.h"
 #include "sim/Fault.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
@@ -63,6 +65,7 @@ protected:
         vl::app::MainMenusHost host;
         host.controller = [this] { return controller.get(); };
         host.connectionState = [this] { return controller->ConnectionState(); };
+        host.connectionBeingMade = [this] { return beingMade; };
         vl::app::UseStandardMenuWindows(host, {window.get(), host.controller, [this](bool s) { suspendPolling = s; }});
         menus = new MainMenus(window->menuBar(), window.get(), host);
         window->show();
@@ -105,6 +108,7 @@ protected:
     std::unique_ptr<QMainWindow> window;
     MainMenus* menus = nullptr;
     bool suspendPolling = false;
+    bool beingMade = false;
     struct Event {
         ConnectionState state;
         bool windowEnabled;
@@ -160,6 +164,41 @@ TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxWithoutTailAndGivesTheWindowBac
     EXPECT_NE(controller->ConnectionState(), vlConnected);
 }
 
+// A unit whose last firmware update was cut has incomplete firmware: it is not restarted, and the
+// box names the firmware update that completes it.
+TEST_F(MenuCommandsTest, ResetVLOfAUnitWhoseFirmwareUpdateWasCutRestartsNothingAndNamesTheFirmwareUpdate)
+{
+    vl::link::LinkTimings timings = vl::link::Timings();
+    timings.requestWait = 500;
+    timings.eraseWait = 1000;
+    timings.firmwarePingWait = 500;
+    vl::link::SetTimings(timings);
+    const QString image = home.filePath(QStringLiteral("image.mem"));
+    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    vl::sim::FaultRule cut;
+    cut.fault = vl::sim::Fault::CutWrite;
+    cut.value = static_cast<int>(vl::protocol::kBootBase + 40 * 256);
+    cut.times = 1;
+    device->SetFault(cut);
+    ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(controller->InterruptedFirmwareWrite());
+
+    device->ClearLog();
+    boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareResetText));
+    menus->mnuCommandsResetVL->trigger();
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Firmware Error"));
+    EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(vl::app::kInterruptedFirmwareResetText));
+    EXPECT_EQ(boxes.shown().back().style, vbOKOnly | vbCritical);
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    EXPECT_TRUE(window->isEnabled());
+}
+
 TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)
 {
     ASSERT_TRUE(Connect());
@@ -184,6 +223,27 @@ TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)
         EXPECT_EQ(item->isChecked(), row.markAfter);
         EXPECT_EQ(device->Radio().constantTransmit, row.transmitting);
     }
+}
+
+// Chosen while a connection is being made, the test mode is not turned on; a note says so once
+// the attempt has ended.
+TEST_F(MenuCommandsTest, ConstantTransmitChosenWhileAConnectionIsBeingMadeSendsNothing)
+{
+    ASSERT_TRUE(Connect());
+    device->ClearLog();
+    beingMade = true;
+    menus->mnuCommandsConstantTransmit->trigger();
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_FALSE(device->Radio().constantTransmit);
+    EXPECT_FALSE(menus->mnuCommandsConstantTransmit->isChecked());
+    EXPECT_TRUE(boxes.shown().empty());
+
+    boxes.expect(QStringLiteral("Constant Transmit was not carried out"));
+    beingMade = false;
+    menus->ConnectionChanged();
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_FALSE(device->Radio().constantTransmit);
 }
 
 TEST_F(MenuCommandsTest, ParameterListClosesWhenTheConnectionIsLost)
