@@ -581,7 +581,7 @@ ReplyText Device::DiscoveryText()
                                                     {"network_type", m_record.networkType},
                                                     {"ip", ip},
                                                     {"MAC", m_record.macAddress},
-                                                    {"direction", QStringLiteral("local")},
+                                                    {"direction", m_config.direction},
                                                     {"password_status", m_record.passwordStatus}});
     if (const auto rule = m_faults.Take(Fault::LoggedIn, p::Cmd_Discovery))
         text.Add({{"zn_logged_in", rule->ValueOr(1)}});

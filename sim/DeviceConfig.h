@@ -26,6 +26,8 @@ struct DeviceConfig {
     QString firmwareTime = QStringLiteral("10:21:05");
     qint32 wepKeySize = 128;
     qint32 channelList = 2047;
+    // The side of the PC discovery reports the device on: "local" (wired) or "wireless" (its radio).
+    QString direction = QStringLiteral("local");
     QString imageFile;        // a .mem file to load the flash from (empty: default content)
     bool bootLocked = false;
     int rebootMs = 3000;      // silence between a reboot request and the device's return

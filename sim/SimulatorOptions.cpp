@@ -39,6 +39,11 @@ const std::vector<ListOption>& ListOptions()
         {"image", [](DeviceConfig& c, const QString& v) { c.imageFile = v; return !v.isEmpty(); }},
         {"reboot-ms", [](DeviceConfig& c, const QString& v) { return ToInt(v, c.rebootMs) && c.rebootMs >= 0; }},
         {"mac", [](DeviceConfig& c, const QString& v) { c.macAddress = v; return v.size() == 17; }},
+        {"direction",
+         [](DeviceConfig& c, const QString& v) {
+             c.direction = v;
+             return v == QLatin1String("local") || v == QLatin1String("wireless");
+         }},
     };
     return options;
 }
@@ -176,6 +181,7 @@ QString SimulatorOptions::HelpText()
                "  --firmware VERSION        firmware version reported (default 3.15)\n"
                "  --image FILE.mem          load the flash from an image file instead of the default content\n"
                "  --reboot-ms MS            silence after a reboot request (default 3000)\n"
+               "  --direction SIDE          side of the PC discovery reports: local or wireless (default local)\n"
                "  --boot-locked             start with the boot area locked\n"
                "\n"
                "Firmware image:\n"

@@ -19,17 +19,17 @@ quint64 UsableRangeAddresses(quint32 first, quint32 last)
     return all - zeros;
 }
 
-// The direction of each address that exactly one listed row holds. Addresses are compared as
-// values, so a row's text with leading zeros still names its address.
-std::map<quint32, QString> UniqueDirections(const std::vector<ListedDevice>& listed)
+// The direction of each address that exactly one scanned unit holds. Addresses are compared as
+// values, so an address written with leading zeros still names its address.
+std::map<quint32, QString> UniqueDirections(const std::vector<ScannedDevice>& scanned)
 {
-    std::map<quint32, int> rows;
+    std::map<quint32, int> units;
     std::map<quint32, QString> directions;
-    for (const ListedDevice& device : listed) {
+    for (const ScannedDevice& device : scanned) {
         const std::optional<quint32> address = ParseDottedQuad(device.ipAddress);
         if (!address)
             continue;
-        if (++rows[*address] == 1)
+        if (++units[*address] == 1)
             directions[*address] = device.direction;
         else
             directions.erase(*address);
@@ -56,7 +56,7 @@ bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const
     return true;
 }
 
-BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop, const std::vector<ListedDevice>& listed)
+BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop, const std::vector<ScannedDevice>& scanned)
 {
     const std::optional<quint32> start32 = ParseDottedQuad(start);
     if (!start32 || !IsValidHostAddress(DottedQuadText(*start32), QString()))
@@ -74,12 +74,12 @@ BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop, cons
     if (UsableRangeAddresses(first, last) > kMaxRangeTargets)
         return Refused(kRangeTooLargeText);
 
-    const std::map<quint32, QString> directions = UniqueDirections(listed);
+    const std::map<quint32, QString> directions = UniqueDirections(scanned);
     BulkTargets result;
     for (quint32 address = first;; ++address) {
-        const auto listedAt = directions.find(address);
+        const auto foundAt = directions.find(address);
         AddBulkTarget(result.targets, DottedQuadText(address), QString(),
-                      listedAt == directions.end() ? QString() : listedAt->second);
+                      foundAt == directions.end() ? QString() : foundAt->second);
         if (address == last)
             return result;
     }

@@ -29,9 +29,9 @@ struct BulkTargets {
 bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress,
                    const QString& direction = QString());
 
-// A row of the device list, as much of it as a range target takes: its address and the side of
-// the PC its unit was found on ("Wireless", "Local").
-struct ListedDevice {
+// A unit the device list's scans found, as much of it as a range target takes: its latest
+// address and the side of the PC it was found on ("Wireless", "Local").
+struct ScannedDevice {
     QString ipAddress;
     QString direction;
 };
@@ -43,11 +43,13 @@ struct ListedDevice {
 // addresses, or a range across 127.0.0.0/8, is refused as too large; the range is judged before
 // any address is formed.
 //
-// A target takes the direction of the row of `listed` that holds its address, when exactly one
-// row does, so the old-firmware safeguard of a wireless unit applies as for a target chosen by
-// its row; with no such row, or several, it names no direction. A range target names no MAC
-// whatever a row says: it is whichever unit answers at its address.
+// A target takes the direction of the unit of `scanned` at its address, when exactly one unit is
+// there, so the old-firmware safeguard of a wireless unit applies as for a target chosen by its
+// row. `scanned` holds every unit the list's scans found, shown in the grid or not (the Local VL
+// Selection mode leaves wireless units out of the grid). With no unit at the address, or
+// several, the target names no direction and counts as wired. A range target names no MAC
+// whatever was found: it is whichever unit answers at its address.
 BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop,
-                                 const std::vector<ListedDevice>& listed = {});
+                                 const std::vector<ScannedDevice>& scanned = {});
 
 }  // namespace vl::app

@@ -312,6 +312,7 @@ void frmSelectVL::SetCaption()
 void frmSelectVL::InitializeVLGrid()
 {
     flxVL->ClearRows();
+    m_scanned.clear();
     flxVL->set_HighLight(false);
     flxVL->SelectRow(0);
     const QFontMetrics cellMetrics(flxVL->font());
@@ -351,6 +352,7 @@ void frmSelectVL::trmSendUDP_Timer()
     }
     count = std::clamp<qint32>(count, 0, static_cast<qint32>(table.size()));
 
+    NoteScannedUnits(table, count);
     RefreshRows(table, count);
     AddVLsToList(table, count);
 
@@ -392,13 +394,15 @@ QSet<QString> frmSelectVL::ListedMacs() const
     return macs;
 }
 
-std::vector<ListedDevice> frmSelectVL::ListedDevices() const
+void frmSelectVL::NoteScannedUnits(const QVector<VL_Block>& table, qint32 count)
 {
-    std::vector<ListedDevice> devices;
-    devices.reserve(flxVL->Rows());
-    for (int row = 1; row < flxVL->Rows(); ++row)
-        devices.push_back({flxVL->TextMatrix(row, kColIPAddress), flxVL->TextMatrix(row, kColDirection)});
-    return devices;
+    for (qint32 i = 0; i < count; ++i)
+        m_scanned.insert(table[i].MAC, {table[i].IP, DeviceDirectionText(table[i])});
+}
+
+std::vector<ScannedDevice> frmSelectVL::ScannedDevices() const
+{
+    return {m_scanned.cbegin(), m_scanned.cend()};
 }
 
 bool frmSelectVL::AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs)
@@ -728,7 +732,7 @@ bool frmSelectVL::StartBulkRun()
     if (mlngBFUSelectionKind == 1) {
         for (QLineEdit* box : txtIPAddress)
             box->setText(box->text().trimmed());
-        built = BulkTargetsFromRange(txtIPAddress[0]->text(), txtIPAddress[1]->text(), ListedDevices());
+        built = BulkTargetsFromRange(txtIPAddress[0]->text(), txtIPAddress[1]->text(), ScannedDevices());
     } else if (flxVL->Row() == 0 || flxVL->SelectionFromHeader()) {
         // A header click selects every listed device at once; it is no choice of targets.
         built.refused = true;

@@ -6,6 +6,7 @@
 
 #include <vl_link/VL_Block.h>
 
+#include <QHash>
 #include <QSet>
 #include <QVector>
 
@@ -136,8 +137,13 @@ private:
     // leaves it out; true when it did.
     bool AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs);
     QSet<QString> ListedMacs() const;
-    // Every row's address and direction, for the targets of an address range.
-    std::vector<ListedDevice> ListedDevices() const;
+    // Keeps each unit of a scan's table by MAC, with its latest address and direction, whether
+    // the selection mode shows it or not; the last entry with a MAC wins.
+    void NoteScannedUnits(const QVector<VL_Block>& table, qint32 count);
+    // Every unit the list's scans found, shown in the grid or not (the Local VL Selection mode
+    // leaves wireless units out of the grid), for the targets of an address range: their
+    // direction is that of the one unit found at their address (BulkTargetsFromRange).
+    std::vector<ScannedDevice> ScannedDevices() const;
     void SortByHeader(int column);
     void EnterSelectionMode(int mode);
     void LeaveSelectionMode(int newMode);
@@ -152,6 +158,8 @@ private:
     SelectVLHost m_host;
     SelectVLTimings m_timings;
     bool m_updateAvailable = false;  // an image was listed when the window opened
+    // What the scans found since the grid was last initialised, by MAC.
+    QHash<QString, ScannedDevice> m_scanned;
 };
 
 // Shows the device list modally over `owner`, scanning through `controller`, and returns when it

@@ -61,11 +61,16 @@ QString DeviceStatusText(qint32 loggedIn)
     return loggedIn != 0 ? kBusy : kOnline;
 }
 
+QString DeviceDirectionText(const VL_Block& block)
+{
+    return block.Direction == kWireless ? kWireless : QStringLiteral("Local");
+}
+
 QStringList DeviceRowTexts(const VL_Block& block)
 {
     return {
         DeviceStatusText(block.Logged_In),
-        block.Direction == kWireless ? kWireless : QStringLiteral("Local"),
+        DeviceDirectionText(block),
         block.IP,
         block.MAC,
         block.VL_Name,

@@ -52,6 +52,10 @@ QStringList DeviceListFixedTexts(int column);
 // The ten cell texts of the row for `block`.
 QStringList DeviceRowTexts(const VL_Block& block);
 
+// The side of the PC `block`'s unit was found on, as its "Direction" cell shows it: "Wireless"
+// over its radio, "Local" otherwise.
+QString DeviceDirectionText(const VL_Block& block);
+
 // "Busy" for a device another user is logged in to, else "Online".
 QString DeviceStatusText(qint32 loggedIn);
 

@@ -90,6 +90,24 @@ TEST_F(Discovery, AnythingButTheExactRequestGoesUnanswered)
     EXPECT_EQ(Discover(request).size(), 1);
 }
 
+// A device configured as found over its radio says so; the others stay on the wired side.
+TEST_F(Discovery, DirectionIsTheConfiguredSide)
+{
+    vl::sim::DeviceConfig wired = vl::sim::DeviceConfig::ForIndex(0);
+    vl::sim::DeviceConfig wireless = vl::sim::DeviceConfig::ForIndex(1);
+    wireless.direction = QStringLiteral("wireless");
+    m_sim.AddDevice(wired);
+    m_sim.AddDevice(wireless);
+    QString error;
+    ASSERT_TRUE(m_sim.Start(&error)) << error.toStdString();
+    const QVector<Answer> answers = Discover(DiscoveryRequest());
+    ASSERT_EQ(answers.size(), 2);
+    for (const Answer& a : answers) {
+        const bool second = a.from == Dev(1).Address();
+        EXPECT_EQ(a.lines.Value(QStringLiteral("direction")), second ? QStringLiteral("wireless") : QStringLiteral("local"));
+    }
+}
+
 // A device switched off, or rebooting, leaves discovery unanswered; once on again it answers.
 struct SilenceCase {
     const char* name;

@@ -33,6 +33,16 @@ TEST(SimulatorOptions, DevicesGetConsecutiveAddressesAndPerDeviceLists)
     EXPECT_EQ(large->devices.back().macAddress, QStringLiteral("02:56:58:4D:03:F2"));
 }
 
+TEST(SimulatorOptions, DirectionIsLocalUnlessTold)
+{
+    const auto options = Parse(QStringLiteral("--devices 3 --direction local,wireless,local"));
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->devices[0].direction, QStringLiteral("local"));
+    EXPECT_EQ(options->devices[1].direction, QStringLiteral("wireless"));
+    EXPECT_EQ(Parse(QStringLiteral("--devices 2"))->devices[1].direction, QStringLiteral("local"));
+    EXPECT_EQ(Parse(QStringLiteral("--devices 2 --direction=wireless"))->devices[1].direction, QStringLiteral("wireless"));
+}
+
 TEST(SimulatorOptions, ExplicitAddressesAndFaultsAimedAtOneDevice)
 {
     const auto options = Parse(QStringLiteral("--address 10.77.0.40,10.77.0.41 --fault 2@nak:cmd=44,times=2 --fault logged-in"));
@@ -61,7 +71,8 @@ TEST(SimulatorOptions, RefusesWhatItCannotRun)
 {
     for (const char* line : {"--devices 0", "--devices 1025", "--devices 2 --address 10.77.0.11", "--devices 2 --name A,B,C",
                              "--address 0.0.0.0", "--fault 3@nak", "--fault bogus", "--fault nak:cmd=x",
-                             "--reboot-ms -1", "--write-image=", "--write-image", "--what", "stray"}) {
+                             "--reboot-ms -1", "--direction Wireless", "--direction radio", "--write-image=", "--write-image",
+                             "--what", "stray"}) {
         QString error;
         EXPECT_FALSE(Parse(QString::fromLatin1(line), &error)) << line;
         EXPECT_FALSE(error.isEmpty()) << line;
@@ -72,7 +83,7 @@ TEST(SimulatorOptions, HelpNamesEverySwitchAndFault)
 {
     const QString help = SimulatorOptions::HelpText();
     for (const char* word : {"--devices", "--address", "--name", "--password-status", "--password", "--firmware",
-                             "--image", "--reboot-ms", "--fault", "--write-image", "reboot DEV", "log DEV"})
+                             "--image", "--reboot-ms", "--direction", "--fault", "--write-image", "reboot DEV", "log DEV"})
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
     for (const QString& fault : vl::sim::FaultNames())
         EXPECT_TRUE(help.contains(fault)) << fault.toStdString();

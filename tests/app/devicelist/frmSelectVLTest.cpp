@@ -1052,48 +1052,103 @@ TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)
     EXPECT_TRUE(BFUState().gcolBFUTargets[0].MACAddress().isEmpty());
 }
 
-// A range target takes the direction of the one listed row at its address, so a wireless unit
-// keeps the old-firmware safeguard; an address with no row, or with rows of two units, gives
-// none. The targets name no MAC either way.
-TEST_F(SelectVLTest, RangeTargetsTakeTheDirectionOfTheOneRowAtTheirAddress)
-{
-    MakeImages({"VL_312B.mem"});
-    Open();
-    VL_Block wireless = Device(2);
-    wireless.Direction = "Wireless";
-    VL_Block sharedWireless = Device(3);
-    sharedWireless.Direction = "Wireless";
-    VL_Block sharedLocal = Device(3);
-    sharedLocal.MAC = "02:56:58:00:00:F3";
-    VL_Block outside = Device(9);  // 10.77.0.19, past the range's end
-    outside.Direction = "Wireless";
-    Scan({Device(1), wireless, sharedWireless, sharedLocal, outside});
-    ASSERT_EQ(Grid().Rows(), 6);
-    window->optSelectionMode[3]->setChecked(true);
-    window->optBFU[1]->setChecked(true);
-    window->txtIPAddress[0]->setText("10.77.0.11");
-    window->txtIPAddress[1]->setText("10.77.0.14");
-    window->cmdUpdate_Click();
-    ASSERT_TRUE(BFUState().gblnBFURunning);
+// A range target's address and the direction it takes.
+struct RangeTarget {
+    const char* address;
+    const char* direction;
+};
 
-    struct Expected {
-        const char* address;
-        const char* direction;
-    };
-    const Expected expected[] = {
-        {"10.77.0.11", "Local"},     // one row, found on the wired side
-        {"10.77.0.12", "Wireless"},  // one row, found over the radio
-        {"10.77.0.13", ""},          // two units listed at the address
-        {"10.77.0.14", ""},          // no row
-    };
+// Bulk mode, the range from `start` to `stop`, Update: the run starts with `expected`, each
+// target naming no MAC (it is whichever unit answers at its address).
+void RunRangeExpecting(frmSelectVL& window, const QString& start, const QString& stop,
+                       const std::vector<RangeTarget>& expected)
+{
+    window.optSelectionMode[3]->setChecked(true);
+    window.optBFU[1]->setChecked(true);
+    window.txtIPAddress[0]->setText(start);
+    window.txtIPAddress[1]->setText(stop);
+    window.cmdUpdate_Click();
+    ASSERT_TRUE(BFUState().gblnBFURunning);
     const std::vector<clsBFU>& targets = BFUState().gcolBFUTargets;
-    ASSERT_EQ(targets.size(), std::size(expected));
+    ASSERT_EQ(targets.size(), expected.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         SCOPED_TRACE(expected[i].address);
         EXPECT_EQ(targets[i].IPAddress(), expected[i].address);
         EXPECT_EQ(targets[i].Direction(), expected[i].direction);
         EXPECT_TRUE(targets[i].MACAddress().isEmpty());
     }
+}
+
+// Unit 1 found on the wired side, unit 2 over the radio, and two units at 10.77.0.13: unit 3
+// over the radio and another on the wired side.
+QVector<VL_Block> UnitsFoundAt11To13()
+{
+    VL_Block wireless = Device(2);
+    wireless.Direction = "Wireless";
+    VL_Block sharedWireless = Device(3);
+    sharedWireless.Direction = "Wireless";
+    VL_Block sharedLocal = Device(3);
+    sharedLocal.MAC = "02:56:58:00:00:F3";
+    return {Device(1), wireless, sharedWireless, sharedLocal};
+}
+
+// A range target takes the direction of the one unit found at its address, so a wireless unit
+// keeps the old-firmware safeguard; an address where no unit was found, or two units were,
+// gives none.
+TEST_F(SelectVLTest, RangeTargetsTakeTheDirectionOfTheOneUnitFoundAtTheirAddress)
+{
+    MakeImages({"VL_312B.mem"});
+    Open();
+    VL_Block outside = Device(9);  // 10.77.0.19, past the range's end
+    outside.Direction = "Wireless";
+    Scan(UnitsFoundAt11To13() << outside);
+    ASSERT_EQ(Grid().Rows(), 6);
+    RunRangeExpecting(*window, "10.77.0.11", "10.77.0.14",
+                      {
+                          {"10.77.0.11", "Local"},     // one unit, found on the wired side
+                          {"10.77.0.12", "Wireless"},  // one unit, found over the radio
+                          {"10.77.0.13", ""},          // two units found at the address
+                          {"10.77.0.14", ""},          // no unit found
+                      });
+}
+
+// With Local VL Selection on, units found over the radio have no row, yet a range target at
+// such a unit's address takes its direction, from the address the unit was last found at; a
+// unit without a row still makes an address shared with a listed one.
+TEST_F(SelectVLTest, RangeTargetsTakeTheDirectionOfUnitsLocalSelectionLeavesOutOfTheGrid)
+{
+    MakeImages({"VL_312B.mem"});
+    ProgramState().options.glngLocalVLsOnly = 1;
+    Open();
+    VL_Block moved = Device(4);  // found at 10.77.0.14, then at 10.77.0.15
+    moved.Direction = "Wireless";
+    Scan(UnitsFoundAt11To13() << moved);
+    moved.IP = "10.77.0.15";
+    Scan({moved});
+    ASSERT_EQ(Column(kColIPAddress), QStringList({"10.77.0.11", "10.77.0.13"}));  // the wired units only
+    RunRangeExpecting(*window, "10.77.0.11", "10.77.0.16",
+                      {
+                          {"10.77.0.11", "Local"},     // listed
+                          {"10.77.0.12", "Wireless"},  // not listed, and missing from the last scan
+                          {"10.77.0.13", ""},          // a listed unit and one not listed
+                          {"10.77.0.14", ""},          // the unit found here was found elsewhere since
+                          {"10.77.0.15", "Wireless"},  // where it was found last
+                          {"10.77.0.16", ""},          // no unit found
+                      });
+    EXPECT_EQ(ProgramState().options.glngLocalVLsOnly, 1);  // bulk mode kept it
+}
+
+// Clearing the list forgets the units found with their rows, those it did not show included.
+TEST_F(SelectVLTest, ClearListForgetsTheUnitsFoundForARange)
+{
+    MakeImages({"VL_312B.mem"});
+    ProgramState().options.glngLocalVLsOnly = 1;
+    Open();
+    VL_Block wireless = Device(2);
+    wireless.Direction = "Wireless";
+    Scan({Device(1), wireless});
+    window->cmdRefresh_Click();
+    RunRangeExpecting(*window, "10.77.0.11", "10.77.0.12", {{"10.77.0.11", ""}, {"10.77.0.12", ""}});
 }
 
 // Each end of the range takes the shared rows: a refused row shows that end's refusal and starts

@@ -9,6 +9,7 @@
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
 #include "program/ConnectionFlow.h"
+#include "program/RegistrySettings.h"
 #include "utilities/FirmwarePanel.h"
 
 #include "sim/Fault.h"
@@ -182,17 +183,23 @@ std::function<void(BulkRunTest&)> AfterUnit3IsReplaced(std::function<::testing::
     };
 }
 
-// Starts a run over the address range of units 2 and 3 once both are listed, with unit 2's row
-// showing `direction`. The simulated units are all found on the wired side; a row set to
-// "Wireless" stands for what a scan that reached the unit over its radio would list.
-std::function<void(BulkRunTest&)> ARangeRunWithUnit2Listed(QString direction)
+// Starts a run over the address range of units 2 and 3 once the list has found them, with the
+// program's option Local VL Selection on or off as a previous run left it. Local VL Selection
+// lists no unit found over its radio: unit 2, when found so, is then checked to have no row.
+std::function<void(BulkRunTest&)> ARangeRunOverUnits2And3(bool localSelection)
 {
-    return [direction](BulkRunTest& t) {
-        t.StartProgram(QStringLiteral("nss"), [&t, direction](vl::app::frmSelectVL& list) {
-            for (const int n : {2, 3})
-                if (!EveryDeviceList::WaitUntilListed(list, n))
-                    return;
-            list.flxVL->set_TextMatrix(RowOfMAC(*list.flxVL, DeviceMAC(2)), vl::app::kColDirection, direction);
+    return [localSelection](BulkRunTest& t) {
+        vl::app::ProgramState().options.glngLocalVLsOnly = localSelection ? 1 : 0;
+        ASSERT_TRUE(vl::app::SaveRegistrySettings());
+        vl::app::ProgramState() = {};
+        t.StartProgram(QStringLiteral("nss"), [&t, localSelection](vl::app::frmSelectVL& list) {
+            ASSERT_EQ(list.optSelectionMode[1]->isChecked(), localSelection);
+            if (!EveryDeviceList::WaitUntilListed(list, 3))
+                return;
+            if (localSelection && t.Unit(2).Config().direction == QLatin1String("wireless"))
+                ASSERT_EQ(RowOfMAC(*list.flxVL, DeviceMAC(2)), 0) << "Local VL Selection listed unit 2";
+            else if (!EveryDeviceList::WaitUntilListed(list, 2))
+                return;
             list.optSelectionMode[3]->click();
             list.optBFU[1]->click();
             list.txtIPAddress[0]->setText(DeviceIP(2));
@@ -210,6 +217,24 @@ void OldFirmwareOnUnit2(int n, vl::sim::DeviceConfig& config)
 {
     if (n == 2)
         config.firmwareVersion = QStringLiteral("2.20");
+}
+
+// Unit 2 has firmware older than 3.0x and is found over its radio.
+void OldFirmwareOnUnit2FoundOverTheRadio(int n, vl::sim::DeviceConfig& config)
+{
+    OldFirmwareOnUnit2(n, config);
+    if (n == 2)
+        config.direction = QStringLiteral("wireless");
+}
+
+// The run's lines when unit 2, with old firmware, is found over the radio: as for a row chosen in
+// the grid, it is not flashed, and the line says why; unit 3 is.
+QStringList OldFirmwareOverTheRadioNotFlashed(BulkRunTest&)
+{
+    return Attempted(2) + Connected(2)
+         + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
+                       QString::fromLatin1(vl::app::kOldFirmwareNotFlashedLine) + QStringLiteral(" - ") + kImageName}
+         + FlashedLines(3) + QStringList{"BFU Complete"};
 }
 
 const BulkRow kRows[] = {
@@ -326,18 +351,15 @@ const BulkRow kRows[] = {
          [](BulkRunTest&) { vl::app::ProgramConnectionGlobals().gudtSelectedVL.Direction = QStringLiteral("Wireless"); },
          {2, 3}),
      {2, 3}, {}, [](BulkRunTest&) { return FlashedLines(2) + FlashedLines(3) + QStringList{"BFU Complete"}; }, {}},
-    // A range run over unit 2, with old firmware, listed as reached over the radio: as for a row
-    // chosen in the grid, it is not flashed, and the line says why.
-    {"ARangeTargetListedAsWireless", OldFirmwareOnUnit2, ARangeRunWithUnit2Listed(QStringLiteral("Wireless")), {2, 3}, {},
-     [](BulkRunTest&) {
-         return Attempted(2) + Connected(2)
-              + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
-                            QString::fromLatin1(vl::app::kOldFirmwareNotFlashedLine) + QStringLiteral(" - ") + kImageName}
-              + FlashedLines(3) + QStringList{"BFU Complete"};
-     },
-     {2}},
-    // The same unit listed on the wired side is flashed.
-    {"ARangeTargetListedAsLocal", OldFirmwareOnUnit2, ARangeRunWithUnit2Listed(QStringLiteral("Local")), {2, 3}, {},
+    // A range run over unit 2, with old firmware, found over the radio and listed so.
+    {"ARangeTargetFoundOverTheRadio", OldFirmwareOnUnit2FoundOverTheRadio, ARangeRunOverUnits2And3(false), {2, 3}, {},
+     OldFirmwareOverTheRadioNotFlashed, {2}},
+    // The same with Local VL Selection on, which lists no unit found over the radio and stays on
+    // for the bulk run: the range still knows unit 2 was found over the radio.
+    {"ARangeTargetLocalSelectionLeavesOutOfTheList", OldFirmwareOnUnit2FoundOverTheRadio, ARangeRunOverUnits2And3(true),
+     {2, 3}, {}, OldFirmwareOverTheRadioNotFlashed, {2}},
+    // The same unit found on the wired side is flashed.
+    {"ARangeTargetFoundOnTheWiredSide", OldFirmwareOnUnit2, ARangeRunOverUnits2And3(true), {2, 3}, {},
      [](BulkRunTest&) { return FlashedLines(2) + FlashedLines(3) + QStringList{"BFU Complete"}; }, {}},
     // Unit 2 runs from its backup parameter set: not flashed, and the line says why.
     {"ABackupSetUnit", {},
