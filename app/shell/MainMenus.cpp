@@ -400,10 +400,15 @@ void MainMenus::OpenWindow(QAction* item, const std::function<void()>& open)
         Run(open);
         return;
     }
+    Hold(item, open, false);
+}
+
+void MainMenus::Hold(QAction* item, const std::function<void()>& open, bool note)
+{
     for (const HeldWindow& held : m_held)
         if (held.item == item)
             return;
-    m_held.push_back({item, open});
+    m_held.push_back({item, open, note});
     // Connected now, after the connection flow's handler: held windows open once it has returned.
     if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
         connect(gobjVL, &clsEthernetController::ConnectionChanged, this, &MainMenus::ConnectionChanged,
@@ -417,7 +422,8 @@ void MainMenus::RunCommand(QAction* item, const std::function<void()>& command)
         return;
     }
     const QString caption = item->text().remove(QLatin1Char('&')).trimmed();
-    OpenWindow(item, [caption] { MsgBox(QString::fromLatin1(kNotCarriedOutText).arg(caption), vbOKOnly + vbExclamation); });
+    Hold(item, [caption] { MsgBox(QString::fromLatin1(kNotCarriedOutText).arg(caption), vbOKOnly + vbExclamation); },
+         true);
 }
 
 bool MainMenus::ConnectionBeingMade() const { return m_host.connectionBeingMade && m_host.connectionBeingMade(); }
@@ -446,7 +452,8 @@ void MainMenus::ShowHeldWindows()
             m_held.clear();
             break;
         }
-        if (Offered(next.item))
+        // A note tells what was not done, whatever the new connection offers.
+        if (next.note || Offered(next.item))
             Run(next.open);
         if (!self)
             return;

@@ -92,8 +92,10 @@ QString ProgramHelpFile();
 // an item disabled by then (the login mode of the new connection) opens nothing. Save Settings,
 // Reset VL and Constant Transmit act on the unit and go through the other gate (RunCommand):
 // chosen while a connection is being made, they are not carried out (the unit and its values were
-// not yet there to be seen), and a note that says so waits in the same way. The Parameter List is
-// modeless and runs no loop of its own: it is opened at once.
+// not yet there to be seen), and a note that says so waits in the same way; the note is shown
+// whatever the attempt's end leaves enabled (a login time-out greys the item out, a locked view
+// its menu), so what the operator chose is never dropped unseen. The Parameter List is modeless
+// and runs no loop of its own: it is opened at once.
 class MainMenus : public QObject {
     Q_OBJECT
 public:
@@ -203,6 +205,8 @@ private:
     // An item that acts on the unit: carried out now, or, while a connection is being made, not
     // at all, with a note that waits like a window.
     void RunCommand(QAction* item, const std::function<void()>& command);
+    // Holds `open` for `item` until no connection is being made (once per item).
+    void Hold(QAction* item, const std::function<void()>& open, bool note);
     bool ConnectionBeingMade() const;
     void ShowHeldWindows();
     // The item is still there to be chosen: enabled and visible, in a menu that is enabled.
@@ -221,6 +225,7 @@ private:
     struct HeldWindow {
         QPointer<QAction> item;
         std::function<void()> open;
+        bool note = false;  // the note of a command not carried out
     };
     std::deque<HeldWindow> m_held;
     bool m_showingHeld = false;
