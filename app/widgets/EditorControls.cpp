@@ -50,6 +50,9 @@ Latin1Filter::Latin1Filter(QLineEdit* box, int maxLength, BoxText rule)
 
 QValidator::State Latin1Filter::validate(QString& input, int& pos) const
 {
+    // A masked box keeps what is entered: its window refuses what the record cannot hold.
+    if (m_rule == BoxText::Password)
+        return Acceptable;
     QString kept;
     kept.reserve(input.size());
     for (qsizetype i = 0; i < input.size(); ++i) {
@@ -115,6 +118,10 @@ void AcceptLatin1Only(QLineEdit* box, int maxLength) { InstallTextFilter(box, ma
 void AcceptRecordText(QLineEdit* box, int capacity) { InstallTextFilter(box, capacity, BoxText::RecordText); }
 
 void AcceptNetworkName(QLineEdit* box, int capacity) { InstallTextFilter(box, capacity, BoxText::NetworkName); }
+
+void AcceptPasswordText(QLineEdit* box, int capacity) { InstallTextFilter(box, capacity, BoxText::Password); }
+
+bool HoldsRecordText(const QString& text) { return std::all_of(text.begin(), text.end(), IsRecordTextCharacter); }
 
 namespace {
 

@@ -26,7 +26,16 @@ enum class BoxText : quint8 {
     // Record text that does not begin with "\u00DC": the record takes that byte for its
     // wireless-bridge marker and drops it when the name is read.
     NetworkName,
+    // Record text in a masked box: every character entered is kept, as typed (see below).
+    Password,
 };
+
+// What the window that checks a masked box says of a password holding a character its record
+// cannot store (the character is not named: it is part of a secret). Latin-1 text.
+inline constexpr const char* kPasswordCharactersText =
+    "The password holds a character that the VL cannot store, so nothing was saved.\r\n"
+    "A password may use letters, digits, spaces and the other printable characters of\r\n"
+    "Western European text (Latin-1), except \"\xFF\"; not tabs or line ends.";
 
 // Keeps only characters with a Latin-1 code, the one byte per character the device stores: a
 // character typed without a code is refused, and pasted or dropped text loses those characters and
@@ -46,6 +55,17 @@ enum class BoxText : quint8 {
 // bad values (the red label and its box at OK, Apply, Next or Save All), and then writes nothing.
 // Text set by the program (the record's own) is left as it is, and text the window filled from
 // the record and the operator left unedited is not held to the check: it goes back as it was.
+//
+// Where a character is refused. A visible box refuses, as it is entered, a character its record
+// cannot give back (one outside Latin-1, "\u00FF", a tab or line end, another control character):
+// the operator sees it not appear. A masked box shows no character, so a character it dropped
+// would go unseen, and the password stored would not be the one typed. A masked box of record
+// text (AcceptPasswordText: Security Features, the Parameter List's passwords) therefore keeps
+// every character entered, typed or pasted, and its window refuses, where it refuses the length
+// (`FitsField`), a password that does not hold record text only (`HoldsRecordText`), with
+// kPasswordCharactersText, and writes nothing. Boxes that only compare a password (the login
+// window, the bulk update's common password) take what is typed whole and compare it exactly, so
+// the same keystrokes give the same text everywhere: text no record holds matches no password.
 class Latin1Filter : public QValidator {
 public:
     Latin1Filter(QLineEdit* box, int maxLength, BoxText rule = BoxText::Latin1);
@@ -72,6 +92,12 @@ void AcceptLatin1Only(QLineEdit* box, int maxLength = -1);
 // `capacity` characters.
 void AcceptRecordText(QLineEdit* box, int capacity);
 void AcceptNetworkName(QLineEdit* box, int capacity);
+// The filter of a masked box whose password goes into a record's text field of `capacity`
+// characters: it keeps every character entered.
+void AcceptPasswordText(QLineEdit* box, int capacity);
+// Whether every character of `text` is one a record's text field stores and gives back: a
+// printable Latin-1 character other than "\u00FF".
+bool HoldsRecordText(const QString& text);
 // The capacity of a record-text box's field (-1 for any other box), and a new one for a field
 // whose capacity follows another value (a network name when the type becomes a bridge).
 int FieldCapacity(const QLineEdit* box);
