@@ -93,6 +93,7 @@ TEST(EditorControls, RecordTextBoxesRefuseWhatTheRecordCannotGiveBack)
         case BoxText::Latin1: AcceptLatin1Only(&box); break;
         case BoxText::RecordText: AcceptRecordText(&box, kNoTextLimit); break;
         case BoxText::NetworkName: AcceptNetworkName(&box, kNoTextLimit); break;
+        case BoxText::Password: AcceptPasswordText(&box, kNoTextLimit); break;
         }
         box.setText(row.before);
         box.setCursorPosition(row.cursor < 0 ? static_cast<int>(row.before.size()) : row.cursor);
@@ -106,6 +107,40 @@ TEST(EditorControls, RecordTextBoxesRefuseWhatTheRecordCannotGiveBack)
             QTest::keyClick(&box, Qt::Key_Delete);
         }
         EXPECT_EQ(box.text(), row.after);
+    }
+}
+
+// A masked box shows no character, so it keeps every one entered, typed or pasted: the password
+// is the one typed, and whether its record can hold it is the window's check.
+TEST(EditorControls, AMaskedBoxKeepsEveryCharacterEnteredAndKnowsWhetherItsRecordHoldsIt)
+{
+    const struct {
+        const char* name;
+        QString typed;
+        QString pasted;
+        bool recordText;
+    } rows[] = {
+        {"a character outside Latin-1", QStringLiteral("pa\u20ACss"), "", false},
+        {"the character 255", QStringLiteral("secret\u00FF"), "", false},
+        {"a pasted tab", "pa", QStringLiteral("\tss"), false},
+        {"a pasted line end", "pa", QStringLiteral("ss\r\n"), false},
+        {"a control character", "", QStringLiteral("a\u0085b"), false},
+        {"accented Latin-1", QStringLiteral("p\u00E4ssw\u00F6rd"), "", true},
+        {"spaces and punctuation", QStringLiteral(" a b!~"), "", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QLineEdit box;
+        box.setEchoMode(QLineEdit::Password);
+        AcceptPasswordText(&box, 63);
+        TypeText(&box, row.typed);
+        if (!row.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(row.pasted);
+            box.paste();
+        }
+        EXPECT_EQ(box.text(), row.typed + row.pasted) << "a character was dropped";
+        EXPECT_EQ(HoldsRecordText(box.text()), row.recordText);
+        EXPECT_EQ(FieldCapacity(&box), 63);
     }
 }
 
