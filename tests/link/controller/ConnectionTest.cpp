@@ -1,6 +1,6 @@
 #include "ControllerFixture.h"
 
-#include "tests/support/ControllerOnSim.h"
+#include "tests/link/controller/TwoUnitsOnSim.h"
 
 #include "common/Delay.h"
 #include "platform/SteadyClock.h"
@@ -344,31 +344,9 @@ TEST_F(ConnectionTest, RadioCardWithoutChannelListReadsAsAllChannels)
     EXPECT_EQ(controller->GeneralInformation()->lngChannelList(), 2047);
 }
 
-// Unit A (the fixture's device, at 10.77.0.11) and unit B at another address, both simulated,
-// each with a name and MAC of its own. A connection to B must read and write B only, whatever
-// socket the connection to A left behind.
-class TwoUnitsTest : public ControllerOnSim {
+// A connection to B must read and write B only, whatever socket the connection to A left behind.
+class TwoUnitsTest : public TwoUnitsOnSim {
 protected:
-    void SetUp() override
-    {
-        // A keep-alive that notices an unanswered ping within a fraction of a second.
-        timings.tcpWhileConnected = 100;
-        timings.keepAliveSilence = 100;
-        timings.keepAlivePingWait = 300;
-        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
-        ASSERT_NO_FATAL_FAILURE(StartDevice());
-        unitB = StartSimDevice(kUnitB, 1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 50; });
-        ASSERT_TRUE(unitB->IsOn());
-        ASSERT_NE(unitB->Record().vlName, device->Record().vlName);
-        ASSERT_TRUE(LogIn());
-    }
-
-    void TearDown() override
-    {
-        ControllerOnSim::TearDown();
-        unitB.reset();
-    }
-
     bool EndedAfter(qsizetype from) const
     {
         return states.size() > from && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
@@ -390,9 +368,6 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return unitB->Boots() == 2 && unitB->IsOn(); }));
         EXPECT_EQ(unitB->Record().vlName, "Written");
     }
-
-    static inline const QString kUnitB = QStringLiteral("10.77.0.12");
-    std::unique_ptr<vl::sim::Device> unitB;
 };
 
 class OpenSocketTest;

@@ -2,7 +2,7 @@
 // complete connection, and constant transmit turned off for the unit it was turned on for, and
 // for no other, whichever way the connection ended.
 
-#include "tests/support/ControllerOnSim.h"
+#include "tests/link/controller/TwoUnitsOnSim.h"
 
 #include <vl_link/QueryRecords.h>
 
@@ -16,31 +16,17 @@ namespace {
 
 namespace proto = vl::protocol;
 
-// Unit A (the fixture's device) and unit B at another address, each with its own MAC.
-class TestModesTest : public ControllerOnSim {
+// Unit A and unit B, each with its own MAC.
+class TestModesTest : public TwoUnitsOnSim {
 protected:
     void SetUp() override
     {
-        // A keep-alive that notices an unanswered ping within a fraction of a second.
-        timings.tcpWhileConnected = 100;
-        timings.keepAliveSilence = 100;
-        timings.keepAlivePingWait = 300;
-        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
-        ASSERT_NO_FATAL_FAILURE(StartDevice());
-        unitB = StartSimDevice(kUnitB, 1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 50; });
-        ASSERT_TRUE(unitB->IsOn());
-        ASSERT_TRUE(LogIn());
+        ASSERT_NO_FATAL_FAILURE(TwoUnitsOnSim::SetUp());
         // What each unit's radio does at the moment its connection completes.
         onState = [this](ConnectionState state) {
             if (state == vlConnected)
                 transmittingAtConnected = {device->Radio().constantTransmit, unitB->Radio().constantTransmit};
         };
-    }
-
-    void TearDown() override
-    {
-        ControllerOnSim::TearDown();
-        unitB.reset();
     }
 
     bool ConnectTo(const QString& address)
@@ -71,8 +57,6 @@ protected:
         unitB->ClearLog();
     }
 
-    static inline const QString kUnitB = QStringLiteral("10.77.0.12");
-    std::unique_ptr<vl::sim::Device> unitB;
     std::pair<bool, bool> transmittingAtConnected{false, false};
 };
 

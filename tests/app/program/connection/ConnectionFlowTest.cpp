@@ -144,6 +144,13 @@ protected:
         ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
     }
 
+    // A firmware image of four MAIN pages in the test's own folder; empty when it cannot be written.
+    QString ImageFile()
+    {
+        const QString path = imageFolder.filePath(QStringLiteral("image.mem"));
+        return WriteFile(path, ImageFileBytes(4 * 256)) ? path : QString();
+    }
+
     // The device drops the link when it is asked to write the page at `address`.
     static void CutWriteAt(vl::sim::Device& device, quint32 address)
     {
@@ -161,6 +168,7 @@ protected:
     bool Initialized() const { return status[2] == QLatin1String("Initialized"); }
 
     ScriptedMsgBoxes boxes;
+    QTemporaryDir imageFolder;
     std::vector<std::unique_ptr<vl::sim::Device>> devices;
     std::unique_ptr<clsEthernetController> controller;
     std::unique_ptr<vl::app::GeneralInformationPanel> panel;
@@ -460,9 +468,8 @@ TEST_F(ConnectionFlowTest, RescanAfterANetworkScanResetsTheDeviceWithoutTheLossB
 // reset the scan asked for (it would not start again).
 TEST_F(ConnectionFlowTest, ARescanDoesNotRestartAUnitWhoseFirmwareIsIncomplete)
 {
-    QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("image.mem"));
-    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    const QString image = ImageFile();
+    ASSERT_FALSE(image.isEmpty());
     vl::sim::Device& device = StartDevice(kDeviceIP, 50);
     ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
     CutWriteAt(device, vl::protocol::kMainBase);
@@ -490,9 +497,8 @@ TEST_F(ConnectionFlowTest, ARescanDoesNotRestartAUnitWhoseFirmwareIsIncomplete)
 // Scan for VL's after it does not restart the unit again.
 TEST_F(ConnectionFlowTest, AWriteThatRestartsTheUnitDropsTheResetAScanAskedFor)
 {
-    QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("image.mem"));
-    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    const QString image = ImageFile();
+    ASSERT_FALSE(image.isEmpty());
     vl::sim::Device& device = StartDevice(kDeviceIP, 50);
     ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
     flow->mblnResetOnLeave = true;  // as a network scan leaves it
@@ -871,9 +877,8 @@ TEST_F(ConnectionFlowTest, AUnitWhoseLastWriteWasCutShowsWhatThatWriteWasSavingI
 // refusal and writes nothing.
 TEST_F(ConnectionFlowTest, AFirmwareUpdateCutIsRepeatedAsAFirmwareUpdateAndSaveSettingsIsRefused)
 {
-    QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("image.mem"));
-    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    const QString image = ImageFile();
+    ASSERT_FALSE(image.isEmpty());
     vl::sim::Device& device = StartDevice(kDeviceIP, 50);
     ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
     CutWriteAt(device, vl::protocol::kBootBase + 40 * 256);
@@ -942,9 +947,8 @@ TEST_F(ConnectionFlowTest, AnErasedUnitAtTheAddressOfAnotherUnitsCutWriteIsToldI
 // which lets Y be identified and restored whole, the Factory Defaults being the last resort.
 TEST_F(ConnectionFlowTest, AnErasedUnitThatMayBeIdentifiedLaterIsToldToCompleteTheOtherUnitsUpdateFirst)
 {
-    QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("image.mem"));
-    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+    const QString image = ImageFile();
+    ASSERT_FALSE(image.isEmpty());
     vl::sim::Device& y = StartDevice(kDeviceIP, 50);
     const QString yMac = y.Record().macAddress.toUpper();
     ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
