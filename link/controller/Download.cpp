@@ -253,6 +253,9 @@ bool DownloadConfiguration()
 {
     lngDownloadStartTime = TickCount();
     blnSlowDownload = false;
+    // The login is judged by the time the unit and the link took: a window the operator opened
+    // meanwhile holds the download's waits, and that time is not the unit's.
+    const HeldTimeMeter held;
     UnbindKeptWrites();
     if (!ReadGeneralInformation() || !ReadBootStatus() || !ReadParameterBlock() || !ReadBootBlock()
         || !ReadWhichPar())
@@ -264,7 +267,9 @@ bool DownloadConfiguration()
         return false;
     // Judged on the records exactly as read, before any field of them is read and repaired.
     BindKeptWrites(strVLIPAddress, backupSet);
-    if (TicksSince(lngDownloadStartTime) > static_cast<quint32>(Timings().slowDownload))
+    const quint32 elapsed = TicksSince(lngDownloadStartTime);
+    const quint32 own = elapsed > held.HeldMs() ? elapsed - held.HeldMs() : 0;
+    if (own > static_cast<quint32>(Timings().slowDownload))
         blnSlowDownload = true;
 
     const PCCardSettings card = ReadPCCardSettings();

@@ -26,7 +26,9 @@ struct PCCardSettings {
 };
 
 extern quint32 lngDownloadStartTime;  // tick count when the last download began
-extern bool blnSlowDownload;          // the last download's reads took longer than the limit
+// The last download's reads took longer than the limit, counting the unit's and the link's time
+// only: time a window opened over the download's waits held them (HeldTimeMeter) is not counted.
+extern bool blnSlowDownload;
 
 // The download, then the login: Read_Write for an unprotected device, else the password given to
 // Connect, else the login dialog. False (images cleared) when the download or the login failed.

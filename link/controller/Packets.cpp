@@ -203,6 +203,7 @@ struct ExchangeAccess {
         e.m_answered = false;
         e.m_acknowledged = false;
         e.m_refused = false;
+        e.m_settledAt = 0;
         e.m_payload.clear();
     }
     static void MarkSent(Exchange& e) { e.m_sent = true; }
@@ -217,6 +218,8 @@ struct ExchangeAccess {
             e.m_acknowledged = false;
             e.m_refused = true;
         }
+        if (Settled(e))
+            e.m_settledAt = TickCount();
     }
     static bool Settled(const Exchange& e) { return e.m_acknowledged || e.m_refused; }
 };
@@ -305,10 +308,38 @@ void ReceivePacket(const QByteArray& data)
     wakeWaits();
 }
 
+namespace {
+
+HeldTimeMeter*& CurrentMeter()
+{
+    static HeldTimeMeter* meter = nullptr;
+    return meter;
+}
+
+// How many WaitForReply calls are on the stack.
+int& WaitDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+}  // namespace
+
+HeldTimeMeter::HeldTimeMeter() : m_outer(CurrentMeter()), m_waitDepth(WaitDepth()) { CurrentMeter() = this; }
+
+HeldTimeMeter::~HeldTimeMeter() { CurrentMeter() = m_outer; }
+
 bool WaitForReply(Exchange& exchange, qint32 ms)
 {
     if (!exchange.Sent())
         return false;
+    // The meter whose scope makes this wait directly, if any.
+    HeldTimeMeter* meter = CurrentMeter() && CurrentMeter()->m_waitDepth == WaitDepth() ? CurrentMeter() : nullptr;
+    const quint32 started = TickCount();
+    ++WaitDepth();
+    const struct DepthScope {
+        ~DepthScope() { --WaitDepth(); }
+    } depthScope;
     const auto settledOrGone = [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; };
     // A reply quits every sleeping wait, so each looks at its own exchange at once.
     QEventLoop* sleepingIn = nullptr;
@@ -319,6 +350,13 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
         if (loop)
             activeWaits().push_back(loop);
     });
+    if (meter) {
+        // The wait could have returned when its reply settled it, or when its time was up.
+        const quint32 limit = static_cast<quint32>(std::max(ms, 0));
+        const quint32 ready = ExchangeAccess::Settled(exchange) ? TicksSince(exchange.SettledAt())
+                                                                 : (TicksSince(started) > limit ? TicksSince(started) - limit : 0);
+        meter->m_heldMs += ready;
+    }
     if (!ExchangeAccess::Settled(exchange) && receiver == &exchange) {
         // Timed out: one more look at what has arrived, then the request is given up.
         QCoreApplication::processEvents();

@@ -52,6 +52,8 @@ public:
     bool Answered() const { return m_answered; }
     bool Acknowledged() const { return m_acknowledged; }
     bool Refused() const { return m_refused; }
+    // The tick count at which the exchange settled (acknowledged or refused); 0 before.
+    quint32 SettledAt() const { return m_settledAt; }
     // The reply's payload (empty before a reply).
     const QByteArray& Payload() const { return m_payload; }
     // The payload as text, one character per byte.
@@ -65,6 +67,7 @@ private:
     bool m_answered = false;
     bool m_acknowledged = false;
     bool m_refused = false;
+    quint32 m_settledAt = 0;
     QByteArray m_payload;
 };
 
@@ -92,6 +95,29 @@ void ReceivePacket(const QByteArray& data);
 // Waits for `exchange`'s reply: true when it acknowledged or refused within ms. An unsent or
 // abandoned exchange returns false at once.
 bool WaitForReply(Exchange& exchange, qint32 ms);
+
+// Time that waits spent held, not waiting for their own request. A wait returns as soon as its
+// reply has arrived (or its time is up), unless something run inside it holds it there: a window
+// opened over the wait (a box, a dialog the operator opened from any control) runs its own event
+// loop, and the wait returns only once that window has closed; the unit, answered, waits as long.
+// A HeldTimeMeter counts that time, from the moment the wait could have returned until it did,
+// for the waits made directly in its scope (a wait nested inside one of them is part of that
+// wait's held time, not counted twice). Meters may nest; each counts its own scope's waits.
+class HeldTimeMeter {
+public:
+    HeldTimeMeter();
+    ~HeldTimeMeter();
+    HeldTimeMeter(const HeldTimeMeter&) = delete;
+    HeldTimeMeter& operator=(const HeldTimeMeter&) = delete;
+
+    quint32 HeldMs() const { return m_heldMs; }
+
+private:
+    friend bool WaitForReply(Exchange& exchange, qint32 ms);
+    HeldTimeMeter* m_outer;
+    int m_waitDepth;  // the depth of waits at which its scope's own waits run
+    quint32 m_heldMs = 0;
+};
 
 // The standard request: up to three attempts while the send is refused, one wait once sent.
 // Returns whether this request's own reply acknowledged it.

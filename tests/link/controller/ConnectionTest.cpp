@@ -14,6 +14,9 @@
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QDialog>
+#include <QTimer>
+
 namespace vl::test {
 namespace {
 
@@ -89,6 +92,45 @@ TEST_F(ConnectionTest, DownloadWithinTheLimitKeepsItsLoginMode)
     device.replyDelayMs = 5;
     ASSERT_TRUE(ConnectAndWait());
     EXPECT_EQ(controller->Get_LogInMode(), Read_Write);
+}
+
+// A window opened inside the download's waits (the operator's, from any control) holds the
+// download until it closes: that time is not the unit's, and does not make the login a time-out.
+// A unit slow by itself still is one, window or not.
+TEST_F(ConnectionTest, AWindowHeldOpenOverTheDownloadCountsNotAgainstItsLogin)
+{
+    const struct {
+        const char* name;
+        int replyDelayMs;
+        LoginMode mode;
+    } rows[] = {{"a quick unit", 2, Read_Write}, {"a slow unit", 25, Login_Timeout}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        timings.slowDownload = 300;
+        vl::link::SetTimings(timings);
+        device.replyDelayMs = row.replyDelayMs;
+        bool opened = false;
+        if (!controller)
+            CreateController();
+        const QMetaObject::Connection watch = QObject::connect(
+            controller.get(), &clsEthernetController::ConnectionChanged, [&opened](ConnectionState state) {
+                if (state != vlInitializing || opened)
+                    return;
+                opened = true;
+                // Inside the download's first wait: a box held open twice the limit.
+                QTimer::singleShot(0, [] {
+                    QDialog window;
+                    QTimer::singleShot(600, &window, &QDialog::accept);
+                    window.exec();
+                });
+            });
+        ASSERT_TRUE(ConnectAndWait());
+        QObject::disconnect(watch);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(controller->ConnectionState(), vlConnected);
+        EXPECT_EQ(controller->Get_LogInMode(), row.mode);
+        controller->Disconnect();
+    }
 }
 
 TEST_F(ConnectionTest, DeviceClosingTheSocketWhileConnectedEndsTheConnectionAndClearsTheRecords)
