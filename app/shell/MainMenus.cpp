@@ -43,6 +43,9 @@ const char* const kNoHelpText = "Unable to display Help Contents. There is no He
 const char* const kNotCarriedOutText =
     "%1 was not carried out: it was chosen while the connection to the VL was being made.\r\n"
     "Choose it again now if it is still wanted.";
+const char* const kNotOpenedText =
+    "%1 was not opened: it was chosen while the connection to the VL was being made,\r\n"
+    "and the connection made does not offer it.";
 
 QMenu* AddMenu(QMenuBar* menuBar, const char* caption, const char* name)
 {
@@ -140,6 +143,13 @@ MainMenus::MainMenus(QMenuBar* menuBar, QWidget* window, MainMenusHost host)
     auto* keys = new MenuKeyRouter(window, this);
     for (QMenu* menu : {mnuFile, mnuView, mnuCommands, mnuTools, mnuHelp})
         keys->RouteMenu(menu);
+    // A window held while the views were locked opens when they unlock (its menu is enabled).
+    for (QMenu* menu : TopLevelMenus())
+        if (menu)
+            connect(menu->menuAction(), &QAction::changed, this, [this] {
+                if (!m_held.empty())
+                    QTimer::singleShot(0, this, &MainMenus::ShowHeldWindows);
+            });
 }
 
 MainMenus::~MainMenus() = default;
@@ -421,7 +431,7 @@ void MainMenus::RunCommand(QAction* item, const std::function<void()>& command)
         Run(command);
         return;
     }
-    const QString caption = item->text().remove(QLatin1Char('&')).trimmed();
+    const QString caption = Caption(item);
     Hold(item, [caption] { MsgBox(QString::fromLatin1(kNotCarriedOutText).arg(caption), vbOKOnly + vbExclamation); },
          true);
 }
@@ -444,22 +454,43 @@ void MainMenus::ShowHeldWindows()
         return;
     const QPointer<MainMenus> self(this);
     m_showingHeld = true;
+    std::deque<HeldWindow> waiting;
     while (!m_held.empty() && !ConnectionBeingMade()) {
         const HeldWindow next = m_held.front();
         m_held.pop_front();
         // The window has closed (the program ends): nothing opens over it.
         if (!m_window->isVisible()) {
             m_held.clear();
+            waiting.clear();
             break;
         }
         // A note tells what was not done, whatever the new connection offers.
-        if (next.note || Offered(next.item))
+        if (next.note || Offered(next.item)) {
             Run(next.open);
+        } else if (MenuLocked(next.item)) {
+            // The views are locked (a profile is being added or edited, a wizard runs): it opens
+            // once they unlock.
+            waiting.push_back(next);
+        } else if (next.item) {
+            // The new connection does not offer it (its login): the operator is told, not left
+            // waiting for a window that never comes.
+            MsgBox(QString::fromLatin1(kNotOpenedText).arg(Caption(next.item)), vbOKOnly + vbExclamation);
+        }
         if (!self)
             return;
     }
+    for (HeldWindow& held : waiting)
+        m_held.push_back(std::move(held));
     m_showingHeld = false;
 }
+
+bool MainMenus::MenuLocked(const QAction* item)
+{
+    const auto* menu = item ? qobject_cast<const QMenu*>(item->parent()) : nullptr;
+    return item && item->isEnabled() && item->isVisible() && menu && !menu->menuAction()->isEnabled();
+}
+
+QString MainMenus::Caption(const QAction* item) { return item->text().remove(QLatin1Char('&')).trimmed(); }
 
 bool MainMenus::Offered(const QAction* item)
 {

@@ -88,8 +88,10 @@ QString ProgramHelpFile();
 // version: Write Configuration to File, Print Configuration, Get System Details, Send Command,
 // Security Features, Options (its panel check included), Help Contents and About. While a
 // connection is being made the request waits, once per item, and is carried out when the attempt
-// has ended, whatever its outcome, after the connection handler and the download have returned;
-// an item disabled by then (the login mode of the new connection) opens nothing. Save Settings,
+// has ended, whatever its outcome, after the connection handler and the download have returned.
+// Nothing held is dropped unseen: a window whose menu the views lock by then (a profile being
+// added or edited) opens when they unlock; one the new connection does not offer (its login
+// mode disables the item) is not opened, and a note says so. Save Settings,
 // Reset VL and Constant Transmit act on the unit and go through the other gate (RunCommand):
 // chosen while a connection is being made, they are not carried out (the unit and its values were
 // not yet there to be seen), and a note that says so waits in the same way; the note is shown
@@ -211,6 +213,10 @@ private:
     void ShowHeldWindows();
     // The item is still there to be chosen: enabled and visible, in a menu that is enabled.
     static bool Offered(const QAction* item);
+    // The item is there, but its menu is disabled by locked views.
+    static bool MenuLocked(const QAction* item);
+    // The item's text as a box names it: no access-key mark.
+    static QString Caption(const QAction* item);
     void ResetVL();
     bool IsConnected() const;
     bool ShowPanel(qint32 panel, bool skipCheck) const;

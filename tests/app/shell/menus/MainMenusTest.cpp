@@ -379,7 +379,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The connection made has a login mode that does not allow the item: it opens nothing. Items
 // chosen while no connection is being made open at once, and the held ones in their order.
-TEST_F(MainMenusTest, HeldWindowsOpenInTheirOrderOnlyWhileTheirItemIsStillOffered)
+// Held windows open in their order; one the new connection no longer offers (its login mode
+// disables the item) does not open, and the operator is told.
+TEST_F(MainMenusTest, HeldWindowsOpenInTheirOrderAndOneNoLongerOfferedIsToldNotOpened)
 {
     Build();
     window->show();
@@ -389,12 +391,41 @@ TEST_F(MainMenusTest, HeldWindowsOpenInTheirOrderOnlyWhileTheirItemIsStillOffere
     menus->mnuCommandsGetSystemDetails->trigger();
     menus->EnableLoginMenus(false);
     beingMade = false;
+    boxes.expect(QStringLiteral("Security Features was not opened: it was chosen while the connection to the VL was being made"));
     menus->ConnectionChanged();
     ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
     EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0", "frmDetailedSystemInformation"}));
+    EXPECT_EQ(boxes.shown().size(), 1u);
 
     calls.clear();
     menus->mnuHelpAbout->trigger();
+    EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0"}));
+}
+
+// A window held while the views are locked (its menu disabled: a profile being added or edited)
+// opens once they unlock, not before; a note held with it is shown at once.
+TEST_F(MainMenusTest, AWindowHeldWhileTheViewsAreLockedOpensWhenTheyUnlock)
+{
+    Build();
+    window->show();
+    beingMade = true;
+    menus->mnuHelpAbout->trigger();
+    menus->mnuCommandsSaveSettings->trigger();
+    for (QMenu* menu : menus->TopLevelMenus())
+        if (menu)
+            menu->menuAction()->setEnabled(false);
+    beingMade = false;
+    boxes.expect(QStringLiteral("Save Settings was not carried out"));
+    menus->ConnectionChanged();
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1u; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    EXPECT_EQ(menus->HeldWindows(), 1);
+
+    for (QMenu* menu : menus->TopLevelMenus())
+        if (menu)
+            menu->menuAction()->setEnabled(true);
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
     EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0"}));
 }
 
