@@ -52,6 +52,7 @@ constexpr qint64 kButtonText = 0x80000012LL;
 const QString kSetNewPasswordTitle = QStringLiteral("Set New Password");
 const QString kMismatchText = QStringLiteral("New Password and Confirm Password do not match, try again!");
 const QString kTooLongText = QStringLiteral("The password is too long: at most %1 characters.");
+const QString kCharactersText = QString::fromLatin1(kPasswordCharactersText);
 const QString kLockOutText = QStringLiteral(
     "Changing this configuration will configure the VL so that you will no longer\r\n"
     "be able to communicate by way of the Vantelo!");
@@ -146,10 +147,10 @@ QGroupBox* frmSetPassword::BuildPasswordFrame(int index, const QString& caption)
     const auto box = [&](const char* name, int maxLength) {
         auto* edit = Named(new QLineEdit(frame), QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(index));
         edit->setEchoMode(QLineEdit::Password);
-        // Only what the record gives back as typed: a password it cut short would lock the
-        // operator out, and its first characters would open the unit. The box keeps a longer
-        // password whole; OK refuses it.
-        AcceptRecordText(edit, maxLength);
+        // Only what the record gives back as typed is stored: a password it cut short or
+        // stripped would lock the operator out while what remained opened the unit. The box
+        // keeps every character entered, and a longer password, whole; OK refuses them.
+        AcceptPasswordText(edit, maxLength);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('*')) * 24 + 12);
         return edit;
     };
@@ -408,10 +409,13 @@ bool frmSetPassword::ChangePasswords()
 
 // The old box must hold the stored password (empty when the device has none) or the device's
 // master password. An empty master password is no password: it accepts nothing. Text longer
-// than the box's field is no stored password, whatever its first characters.
+// than the box's field is no stored password, whatever its first characters. A character no
+// record holds is refused as in the new boxes: the masked box hid it, so the operator is told.
 bool frmSetPassword::OldPasswordAccepted(int index, const QString& stored)
 {
     QLineEdit* box = txtOldPassword[static_cast<std::size_t>(index)];
+    if (!HoldsStorableCharacters(box))
+        return false;
     const QString typed = box->text();
     const std::shared_ptr<clsBoot_Block> boot = BootBlock();
     const QString master = boot ? boot->strMaster_Password() : QString();
@@ -422,18 +426,30 @@ bool frmSetPassword::OldPasswordAccepted(int index, const QString& stored)
     return false;
 }
 
-// A new or confirm password longer than its field is refused, not stored cut short.
+// A new or confirm password longer than its field, or holding a character the field does not
+// give back, is refused, not stored cut short or stripped.
 bool frmSetPassword::NewPasswordsFit(int index)
 {
     const auto k = static_cast<std::size_t>(index);
     for (QLineEdit* box : {txtNewPassword[k], txtConfirmPassword[k]}) {
-        if (FitsField(box))
-            continue;
-        MsgBox(kTooLongText.arg(FieldCapacity(box)), vbOKOnly, kSetNewPasswordTitle);
-        FocusAndSelect(box);
-        return false;
+        if (!FitsField(box)) {
+            MsgBox(kTooLongText.arg(FieldCapacity(box)), vbOKOnly, kSetNewPasswordTitle);
+            FocusAndSelect(box);
+            return false;
+        }
+        if (!HoldsStorableCharacters(box))
+            return false;
     }
     return true;
+}
+
+bool frmSetPassword::HoldsStorableCharacters(QLineEdit* box)
+{
+    if (HoldsRecordText(box->text()))
+        return true;
+    MsgBox(kCharactersText, vbOKOnly + vbExclamation, kSetNewPasswordTitle);
+    FocusAndSelect(box);
+    return false;
 }
 
 bool frmSetPassword::NewPasswordsMatch(int index)

@@ -65,10 +65,12 @@ public:
     static constexpr qint32 kDataFlowLevel = 7;
     // The capacity of each box's field: the record gives back 63 characters; the firmware takes
     // 31 for a new read-only password; an old password may be the master password, up to 63.
-    // A box keeps whatever is typed, however long: OK refuses a new or confirm password longer
-    // than its box's capacity ("The password is too long: at most n characters.", title "Set New
-    // Password"), focuses and selects that box and writes nothing; a longer old password is no
-    // stored one ("Invalid ... Password, try again!").
+    // A box keeps whatever is typed or pasted, every character and however long: OK refuses a
+    // new or confirm password longer than its box's capacity ("The password is too long: at most
+    // n characters.", title "Set New Password"), focuses and selects that box and writes nothing;
+    // a longer old password is no stored one ("Invalid ... Password, try again!"). A password in
+    // any of the six boxes holding a character no record stores (outside Latin-1, "\u00FF", a tab
+    // or line end) is refused the same way with kPasswordCharactersText.
     static constexpr int kPasswordLength = 63;
     static constexpr int kReadOnlyPasswordLength = 31;
 
@@ -130,6 +132,8 @@ private:
     bool ChangePasswords();
     bool OldPasswordAccepted(int index, const QString& stored);
     bool NewPasswordsFit(int index);
+    // False, with the box refused, when its password holds a character no record stores.
+    bool HoldsStorableCharacters(QLineEdit* box);
     bool NewPasswordsMatch(int index);
     bool BlankPasswordAccepted(int index);
     void WriteLoginDialogControl();

@@ -9,10 +9,12 @@
 #include "common/Delay.h"
 #include "tests/support/AddressEntryRows.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -1008,6 +1010,34 @@ TEST_F(SelectVLTest, UpdateFromGridRowsStartsTheRunWithTheSelectedBlock)
     EXPECT_EQ(bfu.gstrBFUFirmwareImagePath, home.filePath("ImageData/VL_312B.mem"));
     EXPECT_TRUE(lines[1].endsWith(" - Firmware image - " + image)) << text.toStdString();
     EXPECT_FALSE(text.contains("secret"));
+}
+
+// The common password is only compared, by each unit's login: it is taken whole as typed or
+// pasted, characters no record stores included, so that it matches no unit rather than the
+// password that remains without them.
+TEST_F(SelectVLTest, CommonPasswordKeepsEveryCharacterEntered)
+{
+    MakeImages({"VL_312B.mem"});
+    Open();
+    Scan({Device(1)});
+    window->optSelectionMode[3]->setChecked(true);
+    QLineEdit* box = window->txtPassword;
+
+    QApplication::clipboard()->setText(QStringLiteral("sec\tret\r\n"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("sec\tret\r\n"));
+    box->clear();
+    TypeText(box, QStringLiteral("secret\u00FF"));
+    EXPECT_EQ(box->text(), QStringLiteral("secret\u00FF"));
+    box->clear();
+    TypeText(box, QStringLiteral("pa\u20ACss"));
+    EXPECT_EQ(box->text(), QStringLiteral("pa\u20ACss"));
+
+    Grid().setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, 3), true);
+    QTest::mouseClick(window->cmdUpdate, Qt::LeftButton);
+    ASSERT_TRUE(BFUState().gblnBFURunning);
+    EXPECT_EQ(BFUState().gstrBFUPassword, QStringLiteral("pa\u20ACss"));
 }
 
 TEST_F(SelectVLTest, UpdateFromAnAddressRangeRefusesBadRangesAndStartsAGoodOne)

@@ -12,6 +12,7 @@
 #include "shell/frmMain.h"
 
 #include "tests/support/ShortLinkTimings.h"
+#include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
@@ -41,7 +42,8 @@ namespace {
 
 using vl::app::frmSetPassword;
 
-// Types `password` into each login dialog that opens, from a timer inside the dialog's own loop.
+// Types `password` into each login dialog that opens, from a timer inside the dialog's own loop,
+// with the key presses that typed it into Security Features.
 // A dialog still open after the answer was refused is cancelled, and so is the window the
 // program opens next (the device list), so that the test ends.
 class LoginTyper {
@@ -65,7 +67,7 @@ public:
             }
             m_answered = login;
             ++m_logins;
-            QTest::keyClicks(box, m_password);
+            TypeText(box, m_password);
             QTest::keyClick(box, Qt::Key_Return);
         });
         m_timer.start();
@@ -267,9 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EmptyPasswordCase>& row) { return std::string(row.param.name); });
 
 // A protected device ("secret" read/write, "viewer" read-only), its passwords replaced in the
-// window: a password that fills its field is saved as typed and opens the unit; one character
-// more is refused, nothing is written, and after a save the unit still opens to the old password.
-struct PasswordLengthCase {
+// window: a password the window accepts is saved as typed, and the same keystrokes at the next
+// login open the unit; one it refuses (a character more than the field holds, a character no
+// record stores) writes nothing, and after a save the unit still opens to the old password.
+struct SavedPasswordCase {
     const char* name;
     QString readWrite;  // typed as the new password and its confirmation
     QString readOnly;
@@ -278,13 +281,13 @@ struct PasswordLengthCase {
     LoginMode mode;
 };
 
-void PrintTo(const PasswordLengthCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SavedPasswordCase& row, std::ostream* os) { *os << row.name; }
 
-class PasswordLengthE2ETest : public SecurityFeaturesE2ETest, public ::testing::WithParamInterface<PasswordLengthCase> {};
+class SavedPasswordE2ETest : public SecurityFeaturesE2ETest, public ::testing::WithParamInterface<SavedPasswordCase> {};
 
-TEST_P(PasswordLengthE2ETest, TheSavedDeviceOpensToThePasswordAsTyped)
+TEST_P(SavedPasswordE2ETest, TheSavedDeviceOpensToTheSameKeystrokes)
 {
-    const PasswordLengthCase& c = GetParam();
+    const SavedPasswordCase& c = GetParam();
     const bool refused = !c.boxes.empty();
     const QString readWrite = refused ? QStringLiteral("secret") : c.readWrite;
     const QString readOnly = refused ? QStringLiteral("viewer") : c.readOnly;
@@ -325,17 +328,28 @@ TEST_P(PasswordLengthE2ETest, TheSavedDeviceOpensToThePasswordAsTyped)
     EXPECT_EQ(Par().strPassword_Read_Only(), readOnly);
 }
 
+const QString kAccented = QStringLiteral("pässwörd");
+const QString kSpaced = QStringLiteral(" two words ");
+
 INSTANTIATE_TEST_SUITE_P(
-    Rows, PasswordLengthE2ETest,
+    Rows, SavedPasswordE2ETest,
     ::testing::Values(
-        PasswordLengthCase{"ReadWriteOfSixtyThree", LongPassword(63), QStringLiteral("viewer"), {}, LongPassword(63), Read_Write},
-        PasswordLengthCase{"ReadOnlyOfThirtyOne", QStringLiteral("secret"), LongPassword(31, 'A'), {}, LongPassword(31, 'A'),
-                           Read_Only},
-        PasswordLengthCase{"ReadWriteOfSixtyFourRefused", LongPassword(64), QStringLiteral("viewer"), {TooLong(63)},
-                           QStringLiteral("secret"), Read_Write},
-        PasswordLengthCase{"ReadOnlyOfThirtyTwoRefused", QStringLiteral("secret"), LongPassword(32, 'A'), {TooLong(31)},
-                           QStringLiteral("viewer"), Read_Only}),
-    [](const ::testing::TestParamInfo<PasswordLengthCase>& row) { return std::string(row.param.name); });
+        SavedPasswordCase{"ReadWritePlain", QStringLiteral("Writer-1"), QStringLiteral("viewer"), {}, QStringLiteral("Writer-1"),
+                          Read_Write},
+        SavedPasswordCase{"ReadWriteAccented", kAccented, QStringLiteral("viewer"), {}, kAccented, Read_Write},
+        SavedPasswordCase{"ReadWriteWithSpaces", kSpaced, QStringLiteral("viewer"), {}, kSpaced, Read_Write},
+        SavedPasswordCase{"ReadOnlyAccented", QStringLiteral("secret"), QStringLiteral("Çà þ"), {}, QStringLiteral("Çà þ"),
+                          Read_Only},
+        SavedPasswordCase{"ReadWriteOfSixtyThree", LongPassword(63), QStringLiteral("viewer"), {}, LongPassword(63), Read_Write},
+        SavedPasswordCase{"ReadOnlyOfThirtyOne", QStringLiteral("secret"), LongPassword(31, 'A'), {}, LongPassword(31, 'A'),
+                          Read_Only},
+        SavedPasswordCase{"ReadWriteOfSixtyFourRefused", LongPassword(64), QStringLiteral("viewer"), {TooLong(63)},
+                          QStringLiteral("secret"), Read_Write},
+        SavedPasswordCase{"ReadOnlyOfThirtyTwoRefused", QStringLiteral("secret"), LongPassword(32, 'A'), {TooLong(31)},
+                          QStringLiteral("viewer"), Read_Only},
+        SavedPasswordCase{"ReadWriteWithTheEuroRefused", QStringLiteral("pa\u20ACss"), QStringLiteral("viewer"), {Characters()},
+                          QStringLiteral("secret"), Read_Write}),
+    [](const ::testing::TestParamInfo<SavedPasswordCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test

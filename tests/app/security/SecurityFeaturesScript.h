@@ -1,6 +1,7 @@
 #pragma once
 
 #include "security/frmSetPassword.h"
+#include "widgets/EditorControls.h"
 
 #include "platform/MsgBox.h"
 #include "tests/support/TypeText.h"
@@ -43,6 +44,10 @@ inline Box TooLong(int capacity)
 {
     return {QStringLiteral("The password is too long: at most %1 characters.").arg(capacity), vbOKOnly,
             QStringLiteral("Set New Password")};
+}
+inline Box Characters()
+{
+    return {QString::fromLatin1(vl::app::kPasswordCharactersText), vbOKOnly + vbExclamation, QStringLiteral("Set New Password")};
 }
 inline Box BlankQuestion(int index, MsgBoxResult answer)
 {

@@ -34,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vl::test {
@@ -134,6 +136,22 @@ protected:
     }
     void CheckBoxes() { ExpectShown(boxes.shown(), expectedBoxes); }
 
+    // A refused OK: the boxes announced, the window open, the record as it was, and the focus on
+    // `focus`, a box with its whole text selected.
+    void ExpectRefused(frmSetPassword& d, QWidget* focus)
+    {
+        CheckBoxes();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_FALSE(controller->ParameterChanged());
+        EXPECT_EQ(d.focusWidget(), focus) << (d.focusWidget() ? d.focusWidget()->objectName().toStdString() : "no focus");
+        if (const auto* box = qobject_cast<const QLineEdit*>(focus)) {
+            EXPECT_EQ(box->selectedText(), box->text());
+            EXPECT_EQ(box->hasSelectedText(), !box->text().isEmpty());
+        }
+    }
+
     static QColor System(qint64 value) { return *vl::app::ColorFromValue(value, QApplication::palette()); }
     static FrameLook Look(const frmSetPassword& d, int index)
     {
@@ -225,7 +243,7 @@ TEST_F(SetPasswordDialogTest, WindowShowsItsControlsMaskedInTheirOrder)
     } while (w != d.chkEnablePassword);
     EXPECT_EQ(chain, order);
 
-    // Masked with "*", Latin-1 only, and the field capacities the record and the firmware take.
+    // Masked with "*", and the field capacities the record and the firmware take.
     struct Limit {
         QLineEdit* box;
         int capacity;
@@ -237,9 +255,11 @@ TEST_F(SetPasswordDialogTest, WindowShowsItsControlsMaskedInTheirOrder)
         EXPECT_EQ(limit.box->echoMode(), QLineEdit::Password);
         EXPECT_EQ(vl::app::FieldCapacity(limit.box), limit.capacity);
     }
+    // Every character typed is kept and shown as one asterisk, one the record cannot hold too:
+    // OK refuses it.
     Type(d.txtNewPassword[RW], QStringLiteral("pé\u20ACx"));
-    EXPECT_EQ(d.txtNewPassword[RW]->text(), QStringLiteral("péx"));
-    EXPECT_EQ(d.txtNewPassword[RW]->displayText(), QStringLiteral("***"));
+    EXPECT_EQ(d.txtNewPassword[RW]->text(), QStringLiteral("pé\u20ACx"));
+    EXPECT_EQ(d.txtNewPassword[RW]->displayText(), QStringLiteral("****"));
     // A password beyond its capacity, typed or pasted, stays whole in the box: OK refuses it.
     Type(d.txtNewPassword[RO], LongPassword(40));
     EXPECT_EQ(d.txtNewPassword[RO]->text(), LongPassword(40));
@@ -506,19 +526,7 @@ TEST_P(SetPasswordRefusalTest, RefusedOKLeavesTheWindowOpenAndTheRecordAlone)
     Expect(row.boxes);
     d.cmdOK->click();
 
-    CheckBoxes();
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.result(), 0);
-    EXPECT_EQ(ChangedFields(), QStringList());
-    EXPECT_FALSE(controller->ParameterChanged());
-    QLineEdit* focus = row.focus ? row.focus(d) : nullptr;
-    if (!focus) {
-        EXPECT_EQ(d.focusWidget(), focusBefore);
-        return;
-    }
-    EXPECT_EQ(d.focusWidget(), focus) << d.focusWidget()->objectName().toStdString();
-    EXPECT_EQ(focus->selectedText(), focus->text());
-    EXPECT_EQ(focus->hasSelectedText(), !focus->text().isEmpty());
+    ExpectRefused(d, row.focus ? row.focus(d) : focusBefore);
 }
 
 const auto kOld = [](int index) {
@@ -611,10 +619,92 @@ INSTANTIATE_TEST_SUITE_P(
                         TypePair(d, RW, QStringLiteral("fresh"));
                     },
                     {InvalidOld(RW)}, kOld(RW)},
+        // The record's text ends at a byte 255: a password holding one would read back cut
+        // short, refused at the next login while its first characters open the unit.
+        RefusalCase{"TheCharacter255InBothPairs", {},
+                    [](frmSetPassword& d) {
+                        TypePair(d, RW, QStringLiteral("ab\u00FFcd"));
+                        TypePair(d, RO, QStringLiteral("\u00FFro"));
+                    },
+                    {Characters()}, kNew(RW)},
         RefusalCase{"BlankBothYesThenNo", {.readWrite = "rw"},
                     [](frmSetPassword& d) { TypeOld(d, RW, QStringLiteral("rw")); },
                     {BlankQuestion(RW, vbYes), BlankQuestion(RO, vbNo)}, kNew(RO)}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+// A character no record stores, entered into one of the six boxes while the other five hold
+// passwords OK would accept: the box keeps it, OK refuses that box with the characters text and
+// writes nothing, and every box still holds what was entered. Were the character dropped, what
+// remained would pass (the stored old password, the other box of the pair) and be written.
+struct PasswordBoxRow {
+    const char* name;
+    std::array<QLineEdit*, 2> frmSetPassword::*column;
+    int index;
+};
+
+struct CharacterRow {
+    const char* name;
+    QString character;
+    qsizetype at;  // where it stands in the password; -1: at its end
+    bool pasted;   // with the clipboard and Ctrl+V, else typed
+};
+
+class SetPasswordCharactersTest : public SetPasswordDialogTest,
+                                  public ::testing::WithParamInterface<std::tuple<PasswordBoxRow, CharacterRow>> {};
+
+// Types `text` into `box`, or pastes it there whole.
+void Enter(QLineEdit* box, const QString& text, bool pasted)
+{
+    if (!pasted) {
+        Type(box, text);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+TEST_P(SetPasswordCharactersTest, RefusedAtOKWithTheBoxKeepingWhatWasEntered)
+{
+    const auto& [target, entry] = GetParam();
+    Load({.readWrite = QStringLiteral("secret"), .readOnly = QStringLiteral("viewer")});
+    frmSetPassword& d = Open();
+    QLineEdit* refused = (d.*target.column)[static_cast<std::size_t>(target.index)];
+    std::vector<std::pair<QLineEdit*, QString>> entered{
+        {d.txtOldPassword[RW], QStringLiteral("secret")}, {d.txtNewPassword[RW], QStringLiteral("fresh")},
+        {d.txtConfirmPassword[RW], QStringLiteral("fresh")}, {d.txtOldPassword[RO], QStringLiteral("viewer")},
+        {d.txtNewPassword[RO], QStringLiteral("look")}, {d.txtConfirmPassword[RO], QStringLiteral("look")}};
+    for (auto& [box, text] : entered) {
+        const bool here = box == refused;
+        if (here)
+            text.insert(entry.at < 0 ? text.size() : entry.at, entry.character);
+        Enter(box, text, here && entry.pasted);
+    }
+
+    Expect({Characters()});
+    d.cmdOK->click();
+
+    ExpectRefused(d, refused);
+    for (const auto& [box, text] : entered)
+        EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SetPasswordCharactersTest,
+    ::testing::Combine(
+        ::testing::Values(PasswordBoxRow{"OldReadWrite", &frmSetPassword::txtOldPassword, RW},
+                          PasswordBoxRow{"NewReadWrite", &frmSetPassword::txtNewPassword, RW},
+                          PasswordBoxRow{"ConfirmReadWrite", &frmSetPassword::txtConfirmPassword, RW},
+                          PasswordBoxRow{"OldReadOnly", &frmSetPassword::txtOldPassword, RO},
+                          PasswordBoxRow{"NewReadOnly", &frmSetPassword::txtNewPassword, RO},
+                          PasswordBoxRow{"ConfirmReadOnly", &frmSetPassword::txtConfirmPassword, RO}),
+        ::testing::Values(CharacterRow{"EuroTyped", QStringLiteral("\u20AC"), 2, false},
+                          CharacterRow{"Character255Typed", QStringLiteral("\u00FF"), -1, false},
+                          CharacterRow{"TabPasted", QStringLiteral("\t"), 3, true},
+                          CharacterRow{"LineEndPasted", QStringLiteral("\r\n"), -1, true})),
+    [](const ::testing::TestParamInfo<std::tuple<PasswordBoxRow, CharacterRow>>& row) {
+        return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
+    });
 
 // An accepted OK: the boxes it asked, then the four values in the record and exactly the fields
 // that changed.
@@ -697,14 +787,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TypePair(d, RO, QStringLiteral("viewer"));
                   },
                   {BlankQuestion(RW, vbYes)}, "", "viewer", 1, 0, kBothPasswords},
-        // The record's text ends at a byte 255: a password holding one would read back cut
-        // short, refused at the next login while its first characters open the unit.
-        WriteCase{"TheCharacter255IsRefusedAsItIsTyped", {},
+        // Latin-1 beyond ASCII, up to the last character a record holds (0xFE), and spaces.
+        WriteCase{"AccentedPasswordsStoredAsTyped", {.readWrite = "Grüße"},
                   [](frmSetPassword& d) {
-                      TypePair(d, RW, QStringLiteral("ab\u00FFcd"));
-                      TypePair(d, RO, QStringLiteral("\u00FFro"));
+                      TypeOld(d, RW, QStringLiteral("Grüße"));
+                      TypePair(d, RW, QStringLiteral("pässwörd"));
+                      TypePair(d, RO, QStringLiteral(" Ça þ "));
                   },
-                  {}, "abcd", "ro", 1, 0, kBothPasswords},
+                  {}, "pässwörd", " Ça þ ", 1, 0, kBothPasswords},
         WriteCase{"PasswordsFillingTheirFields", {},
                   [](frmSetPassword& d) {
                       TypePair(d, RW, LongPassword(63));
