@@ -81,9 +81,14 @@ QString ProgramHelpFile();
 // Every shortcut reaches its item whatever control of `window` has the focus (MenuKeyRouter).
 //
 // No window nests under the download. While a connection is being made (see
-// MainMenusHost::connectionBeingMade), a modal window would run its own event loop on top of the
-// download's waits, and the download could not return (nor its login be timed) until the window
-// closed. So every item that opens a modal window goes through one gate (OpenWindow), whether it
+// MainMenusHost::connectionBeingMade), a modal window runs its own event loop on top of the
+// download's waits, and the download cannot return until the window closes. The download does not
+// count that time against the unit's login (link/controller/Packets.h, HeldTimeMeter), which is
+// what makes every other window harmless: the boxes and dialogs a panel's controls open (the
+// firmware panel's newer-image notice, a profile's refusals and questions, the WEP key dialog,
+// the Parameter List's refusals) open at once and hold the download only as long as they are
+// open. A menu window does not even do that: every item that opens one goes through one gate
+// (OpenWindow), whether it
 // is chosen from its menu, by its shortcut or through the General Information panel's firmware
 // version: Write Configuration to File, Print Configuration, Get System Details, Send Command,
 // Security Features, Options (its panel check included), Help Contents and About. While a
