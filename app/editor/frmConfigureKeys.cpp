@@ -80,25 +80,48 @@ bool IsKeyCharacter(int code)
     return code >= kFirstKeyCharacter && code <= kLastKeyCharacter;
 }
 
+// What an edit put into a box: the text after it without the start and the end it shares with
+// the text before it.
+QString EnteredText(const QString& before, const QString& after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before.at(start) == after.at(start))
+        ++start;
+    qsizetype tail = 0;
+    while (tail < shorter - start && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    return after.mid(start, after.size() - start - tail);
+}
+
 // Text that reaches a key box other than by a key press (a paste, a drop, an input method) keeps
 // only what typing would have let through: printable ASCII in the ASCII box; hexadecimal digits,
 // in upper case, and separators in the hexadecimal box. The box is a record-text box whose field
 // capacity is the key's length: a longer key, typed or pasted, stays whole in the box, and the
 // dialog refuses to store it.
+//
+// A masked box shows no character, so it drops none: an edit bringing a character the key cannot
+// hold is refused whole (the box rejects the input, which beeps as a refused key does).
 class KeyTextFilter : public Latin1Filter {
 public:
     KeyTextFilter(QLineEdit* box, int maxLength, bool hex)
-        : Latin1Filter(box, maxLength, BoxText::RecordText), m_hex(hex)
+        : Latin1Filter(box, maxLength, BoxText::RecordText), m_box(box), m_hex(hex), m_before(box->text())
     {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
     }
 
     State validate(QString& input, int& pos) const override
     {
+        if (m_box->echoMode() == QLineEdit::Password) {
+            const QString entered = EnteredText(m_before, input);
+            const bool held = std::all_of(entered.begin(), entered.end(), [this](QChar ch) { return Holds(ch); });
+            return held ? Acceptable : Invalid;
+        }
         QString kept;
         kept.reserve(input.size());
         for (qsizetype i = 0; i < input.size(); ++i) {
             const QChar ch = input.at(i);
-            if (m_hex ? (IsHexDigit(QString(ch)) || ch == kSeparator) : IsKeyCharacter(ch.unicode()))
+            if (Holds(ch))
                 kept.append(m_hex ? ch.toUpper() : ch);
             else if (i < pos)
                 --pos;
@@ -108,12 +131,20 @@ public:
     }
 
 private:
+    bool Holds(QChar ch) const
+    {
+        return m_hex ? IsHexDigit(QString(ch)) || ch == kSeparator : IsKeyCharacter(ch.unicode());
+    }
+
+    QLineEdit* m_box;
     bool m_hex;
+    QString m_before;  // the box's text before the change being checked
 };
 
 void SetKeyFilter(QLineEdit* box, int maxLength, bool hex)
 {
     box->setValidator(new KeyTextFilter(box, maxLength, hex));
+    QObject::connect(box, &QLineEdit::inputRejected, box, [] { PlainBeep(); });
 }
 
 // Whether OK may store what a key box shows: no key, or the whole key, which fills its field of

@@ -28,7 +28,8 @@ namespace vl::app {
 // Each opening is a fresh dialog: construct it, call InitializeForm with the key number (0-3) and
 // the profile, exec() it, then read the profile's key properties. OK (or Enter in a key box) has
 // written a valid key; Cancel, Escape and the close box leave the profile untouched. A stored key
-// is shown masked, never in clear.
+// is shown masked, never in clear; a masked box drops no character unseen: a paste or drop that
+// brings one the key cannot hold is refused whole, with the beep of a refused key.
 class frmConfigureKeys : public QDialog {
     Q_OBJECT
 public:

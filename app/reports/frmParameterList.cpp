@@ -166,6 +166,8 @@ QLineEdit* frmParameterList::AddBox(const ParameterListField& field, int tab, qi
     const int capacity = TextCapacityOf(field);
     if (HoldsNetworkName(field))
         AcceptNetworkName(box, capacity);
+    else if (field.masked)  // keeps every character: Save All refuses what the record cannot hold
+        AcceptPasswordText(box, capacity);
     else  // numbers and addresses: their own checks hold their length
         AcceptRecordText(box, capacity >= 0 ? capacity : kNoTextLimit);
     if (field.masked)
@@ -408,7 +410,7 @@ std::optional<frmParameterList::ParameterWrites> frmParameterList::ConvertAllPar
         for (const FieldBox& entry : *boxes)
             if (PassesGate(*entry.field, level) && !PassesCheck(entry.field->check, entry.box->text()))
                 return std::nullopt;
-    if (FirstBoxNotFitting())
+    if (FirstMaskedBoxNotRecordText() || FirstBoxNotFitting())
         return std::nullopt;
 
     ParameterWrites writes;
@@ -442,12 +444,16 @@ void frmParameterList::cmdSaveAllSettings_Click()
     mblnSaving = true;
     const std::optional<ParameterWrites> writes = ConvertAllParameters();
     if (!writes) {
-        MsgBox(QString::fromLatin1(kInvalidSettingsText), vbOKOnly);
+        // One refusal per Save All: a masked box holding a character its record cannot store
+        // comes first, since the box shows nothing that would tell the operator what is wrong.
+        QLineEdit* masked = FirstMaskedBoxNotRecordText();
+        QLineEdit* refused = masked ? masked : FirstBoxNotFitting();
+        MsgBox(QString::fromLatin1(masked ? kPasswordCharactersText : kInvalidSettingsText), vbOKOnly);
         if (!self)
             return;
         mblnSaving = false;
-        // Text too long for its field is shown, selected, where it was refused.
-        SelectWholeText(FirstBoxNotFitting());
+        // The refused text is shown, selected, where it was refused.
+        SelectWholeText(refused);
         return;
     }
     // Asked before anything is written: Cancel leaves the records as they were. The link may drop
@@ -545,8 +551,7 @@ bool frmParameterList::FitsItsField(const FieldBox& entry) const
     const FieldBox* governing =
         wepKey ? SiblingEntry(entry, kWepLengthProperty)
                : (HoldsNetworkName(*entry.field) ? SiblingEntry(entry, kNetworkTypeProperty) : nullptr);
-    const auto edited = [](const FieldBox& box) { return box.box->text() != box.shown; };
-    if (!edited(entry) && !(governing && edited(*governing)))
+    if (!Edited(entry) && !(governing && Edited(*governing)))
         return true;
     if (wepKey)
         return governing && FitsWepKey(entry.box->text(), governing->box->text());
@@ -555,16 +560,34 @@ bool frmParameterList::FitsItsField(const FieldBox& entry) const
     return FitsField(entry.box);
 }
 
-// The first stored box, in the order Save All stores them, whose text its field cannot hold.
-QLineEdit* frmParameterList::FirstBoxNotFitting() const
+bool frmParameterList::Edited(const FieldBox& entry) { return entry.box->text() != entry.shown; }
+
+// Whether a masked box's text goes into its record as typed: each character one the record
+// stores and gives back. A box left as it was filled gives the record its own value back.
+bool frmParameterList::HoldsItsText(const FieldBox& entry)
+{
+    return !entry.field->masked || !Edited(entry) || HoldsRecordText(entry.box->text());
+}
+
+// The first stored box, in the order Save All stores them, that `passes` refuses.
+QLineEdit* frmParameterList::FirstStoredBoxRefused(const std::function<bool(const FieldBox&)>& passes) const
 {
     const qint32 level = FirmwareBuildLevel();
     for (const QList<FieldBox>* boxes : {&m_bootBoxes, &m_parameterBoxes[0], &m_parameterBoxes[1], &m_wepBoxes})
         for (const FieldBox& entry : *boxes)
-            if (entry.field->stored && PassesGate(*entry.field, level) && !FitsItsField(entry))
+            if (entry.field->stored && PassesGate(*entry.field, level) && !passes(entry))
                 return entry.box;
     return nullptr;
 }
+
+// The first stored box whose text its field cannot hold.
+QLineEdit* frmParameterList::FirstBoxNotFitting() const
+{
+    return FirstStoredBoxRefused([this](const FieldBox& entry) { return FitsItsField(entry); });
+}
+
+// The first masked box holding a character its record cannot store.
+QLineEdit* frmParameterList::FirstMaskedBoxNotRecordText() const { return FirstStoredBoxRefused(HoldsItsText); }
 
 qint32 frmParameterList::FirmwareBuildLevel() { return ProgramConnectionGlobals().glngFirmwareBuildLevel; }
 

@@ -48,6 +48,9 @@ struct ParameterListHost {
 //
 // The boxes follow one table per tab (ParameterListFields.h), read and written by property name;
 // the firmware build level (ProgramConnectionGlobals) decides which rows are shown and stored.
+// Save All checks every box before it writes anything and refuses one box at a time: first a
+// masked box holding a character its record cannot store (kPasswordCharactersText), then any
+// other refused value ("There are invalid settings!").
 class frmParameterList : public QWidget {
     Q_OBJECT
 public:
@@ -125,7 +128,11 @@ private:
     std::shared_ptr<ImageRecord> RecordOf(const FieldBox& entry) const;
     const FieldBox* SiblingEntry(const FieldBox& entry, const char* property) const;
     bool FitsItsField(const FieldBox& entry) const;
+    static bool Edited(const FieldBox& entry);
+    static bool HoldsItsText(const FieldBox& entry);
+    QLineEdit* FirstStoredBoxRefused(const std::function<bool(const FieldBox&)>& passes) const;
     QLineEdit* FirstBoxNotFitting() const;
+    QLineEdit* FirstMaskedBoxNotRecordText() const;
     static qint32 FirmwareBuildLevel();
 
     ParameterListHost m_host;

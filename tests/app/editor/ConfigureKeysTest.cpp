@@ -703,6 +703,55 @@ TEST_F(ConfigureKeysTest, PastedTextIsFilteredLikeTyping)
     }
 }
 
+// A masked key box shows no character, so it drops none: a paste into it that brings a character
+// the key cannot hold is refused whole, with the beep a refused key gives, and the stored key
+// stays (OK keeps it). A paste of key characters only goes in, without a beep.
+TEST_F(ConfigureKeysTest, APasteIntoAMaskedKeyIsRefusedWholeWhenTheKeyCannotHoldIt)
+{
+    ShowWarnings(false);
+    const struct {
+        const char* name;
+        int keyIndex;  // 0: "k0-ab" in ASCII; 1: 13 bytes in hex
+        bool selectAll;
+        QString pasted;
+        bool refused;
+        QString shownAfter;  // when not refused
+    } rows[] = {
+        {"a space in an ASCII key", 0, false, QStringLiteral("x y"), true, {}},
+        {"a tab in an ASCII key", 0, false, QStringLiteral("\tx"), true, {}},
+        {"a line end in an ASCII key", 0, false, QStringLiteral("x\n"), true, {}},
+        {"a letter beyond ASCII in an ASCII key", 0, false, QStringLiteral("\u00E9"), true, {}},
+        {"a character outside Latin-1 over the whole ASCII key", 0, true, QStringLiteral("ab\u20ACde"), true, {}},
+        {"a letter that is no hexadecimal digit", 1, false, QStringLiteral("0G"), true, {}},
+        {"a dash between pairs over the whole hex key", 1, true, QStringLiteral("01-02"), true, {}},
+        {"key characters go in", 0, false, QStringLiteral("xy"), false, QStringLiteral("k0-abxy")},
+        {"hexadecimal digits over the whole hex key go in", 1, true, QStringLiteral("0a1b2c3d4e"),
+         false, QStringLiteral("0A:1B:2C:3D:4E:")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const StoredKey stored = KeyOf(profile, row.keyIndex);
+        frmConfigureKeys& d = Open(row.keyIndex);
+        QLineEdit* box = ShownBox(d);
+        ASSERT_EQ(box->echoMode(), QLineEdit::Password);
+        const QString before = box->text();
+        if (row.selectAll)
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        beeps.clear();
+        QApplication::clipboard()->setText(row.pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), row.refused ? before : row.shownAfter);
+        const std::vector<std::pair<int, int>> refusedBeep{{0, 0}};
+        EXPECT_EQ(beeps, row.refused ? refusedBeep : decltype(beeps)()) << "a refused paste sounds the plain beep";
+        if (!row.refused)
+            continue;
+        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(d.WC_cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(Closed());
+        EXPECT_EQ(KeyOf(profile, row.keyIndex), stored);
+    }
+}
+
 TEST_F(ConfigureKeysTest, AClickInTheHexBoxPutsTheCaretAtTheEnd)
 {
     frmConfigureKeys& d = OpenFor(Size::Bits64, Form::Hex);

@@ -33,6 +33,7 @@
 #include <vl_link/clsParameter_1.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -183,24 +184,33 @@ protected:
         return controller->Get_LogInMode();
     }
 
-    // Save All refuses the settings with the window's box: nothing is written into the records
-    // or flashed, and `box` keeps its text and is shown selected.
-    void ExpectRefused(QLineEdit* box)
+    // Save All refuses the settings with the window's box `refusal`: nothing is written into the
+    // records or flashed, and `box` keeps its text and is shown selected.
+    void ExpectRefused(QLineEdit* box, const char* refusal = kInvalidSettings)
     {
         const RecordImages before;
         const QByteArray flashBefore = device->GetFlash().Bytes();
         const QString text = box->text();
         const std::size_t shownBefore = boxes.shown().size();
-        boxes.expect(QString::fromLatin1(kInvalidSettings));
+        boxes.expect(QString::fromLatin1(refusal));
         window->cmdSaveAllSettings->click();
         ASSERT_FALSE(Closed());
         ASSERT_EQ(boxes.shown().size(), shownBefore + 1);
-        EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(kInvalidSettings));
+        EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(refusal));
+        EXPECT_EQ(boxes.shown().back().style, vbOKOnly);
         EXPECT_TRUE(Unchanged(before));
         EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
         EXPECT_EQ(box->text(), text);
         EXPECT_EQ(window->focusWidget(), box);
         EXPECT_EQ(box->selectedText(), text);
+    }
+
+    // A text property of the record the tab `tab` shows, as the controller now holds it.
+    QString RecordText(int tab, const char* property) const
+    {
+        const std::shared_ptr<ImageRecord> records[] = {controller->Boot_Block(), controller->Parameter_1(),
+                                                        controller->Defaults()};
+        return records[tab]->Property(QString::fromLatin1(property)).toString();
     }
 
     QByteArray WriteImage(const char* name)
@@ -531,9 +541,10 @@ TEST_F(ParameterListWindowTest, AnUntouchedPortBoxKeepsTheRecordsValueWhateverIt
     EXPECT_TRUE(Unchanged(before));
 }
 
-// Text the operator types into a box of record text is what the record gives back: the character
-// 255, at which a record's text ends, is refused as it is typed, in a password box as anywhere;
-// so is the wireless-bridge marker at the start of a network name.
+// Text the operator types into a visible box of record text is what the record gives back: the
+// character 255, at which a record's text ends, is refused as it is typed; so is the
+// wireless-bridge marker at the start of a network name. (A masked box keeps what is typed: see
+// the password tests below.)
 TEST_F(ParameterListWindowTest, TypedTextIsTextTheRecordGivesBack)
 {
     StartDevice();
@@ -548,8 +559,6 @@ TEST_F(ParameterListWindowTest, TypedTextIsTextTheRecordGivesBack)
         const char* property;
         QString stored;
     } rows[] = {
-        {Par("txtPassword", 0), QStringLiteral("ab\u00FFcd"), "strPassword", QStringLiteral("abcd")},
-        {Par("txtReadOnlyPassword", 0), QStringLiteral("\u00FFro"), "strPassword_Read_Only", QStringLiteral("ro")},
         {Par("txtVLName", 0), QStringLiteral("VL\u00FF-7"), "strVL_Name", QStringLiteral("VL-7")},
         {Par("txtNetworkName", 0), marker + QStringLiteral("Bridge"), "strNetwork_Name", QStringLiteral("Bridge")},
     };
@@ -631,14 +640,137 @@ TEST_F(ParameterListWindowTest, EveryRecordTextBoxStoresWhatItsFieldHoldsAndRefu
         return QString();
     };
     EXPECT_EQ(ConnectTyping(typed("strPassword", frmParameterList::kParameter1Tab)), Read_Write);
-    const std::shared_ptr<ImageRecord> records[] = {controller->Boot_Block(), controller->Parameter_1(),
-                                                    controller->Defaults()};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.box->objectName().toStdString());
-        EXPECT_EQ(records[row.tab]->Property(QString::fromLatin1(row.property)).toString(), typed(row.property, row.tab));
+        EXPECT_EQ(RecordText(row.tab, row.property), typed(row.property, row.tab));
     }
     EXPECT_EQ(ConnectTyping(typed("strPassword_Read_Only", frmParameterList::kParameter1Tab)), Read_Only);
     EXPECT_EQ(ConnectTyping(typed("strMaster_Password", frmParameterList::kBootBlockTab)), Master);
+}
+
+// Empties `box` and enters `typed` key by key, then `pasted` with Ctrl+V, as the operator does.
+void EnterText(QLineEdit* box, const QString& typed, const QString& pasted = QString())
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    TypeText(box, typed);
+    if (pasted.isEmpty())
+        return;
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A masked box shows no character, so it drops none: every masked box of the three tabs (from the
+// field tables) keeps a character its record cannot store, typed or pasted, and Save All refuses
+// it with the box that says which characters a password may use, before anything is written or
+// flashed.
+TEST_F(ParameterListWindowTest, AMaskedBoxKeepsACharacterItsRecordCannotStoreAndSaveAllRefusesIt)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    std::vector<QLineEdit*> masked;
+    for (const vl::app::ParameterListField& field : vl::app::BootBlockFields())
+        if (field.masked)
+            masked.push_back(Boot(field.box));
+    for (const vl::app::ParameterListField& field : vl::app::ParameterFields())
+        if (field.masked)
+            masked.insert(masked.end(), {Par(field.box, 0), Par(field.box, 1)});
+    for (const vl::app::ParameterListField& field : vl::app::WepTableFields())
+        for (int number = 0; field.masked && number < 2 * vl::app::kWepEntries; ++number)
+            masked.push_back(Wep(field.box, number));
+    ASSERT_EQ(masked.size(), 1u + 4u + 8u);
+
+    const struct {
+        const char* what;
+        QString typed;
+        QString pasted;
+    } rows[] = {
+        {"a character outside Latin-1, typed", QStringLiteral("ab\u20ACcd"), QString()},
+        {"the character 255, typed", QStringLiteral("ab\u00FFcd"), QString()},
+        {"a pasted tab", QStringLiteral("ab"), QStringLiteral("\tcd")},
+        {"a pasted line end", QStringLiteral("ab"), QStringLiteral("c\nd")},
+    };
+    for (QLineEdit* box : masked) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << ": " << row.what);
+            ASSERT_EQ(box->echoMode(), QLineEdit::Password);
+            EnterText(box, row.typed, row.pasted);
+            ASSERT_EQ(box->text(), row.typed + row.pasted);
+            ASSERT_NO_FATAL_FAILURE(ExpectRefused(box, vl::app::kPasswordCharactersText));
+            window->cmdRefresh->click();
+        }
+    }
+}
+
+// Latin-1 letters beyond ASCII are characters a record stores: passwords typed with them are
+// stored as typed, flashed, read back by a fresh connection and open the unit.
+TEST_F(ParameterListWindowTest, AnAccentedPasswordIsStoredAsTypedAndOpensTheUnit)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    const struct {
+        QLineEdit* box;
+        int tab;  // the record: boot block, Parameter_1, Defaults
+        const char* property;
+        QString typed;
+    } rows[] = {
+        {Par("txtPassword", 0), frmParameterList::kParameter1Tab, "strPassword", QStringLiteral("p\u00E4ssw\u00F6rd")},
+        {Par("txtReadOnlyPassword", 0), frmParameterList::kParameter1Tab, "strPassword_Read_Only",
+         QStringLiteral("l\u00E9sen \u00BFs\u00ED?")},
+        {Par("txtPassword", 1), frmParameterList::kDefaultsTab, "strPassword", QStringLiteral("d\u00E9faut")},
+        {Par("txtReadOnlyPassword", 1), frmParameterList::kDefaultsTab, "strPassword_Read_Only",
+         QStringLiteral("\u00C6gir \u00A7 \u00FE")},
+        {Boot("txtMasterPassword"), frmParameterList::kBootBlockTab, "strMaster_Password", QStringLiteral("m\u00E4ster-\u00F1")},
+    };
+    for (const auto& row : rows) {
+        EnterText(row.box, row.typed);
+        ASSERT_EQ(row.box->text(), row.typed) << row.property;
+    }
+    TypeOver(Par("txtPasswordStatus", 0), QStringLiteral("1"));
+    SaveAllAndFlash();
+
+    EXPECT_EQ(ConnectTyping(rows[0].typed), Read_Write);
+    for (const auto& row : rows)
+        EXPECT_EQ(RecordText(row.tab, row.property), row.typed) << row.property;
+    EXPECT_EQ(ConnectTyping(rows[1].typed), Read_Only);
+    EXPECT_EQ(ConnectTyping(rows[4].typed), Master);
+}
+
+// Save All refuses one box at a time. A masked box holding a character its record cannot store is
+// refused first, before its length or any other box, since the box shows nothing that would tell
+// the operator what is wrong; once it holds record text, the window's other refusals follow. A
+// masked box left as it was filled from its record goes back as it was, whatever it holds.
+TEST_F(ParameterListWindowTest, APasswordsCharactersAreRefusedFirstAndOnlyWhenEntered)
+{
+    StartDevice();
+    Connect();
+    const QString recordsOwn = QStringLiteral("ro\tkey");
+    controller->Defaults()->set_strPassword_Read_Only(recordsOwn);
+    Open();
+    ASSERT_EQ(Par("txtReadOnlyPassword", 1)->text(), recordsOwn);
+    TypeOver(Par("txtChannelID", 0), QStringLiteral("6a"));
+    QLineEdit* password = Par("txtPassword", 1);
+
+    EnterText(password, FillText(3, 69) + QStringLiteral("\u20AC"));
+    ASSERT_EQ(password->text().size(), 70);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(password, vl::app::kPasswordCharactersText));
+    TypeOver(password, FillText(3, 70));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(password));
+    TypeOver(password, FillText(3, 63));
+    const RecordImages before;
+    boxes.expect(QString::fromLatin1(kInvalidSettings));
+    window->cmdSaveAllSettings->click();
+    EXPECT_TRUE(Unchanged(before));
+
+    TypeOver(Par("txtChannelID", 0), QStringLiteral("6"));
+    SaveAllWithoutImage();
+    EXPECT_EQ(controller->Defaults()->strPassword(), FillText(3, 63));
+    EXPECT_EQ(controller->Defaults()->strPassword_Read_Only(), recordsOwn);
 }
 
 // A bridge's network name shares its field with the marker: with the network type 6 typed
