@@ -80,20 +80,6 @@ bool IsKeyCharacter(int code)
     return code >= kFirstKeyCharacter && code <= kLastKeyCharacter;
 }
 
-// What an edit put into a box: the text after it without the start and the end it shares with
-// the text before it.
-QString EnteredText(const QString& before, const QString& after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype start = 0;
-    while (start < shorter && before.at(start) == after.at(start))
-        ++start;
-    qsizetype tail = 0;
-    while (tail < shorter - start && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
-        ++tail;
-    return after.mid(start, after.size() - start - tail);
-}
-
 // Text that reaches a key box other than by a key press (a paste, a drop, an input method) keeps
 // only what typing would have let through: printable ASCII in the ASCII box; hexadecimal digits,
 // in upper case, and separators in the hexadecimal box. The box is a record-text box whose field
@@ -105,15 +91,15 @@ QString EnteredText(const QString& before, const QString& after)
 class KeyTextFilter : public Latin1Filter {
 public:
     KeyTextFilter(QLineEdit* box, int maxLength, bool hex)
-        : Latin1Filter(box, maxLength, BoxText::RecordText), m_box(box), m_hex(hex), m_before(box->text())
+        : Latin1Filter(box, maxLength, BoxText::RecordText), m_box(box), m_hex(hex)
     {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
     }
 
     State validate(QString& input, int& pos) const override
     {
         if (m_box->echoMode() == QLineEdit::Password) {
-            const QString entered = EnteredText(m_before, input);
+            const EnteredPart part = EnteredBetween(AcceptedText(), input);
+            const QString entered = input.mid(part.start, part.length);
             const bool held = std::all_of(entered.begin(), entered.end(), [this](QChar ch) { return Holds(ch); });
             return held ? Acceptable : Invalid;
         }
@@ -138,7 +124,6 @@ private:
 
     QLineEdit* m_box;
     bool m_hex;
-    QString m_before;  // the box's text before the change being checked
 };
 
 void SetKeyFilter(QLineEdit* box, int maxLength, bool hex)

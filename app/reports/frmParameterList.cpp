@@ -448,7 +448,8 @@ void frmParameterList::cmdSaveAllSettings_Click()
         // comes first, since the box shows nothing that would tell the operator what is wrong.
         QLineEdit* masked = FirstMaskedBoxNotRecordText();
         QLineEdit* refused = masked ? masked : FirstBoxNotFitting();
-        MsgBox(QString::fromLatin1(masked ? kPasswordCharactersText : kInvalidSettingsText), vbOKOnly);
+        const char* text = !masked ? kInvalidSettingsText : IsWepKeyBox(masked) ? kKeyCharactersText : kPasswordCharactersText;
+        MsgBox(QString::fromLatin1(text), vbOKOnly);
         if (!self)
             return;
         mblnSaving = false;
@@ -584,6 +585,11 @@ QLineEdit* frmParameterList::FirstStoredBoxRefused(const std::function<bool(cons
 QLineEdit* frmParameterList::FirstBoxNotFitting() const
 {
     return FirstStoredBoxRefused([this](const FieldBox& entry) { return FitsItsField(entry); });
+}
+
+bool frmParameterList::IsWepKeyBox(const QLineEdit* box) const
+{
+    return std::any_of(m_wepBoxes.begin(), m_wepBoxes.end(), [box](const FieldBox& entry) { return entry.box == box; });
 }
 
 // The first masked box holding a character its record cannot store.

@@ -133,6 +133,8 @@ private:
     QLineEdit* FirstStoredBoxRefused(const std::function<bool(const FieldBox&)>& passes) const;
     QLineEdit* FirstBoxNotFitting() const;
     QLineEdit* FirstMaskedBoxNotRecordText() const;
+    // A box of the WEP key table.
+    bool IsWepKeyBox(const QLineEdit* box) const;
     static qint32 FirmwareBuildLevel();
 
     ParameterListHost m_host;

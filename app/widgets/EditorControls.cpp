@@ -85,15 +85,9 @@ bool Latin1Filter::OperatorEdit() const
 
 bool Latin1Filter::KeepRecordText(QString& input, int& pos) const
 {
-    // The entered part lies between what the text before the change and `input` share at their
-    // starts and at their ends.
-    const qsizetype shorter = std::min(input.size(), m_accepted.size());
-    qsizetype start = 0;
-    while (start < shorter && input.at(start) == m_accepted.at(start))
-        ++start;
-    qsizetype tail = 0;
-    while (tail < shorter - start && input.at(input.size() - 1 - tail) == m_accepted.at(m_accepted.size() - 1 - tail))
-        ++tail;
+    const EnteredPart entered = EnteredBetween(m_accepted, input);
+    const qsizetype start = entered.start;
+    const qsizetype tail = input.size() - entered.start - entered.length;
     const bool networkName = m_rule == BoxText::NetworkName;
     QString kept = input.left(start);
     for (qsizetype i = start; i < input.size() - tail; ++i) {
@@ -111,6 +105,18 @@ bool Latin1Filter::KeepRecordText(QString& input, int& pos) const
         return false;
     input = kept;
     return true;
+}
+
+EnteredPart EnteredBetween(const QString& before, const QString& after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before.at(start) == after.at(start))
+        ++start;
+    qsizetype tail = 0;
+    while (tail < shorter - start && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    return {start, after.size() - start - tail};
 }
 
 void AcceptLatin1Only(QLineEdit* box, int maxLength) { InstallTextFilter(box, maxLength, BoxText::Latin1); }

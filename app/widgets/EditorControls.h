@@ -36,6 +36,11 @@ inline constexpr const char* kPasswordCharactersText =
     "The password holds a character that the VL cannot store, so nothing was saved.\r\n"
     "A password may use letters, digits, spaces and the other printable characters of\r\n"
     "Western European text (Latin-1), except \"\xFF\"; not tabs or line ends.";
+// The same for a masked WEP key of the record.
+inline constexpr const char* kKeyCharactersText =
+    "The WEP key holds a character that the VL cannot store, so nothing was saved.\r\n"
+    "A key may use letters, digits, spaces and the other printable characters of\r\n"
+    "Western European text (Latin-1), except \"\xFF\"; not tabs or line ends.";
 
 // Keeps only characters with a Latin-1 code, the one byte per character the device stores: a
 // character typed without a code is refused, and pasted or dropped text loses those characters and
@@ -75,6 +80,10 @@ public:
     void SetMaxLength(int maxLength) { m_maxLength = maxLength; }
     BoxText Rule() const { return m_rule; }
 
+protected:
+    // The box's text before the change being checked.
+    const QString& AcceptedText() const { return m_accepted; }
+
 private:
     // Drops from what the operator entered (the part of `input` that differs from the accepted
     // text) the characters the rule refuses; false when the edit is refused whole.
@@ -85,6 +94,14 @@ private:
     BoxText m_rule;
     QString m_accepted;  // the box's text before the change being checked
 };
+
+// What an edit put into a box: the part of `after` between what it shares with `before` at its
+// start and at its end.
+struct EnteredPart {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+EnteredPart EnteredBetween(const QString& before, const QString& after);
 
 // Gives `box` the Latin-1 filter with its present length limit (or `maxLength` when given).
 void AcceptLatin1Only(QLineEdit* box, int maxLength = -1);

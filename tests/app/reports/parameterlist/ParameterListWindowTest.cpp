@@ -671,16 +671,18 @@ TEST_F(ParameterListWindowTest, AMaskedBoxKeepsACharacterItsRecordCannotStoreAnd
     WriteImage("VL_316A.mem");
     Connect();
     Open();
-    std::vector<QLineEdit*> masked;
+    // Each masked box with the text its refusal shows: a password's, or a WEP key's.
+    std::vector<std::pair<QLineEdit*, const char*>> masked;
     for (const vl::app::ParameterListField& field : vl::app::BootBlockFields())
         if (field.masked)
-            masked.push_back(Boot(field.box));
+            masked.emplace_back(Boot(field.box), vl::app::kPasswordCharactersText);
     for (const vl::app::ParameterListField& field : vl::app::ParameterFields())
         if (field.masked)
-            masked.insert(masked.end(), {Par(field.box, 0), Par(field.box, 1)});
+            for (const int tab : {0, 1})
+                masked.emplace_back(Par(field.box, tab), vl::app::kPasswordCharactersText);
     for (const vl::app::ParameterListField& field : vl::app::WepTableFields())
         for (int number = 0; field.masked && number < 2 * vl::app::kWepEntries; ++number)
-            masked.push_back(Wep(field.box, number));
+            masked.emplace_back(Wep(field.box, number), vl::app::kKeyCharactersText);
     ASSERT_EQ(masked.size(), 1u + 4u + 8u);
 
     const struct {
@@ -693,13 +695,13 @@ TEST_F(ParameterListWindowTest, AMaskedBoxKeepsACharacterItsRecordCannotStoreAnd
         {"a pasted tab", QStringLiteral("ab"), QStringLiteral("\tcd")},
         {"a pasted line end", QStringLiteral("ab"), QStringLiteral("c\nd")},
     };
-    for (QLineEdit* box : masked) {
+    for (const auto& [box, refusal] : masked) {
         for (const auto& row : rows) {
             SCOPED_TRACE(testing::Message() << box->objectName().toStdString() << ": " << row.what);
             ASSERT_EQ(box->echoMode(), QLineEdit::Password);
             EnterText(box, row.typed, row.pasted);
             ASSERT_EQ(box->text(), row.typed + row.pasted);
-            ASSERT_NO_FATAL_FAILURE(ExpectRefused(box, vl::app::kPasswordCharactersText));
+            ASSERT_NO_FATAL_FAILURE(ExpectRefused(box, refusal));
             window->cmdRefresh->click();
         }
     }
