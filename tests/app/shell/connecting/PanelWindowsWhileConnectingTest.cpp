@@ -299,7 +299,7 @@ TEST_F(PanelWindowsWhileConnectingTest, ASaveChosenWhileConnectingIsToldNotCarri
     ASSERT_NO_FATAL_FAILURE(CancelTheAdd(*this));
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(UnitRecord(), recordBefore) << "the save was carried out";
+    EXPECT_FALSE(Unit(1).Log().TcpCodes().contains(proto::Cmd_WritePage)) << "the save was carried out";
 }
 
 }  // namespace
