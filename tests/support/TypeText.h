@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 namespace vl::test {
@@ -18,6 +20,16 @@ inline void TypeText(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// The operator replaces a box's text by typing: the box focused, its text selected and deleted,
+// then `text` typed.
+inline void ReplaceByTyping(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    TypeText(box, text);
 }
 
 }  // namespace vl::test

@@ -6,6 +6,7 @@
 // connecting is told not carried out even when a profile edit locks the views at the end.
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
+#include "tests/support/TypeText.h"
 
 #include "editor/EthernetPanel.h"
 #include "editor/WirelessPanel.h"
@@ -103,13 +104,7 @@ public:
 
     void Key(Qt::Key key) { QTest::keyClick(window.get(), key, Qt::ControlModifier); }
 
-    static void Type(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
+    static void Type(QLineEdit* box, const QString& text) { ReplaceByTyping(box, text); }
 
     vl::app::WirelessPanel& Wireless() { return *window->Wireless(); }
 

@@ -5,6 +5,7 @@
 // meanwhile, as a slow unit or a wireless link gives in the field; the link's open is slowed too.
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
+#include "tests/support/TypeText.h"
 
 #include "editor/EthernetPanel.h"
 #include "utilities/DiagnosticPanel.h"
@@ -160,13 +161,7 @@ public:
     }
 
     // The operator replaces a box's text by typing.
-    static void Type(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
+    static void Type(QLineEdit* box, const QString& text) { ReplaceByTyping(box, text); }
 
     vl::app::EthernetPanel& Ethernet() { return *window->Ethernet(); }
     vl::app::SerialPanel& Serial() { return *window->Serial(); }
