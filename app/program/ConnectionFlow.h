@@ -149,33 +149,38 @@ inline constexpr const char* kInterruptedFirmwareLogLine =
 // one of them can be this unit's, completing the other units' interrupted updates first may let
 // it be identified; only where none can be is the factory repair the way back to its identity.
 inline constexpr const char* kUnitNotIdentifiedErasedOwnText =
-    "This VL cannot be identified: its boot block is erased, and more than one of the\r\n"
-    "interrupted writes kept for its address can be its own:\r\n";
+    "This VL cannot be identified: its boot block is erased, and\r\n"
+    "more than one of the interrupted writes kept for its address\r\n"
+    "can be its own:\r\n";
 inline constexpr const char* kUnitNotIdentifiedErasedNoneText =
-    "This VL cannot be identified: its boot block is erased, and none of the interrupted\r\n"
-    "writes kept for its address can be its own:\r\n";
+    "This VL cannot be identified: its boot block is erased, and\r\n"
+    "none of the interrupted writes kept for its address can be\r\n"
+    "its own:\r\n";
 inline constexpr const char* kUnitNotIdentifiedNamedText =
-    "This VL cannot be identified: more than one of the interrupted writes kept names its\r\n"
-    "MAC address:\r\n";
+    "This VL cannot be identified: more than one of the\r\n"
+    "interrupted writes kept names its MAC address:\r\n";
 // One line per copy: the kind of write, then the MAC address it names.
-inline constexpr const char* kKeptFirmwareWithMacLine = "  - a firmware update of the VL with the MAC address %1\r\n";
-inline constexpr const char* kKeptSettingsWithMacLine = "  - a settings write to the VL with the MAC address %1\r\n";
-inline constexpr const char* kKeptFirmwareNoMacLine = "  - a firmware update of a VL that showed no MAC address\r\n";
-inline constexpr const char* kKeptSettingsNoMacLine = "  - a settings write to a VL that showed no MAC address\r\n";
+inline constexpr const char* kKeptFirmwareWithMacLine = "  - a firmware update of the VL with MAC %1\r\n";
+inline constexpr const char* kKeptSettingsWithMacLine = "  - a settings write to the VL with MAC %1\r\n";
+inline constexpr const char* kKeptFirmwareNoMacLine = "  - a firmware update of a VL that showed no MAC\r\n";
+inline constexpr const char* kKeptSettingsNoMacLine = "  - a settings write to a VL that showed no MAC\r\n";
 inline constexpr const char* kUnitNotIdentifiedNothingUsedText =
-    "Nothing kept from those writes was used for it, and none of them was removed.\r\n";
+    "Nothing kept from those writes was used for it, and none of\r\n"
+    "them was removed.\r\n";
 inline constexpr const char* kUnitNotIdentifiedCompleteFirstText =
-    "Connect each of the other VLs listed that still shows its MAC address and repeat its\r\n"
-    "firmware update first: this VL may then be identified and restored whole, with its\r\n"
-    "MAC address, serial number and its own settings.\r\n"
-    "A firmware update with the Factory Defaults is the last resort: it replaces the\r\n"
-    "settings kept for this VL.";
+    "Connect each other VL listed that still shows its MAC address\r\n"
+    "and repeat its firmware update first: this VL may then be\r\n"
+    "identified and restored whole, with its MAC address, serial\r\n"
+    "number and its own settings. A firmware update with the\r\n"
+    "Factory Defaults is the last resort: it replaces the settings\r\n"
+    "kept for this VL.";
 inline constexpr const char* kUnitNotIdentifiedLastResortText =
-    "A firmware update with the Factory Defaults is the last resort: it replaces the\r\n"
-    "settings kept for this VL.";
+    "A firmware update with the Factory Defaults is the last\r\n"
+    "resort: it replaces the settings kept for this VL.";
 inline constexpr const char* kUnitNotIdentifiedFactoryRepairText =
-    "If the VL has no valid settings or firmware, update its firmware with the Factory Defaults.\r\n"
-    "Its MAC address and serial number can only be restored by a factory repair.";
+    "If the VL has no valid settings or firmware, update its\r\n"
+    "firmware with the Factory Defaults. Its MAC address and\r\n"
+    "serial number can only be restored by a factory repair.";
 inline constexpr const char* kUnitNotIdentifiedLogLine =
     "Unit not identified: its boot block is erased and nothing kept from an interrupted write is used for it";
 inline constexpr const char* kDisconnectedText = "VL has been disconnected!";

@@ -44,9 +44,10 @@ inline constexpr const char* kInterruptedFirmwareSaveText =
 // The firmware update restarts it once its firmware is complete.
 inline constexpr const char* kInterruptedFirmwareResetTitle = kInterruptedFirmwareSaveTitle;
 inline constexpr const char* kInterruptedFirmwareResetText =
-    "The VL was not restarted: the last firmware update of this VL was interrupted\r\n"
-    "and its firmware is incomplete, so it would not start again. Repeat the firmware update\r\n"
-    "first (Firmware Utility); it restarts the VL when it is complete.";
+    "The VL was not restarted: the last firmware update of this\r\n"
+    "VL was interrupted and its firmware is incomplete, so it\r\n"
+    "would not start again. Repeat the firmware update first\r\n"
+    "(Firmware Utility); it restarts the VL when it is complete.";
 
 // Why the controller refused a write with Flash_Error before sending anything.
 enum class WriteRefusal {

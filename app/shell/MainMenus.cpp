@@ -44,7 +44,8 @@ const char* const kNotCarriedOutText =
     "%1 was not carried out: it was chosen while the connection to the VL was being made.\r\n"
     "Choose it again now if it is still wanted.";
 const char* const kNotOpenedText =
-    "%1 was not opened: it was chosen while the connection to the VL was being made,\r\n"
+    "%1 was not opened.\r\n"
+    "It was chosen while the connection to the VL was being made,\r\n"
     "and the connection made does not offer it.";
 
 QMenu* AddMenu(QMenuBar* menuBar, const char* caption, const char* name)

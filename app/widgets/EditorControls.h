@@ -33,14 +33,16 @@ enum class BoxText : quint8 {
 // What the window that checks a masked box says of a password holding a character its record
 // cannot store (the character is not named: it is part of a secret). Latin-1 text.
 inline constexpr const char* kPasswordCharactersText =
-    "The password holds a character that the VL cannot store, so nothing was saved.\r\n"
-    "A password may use letters, digits, spaces and the other printable characters of\r\n"
-    "Western European text (Latin-1), except \"\xFF\"; not tabs or line ends.";
+    "The password holds a character that the VL cannot store,\r\n"
+    "so nothing was saved. A password may use letters, digits,\r\n"
+    "spaces and the other printable characters of Western\r\n"
+    "European text (Latin-1), except \"\xFF\"; not tabs or line ends.";
 // The same for a masked WEP key of the record.
 inline constexpr const char* kKeyCharactersText =
-    "The WEP key holds a character that the VL cannot store, so nothing was saved.\r\n"
-    "A key may use letters, digits, spaces and the other printable characters of\r\n"
-    "Western European text (Latin-1), except \"\xFF\"; not tabs or line ends.";
+    "The WEP key holds a character that the VL cannot store,\r\n"
+    "so nothing was saved. A key may use letters, digits, spaces\r\n"
+    "and the other printable characters of Western European\r\n"
+    "text (Latin-1), except \"\xFF\"; not tabs or line ends.";
 
 // Keeps only characters with a Latin-1 code, the one byte per character the device stores: a
 // character typed without a code is refused, and pasted or dropped text loses those characters and

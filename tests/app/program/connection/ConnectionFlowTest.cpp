@@ -925,12 +925,15 @@ TEST_F(ConnectionFlowTest, AnErasedUnitAtTheAddressOfAnotherUnitsCutWriteIsToldI
     ASSERT_TRUE(erased.GetFlash().Erase(vl::protocol::Area_Boot));
 
     // No copy there can be its own: the box lists it and sends the operator to the factory.
-    boxes.expect(QStringLiteral("This VL cannot be identified: its boot block is erased, and none of the interrupted\r\n"
-                                "writes kept for its address can be its own:\r\n"
-                                "  - a settings write to the VL with the MAC address %1\r\n"
-                                "Nothing kept from those writes was used for it, and none of them was removed.\r\n"
-                                "If the VL has no valid settings or firmware, update its firmware with the Factory Defaults.\r\n"
-                                "Its MAC address and serial number can only be restored by a factory repair.")
+    boxes.expect(QStringLiteral("This VL cannot be identified: its boot block is erased, and\r\n"
+                                "none of the interrupted writes kept for its address can be\r\n"
+                                "its own:\r\n"
+                                "  - a settings write to the VL with MAC %1\r\n"
+                                "Nothing kept from those writes was used for it, and none of\r\n"
+                                "them was removed.\r\n"
+                                "If the VL has no valid settings or firmware, update its\r\n"
+                                "firmware with the Factory Defaults. Its MAC address and\r\n"
+                                "serial number can only be restored by a factory repair.")
                      .arg(other.Record().macAddress.toUpper()));
     writing = false;
     ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 2; }, 15000));
@@ -980,16 +983,19 @@ TEST_F(ConnectionFlowTest, AnErasedUnitThatMayBeIdentifiedLaterIsToldToCompleteT
     ASSERT_TRUE(y.PowerOn());
     // Nothing was restored: its erased record's channel is repaired first.
     boxes.expect(QString::fromLatin1(vl::app::kUnsupportedChannelText));
-    boxes.expect(QStringLiteral("This VL cannot be identified: its boot block is erased, and more than one of the\r\n"
-                                "interrupted writes kept for its address can be its own:\r\n"
-                                "  - a firmware update of the VL with the MAC address %1\r\n"
-                                "  - a firmware update of the VL with the MAC address %2\r\n"
-                                "Nothing kept from those writes was used for it, and none of them was removed.\r\n"
-                                "Connect each of the other VLs listed that still shows its MAC address and repeat its\r\n"
-                                "firmware update first: this VL may then be identified and restored whole, with its\r\n"
-                                "MAC address, serial number and its own settings.\r\n"
-                                "A firmware update with the Factory Defaults is the last resort: it replaces the\r\n"
-                                "settings kept for this VL.")
+    boxes.expect(QStringLiteral("This VL cannot be identified: its boot block is erased, and\r\n"
+                                "more than one of the interrupted writes kept for its address\r\n"
+                                "can be its own:\r\n"
+                                "  - a firmware update of the VL with MAC %1\r\n"
+                                "  - a firmware update of the VL with MAC %2\r\n"
+                                "Nothing kept from those writes was used for it, and none of\r\n"
+                                "them was removed.\r\n"
+                                "Connect each other VL listed that still shows its MAC address\r\n"
+                                "and repeat its firmware update first: this VL may then be\r\n"
+                                "identified and restored whole, with its MAC address, serial\r\n"
+                                "number and its own settings. A firmware update with the\r\n"
+                                "Factory Defaults is the last resort: it replaces the settings\r\n"
+                                "kept for this VL.")
                      .arg(yMac, xMac));
     writing = false;
     ASSERT_TRUE(WaitUntil([this] { return Count(QStringLiteral("Initialized")) == 3; }, 15000));

@@ -71,9 +71,10 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
         "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
         "settings too. Do not restart the VL before.");
     const QString resetText = QStringLiteral(
-        "The VL was not restarted: the last firmware update of this VL was interrupted\r\n"
-        "and its firmware is incomplete, so it would not start again. Repeat the firmware update\r\n"
-        "first (Firmware Utility); it restarts the VL when it is complete.");
+        "The VL was not restarted: the last firmware update of this\r\n"
+        "VL was interrupted and its firmware is incomplete, so it\r\n"
+        "would not start again. Repeat the firmware update first\r\n"
+        "(Firmware Utility); it restarts the VL when it is complete.");
     const struct {
         const char* name;
         WriteRefusal refusal;

@@ -391,7 +391,7 @@ TEST_F(MainMenusTest, HeldWindowsOpenInTheirOrderAndOneNoLongerOfferedIsToldNotO
     menus->mnuCommandsGetSystemDetails->trigger();
     menus->EnableLoginMenus(false);
     beingMade = false;
-    boxes.expect(QStringLiteral("Security Features was not opened: it was chosen while the connection to the VL was being made"));
+    boxes.expect(QStringLiteral("Security Features was not opened.\r\nIt was chosen while the connection to the VL was being made"));
     menus->ConnectionChanged();
     ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
     EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0", "frmDetailedSystemInformation"}));
