@@ -150,12 +150,18 @@ bool KeptAt(const QString& address)
     return std::any_of(Kept().begin(), Kept().end(), [&address](const KeptEntry& e) { return e.address == address; });
 }
 
+// The copies a unit not identified is told of: those kept at its address, or naming its MAC.
+bool ToldOf(const KeptEntry& entry, const UnitName& unit)
+{
+    return entry.address == unit.address || (unit.mac && Names(entry, *unit.mac));
+}
+
 // Which copies were there, by name and kind only: never their passwords, keys or pages.
 std::vector<CopyNotTaken> CopiesNotTaken(const UnitName& unit, const std::vector<const KeptEntry*>& candidates)
 {
     std::vector<CopyNotTaken> copies;
     for (const KeptEntry& entry : Kept()) {
-        if (entry.address != unit.address && !(unit.mac && Names(entry, *unit.mac)))
+        if (!ToldOf(entry, unit))
             continue;
         CopyNotTaken copy;
         if (!entry.macs.empty())
@@ -173,7 +179,7 @@ void LogCopiesNotTaken(const UnitName& unit, QStringList& lines)
                       : QStringLiteral("% This unit's boot block reads erased and not exactly one interrupted write "
                                        "kept at its address can be its own: none is used"));
     for (const KeptEntry& entry : Kept()) {
-        if (entry.address != unit.address && !(unit.mac && Names(entry, *unit.mac)))
+        if (!ToldOf(entry, unit))
             continue;
         QStringList macs;
         for (const QByteArray& mac : entry.macs)
