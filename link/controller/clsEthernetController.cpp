@@ -294,26 +294,23 @@ bool clsEthernetController::Set_PeerNetwork(const QString& pNetworkName)
 
 bool clsEthernetController::Set_TransmitMode() { return QueriesMayGoOut() && SetTransmitMode(); }
 
-bool clsEthernetController::Set_TurnOnConstantTransmitMode()
+bool clsEthernetController::Set_TurnOnConstantTransmitMode() { return QueriesMayGoOut() && SendConstantTransmit(true); }
+
+bool clsEthernetController::Set_TurnOffConstantTransmitMode() { return QueriesMayGoOut() && SendConstantTransmit(false); }
+
+bool clsEthernetController::SendConstantTransmit(bool on)
 {
-    if (!QueriesMayGoOut())
-        return false;
     // The unit named before the wait: the connection may end while it waits.
     const UnitName unit = ConnectedUnit();
-    if (!TurnOnConstantTransmit())
+    const QPointer<clsEthernetController> self(this);  // a client may release it inside the wait
+    if (!(on ? TurnOnConstantTransmit() : TurnOffConstantTransmit()))
         return false;
-    m_constantTransmit->Add(unit);
-    return true;
-}
-
-bool clsEthernetController::Set_TurnOffConstantTransmitMode()
-{
-    if (!QueriesMayGoOut())
-        return false;
-    const UnitName unit = ConnectedUnit();
-    if (!TurnOffConstantTransmit())
-        return false;
-    m_constantTransmit->Remove(unit);
+    if (self) {
+        if (on)
+            m_constantTransmit->Add(unit);
+        else
+            m_constantTransmit->Remove(unit);
+    }
     return true;
 }
 
@@ -325,7 +322,7 @@ bool clsEthernetController::ConstantTransmitOn() const
 void clsEthernetController::TurnOffConstantTransmitOfConnectedUnit()
 {
     if (ConstantTransmitOn())
-        Set_TurnOffConstantTransmitMode();
+        SendConstantTransmit(false);
 }
 
 bool clsEthernetController::Clear_ScannedNetworkList() { return QueriesMayGoOut() && ClearScannedNetworkList(); }
@@ -389,11 +386,8 @@ QVector<KeptWriteNotTaken> clsEthernetController::KeptWritesNotTaken() const
 void ControllerAccess::TurnOffConstantTransmitLeftOn()
 {
     clsEthernetController* controller = objController;
-    if (!controller || !controller->m_constantTransmit->Holds(ConnectedUnit()))
-        return;
-    const UnitName unit = ConnectedUnit();
-    if (TurnOffConstantTransmit() && objController == controller)
-        controller->m_constantTransmit->Remove(unit);
+    if (controller && controller->m_constantTransmit->Holds(ConnectedUnit()))
+        controller->SendConstantTransmit(false);
 }
 
 }  // namespace vl

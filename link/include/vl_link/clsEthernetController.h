@@ -243,6 +243,9 @@ private:
     // The connected unit is noted as in constant transmit: "off" to it, before the controller
     // lets go of it. Its acknowledgement forgets the note.
     void TurnOffConstantTransmitOfConnectedUnit();
+    // "On" or "off" to the connected unit, in any state (the callers decide when it may go out):
+    // the unit's acknowledgement notes it, or forgets it. Whether it was acknowledged.
+    bool SendConstantTransmit(bool on);
     bool QueriesMayGoOut() const { return m_connectionState == vlConnected; }
 
     // The workers behind the write operations.
