@@ -268,11 +268,8 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
     SetStatus(2, QStringLiteral("Not Initialized"));
     m_sequencer.set_Enabled(false);
 
-    if (m_vl.ConnectionState() == vlConnected) {
-        mblnDeferDisconnect = true;
-        m_vl.Disconnect();
-        mblnDeferDisconnect = false;
-    }
+    if (m_vl.ConnectionState() == vlConnected)
+        DisconnectAsOwn();
     // The connection is over here, also when its loss was put off (a profile was being edited),
     // and so is an attempt under way: a state change of the next attempt is not the loss of this
     // one, and the end of that attempt's link is handled by the sequencer just armed.
@@ -312,9 +309,7 @@ void ConnectionFlow::DisconnectAndRescan()
     } else if (state != vlNotConnected) {
         // The attempt under way ends here, as the program's own doing: the restart below is its
         // only handling.
-        mblnDeferDisconnect = true;
-        m_vl.Disconnect();
-        mblnDeferDisconnect = false;
+        DisconnectAsOwn();
     }
     RestartVL(true, true);
 }
@@ -326,11 +321,15 @@ void ConnectionFlow::LeaveConnectedUnit(bool mayReset)
         return;
     if (resetAsked && mayReset && !m_vl.InterruptedFirmwareWrite())
         m_vl.Write_ResetVL(true);
-    if (m_vl.ConnectionState() == vlConnected) {
-        mblnDeferDisconnect = true;
-        m_vl.Disconnect();
-        mblnDeferDisconnect = false;
-    }
+    if (m_vl.ConnectionState() == vlConnected)
+        DisconnectAsOwn();
+}
+
+void ConnectionFlow::DisconnectAsOwn()
+{
+    mblnDeferDisconnect = true;
+    m_vl.Disconnect();
+    mblnDeferDisconnect = false;
 }
 
 void ConnectionFlow::mnuFileScanForVLs_Click()
@@ -603,11 +602,8 @@ void ConnectionFlow::RefuseConnectedUnit(const QString& connectedMac)
 {
     // The link goes first, as the program's own disconnect: nothing acts on the unit while the
     // operator reads why.
-    if (m_vl.ConnectionState() == vlConnected) {
-        mblnDeferDisconnect = true;
-        m_vl.Disconnect();
-        mblnDeferDisconnect = false;
-    }
+    if (m_vl.ConnectionState() == vlConnected)
+        DisconnectAsOwn();
     const bool unconfirmed = !DeviceBinding::NamesDevice(connectedMac);
     if (BFUState().gblnBFURunning) {
         const BulkUpdateState& bfu = BFUState();

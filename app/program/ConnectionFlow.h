@@ -325,6 +325,9 @@ private:
     void SetBusy(bool busy) const;
     // The sequencer's attempt is over: its hourglass ends.
     void EndConnectingPointer();
+    // Ends the link (or the attempt under way) as the program's own doing: its vlNotConnected is
+    // no loss (mblnDeferDisconnect).
+    void DisconnectAsOwn();
     void OnNotConnected();
     // A loss no step puts off: the run's line and the re-arm, the minimized window's attention
     // signal, or the box, the wizard told and the re-arm.
