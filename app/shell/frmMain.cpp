@@ -710,7 +710,7 @@ void frmMain::LetGoOfUnitForEnd()
     // Whichever way the program ends, the unit is let go of as Scan for VL's lets go of it: the
     // reset a scan asked for (not with the no-reset switch), a test mode turned off first. Once
     // the close goes ahead, so that a status poll or link test still running has its answer.
-    m_flow->mblnDeferDisconnect = true;
+    // The flow acts on no connection from now on (mblnUnloading): the link's end is no loss.
     m_flow->LeaveConnectedUnit(!ProgramState().switches.gblnNoReset);
     QCoreApplication::processEvents();
     repaint();
