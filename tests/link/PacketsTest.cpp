@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -300,6 +301,54 @@ TEST_F(PacketsTest, ARefusedRequestNeverReceivesTheOtherRequestsReply)
     EXPECT_FALSE(inner.Acknowledged());
     EXPECT_TRUE(inner.Payload().isEmpty());
     EXPECT_EQ(m_requests.size(), 1) << "only the outer request went out";
+}
+
+// A window opened over a wait holds it past its reply; a meter counts that time for the waits
+// made in its own scope. A wait made inside the window is part of the outer wait's held time and
+// is not counted a second time, whether or not the window has a meter of its own, which then
+// counts that inner wait.
+TEST_F(PacketsTest, HeldTimeIsCountedOnceByTheMeterWhoseScopeWaited)
+{
+    m_script = [](const QByteArray&) { return QList<QByteArray>{reply(proto::kAck)}; };
+    constexpr int kInnerHoldMs = 200;
+    constexpr int kAfterInnerMs = 100;
+    for (const bool windowMeter : {false, true}) {
+        SCOPED_TRACE(windowMeter ? "the window has a meter of its own" : "the window has no meter");
+        Exchange outer;
+        Exchange inner;
+        std::optional<quint32> innerHeld;
+        // The window over the outer wait: opened once the outer reply is in, it makes a request
+        // of its own, held in turn by a window over it, and stays open a while after.
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(vl::test::WaitUntil([&] { return outer.Acknowledged(); }));
+            std::optional<HeldTimeMeter> meter;
+            if (windowMeter)
+                meter.emplace();
+            ASSERT_TRUE(SendPacket(inner, {}, proto::Cmd_Ping, proto::kDefaultId));
+            QTimer::singleShot(0, [&] {
+                ASSERT_TRUE(vl::test::WaitUntil([&] { return inner.Acknowledged(); }));
+                vl::Delay(kInnerHoldMs);
+            });
+            EXPECT_TRUE(WaitForReply(inner, 2000));
+            if (meter)
+                innerHeld = meter->HeldMs();
+            vl::Delay(kAfterInnerMs);
+        });
+        const HeldTimeMeter meter;
+        const std::uint32_t start = vl::TickCount();
+        ASSERT_TRUE(SendPacket(outer, {}, proto::Cmd_Ping, proto::kDefaultId));
+        EXPECT_TRUE(WaitForReply(outer, 2000));
+        const std::uint32_t elapsed = vl::TicksSince(start);
+        ASSERT_TRUE(inner.Acknowledged());
+        EXPECT_GE(meter.HeldMs(), static_cast<quint32>(kInnerHoldMs + kAfterInnerMs));
+        // The inner wait's held time lies inside the outer one's: counted twice, the sum would
+        // pass the whole of the outer wait.
+        EXPECT_LE(meter.HeldMs(), elapsed);
+        if (windowMeter) {
+            ASSERT_TRUE(innerHeld);
+            EXPECT_GE(*innerHeld, static_cast<quint32>(kInnerHoldMs));
+        }
+    }
 }
 
 TEST(ParseReplyPairs, Table)
