@@ -760,6 +760,12 @@ TEST_F(ParameterListWindowTest, SaveAllShowsTheRefusedBoxOnItsTabFromEveryOtherT
             EnterText(row.box, row.typed);
             ASSERT_EQ(row.box->text(), row.typed);
             ASSERT_NO_FATAL_FAILURE(ExpectRefused(row.box, row.refusal, from));
+            // With VL_SCREENSHOT_DIR set, the window as the refusal leaves it, one picture a box.
+            const QString folder = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+            if (!folder.isEmpty() && from == (row.tab + 1) % window->SSTab1->count()) {
+                EXPECT_TRUE(window->grab().save(
+                    QDir(folder).filePath(QStringLiteral("parameter-list-refused-%1.png").arg(row.box->objectName()))));
+            }
             window->cmdRefresh->click();
         }
     }
