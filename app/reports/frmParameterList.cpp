@@ -453,8 +453,9 @@ void frmParameterList::cmdSaveAllSettings_Click()
         if (!self)
             return;
         mblnSaving = false;
-        // The refused text is shown, selected, where it was refused.
-        SelectWholeText(refused);
+        // The refused box is shown on its tab, whichever tab Save All was pressed from, with
+        // its text selected.
+        ShowRefusedBox(refused);
         return;
     }
     // Asked before anything is written: Cancel leaves the records as they were. The link may drop

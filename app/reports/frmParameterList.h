@@ -50,7 +50,8 @@ struct ParameterListHost {
 // the firmware build level (ProgramConnectionGlobals) decides which rows are shown and stored.
 // Save All checks every box before it writes anything and refuses one box at a time: first a
 // masked box holding a character its record cannot store (kPasswordCharactersText), then any
-// other refused value ("There are invalid settings!").
+// other refused value ("There are invalid settings!"). A refused box it names (a masked box, a
+// text that does not fit its field) is then shown on its tab, focused, its text selected.
 class frmParameterList : public QWidget {
     Q_OBJECT
 public:

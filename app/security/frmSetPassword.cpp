@@ -422,7 +422,7 @@ bool frmSetPassword::OldPasswordAccepted(int index, const QString& stored)
     if (FitsField(box) && (typed == stored || (!master.isEmpty() && typed == master)))
         return true;
     MsgBox(kInvalidOldPasswordText[static_cast<std::size_t>(index)], vbOKOnly, kSetNewPasswordTitle);
-    FocusAndSelect(box);
+    ShowRefusedBox(box);
     return false;
 }
 
@@ -434,7 +434,7 @@ bool frmSetPassword::NewPasswordsFit(int index)
     for (QLineEdit* box : {txtNewPassword[k], txtConfirmPassword[k]}) {
         if (!FitsField(box)) {
             MsgBox(kTooLongText.arg(FieldCapacity(box)), vbOKOnly, kSetNewPasswordTitle);
-            FocusAndSelect(box);
+            ShowRefusedBox(box);
             return false;
         }
         if (!HoldsStorableCharacters(box))
@@ -448,7 +448,7 @@ bool frmSetPassword::HoldsStorableCharacters(QLineEdit* box)
     if (HoldsRecordText(box->text()))
         return true;
     MsgBox(kCharactersText, vbOKOnly + vbExclamation, kSetNewPasswordTitle);
-    FocusAndSelect(box);
+    ShowRefusedBox(box);
     return false;
 }
 
@@ -458,7 +458,7 @@ bool frmSetPassword::NewPasswordsMatch(int index)
     if (txtNewPassword[k]->text() == txtConfirmPassword[k]->text())
         return true;
     MsgBox(kMismatchText, vbOKOnly, kSetNewPasswordTitle);
-    FocusAndSelect(txtNewPassword[k]);
+    ShowRefusedBox(txtNewPassword[k]);
     return false;
 }
 
@@ -467,7 +467,7 @@ bool frmSetPassword::BlankPasswordAccepted(int index)
     const auto k = static_cast<std::size_t>(index);
     if (!txtNewPassword[k]->text().isEmpty() || MsgBox(kBlankPasswordQuestion[k], vbYesNo) == vbYes)
         return true;
-    FocusAndSelect(txtNewPassword[k]);
+    ShowRefusedBox(txtNewPassword[k]);
     return false;
 }
 
@@ -498,12 +498,6 @@ void frmSetPassword::ClearPasswordsWhenUnprotected()
         return;
     parameters->set_strPassword(QString());
     parameters->set_strPassword_Read_Only(QString());
-}
-
-void frmSetPassword::FocusAndSelect(QLineEdit* box)
-{
-    box->setFocus();
-    box->selectAll();
 }
 
 // ---- Keys and closing ------------------------------------------------------------------------

@@ -139,7 +139,6 @@ private:
     void WriteLoginDialogControl();
     void WritePasswordStatus();
     void ClearPasswordsWhenUnprotected();
-    void FocusAndSelect(QLineEdit* box);
 
     std::shared_ptr<clsParameter_1> Parameters() const;
     std::shared_ptr<clsBoot_Block> BootBlock() const;

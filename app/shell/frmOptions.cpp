@@ -198,7 +198,7 @@ frmOptions::frmOptions(vl::clsEthernetController* controller, QWidget* mainWindo
       m_device(controller),
       m_flags([this] { return Record(); },
               DeviceFlags::Hooks{[this] { EnableApply(); }, [this](int tab) { SSTab1->setCurrentIndex(tab); },
-                                 [this](int box) { TxtBarGraphValue[static_cast<std::size_t>(box)]->setFocus(); },
+                                 [this](int box) { ShowRefusedBox(TxtBarGraphValue[static_cast<std::size_t>(box)]); },
                                  [this] { SyncDeviceFlagControls(); }}),
       m_picBackColor(kButtonFaceColor)
 {

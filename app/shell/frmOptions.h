@@ -56,6 +56,9 @@ QString WaitTimeText(double ms);
 // shows nothing from then on, and Apply (or OK) applies the program options and says in a box
 // that the device part cannot be stored (kDeviceConnectionEndedText). A loss of the connection
 // is left to the main window's dialog guard.
+//
+// Apply's check of the bar-graph thresholds shows a refused threshold box (ShowRefusedBox: the
+// Bar Graph tab current, the box focused, its text selected) before it says what is wrong.
 class frmOptions : public QDialog {
     Q_OBJECT
 public:

@@ -7,9 +7,13 @@
 
 #include <vl_link/ImageRecord.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -200,6 +204,36 @@ void SelectWholeText(QLineEdit* box)
         return;
     box->setFocus();
     box->selectAll();
+}
+
+bool ShowRefusedBox(QWidget* box)
+{
+    if (!box)
+        return false;
+    // Only pages are shown here: a box something else hides is left as it is.
+    for (QWidget* child = box; child && !child->isWindow(); child = child->parentWidget())
+        if (child->isHidden() && !qobject_cast<QStackedWidget*>(child->parentWidget()))
+            return false;
+    // Every page between the box and its window, innermost first. A tab widget's pages sit in
+    // its own stack: the tab is made current through the tab widget, so that its bar follows.
+    for (QWidget* child = box; child && !child->isWindow(); child = child->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+        if (!stack)
+            continue;
+        auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget());
+        if (tabs && tabs->indexOf(child) >= 0)
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
+    for (QWidget* ancestor = box->parentWidget(); ancestor && !ancestor->isWindow(); ancestor = ancestor->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(ancestor))
+            scroll->ensureWidgetVisible(box);
+    box->setFocus();
+    auto* combo = qobject_cast<QComboBox*>(box);
+    if (QLineEdit* text = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(box))
+        text->selectAll();
+    return true;
 }
 
 }  // namespace vl::app

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace vl::app {
 
@@ -73,6 +74,15 @@ inline constexpr const char* kKeyCharactersText =
 // kPasswordCharactersText, and writes nothing. Boxes that only compare a password (the login
 // window, the bulk update's common password) take what is typed whole and compare it exactly, so
 // the same keystrokes give the same text everywhere: text no record holds matches no password.
+//
+// A refused box is shown. A window that refuses a box and points the operator at it (Save All of
+// the Parameter List, OK of Security Features, the Options dialog's bar-graph check) does so
+// through ShowRefusedBox: the box is made visible first (the tab or stacked page holding it made
+// current, a scroll area scrolled to it), then focused and its whole text selected. A box on a
+// tab not on show would otherwise hold the focus out of sight, with nothing on screen selected,
+// and a masked box's refusal cannot name the box in its text. The main window's panels and the
+// wizard's page frames are swapped by their own switchers, which run leave and apply steps; the
+// helper never shows them: every refusal there is made by the panel or page on show.
 class Latin1Filter : public QValidator {
 public:
     Latin1Filter(QLineEdit* box, int maxLength, BoxText rule = BoxText::Latin1);
@@ -142,6 +152,12 @@ void ShowDataEntryError(const QString& text);
 
 // Gives the box the focus and selects its whole text, as a double click into an editor box does.
 void SelectWholeText(QLineEdit* box);
+// Shows a refused box (see "A refused box is shown" above): every tab or stacked page between
+// the box and its window is made current and every scroll area holding it scrolls to it; then it
+// takes the focus with its whole text selected (a text box, or an editable combo box's text).
+// False, with nothing changed, when something other than a page hides it (a hidden frame or
+// panel: the caller's own switcher shows those).
+bool ShowRefusedBox(QWidget* box);
 
 // Gives a control the name tests and scripts find it by, and returns it.
 template <typename W>

@@ -137,7 +137,7 @@ protected:
     void CheckBoxes() { ExpectShown(boxes.shown(), expectedBoxes); }
 
     // A refused OK: the boxes announced, the window open, the record as it was, and the focus on
-    // `focus`, a box with its whole text selected.
+    // `focus`, a box on show with its whole text selected.
     void ExpectRefused(frmSetPassword& d, QWidget* focus)
     {
         CheckBoxes();
@@ -146,6 +146,9 @@ protected:
         EXPECT_EQ(ChangedFields(), QStringList());
         EXPECT_FALSE(controller->ParameterChanged());
         EXPECT_EQ(d.focusWidget(), focus) << (d.focusWidget() ? d.focusWidget()->objectName().toStdString() : "no focus");
+        if (focus) {
+            EXPECT_TRUE(focus->isVisible());
+        }
         if (const auto* box = qobject_cast<const QLineEdit*>(focus)) {
             EXPECT_EQ(box->selectedText(), box->text());
             EXPECT_EQ(box->hasSelectedText(), !box->text().isEmpty());

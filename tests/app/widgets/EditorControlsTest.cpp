@@ -5,10 +5,20 @@
 #include "tests/support/TypeText.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +223,105 @@ TEST(EditorControls, DataEntryErrorIsOneCriticalBox)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Data Entry Error"));
     EXPECT_EQ(boxes.shown()[0].style, vl::vbCritical);
+}
+
+// A refused box is shown: whatever page holds it, out of sight when the refusal comes, is made
+// current (a tab of a tab widget, tabs within tabs, a stacked page, a scroll area scrolled to it),
+// and the box takes the focus with its whole text selected. A box a hidden frame holds is left
+// alone: only the window's own switcher may show that frame.
+TEST(EditorControls, ARefusedBoxIsShownOnItsPageThenFocusedAndSelected)
+{
+    // Outer tabs: 0 a plain page with the focus, 1 a page holding inner tabs, 2 a page with a
+    // box, a check box and an editable combo, 3 a stack, 4 a scroll area, 5 a hidden frame.
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(tabs);
+    auto* start = new QLineEdit(QStringLiteral("start"));
+    tabs->addTab(start, QStringLiteral("start"));
+    auto* inner = new QTabWidget;
+    tabs->addTab(inner, QStringLiteral("inner"));
+    inner->addTab(new QLabel(QStringLiteral("first")), QStringLiteral("first"));
+    auto* innerBox = new QLineEdit(QStringLiteral("inner box"));
+    inner->addTab(innerBox, QStringLiteral("second"));
+    auto* plain = new QWidget;
+    auto* plainBox = new QLineEdit(QStringLiteral("plain"), plain);
+    auto* check = new QCheckBox(QStringLiteral("check"), plain);
+    auto* combo = new QComboBox(plain);
+    combo->setEditable(true);
+    combo->setEditText(QStringLiteral("combo text"));
+    auto* plainLayout = new QVBoxLayout(plain);
+    for (QWidget* control : {static_cast<QWidget*>(plainBox), static_cast<QWidget*>(check), static_cast<QWidget*>(combo)})
+        plainLayout->addWidget(control);
+    tabs->addTab(plain, QStringLiteral("plain"));
+    auto* stack = new QStackedWidget;
+    stack->addWidget(new QLabel(QStringLiteral("page 0")));
+    auto* stackBox = new QLineEdit(QStringLiteral("stacked"));
+    stack->addWidget(stackBox);
+    tabs->addTab(stack, QStringLiteral("stack"));
+    auto* scroll = new QScrollArea;
+    auto* tall = new QWidget;
+    tall->setMinimumHeight(3000);
+    auto* scrollBox = new QLineEdit(QStringLiteral("far down"), tall);
+    scrollBox->move(10, 2900);
+    scroll->setWidget(tall);
+    tabs->addTab(scroll, QStringLiteral("scroll"));
+    auto* framed = new QWidget;
+    auto* hiddenFrame = new QGroupBox(framed);
+    auto* hiddenBox = new QLineEdit(QStringLiteral("hidden"), hiddenFrame);
+    hiddenFrame->hide();
+    tabs->addTab(framed, QStringLiteral("framed"));
+    window.resize(300, 300);
+    window.show();
+
+    const std::function<bool()> inView = [&] {
+        const QRect shown(scrollBox->mapTo(scroll->viewport(), QPoint(0, 0)), scrollBox->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    const struct {
+        const char* name;
+        QWidget* box;
+        int tab;
+        QString selected;
+        std::function<bool()> more;
+    } rows[] = {
+        {"a box on a tab not on show", plainBox, 2, QStringLiteral("plain"), {}},
+        {"a box on an inner tab of a tab not on show", innerBox, 1, QStringLiteral("inner box"),
+         [&] { return inner->currentIndex() == 1; }},
+        {"a stacked page", stackBox, 3, QStringLiteral("stacked"), [&] { return stack->currentWidget() == stackBox; }},
+        {"a box below a scroll area's view", scrollBox, 4, QStringLiteral("far down"), inView},
+        {"an editable combo box", combo, 2, QStringLiteral("combo text"), {}},
+        {"a check box, focused only", check, 2, QString(), {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tabs->setCurrentIndex(0);
+        inner->setCurrentIndex(0);
+        stack->setCurrentIndex(0);
+        scroll->verticalScrollBar()->setValue(0);
+        start->setFocus();
+        ASSERT_FALSE(row.box->isVisible());
+        EXPECT_TRUE(ShowRefusedBox(row.box));
+        EXPECT_EQ(tabs->currentIndex(), row.tab);
+        EXPECT_TRUE(row.box->isVisible());
+        EXPECT_EQ(window.focusWidget(), row.box->focusProxy() ? row.box->focusProxy() : row.box);
+        if (const auto* text = qobject_cast<QLineEdit*>(row.box)) {
+            EXPECT_EQ(text->selectedText(), row.selected);
+        }
+        if (combo == row.box) {
+            EXPECT_EQ(combo->lineEdit()->selectedText(), row.selected);
+        }
+        if (row.more) {
+            EXPECT_TRUE(row.more());
+        }
+    }
+
+    tabs->setCurrentIndex(0);
+    start->setFocus();
+    EXPECT_FALSE(ShowRefusedBox(hiddenBox));
+    EXPECT_EQ(tabs->currentIndex(), 0) << "nothing is changed for a box a frame hides";
+    EXPECT_EQ(window.focusWidget(), start);
+    EXPECT_TRUE(hiddenFrame->isHidden());
 }
 
 }  // namespace

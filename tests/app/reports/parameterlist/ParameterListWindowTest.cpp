@@ -184,13 +184,27 @@ protected:
         return controller->Get_LogInMode();
     }
 
-    // Save All refuses the settings with the window's box `refusal`: nothing is written into the
-    // records or flashed, and `box` keeps its text and is shown selected.
-    void ExpectRefused(QLineEdit* box, const char* refusal = kInvalidSettings)
+    // The tab of SSTab1 that holds `box`.
+    int TabOf(const QWidget* box) const
+    {
+        for (int tab = 0; tab < window->SSTab1->count(); ++tab)
+            if (window->SSTab1->widget(tab)->isAncestorOf(box))
+                return tab;
+        return -1;
+    }
+
+    // Save All, pressed from `from` (by default the tab after the box's), refuses the settings
+    // with the window's box `refusal`: nothing is written into the records or flashed, and `box`
+    // keeps its text and is shown on its own tab, focused, its whole text selected.
+    void ExpectRefused(QLineEdit* box, const char* refusal = kInvalidSettings, int from = -1)
     {
         const RecordImages before;
         const QByteArray flashBefore = device->GetFlash().Bytes();
         const QString text = box->text();
+        const int tab = TabOf(box);
+        ASSERT_GE(tab, 0);
+        window->SSTab1->setCurrentIndex(from >= 0 ? from : (tab + 1) % window->SSTab1->count());
+        ASSERT_EQ(box->isVisible(), window->SSTab1->currentIndex() == tab);
         const std::size_t shownBefore = boxes.shown().size();
         boxes.expect(QString::fromLatin1(refusal));
         window->cmdSaveAllSettings->click();
@@ -201,6 +215,8 @@ protected:
         EXPECT_TRUE(Unchanged(before));
         EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
         EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(window->SSTab1->currentIndex(), tab) << "the refused box's tab is shown";
+        EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(window->focusWidget(), box);
         EXPECT_EQ(box->selectedText(), text);
     }
@@ -705,6 +721,59 @@ TEST_F(ParameterListWindowTest, AMaskedBoxKeepsACharacterItsRecordCannotStoreAnd
             window->cmdRefresh->click();
         }
     }
+}
+
+// A refused box is shown: Save All pressed from any other tab refuses a box on each of the three
+// tabs, whichever refusal names it (a password's characters, a masked WEP key's characters, a text
+// its field cannot hold), and then the box's own tab is current and the box focused with its text
+// selected; nothing reaches the records or the unit, though an image is there to flash.
+TEST_F(ParameterListWindowTest, SaveAllShowsTheRefusedBoxOnItsTabFromEveryOtherTab)
+{
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    device->ClearLog();
+    const QString euro = QStringLiteral("pa\u20ACss");
+    const struct {
+        QLineEdit* box;
+        int tab;
+        QString typed;
+        const char* refusal;
+    } rows[] = {
+        {Boot("txtMasterPassword"), frmParameterList::kBootBlockTab, euro, vl::app::kPasswordCharactersText},
+        {Boot("txtAssemblyNumber"), frmParameterList::kBootBlockTab, FillText(1, 64), kInvalidSettings},
+        {Par("txtPassword", 0), frmParameterList::kParameter1Tab, euro, vl::app::kPasswordCharactersText},
+        {Wep("txtWEP_Key", 2), frmParameterList::kParameter1Tab, QStringLiteral("ab\u20ACcd"), vl::app::kKeyCharactersText},
+        {Par("txtVLName", 0), frmParameterList::kParameter1Tab, FillText(2, 32), kInvalidSettings},
+        {Par("txtPassword", 1), frmParameterList::kDefaultsTab, euro, vl::app::kPasswordCharactersText},
+        {Par("txtReadOnlyPassword", 1), frmParameterList::kDefaultsTab, FillText(3, 64), kInvalidSettings},
+        {Wep("txtWEP_Key", 7), frmParameterList::kDefaultsTab, QStringLiteral("ab\u20ACcd"), vl::app::kKeyCharactersText},
+        {Par("txtNetworkName", 1), frmParameterList::kDefaultsTab, FillText(4, 32), kInvalidSettings},
+    };
+    for (const auto& row : rows) {
+        for (int from = 0; from < window->SSTab1->count(); ++from) {
+            if (from == row.tab)
+                continue;
+            SCOPED_TRACE(testing::Message() << row.box->objectName().toStdString() << " from tab " << from);
+            ASSERT_EQ(TabOf(row.box), row.tab);
+            EnterText(row.box, row.typed);
+            ASSERT_EQ(row.box->text(), row.typed);
+            ASSERT_NO_FATAL_FAILURE(ExpectRefused(row.box, row.refusal, from));
+            // With VL_SCREENSHOT_DIR set, the window as the refusal leaves it, one picture a box.
+            const QString folder = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+            if (!folder.isEmpty() && from == (row.tab + 1) % window->SSTab1->count()) {
+                EXPECT_TRUE(window->grab().save(
+                    QDir(folder).filePath(QStringLiteral("parameter-list-refused-%1.png").arg(row.box->objectName()))));
+            }
+            window->cmdRefresh->click();
+        }
+    }
+    // The unit was asked to erase or write nothing.
+    const QVector<int> sent = device->Log().TcpCodes();
+    for (int code = vl::protocol::Cmd_EraseBoot; code <= vl::protocol::Cmd_EraseAll; ++code)
+        EXPECT_EQ(sent.count(code), 0) << code;
+    EXPECT_EQ(sent.count(vl::protocol::Cmd_WritePage), 0);
 }
 
 // Latin-1 letters beyond ASCII are characters a record stores: passwords typed with them are

@@ -338,5 +338,52 @@ TEST_F(OptionsDeviceTest, BarGraphThresholdsAreWrittenAtApply)
     }
 }
 
+// A threshold the check refuses is shown while its box is up, whichever tab Apply was pressed
+// from: the Bar Graph tab current, the refused box focused, its whole text selected.
+TEST_F(OptionsDeviceTest, ARefusedThresholdIsShownOnItsTabWhileTheCheckSpeaks)
+{
+    Connect();
+    const struct {
+        const char* name;
+        QStringList typed;
+        int box;
+        const char* message;
+        int from;  // the tab on show when Apply is pressed
+    } rows[] = {
+        {"X out of range", {"120", "12", "20"}, 0, "Must be within the range of 1 to 99", 0},
+        {"Y not numeric", {"8", "1x", "20"}, 1, "Must be a numeric value.", 3},
+        {"Y not below Z", {"8", "30", "20"}, 1, "The value of Y must be less than Z", 4},
+        {"Z empty", {"8", "12", ""}, 2, "Must contain a value.", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Record().set_lngPower_Management(0);
+        frmOptions& d = Open();
+        d.chkBarGraphMode->click();
+        for (int k = 0; k < row.typed.size(); ++k) {
+            QLineEdit* box = d.TxtBarGraphValue[static_cast<std::size_t>(k)];
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, row.typed[k]);
+        }
+        d.SSTab1->setCurrentIndex(row.from);
+        QLineEdit* refused = d.TxtBarGraphValue[static_cast<std::size_t>(row.box)];
+        ASSERT_FALSE(refused->isVisible());
+        bool checked = false;
+        boxes.expect(QString::fromLatin1(row.message), vbOK, [&] {
+            checked = true;
+            EXPECT_EQ(d.SSTab1->currentIndex(), 5);
+            EXPECT_TRUE(refused->isVisible());
+            EXPECT_EQ(d.focusWidget(), refused);
+            EXPECT_EQ(refused->selectedText(), refused->text());
+            EXPECT_EQ(refused->text().toLower(), row.typed[row.box].toLower());
+        });
+        d.cmdApply->click();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(Record().strPartner_Mac_Address(), QStringLiteral("08:0C:14:55:AA:A5")) << "the fallback text";
+        dialog.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vl::test
