@@ -54,6 +54,8 @@ public:
         m_firmwareVersion = version;
     }
     const QString& FirmwareVersion() const { return m_firmwareVersion; }
+    // The side of the PC its discovery replies report from now on ("local", "wireless").
+    void SetDirection(const QString& direction) { m_config.direction = direction; }
 
     Flash& GetFlash() { return m_flash; }
     const Flash& GetFlash() const { return m_flash; }

@@ -5,6 +5,7 @@
 #include "common/IsValidIPAddress.h"
 
 #include <map>
+#include <set>
 
 namespace vl::app {
 
@@ -19,22 +20,70 @@ quint64 UsableRangeAddresses(quint32 first, quint32 last)
     return all - zeros;
 }
 
-// The direction of each address that exactly one scanned unit holds. Addresses are compared as
+// The direction of each address that exactly one of `units` holds. Addresses are compared as
 // values, so an address written with leading zeros still names its address.
-std::map<quint32, QString> UniqueDirections(const std::vector<ScannedDevice>& scanned)
+std::map<quint32, QString> UniqueDirections(const std::vector<const ScannedDevice*>& units)
 {
-    std::map<quint32, int> units;
+    std::map<quint32, int> counts;
     std::map<quint32, QString> directions;
-    for (const ScannedDevice& device : scanned) {
-        const std::optional<quint32> address = ParseDottedQuad(device.ipAddress);
+    for (const ScannedDevice* device : units) {
+        const std::optional<quint32> address = ParseDottedQuad(device->ipAddress);
         if (!address)
             continue;
-        if (++units[*address] == 1)
-            directions[*address] = device.direction;
+        if (++counts[*address] == 1)
+            directions[*address] = device->direction;
         else
             directions.erase(*address);
     }
     return directions;
+}
+
+// Every address a unit of `units` was found at.
+std::set<quint32> AddressesHeld(const std::vector<const ScannedDevice*>& units)
+{
+    std::set<quint32> held;
+    for (const ScannedDevice* device : units)
+        if (const std::optional<quint32> address = ParseDottedQuad(device->ipAddress))
+            held.insert(*address);
+    return held;
+}
+
+struct RangeDirections {
+    std::map<quint32, QString> now;      // from the run's discovery
+    std::set<quint32> answeredNow;       // addresses the run's discovery found a unit at
+    std::map<quint32, QString> earlier;  // from the window's earlier scans
+};
+
+// Each unit once, by MAC: the last entry with a MAC is its latest word.
+std::map<QString, const ScannedDevice*> LatestByMac(const std::vector<ScannedDevice>& units)
+{
+    std::map<QString, const ScannedDevice*> latest;
+    for (const ScannedDevice& device : units)
+        latest[device.macAddress] = &device;
+    return latest;
+}
+
+// The run's discovery decides at every address it found a unit at; the earlier scans, without the
+// units the run's discovery found, at the others.
+RangeDirections DirectionsFound(const std::vector<ScannedDevice>& discovered,
+                                const std::vector<ScannedDevice>& foundEarlier)
+{
+    const std::map<QString, const ScannedDevice*> latestNow = LatestByMac(discovered);
+    std::vector<const ScannedDevice*> now;
+    for (const auto& [mac, device] : latestNow)
+        now.push_back(device);
+    std::vector<const ScannedDevice*> earlier;
+    for (const auto& [mac, device] : LatestByMac(foundEarlier))
+        if (!latestNow.count(mac))
+            earlier.push_back(device);
+    return {UniqueDirections(now), AddressesHeld(now), UniqueDirections(earlier)};
+}
+
+QString DirectionAt(const RangeDirections& found, quint32 address)
+{
+    const std::map<quint32, QString>& source = found.answeredNow.count(address) ? found.now : found.earlier;
+    const auto at = source.find(address);
+    return at == source.end() ? QString() : at->second;
 }
 
 BulkTargets Refused(const char* text)
@@ -56,7 +105,9 @@ bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const
     return true;
 }
 
-BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop, const std::vector<ScannedDevice>& scanned)
+BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop,
+                                 const std::vector<ScannedDevice>& discovered,
+                                 const std::vector<ScannedDevice>& foundEarlier)
 {
     const std::optional<quint32> start32 = ParseDottedQuad(start);
     if (!start32 || !IsValidHostAddress(DottedQuadText(*start32), QString()))
@@ -74,12 +125,10 @@ BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop, cons
     if (UsableRangeAddresses(first, last) > kMaxRangeTargets)
         return Refused(kRangeTooLargeText);
 
-    const std::map<quint32, QString> directions = UniqueDirections(scanned);
+    const RangeDirections found = DirectionsFound(discovered, foundEarlier);
     BulkTargets result;
     for (quint32 address = first;; ++address) {
-        const auto foundAt = directions.find(address);
-        AddBulkTarget(result.targets, DottedQuadText(address), QString(),
-                      foundAt == directions.end() ? QString() : foundAt->second);
+        AddBulkTarget(result.targets, DottedQuadText(address), QString(), DirectionAt(found, address));
         if (address == last)
             return result;
     }

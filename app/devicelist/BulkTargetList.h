@@ -29,9 +29,10 @@ struct BulkTargets {
 bool AddBulkTarget(std::vector<clsBFU>& targets, const QString& ipAddress, const QString& macAddress,
                    const QString& direction = QString());
 
-// A unit the device list's scans found, as much of it as a range target takes: its latest
-// address and the side of the PC it was found on ("Wireless", "Local").
+// A unit a discovery found, as much of it as a range target takes: its MAC text, the address it
+// answered from and the side of the PC it was found on ("Wireless", "Local").
 struct ScannedDevice {
+    QString macAddress;
     QString ipAddress;
     QString direction;
 };
@@ -41,15 +42,30 @@ struct ScannedDevice {
 // byte of 255 carries like any other and a stop written with leading zeros is met; addresses
 // ending in .0 are skipped, those ending in .255 kept. More than kMaxRangeTargets usable
 // addresses, or a range across 127.0.0.0/8, is refused as too large; the range is judged before
-// any address is formed.
+// any address is formed. A range target names no MAC whatever was found: it is whichever unit
+// answers at its address.
 //
-// A target takes the direction of the unit of `scanned` at its address, when exactly one unit is
-// there, so the old-firmware safeguard of a wireless unit applies as for a target chosen by its
-// row. `scanned` holds every unit the list's scans found, shown in the grid or not (the Local VL
-// Selection mode leaves wireless units out of the grid). With no unit at the address, or
-// several, the target names no direction and counts as wired. A range target names no MAC
-// whatever was found: it is whichever unit answers at its address.
+// Range target direction. A range run learns its targets' directions from the network, not from
+// what the device list's grid happens to hold, so that the old-firmware safeguard of a unit
+// reached over its wireless side holds whatever the operator did to the list before Update (a
+// mode switch, Clear List, a quick click, the slowest scan level):
+// - Update makes a discovery for the run (frmSelectVL: a scan at the window's scan level, made
+//   once the range is accepted; a scan already running when Update is pressed serves instead).
+//   `discovered` is what it found: the network's word at the time of the run.
+// - A target takes the direction of the unit `discovered` holds at its address, when exactly one
+//   unit is there; several units there give no direction.
+// - An address where the run's discovery found no unit takes the unit the window's earlier scans
+//   found there (`foundEarlier`, every unit found since the window opened, by MAC with its
+//   latest address, whatever the grid shows or has cleared; a unit the run's discovery found is
+//   judged by that discovery alone), by the same one-unit rule. A unit that missed the run's
+//   discovery keeps what the network last said of it. Such a word may be stale: a stale
+//   "Wireless" only keeps old firmware from a unit, and a stale "Local" gives what an address
+//   nobody answered at gets anyway; the run's own discovery overrides both.
+// - A target no discovery found, or found shared, names no direction and counts as wired.
+// The direction travels in the target (clsBFU::Direction); the connection of the target sets
+// GeneralInformation.lngDirection from it, which the controller's old-firmware check reads.
 BulkTargets BulkTargetsFromRange(const QString& start, const QString& stop,
-                                 const std::vector<ScannedDevice>& scanned = {});
+                                 const std::vector<ScannedDevice>& discovered = {},
+                                 const std::vector<ScannedDevice>& foundEarlier = {});
 
 }  // namespace vl::app

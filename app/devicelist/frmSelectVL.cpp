@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vl::app {
 
@@ -312,7 +313,6 @@ void frmSelectVL::SetCaption()
 void frmSelectVL::InitializeVLGrid()
 {
     flxVL->ClearRows();
-    m_scanned.clear();
     flxVL->set_HighLight(false);
     flxVL->SelectRow(0);
     const QFontMetrics cellMetrics(flxVL->font());
@@ -364,6 +364,15 @@ void frmSelectVL::trmSendUDP_Timer()
     }
     mblnScanInProgress = false;
     SetCaption();
+
+    // A range run waits for this scan: it is the run's discovery.
+    if (m_pendingRange) {
+        const PendingRange range = *std::exchange(m_pendingRange, std::nullopt);
+        if (!mblnExiting) {
+            const std::vector<ScannedDevice> discovered = FoundUnits(table, count);
+            BeginBulkRun(BulkTargetsFromRange(range.start, range.stop, discovered, ScannedDevices()).targets);
+        }
+    }
 }
 
 // Status and address of every row from this scan's table; the last entry with the row's MAC wins.
@@ -394,10 +403,19 @@ QSet<QString> frmSelectVL::ListedMacs() const
     return macs;
 }
 
+std::vector<ScannedDevice> frmSelectVL::FoundUnits(const QVector<VL_Block>& table, qint32 count)
+{
+    std::vector<ScannedDevice> units;
+    units.reserve(static_cast<std::size_t>(count));
+    for (qint32 i = 0; i < count; ++i)
+        units.push_back({table[i].MAC, table[i].IP, DeviceDirectionText(table[i])});
+    return units;
+}
+
 void frmSelectVL::NoteScannedUnits(const QVector<VL_Block>& table, qint32 count)
 {
-    for (qint32 i = 0; i < count; ++i)
-        m_scanned.insert(table[i].MAC, {table[i].IP, DeviceDirectionText(table[i])});
+    for (const ScannedDevice& unit : FoundUnits(table, count))
+        m_scanned.insert(unit.macAddress, unit);
 }
 
 std::vector<ScannedDevice> frmSelectVL::ScannedDevices() const
@@ -732,7 +750,7 @@ bool frmSelectVL::StartBulkRun()
     if (mlngBFUSelectionKind == 1) {
         for (QLineEdit* box : txtIPAddress)
             box->setText(box->text().trimmed());
-        built = BulkTargetsFromRange(txtIPAddress[0]->text(), txtIPAddress[1]->text(), ScannedDevices());
+        built = BulkTargetsFromRange(txtIPAddress[0]->text(), txtIPAddress[1]->text());
     } else if (flxVL->Row() == 0 || flxVL->SelectionFromHeader()) {
         // A header click selects every listed device at once; it is no choice of targets.
         built.refused = true;
@@ -746,11 +764,33 @@ bool frmSelectVL::StartBulkRun()
         MsgBox(built.refusal, vbOKOnly);
         return false;
     }
+    if (mlngBFUSelectionKind == 1) {
+        StartRangeRun();
+        return true;
+    }
+    BeginBulkRun(std::move(built.targets));
+    return true;
+}
 
+// An accepted range: its targets are built from the run's discovery, the scan that runs now (or
+// the one that runs already), and the run starts at that scan's end (trmSendUDP_Timer), unless a
+// close was asked for meanwhile. Nothing the run is built from can change while it waits: the
+// mode and the bulk controls wait with it.
+void frmSelectVL::StartRangeRun()
+{
+    m_pendingRange = PendingRange{txtIPAddress[0]->text(), txtIPAddress[1]->text()};
+    frmSelectOptions->setEnabled(false);
+    frmBFU->setEnabled(false);
+    if (!mblnScanInProgress)
+        trmSendUDP_Timer();
+}
+
+void frmSelectVL::BeginBulkRun(std::vector<clsBFU> targets)
+{
     // A device chosen before the run (Select while a scan ran) is not connected after it.
     ProgramConnectionGlobals().gudtSelectedVL = VL_Block{};
     BulkUpdateState& bfu = BFUState();
-    bfu.gcolBFUTargets = std::move(built.targets);
+    bfu.gcolBFUTargets = std::move(targets);
     bfu.blnTargetOpen = false;
     bfu.gblnBFURunning = true;
     bfu.glngBFUIndex = 1;
@@ -770,7 +810,6 @@ bool frmSelectVL::StartBulkRun()
     WriteLogEntry(QStringLiteral("BFU Started"));
     WriteLogEntry(QStringLiteral("Firmware image - ") + QDir::toNativeSeparators(bfu.gstrBFUFirmwareImagePath));
     RequestClose();
-    return true;
 }
 
 // Each entry keeps its file's real path: the run flashes that file, whatever other lists show.

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -137,12 +138,14 @@ private:
     // leaves it out; true when it did.
     bool AppendVLRow(const VL_Block& block, QSet<QString>& listedMacs);
     QSet<QString> ListedMacs() const;
+    // The first `count` entries of a scan's table, as a range target's direction takes them.
+    static std::vector<ScannedDevice> FoundUnits(const QVector<VL_Block>& table, qint32 count);
     // Keeps each unit of a scan's table by MAC, with its latest address and direction, whether
     // the selection mode shows it or not; the last entry with a MAC wins.
     void NoteScannedUnits(const QVector<VL_Block>& table, qint32 count);
-    // Every unit the list's scans found, shown in the grid or not (the Local VL Selection mode
-    // leaves wireless units out of the grid), for the targets of an address range: their
-    // direction is that of the one unit found at their address (BulkTargetsFromRange).
+    // Every unit the window's scans found since it opened, shown in the grid or not (the Local
+    // VL Selection mode leaves wireless units out of the grid; a list change clears the grid,
+    // not this): the earlier word on a range target's direction (BulkTargetsFromRange).
     std::vector<ScannedDevice> ScannedDevices() const;
     void SortByHeader(int column);
     void EnterSelectionMode(int mode);
@@ -151,15 +154,25 @@ private:
     void EnableBulkControls(bool enabled);
     void ShowManualIP();
     void RestartScanTimer(int interval);
-    // Starting the bulk run; false when it was refused.
+    // Starting the bulk run; false when it was refused. An accepted range starts its run at the
+    // end of the run's discovery (StartRangeRun).
     bool StartBulkRun();
+    void StartRangeRun();
+    // Fills the run state with `targets`, logs the start and closes the window.
+    void BeginBulkRun(std::vector<clsBFU> targets);
     void SelectTextOf(QLineEdit* box);
 
     SelectVLHost m_host;
     SelectVLTimings m_timings;
     bool m_updateAvailable = false;  // an image was listed when the window opened
-    // What the scans found since the grid was last initialised, by MAC.
+    // What the scans found since the window opened, by MAC.
     QHash<QString, ScannedDevice> m_scanned;
+    // An accepted address range waiting for the run's discovery.
+    struct PendingRange {
+        QString start;
+        QString stop;
+    };
+    std::optional<PendingRange> m_pendingRange;
 };
 
 // Shows the device list modally over `owner`, scanning through `controller`, and returns when it

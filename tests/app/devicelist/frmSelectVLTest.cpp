@@ -1168,8 +1168,10 @@ TEST_F(SelectVLTest, RangeTargetsTakeTheDirectionOfUnitsLocalSelectionLeavesOutO
     EXPECT_EQ(ProgramState().options.glngLocalVLsOnly, 1);  // bulk mode kept it
 }
 
-// Clearing the list forgets the units found with their rows, those it did not show included.
-TEST_F(SelectVLTest, ClearListForgetsTheUnitsFoundForARange)
+// Clear List and the mode switches clear the grid, not what the scans found: a range run started
+// at once after them, whose own discovery finds nothing, still knows unit 2 was found over the
+// radio, and where unit 1 was found.
+TEST_F(SelectVLTest, ListChangesBeforeARangeRunKeepWhatTheScansFound)
 {
     MakeImages({"VL_312B.mem"});
     ProgramState().options.glngLocalVLsOnly = 1;
@@ -1178,7 +1180,106 @@ TEST_F(SelectVLTest, ClearListForgetsTheUnitsFoundForARange)
     wireless.Direction = "Wireless";
     Scan({Device(1), wireless});
     window->cmdRefresh_Click();
-    RunRangeExpecting(*window, "10.77.0.11", "10.77.0.12", {{"10.77.0.11", ""}, {"10.77.0.12", ""}});
+    EXPECT_EQ(Grid().Rows(), 1);  // Clear List still clears the grid
+    window->optSelectionMode[0]->setChecked(true);
+    window->optSelectionMode[1]->setChecked(true);
+    EXPECT_EQ(Grid().Rows(), 1);
+    const int scans = discovery.calls;
+    RunRangeExpecting(*window, "10.77.0.11", "10.77.0.13",
+                      {{"10.77.0.11", "Local"}, {"10.77.0.12", "Wireless"}, {"10.77.0.13", ""}});
+    EXPECT_EQ(discovery.calls, scans + 1) << "the run made no discovery of its own";
+}
+
+// Update makes a discovery for the run, at the window's scan level, once the range is accepted;
+// where it finds a unit, its word decides over what earlier scans found.
+TEST_F(SelectVLTest, ARangeRunsOwnDiscoveryDecidesWhereItFindsAUnit)
+{
+    MakeImages({"VL_312B.mem"});
+    Open();
+    window->sldScanTime->setValue(1);
+    VL_Block turned = Device(2);  // wired, then over its radio
+    VL_Block moved = Device(3);   // at .13, then at .16
+    VL_Block left = Device(4);    // over its radio, then not answering
+    left.Direction = "Wireless";
+    Scan({Device(1), turned, moved, left});
+
+    window->optSelectionMode[3]->setChecked(true);
+    window->optBFU[1]->setChecked(true);
+    window->txtIPAddress[0]->setText("10.77.0.11");
+    window->txtIPAddress[1]->setText("10.77.2.1");
+    boxes.expect(QString::fromLatin1(kRangeTooLargeText));
+    window->cmdUpdate_Click();
+    EXPECT_EQ(discovery.calls, 1) << "a refused range made a discovery";
+    EXPECT_TRUE(window->cmdUpdate->isEnabled());
+
+    turned.Direction = "Wireless";
+    moved.IP = "10.77.0.16";
+    VL_Block fresh = Device(5);  // first found by the run's discovery
+    fresh.Direction = "Wireless";
+    discovery.tables.push_back({Device(1), turned, moved, fresh});
+    RunRangeExpecting(*window, "10.77.0.11", "10.77.0.17",
+                      {
+                          {"10.77.0.11", "Local"},
+                          {"10.77.0.12", "Wireless"},  // the run's word over the scans'
+                          {"10.77.0.13", ""},          // the unit found here is at .16 now
+                          {"10.77.0.14", "Wireless"},  // missed the run's discovery: the scans' word
+                          {"10.77.0.15", "Wireless"},
+                          {"10.77.0.16", "Local"},
+                          {"10.77.0.17", ""},
+                      });
+    EXPECT_EQ(discovery.calls, 2);
+    EXPECT_EQ(discovery.lastBetween, kScanLevels[0].timeBetweenScans);
+    EXPECT_EQ(discovery.lastNumber, kScanLevels[0].numberOfScans);
+}
+
+// Update pressed while a scan runs: that scan is the run's discovery, no second one is made
+// inside it, and the run starts when it has ended, with what it found.
+TEST_F(SelectVLTest, ARangeRunStartedDuringAScanTakesThatScan)
+{
+    MakeImages({"VL_312B.mem"});
+    Open();
+    VL_Block wireless = Device(2);
+    wireless.Direction = "Wireless";
+    discovery.tables.push_back({Device(1), wireless});
+    discovery.duringScan = [this] {
+        if (discovery.calls != 1)
+            return;
+        window->optSelectionMode[3]->setChecked(true);
+        window->optBFU[1]->setChecked(true);
+        window->txtIPAddress[0]->setText("10.77.0.11");
+        window->txtIPAddress[1]->setText("10.77.0.12");
+        window->cmdUpdate_Click();
+        EXPECT_FALSE(BFUState().gblnBFURunning);
+        EXPECT_FALSE(window->frmSelectOptions->isEnabled()) << "the mode can change while the run waits";
+        EXPECT_FALSE(window->frmBFU->isEnabled()) << "the range can change while the run waits";
+    };
+    window->trmSendUDP_Timer();
+    EXPECT_EQ(discovery.calls, 1);
+    ASSERT_TRUE(BFUState().gblnBFURunning);
+    EXPECT_TRUE(window->Unloaded());
+    ASSERT_EQ(BFUState().gcolBFUTargets.size(), 2u);
+    EXPECT_EQ(BFUState().gcolBFUTargets[0].Direction(), "Local");
+    EXPECT_EQ(BFUState().gcolBFUTargets[1].Direction(), "Wireless");
+}
+
+// A close asked for while the run's discovery waits: the window closes when it has ended, and no
+// run starts.
+TEST_F(SelectVLTest, ACloseDuringARangeRunsDiscoveryStartsNoRun)
+{
+    MakeImages({"VL_312B.mem"});
+    Open();
+    window->optSelectionMode[3]->setChecked(true);
+    window->optBFU[1]->setChecked(true);
+    window->txtIPAddress[0]->setText("10.77.0.11");
+    window->txtIPAddress[1]->setText("10.77.0.12");
+    discovery.waitMs = 50;
+    discovery.duringScan = [this] { EXPECT_FALSE(window->RequestClose()); };
+    window->cmdUpdate_Click();
+    EXPECT_EQ(discovery.calls, 1);
+    EXPECT_FALSE(BFUState().gblnBFURunning);
+    EXPECT_TRUE(BFUState().gstrBFULogFile.isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return window->Unloaded(); }, 2000));
+    EXPECT_FALSE(BFUState().gblnBFURunning);
 }
 
 // Each end of the range takes the shared rows: a refused row shows that end's refusal and starts
