@@ -10,6 +10,10 @@
 
 namespace vl::app {
 
+// The built-in profile's name: its entry is the program's own, first in the collection and never
+// stored; no unit's profile ever takes its place.
+inline constexpr const char* kDefaultISProfileName = "Default IS Profile";
+
 // The wireless profiles of a run, keyed by profile name without regard to letter case, in the
 // order they were added (the order the store is written in).
 class ProfileCollection {
