@@ -20,7 +20,6 @@
 #include "platform/Tone.h"
 #include "tests/support/WaitUntil.h"
 
-#include <vl_link/Protocol.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -218,47 +217,17 @@ void PrintTo(const BuiltInNameCase& row, std::ostream* out) { *out << row.name; 
 class WirelessBuiltInNameE2ETest : public WirelessPanelE2ETest,
                                    public ::testing::WithParamInterface<BuiltInNameCase> {
 protected:
-    // vexlo-sim with device 1 as the simulator makes it, its parameter records (PAR1 and the
-    // backup PAR2) then changed by `adjust`.
-    void StartSimWithParameters(const std::function<void(clsParameter_1&)>& adjust)
-    {
-        vl::sim::Flash flash;
-        vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
-        config.FillIdentityFromAddress();
-        vl::sim::FlashRecords::WriteDefaults(flash, config);
-        QByteArray record = flash.Area(2);
-        {
-            vl::sim::RecordScope scope;
-            LoadPar1(record);
-            clsParameter_1 par;
-            adjust(par);
-            record = Par1Bytes();
-        }
-        for (const auto& [area, base] : {std::pair{2, protocol::kPar1Base}, std::pair{3, protocol::kPar2Base}}) {
-            ASSERT_TRUE(flash.Erase(area));
-            ASSERT_TRUE(flash.Program(base, record));
-        }
-        const QString image = home.FilePath(QStringLiteral("device-1.mem"));
-        QString error;
-        ASSERT_TRUE(flash.SaveMem(image, &error)) << error.toStdString();
-        StartSim({QStringLiteral("--reboot-ms"), QStringLiteral("500"), QStringLiteral("--image"), image});
-    }
-
     FlashedWireless Flashed()
     {
-        const QByteArray bytes = FlashArea(1, 2);
         FlashedWireless w;
-        if (bytes.isEmpty())
-            return w;
-        vl::sim::RecordScope scope;
-        LoadPar1(bytes);
-        const clsParameter_1 par;
-        w.profileName = par.strProfile_Name();
-        w.networkName = par.strNetwork_Name();
-        w.wepStatus = par.lngWEP_Status();
-        w.wepIndex = par.lngWEP_Index();
-        w.keyLength = par.lngWEP_Length(0);
-        w.key = par.strWEP_Key(0).left(w.keyLength).toLatin1();
+        ReadFlashParameters(1, 2, [&w](const clsParameter_1& par) {
+            w.profileName = par.strProfile_Name();
+            w.networkName = par.strNetwork_Name();
+            w.wepStatus = par.lngWEP_Status();
+            w.wepIndex = par.lngWEP_Index();
+            w.keyLength = par.lngWEP_Length(0);
+            w.key = par.strWEP_Key(0).left(w.keyLength).toLatin1();
+        });
         return w;
     }
 
@@ -279,24 +248,6 @@ protected:
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
 
-private:
-    static void LoadPar1(const QByteArray& bytes)
-    {
-        for (std::size_t page = 0; page < bytPar1Image.size(); ++page) {
-            const auto from = static_cast<qsizetype>(page) * kImagePageSize;
-            if (from + kImagePageSize <= bytes.size())
-                std::copy_n(reinterpret_cast<const quint8*>(bytes.constData()) + from, kImagePageSize,
-                            bytPar1Image[page].begin());
-        }
-    }
-
-    static QByteArray Par1Bytes()
-    {
-        QByteArray bytes;
-        for (const ImagePage& page : bytPar1Image)
-            bytes.append(reinterpret_cast<const char*>(page.data()), kImagePageSize);
-        return bytes;
-    }
 };
 
 TEST_P(WirelessBuiltInNameE2ETest, TheUnitsOwnSettingsStayUnlessTheOperatorChoosesTheBuiltInProfile)
@@ -304,7 +255,7 @@ TEST_P(WirelessBuiltInNameE2ETest, TheUnitsOwnSettingsStayUnlessTheOperatorChoos
     const BuiltInNameCase& row = GetParam();
     if (row.then == AfterVisit::FirmwareUpdate)
         WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
-    StartSimWithParameters([](clsParameter_1& par) {
+    const auto ownSettings = [](clsParameter_1& par) {
         par.set_strProfile_Name(kBuiltInName);
         par.set_lngNetwork_Type(4);
         par.set_strNetwork_Name(kOwnNetwork);
@@ -313,7 +264,8 @@ TEST_P(WirelessBuiltInNameE2ETest, TheUnitsOwnSettingsStayUnlessTheOperatorChoos
         par.set_lngWEP_Length(0, static_cast<qint32>(kOwnKey.size()));
         par.set_strWEP_Key(0, QString::fromLatin1(kOwnKey));
         par.set_lngWEP_Encryption_Type(0, 0);
-    });
+    };
+    StartSimWithParameters(ownSettings, {QStringLiteral("--reboot-ms"), QStringLiteral("500")});
     ASSERT_FALSE(HasFatalFailure());
     StartProgram(QStringLiteral("nss sip10.77.0.11"));
     ASSERT_TRUE(WaitForInitialized());

@@ -1036,10 +1036,7 @@ TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)
 TEST_F(ConnectionFlowTest, TheCaptureKeepsTheUnitsProfileButNeverInPlaceOfTheBuiltInOne)
 {
     StartDevice(kDeviceIP);
-    vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
-    CreateFlow();
-    flow->trmVLInitialize_Timer();
-    ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
+    ConnectForWrites(kDeviceIP);
     const auto par = controller->Parameter_1();
     par->set_strNetwork_Name(QStringLiteral("OfficeNet"));
     par->set_lngWEP_Status(1);
