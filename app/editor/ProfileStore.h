@@ -10,9 +10,8 @@ namespace vl::app {
 
 class clsBlowfish;
 
-// The built-in profile: always first in the collection, never written to the store.
-inline constexpr const char* kDefaultISProfileName = "Default IS Profile";
-// A reserved name: a profile so named is never written to the store either.
+// A reserved name: like the built-in profile (kDefaultISProfileName), a profile so named is never
+// written to the store.
 inline constexpr const char* kDefaultWLProfileName = "Default WL Profile";
 // The store's key when the setting Options/ProfileStoreKey holds none of 8 characters. Stores
 // written under it open as long as the setting keeps it.

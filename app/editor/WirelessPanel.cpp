@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace vl::app {
@@ -403,6 +404,7 @@ void WirelessPanel::WC_LoadSettings()
     if (gblnProfileEditOpen)
         return;
     m_loaded = DeviceBinding(Controller());
+    m_showingUnit = false;
     gblnProfileEditOpen = true;
 
     if (const clsEthernetController* vl = Controller()) {
@@ -417,20 +419,17 @@ void WirelessPanel::WC_LoadSettings()
     FillNetworkTypes();
     WC_FillProfileLists();
 
-    // The device's own profile, or the built-in one while no device is connected.
-    QString name = QString::fromLatin1(kDefaultISProfileName);
-    if (Connected())
-        name = Controller()->Parameter_1()->strProfile_Name();
-    const int entry = name.isEmpty() ? -1 : WC_cboCurrentProfile->findText(name, Qt::MatchFixedString);
-    if (entry >= 0) {
-        SelectProfileEntry(entry);
+    if (Connected()) {
+        ShowUnitProfile();
     } else {
-        // Another profile left selected from before would be written into this device.
-        {
-            const QSignalBlocker quiet(WC_cboCurrentProfile);
-            WC_cboCurrentProfile->setCurrentIndex(-1);
+        // The built-in profile, which the apply step writes into no unit.
+        const int entry = WC_cboCurrentProfile->findText(QString::fromLatin1(kDefaultISProfileName), Qt::MatchFixedString);
+        if (entry >= 0) {
+            SelectProfileEntry(entry);
+        } else {
+            SelectNoEntry();
+            WC_ShowProfile(QString());
         }
-        WC_ShowProfile(QString());
     }
     if (WC_cboCurrentProfile->currentText().isEmpty()) {
         WC_cmdEdit->setEnabled(false);
@@ -438,6 +437,43 @@ void WirelessPanel::WC_LoadSettings()
     }
     WC_cboCurrentProfile->setFocus();
     gblnProfileEditOpen = false;
+}
+
+void WirelessPanel::ShowUnitProfile()
+{
+    const std::shared_ptr<clsParameter_1> par = Controller()->Parameter_1();
+    m_unitProfile = par ? clsWirelessProfile::OfUnit(*par) : clsWirelessProfile();
+    // The entry of the unit's profile name; none when the list has no such entry, so that no
+    // profile selected before (another unit's) stands for this one.
+    const QString name = m_unitProfile.strProfile_Name();
+    const int entry = name.isEmpty() ? -1 : WC_cboCurrentProfile->findText(name, Qt::MatchFixedString);
+    if (entry >= 0) {
+        const QSignalBlocker quiet(WC_cboCurrentProfile);
+        WC_cboCurrentProfile->setCurrentIndex(entry);
+    } else {
+        SelectNoEntry();
+    }
+    m_showingUnit = true;
+    WC_cmdAdd->setEnabled(true);
+    SetEditAndDeleteForSelection();
+    ShowSelection();
+    WC_cboCurrentProfile->setEnabled(true);
+}
+
+void WirelessPanel::SelectNoEntry()
+{
+    const QSignalBlocker quiet(WC_cboCurrentProfile);
+    WC_cboCurrentProfile->setCurrentIndex(-1);
+}
+
+void WirelessPanel::ShowSelection()
+{
+    if (!m_showingUnit) {
+        WC_ShowProfile(WC_cboCurrentProfile->currentText());
+        return;
+    }
+    gobjCurrentProfile = m_unitProfile;
+    ShowCurrentProfile(false);
 }
 
 void WirelessPanel::WC_LeavePanel()
@@ -481,6 +517,12 @@ void WirelessPanel::WC_ApplySettings(bool& ok)
         return;
     // A choice made in another connection (or in none) is written into none.
     if (m_loaded.Changed() || !Connected()) {
+        ok = true;
+        return;
+    }
+    // The unit's own values on show, under the entry the loader selected: no profile was chosen,
+    // so nothing is written.
+    if (m_showingUnit) {
         ok = true;
         return;
     }
@@ -593,6 +635,8 @@ void WirelessPanel::SelectProfileEntry(int index)
 
 void WirelessPanel::WC_cboCurrentProfile_Click()
 {
+    // An entry chosen stands for its stored profile, which the apply step writes.
+    m_showingUnit = false;
     WC_cmdAdd->setEnabled(true);
     SetEditAndDeleteForSelection();
     WC_ShowProfile(WC_cboCurrentProfile->currentText());
@@ -713,6 +757,11 @@ void WirelessPanel::WC_ShowProfile(const QString& Name)
             editable = true;
         }
     }
+    ShowCurrentProfile(editable);
+}
+
+void WirelessPanel::ShowCurrentProfile(bool editable)
+{
     const clsWirelessProfile& profile = gobjCurrentProfile;
 
     WC_chkEncryptionEnabled->setChecked(profile.lngWEP_Status() != 0);

@@ -72,6 +72,19 @@ public:
     // The panel switch's enter, leave and validate-and-write-back procedures. The last writes the
     // chosen profile (after its questions) and leaves `ok` False while a profile is being added or
     // edited, when none is chosen or when a question is answered No; nothing is written then.
+    //
+    // What a visit writes. A profile the loader selects to show a unit puts nothing into the held
+    // record unless it holds the unit's own values; only the operator's choice of a profile
+    // changes them. So the loader shows a connected unit with the values of its own record, under
+    // the entry of its profile name (letter case aside), or under none when the list has no such
+    // entry, whatever a stored profile of that name holds: the built-in profile's values (a unit
+    // saved with it and changed since through the Parameter List), or those of a profile edited,
+    // or captured from another unit of the same name. While they are on show the apply step
+    // writes nothing, asks nothing and lets the panel go, so a visit leaves the record, the leave
+    // question and the next write as they were. A profile is chosen when the operator picks an
+    // entry (the one on show included), stores a profile with OK (Add, or Edit, which starts from
+    // the values on show) or deletes the one on show (the list's first entry is then on show);
+    // from then on the chosen profile is shown as stored, and the apply step writes it.
     void WC_LoadSettings();
     void WC_LeavePanel();
     void WC_ApplySettings(bool& ok);
@@ -165,12 +178,18 @@ private:
     // Selects the selector's entry `index` (-1: none) and runs its Click handler, as a selection
     // made in code does.
     void SelectProfileEntry(int index);
+    void SelectNoEntry();
+    // The loader's choice for a connected unit: the unit's own values, under its entry.
+    void ShowUnitProfile();
+    // Shows again what the selection stands for: the unit's own values or the stored profile.
+    void ShowSelection();
     void SetEditAndDeleteForSelection();
     // The apply step's writes.
     static qint32 LargestKeyLength(const clsWirelessProfile& profile);
     void WriteProfile(const clsWirelessProfile& profile) const;
 
-    // The display's share.
+    // The display's share: gobjCurrentProfile into the controls.
+    void ShowCurrentProfile(bool editable);
     void ShowKeyRow(int index);
     void FillKeySelector();
     void SelectChannelOfProfile();
@@ -217,6 +236,10 @@ private:
     bool m_lossHandlingDeferred = false;
     // The connection the controls were loaded in.
     DeviceBinding m_loaded{nullptr};
+    // The selection is the loader's: the controls show the unit's own values, m_unitProfile,
+    // read from its record when the panel was loaded, and the apply step writes nothing.
+    bool m_showingUnit = false;
+    clsWirelessProfile m_unitProfile;
 };
 
 }  // namespace vl::app

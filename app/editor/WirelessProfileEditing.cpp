@@ -127,8 +127,8 @@ void WirelessPanel::WC_cmdCancel_Click()
         gblnProfileAddMode = false;
         gblnProfileEditMode = false;
     }
-    // The stored profile again, read-only: what was entered is dropped.
-    WC_ShowProfile(WC_cboCurrentProfile->currentText());
+    // What was on show before, read-only: what was entered is dropped.
+    ShowSelection();
     SetSelectorEditable(true);
     WC_cmdAdd->setEnabled(true);
     SetEditAndDeleteForSelection();

@@ -514,8 +514,7 @@ void ConnectionFlow::OnConnected()
     Call(m_host.GI_ShowInformation);
     Call(m_host.clearPartnerName);
     Call(m_host.DU_ClearStatistics);
-    if (par && par->strProfile_Name() != QLatin1String("Default IS Profile"))
-        CaptureProfile();
+    CaptureProfile();
 
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
     // A unit restored from a kept copy gets its own settings back with the next write (for a cut
@@ -650,26 +649,9 @@ void ConnectionFlow::FlashBulkTarget(const clsBFU* target)
 
 void ConnectionFlow::CaptureProfile() const
 {
-    const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1();
-    if (!par)
-        return;
-    clsWirelessProfile profile;
-    profile.set_lngWEP_Status(par->lngWEP_Status());
-    profile.set_lngWEP_Index(par->lngWEP_Index());
-    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
-        profile.set_lngWEP_Length(key, par->lngWEP_Length(key));
-        profile.set_strWEP_Key(key, par->strWEP_Key(key));
-        profile.set_lngWEP_Encryption_Type(key, par->lngWEP_Encryption_Type(key));
-    }
-    profile.set_lngChannel_ID(par->lngChannel_ID());
-    profile.set_lngNetwork_Type(par->lngNetwork_Type());
-    // A captured profile never carries the device's power-management value.
-    profile.set_lngPower_Management(0);
-    profile.set_strNetwork_Name(par->strNetwork_Name());
-    profile.set_strPartner_Name(par->strPartner_Name());
-    profile.set_strProfile_Name(par->strProfile_Name());
-    profile.set_lngACKTimer(par->lngACKTimer());
-    ProgramConnectionGlobals().gcolProfiles.Replace(profile);
+    // A unit bearing the built-in profile's name leaves the built-in entry as it is.
+    if (const std::shared_ptr<clsParameter_1> par = m_vl.Parameter_1())
+        ProgramConnectionGlobals().gcolProfiles.Capture(clsWirelessProfile::OfUnit(*par));
 }
 
 void ConnectionFlow::OnAttemptFailed()

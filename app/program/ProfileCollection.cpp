@@ -27,6 +27,11 @@ std::u32string NameKey(const QString& name)
 
 }  // namespace
 
+bool IsBuiltInProfileName(const QString& name)
+{
+    return name.compare(QLatin1String(kDefaultISProfileName), Qt::CaseInsensitive) == 0;
+}
+
 // The names' set has already said the name is there; the compare that NameKey follows finds it
 // without building a key per profile.
 ProfileCollection::const_iterator ProfileCollection::Position(const QString& name) const
@@ -48,6 +53,14 @@ void ProfileCollection::Replace(const clsWirelessProfile& profile)
 {
     Remove(profile.strProfile_Name());
     Add(profile);
+}
+
+bool ProfileCollection::Capture(const clsWirelessProfile& unitProfile)
+{
+    if (IsBuiltInProfileName(unitProfile.strProfile_Name()))
+        return false;
+    Replace(unitProfile);
+    return true;
 }
 
 bool ProfileCollection::Remove(const QString& name)

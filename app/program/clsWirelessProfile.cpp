@@ -3,6 +3,8 @@
 #include "program/BracketScan.h"
 #include "platform/Latin1.h"
 
+#include <vl_link/clsParameter_1.h>
+
 #include <optional>
 
 namespace vl::app {
@@ -257,6 +259,27 @@ bool clsWirelessProfile::GetProfilesForFile(QString& text) const
     record += QLatin1Char(']');
     text = record;
     return true;
+}
+
+clsWirelessProfile clsWirelessProfile::OfUnit(const clsParameter_1& par)
+{
+    clsWirelessProfile profile;
+    profile.set_lngWEP_Status(par.lngWEP_Status());
+    profile.set_lngWEP_Index(par.lngWEP_Index());
+    for (int key = 0; key < kKeyCount; ++key) {
+        profile.set_lngWEP_Length(key, par.lngWEP_Length(key));
+        profile.set_strWEP_Key(key, par.strWEP_Key(key));
+        profile.set_lngWEP_Encryption_Type(key, par.lngWEP_Encryption_Type(key));
+    }
+    profile.set_lngChannel_ID(par.lngChannel_ID());
+    profile.set_lngNetwork_Type(par.lngNetwork_Type());
+    // A unit's profile never carries its power-management value.
+    profile.set_lngPower_Management(0);
+    profile.set_strNetwork_Name(par.strNetwork_Name());
+    profile.set_strPartner_Name(par.strPartner_Name());
+    profile.set_strProfile_Name(par.strProfile_Name());
+    profile.set_lngACKTimer(par.lngACKTimer());
+    return profile;
 }
 
 }  // namespace vl::app

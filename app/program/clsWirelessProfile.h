@@ -7,6 +7,10 @@
 #include <array>
 #include <utility>
 
+namespace vl {
+class clsParameter_1;
+}
+
 namespace vl::app {
 
 // One wireless profile: the network a device joins and how. The WEP key fields are indexed by
@@ -56,6 +60,11 @@ public:
     void set_lngWEP_Encryption_Type(int key, qint32 value);
 
     static constexpr bool IsValidKey(int key) { return key >= 0 && key < kKeyCount; }
+
+    // The wireless settings a unit's parameter record holds, as a profile: the WEP state, key in
+    // use and keys (each key the record's whole key field), channel, network type, network,
+    // partner and profile names and acknowledgement timer; power management is always 0.
+    static clsWirelessProfile OfUnit(const clsParameter_1& par);
 
     // The pairs of a record whose keys this program does not know, in the order they were read,
     // key and value exactly as they stand in the record.

@@ -87,20 +87,35 @@ protected:
     // "VL-1"), its boot block then changed by `adjustBoot`, loaded from an image file.
     void StartSimWithBootBlock(const std::function<void(clsBoot_Block&)>& adjustBoot, QStringList arguments = {})
     {
+        StartSimWithRecords(adjustBoot, {}, std::move(arguments));
+    }
+
+    // The same with its parameter record (PAR1, and PAR2 as its backup) changed by `adjustParameters`.
+    void StartSimWithParameters(const std::function<void(clsParameter_1&)>& adjustParameters,
+                                QStringList arguments = {})
+    {
+        StartSimWithRecords({}, adjustParameters, std::move(arguments));
+    }
+
+    void StartSimWithRecords(const std::function<void(clsBoot_Block&)>& adjustBoot,
+                             const std::function<void(clsParameter_1&)>& adjustParameters, QStringList arguments)
+    {
         vl::sim::Flash flash;
         vl::sim::DeviceConfig config = vl::sim::DeviceConfig::ForIndex(0);
         config.FillIdentityFromAddress();
         vl::sim::FlashRecords::WriteDefaults(flash, config);
-        QByteArray boot = flash.Area(1);
-        {
-            vl::sim::RecordScope scope;
-            LoadArea(bytBootImage, boot);
-            clsBoot_Block record;
-            adjustBoot(record);
-            boot = AreaBytes(bytBootImage);
+        if (adjustBoot) {
+            const QByteArray boot = AdjustedArea(flash.Area(1), bytBootImage, adjustBoot);
+            ASSERT_TRUE(flash.Erase(1));
+            ASSERT_TRUE(flash.Program(protocol::kBootBase, boot));
         }
-        ASSERT_TRUE(flash.Erase(1));
-        ASSERT_TRUE(flash.Program(protocol::kBootBase, boot));
+        if (adjustParameters) {
+            const QByteArray parameters = AdjustedArea(flash.Area(2), bytPar1Image, adjustParameters);
+            for (const auto& [area, base] : {std::pair{2, protocol::kPar1Base}, std::pair{3, protocol::kPar2Base}}) {
+                ASSERT_TRUE(flash.Erase(area));
+                ASSERT_TRUE(flash.Program(base, parameters));
+            }
+        }
         const QString image = home.FilePath(QStringLiteral("device-1.mem"));
         QString error;
         ASSERT_TRUE(flash.SaveMem(image, &error)) << error.toStdString();
@@ -125,12 +140,23 @@ protected:
     // record class reads it.
     QVariant FlashParameter(int n, int area, const char* property)
     {
+        QVariant value;
+        ReadFlashParameters(n, area, [&](const clsParameter_1& record) {
+            value = record.Property(QString::fromLatin1(property));
+        });
+        return value;
+    }
+
+    // Runs `read` over the parameter record in area `area` of device `n`'s flash; not at all when
+    // the flash could not be read.
+    void ReadFlashParameters(int n, int area, const std::function<void(const clsParameter_1&)>& read)
+    {
         const QByteArray bytes = FlashArea(n, area);
         if (bytes.isEmpty())
-            return {};
+            return;
         vl::sim::RecordScope scope;
         LoadArea(bytPar1Image, bytes);
-        return clsParameter_1().Property(QString::fromLatin1(property));
+        read(clsParameter_1());
     }
 
     // The bytes of a parameter field in area `area` of device `n`'s flash, as they are stored.
@@ -177,6 +203,18 @@ protected:
     }
 
 private:
+    // The bytes of a flash area after `adjust` has changed its record, read and written with the
+    // record class through the component's image.
+    template <typename Record, typename Image>
+    static QByteArray AdjustedArea(const QByteArray& area, Image& image, const std::function<void(Record&)>& adjust)
+    {
+        vl::sim::RecordScope scope;
+        LoadArea(image, area);
+        Record record;
+        adjust(record);
+        return AreaBytes(image);
+    }
+
     template <typename Image>
     static void LoadArea(Image& image, const QByteArray& bytes)
     {

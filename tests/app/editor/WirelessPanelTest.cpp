@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -177,6 +178,14 @@ protected:
                 adjust(par);
         });
         panel->WC_LoadSettings();
+    }
+
+    // The panel entered over a unit whose profile is `deviceProfile`, and that profile then picked
+    // by the operator: its stored values are on show, and the apply step writes them.
+    void EnterAndChoose(const QString& deviceProfile, const std::function<void(clsParameter_1&)>& adjust = {})
+    {
+        Enter(deviceProfile, adjust);
+        Choose(deviceProfile);
     }
 
     bool Apply()
@@ -394,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WirelessPanelTest, AProfileShowsItsValuesInTheDisplayBoxes)
 {
-    Enter(QStringLiteral("Yard Bridge"));
+    EnterAndChoose(QStringLiteral("Yard Bridge"));
     EXPECT_EQ(panel->WC_cboCurrentProfile->currentText(), QStringLiteral("Yard Bridge"));
     EXPECT_EQ(panel->WC_txtNetworkType->text(), QStringLiteral("Wireless Bridge"));
     EXPECT_EQ(panel->WC_txtNetworkName->text(), QStringLiteral("Yard"));
@@ -421,7 +430,7 @@ class WirelessDistanceTest : public WirelessPanelTest, public ::testing::WithPar
 TEST_P(WirelessDistanceTest, TheAcknowledgementTimerShowsAsARange)
 {
     UseProfiles({Bridge(QStringLiteral("Link"), GetParam().ackTimer)});
-    Enter(QStringLiteral("Link"));
+    EnterAndChoose(QStringLiteral("Link"));
     EXPECT_EQ(panel->WC_txtDistance->text(), QString::fromLatin1(GetParam().shown));
     EXPECT_EQ(panel->WC_cboDistance->currentIndex(), GetParam().entry);
 }
@@ -451,7 +460,7 @@ TEST_P(WirelessKeyRowsTest, KeyRowsShowOnlyMasksAndTheSelectorOnlyStoredKeys)
     for (std::size_t k = 0; k < keys.size(); ++k)
         keys[k] = {c.lengths[k], secret.left(c.lengths[k]), 0};
     UseProfiles({WithKeys(Profile(QStringLiteral("Keys"), 4, QStringLiteral("Office")), keys, c.index)});
-    Enter(QStringLiteral("Keys"));
+    EnterAndChoose(QStringLiteral("Keys"));
 
     ASSERT_TRUE(panel->frmEncryption->isVisibleTo(panel.get()));
     Names captions;
@@ -503,45 +512,228 @@ TEST_F(WirelessPanelTest, WithoutAConnectionTheBuiltInProfileIsShownAndNothingIs
     EXPECT_FALSE(blnParameterChanged);
 }
 
-TEST_F(WirelessPanelTest, TheDevicesProfileIsSelectedWhateverItsLetterCase)
+TEST_F(WirelessPanelTest, TheListsHoldEveryProfileAndEachNetworkNameOnce)
 {
-    Enter(QStringLiteral("lab"));
-    EXPECT_EQ(panel->WC_cboCurrentProfile->currentText(), QStringLiteral("Lab"));
-    EXPECT_EQ(gobjCurrentProfile.strProfile_Name(), QStringLiteral("Lab"));
-    EXPECT_TRUE(panel->WC_cmdEdit->isEnabled());
-    EXPECT_TRUE(panel->WC_cmdDelete->isEnabled());
-    // The lists: every profile by name in alphabetical order; each network name once, then "any".
+    Enter(QStringLiteral("Lab"));
+    // Every profile by name in alphabetical order; each network name once, then "any".
     EXPECT_EQ(ListEntries(panel->WC_cboCurrentProfile),
               (Names{"Default IS Profile", "Lab", "Office", "Secure", "Short", "Yard Bridge"}));
     EXPECT_EQ(ListEntries(panel->WC_cboNetworkName), (Names{"Office", "LabNet", "Yard", "any"}));
     EXPECT_EQ(ListEntries(panel->WC_cboNetworkType), (Names{"Infrastructure", "Peer-To-Peer", "Wireless Bridge"}));
     EXPECT_EQ(ListEntries(panel->WC_cboChannelID).size(), 11U);
-    EXPECT_TRUE(Apply());
-    EXPECT_EQ(Par().strNetwork_Name(), QStringLiteral("LabNet"));
 }
+
+// A unit with wireless settings of its own: any network name of its own, WEP on with a 64-bit key
+// in use and a 128-bit one beside it, on a card that reports 64-bit encryption only, reached over
+// its radio side. Each row names the unit's profile (how the stored profile of that name differs
+// from the unit: the built-in one, one stored with other values since, none at all) and the entry
+// the loader selects for it. Whatever the entry, the panel shows the unit's own values, and a
+// visit leaves the record as it was: no question, no write, also when the panel is shown again.
+struct UnitShownCase {
+    const char* name;
+    QString unitProfile;
+    QString unitNetwork;
+    std::vector<clsWirelessProfile> stored;  // beside the standard ones
+    QString entry;                           // the entry selected; empty: none
+    bool editable;                           // Edit and Delete enabled
+};
+
+void PrintTo(const UnitShownCase& row, std::ostream* out) { *out << row.name; }
+
+class WirelessUnitShownTest : public WirelessPanelTest, public ::testing::WithParamInterface<UnitShownCase> {
+protected:
+    void EnterUnit(const UnitShownCase& c)
+    {
+        Enter(c.unitProfile, [&c](clsParameter_1& par) {
+            par.set_lngNetwork_Type(4);
+            par.set_strNetwork_Name(c.unitNetwork);
+            par.set_lngWEP_Status(1);
+            par.set_lngWEP_Index(0);
+            par.set_lngWEP_Length(0, 5);
+            par.set_strWEP_Key(0, QStringLiteral("abcde"));
+            par.set_lngWEP_Length(1, 13);
+            par.set_strWEP_Key(1, QStringLiteral("ABCDEFGHIJKLM"));
+        });
+        controller->GeneralInformation()->set_lngDirection(1);
+        controller->GeneralInformation()->set_lngEncryption_Capability(64);
+    }
+
+    void ExpectTheUnitShown(const UnitShownCase& c)
+    {
+        EXPECT_EQ(panel->WC_cboCurrentProfile->currentText(), c.entry);
+        EXPECT_EQ(panel->WC_cmdEdit->isEnabled(), c.editable);
+        EXPECT_EQ(panel->WC_cmdDelete->isEnabled(), c.editable);
+        EXPECT_TRUE(panel->WC_cmdAdd->isEnabled());
+        EXPECT_EQ(panel->WC_txtProfileName->text(), c.unitProfile);
+        EXPECT_EQ(panel->WC_txtNetworkType->text(), QStringLiteral("Infrastructure"));
+        EXPECT_EQ(panel->WC_txtNetworkName->text(), c.unitNetwork.isEmpty() ? QStringLiteral("any") : c.unitNetwork);
+        EXPECT_TRUE(panel->WC_chkEncryptionEnabled->isChecked());
+        EXPECT_EQ(panel->WC_txtKey[0]->text(), QStringLiteral("*****"));
+        EXPECT_EQ(panel->WC_txtKey[1]->text(), QString(13, QLatin1Char('*')));
+        EXPECT_EQ(panel->WC_cboUseWEPKey->currentText(), QStringLiteral("Key 1"));
+    }
+};
+
+TEST_P(WirelessUnitShownTest, TheUnitIsShownWithItsOwnValuesAndAVisitWritesNothing)
+{
+    const UnitShownCase& c = GetParam();
+    std::vector<clsWirelessProfile> profiles = StandardProfiles();
+    profiles.insert(profiles.end(), c.stored.begin(), c.stored.end());
+    UseProfiles(profiles);
+    QString builtIn;
+    vl::app::DefaultISProfile().GetProfilesForFile(builtIn);
+    EnterUnit(c);
+    ExpectTheUnitShown(c);
+
+    // Left (Ethernet, Save Settings, the leave question) and shown again (a save re-shows it).
+    EXPECT_TRUE(Apply());
+    panel->WC_LeavePanel();
+    panel->WC_LoadSettings();
+    ExpectTheUnitShown(c);
+    EXPECT_TRUE(Apply());
+
+    EXPECT_EQ(ChangedFields(), QStringList());
+    EXPECT_FALSE(blnParameterChanged);
+    EXPECT_TRUE(boxes.shown().empty());
+    // The built-in profile is still what it is, for every other use.
+    QString builtInNow;
+    ASSERT_NE(Stored(kDefaultProfile), nullptr);
+    Stored(kDefaultProfile)->GetProfilesForFile(builtInNow);
+    EXPECT_EQ(builtInNow, builtIn);
+    EXPECT_EQ(Stored(kDefaultProfile)->strProfile_Name(), kDefaultProfile);
+}
+
+const QString kOfficeNet = QStringLiteral("OfficeNet");
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, WirelessUnitShownTest,
+    ::testing::Values(
+        // Saved with the built-in profile, its network and WEP set since through the Parameter List.
+        UnitShownCase{"TheBuiltInProfilesName", kDefaultProfile, kOfficeNet, {}, kDefaultProfile, false},
+        UnitShownCase{"TheBuiltInProfilesNameInOtherLetters", QStringLiteral("DEFAULT IS PROFILE"), kOfficeNet, {},
+                      kDefaultProfile, false},
+        // Stored as a peer-to-peer profile for LabNet, under another letter case.
+        UnitShownCase{"AStoredNameInOtherLetters", QStringLiteral("lab"), kOfficeNet, {}, QStringLiteral("Lab"), true},
+        // Stored with other keys and another key in use: edited, or captured from another unit.
+        UnitShownCase{"AStoredProfileWithOtherValues", QStringLiteral("Secure"), kOfficeNet, {},
+                      QStringLiteral("Secure"), true},
+        UnitShownCase{"TheReservedName", QStringLiteral("Default WL Profile"), kOfficeNet,
+                      {Profile(QStringLiteral("Default WL Profile"), 3, QStringLiteral("Elsewhere"), 11)},
+                      QStringLiteral("Default WL Profile"), true},
+        UnitShownCase{"TheBridgeWizardsName", QStringLiteral("Wireless Bridge Wizard"), kOfficeNet,
+                      {Bridge(QStringLiteral("Wireless Bridge Wizard"), 324)}, QStringLiteral("Wireless Bridge Wizard"),
+                      true},
+        UnitShownCase{"ANameTheListLacks", QStringLiteral("Warehouse"), kOfficeNet, {}, QString(), false},
+        UnitShownCase{"NoName", QString(), kOfficeNet, {}, QString(), false},
+        // A stored profile writes "any" as no name: the unit's network literally named so stays.
+        UnitShownCase{"ANetworkNamedAny", QStringLiteral("Office"), QStringLiteral("any"), {},
+                      QStringLiteral("Office"), true},
+        UnitShownCase{"AnyNetwork", QStringLiteral("Office"), QString(), {}, QStringLiteral("Office"), true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Another device's profile, still selected from the last visit, is never written into this one.
 TEST_F(WirelessPanelTest, ADeviceProfileMissingFromTheListLeavesNothingSelectedAndWritesNothing)
 {
-    Enter(QStringLiteral("Office"));
-    ASSERT_EQ(panel->WC_cboCurrentProfile->currentText(), QStringLiteral("Office"));
+    EnterAndChoose(QStringLiteral("Office"));
     panel->WC_LeavePanel();
 
     Enter(QStringLiteral("Warehouse"));
     EXPECT_EQ(panel->WC_cboCurrentProfile->currentIndex(), -1);
-    EXPECT_FALSE(panel->WC_cmdEdit->isEnabled());
-    EXPECT_FALSE(panel->WC_cmdDelete->isEnabled());
-    EXPECT_TRUE(panel->WC_txtProfileName->text().isEmpty());
-
-    boxes.expect(kSelectProfile);
-    EXPECT_FALSE(Apply());
-    EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Configuration Error"));
+    EXPECT_EQ(panel->WC_txtProfileName->text(), QStringLiteral("Warehouse"));
+    EXPECT_TRUE(Apply());
     EXPECT_EQ(ChangedFields(), QStringList());
 
-    // Choosing a profile then enables Edit and Delete.
+    // Choosing a profile then enables Edit and Delete, and the choice is written.
     Choose(QStringLiteral("Lab"));
     EXPECT_TRUE(panel->WC_cmdEdit->isEnabled());
     EXPECT_TRUE(panel->WC_cmdDelete->isEnabled());
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(Par().strProfile_Name(), QStringLiteral("Lab"));
+    EXPECT_EQ(Par().strNetwork_Name(), QStringLiteral("LabNet"));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The operator's choice of a profile is written, the built-in one and the one on show included.
+struct ChoiceCase {
+    const char* name;
+    QString unitProfile;
+    QString chosen;
+    QString network;  // the record's network name after the apply
+    qint32 wepStatus;
+};
+
+void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
+
+class WirelessChoiceTest : public WirelessPanelTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(WirelessChoiceTest, TheOperatorsChoiceIsWritten)
+{
+    const ChoiceCase& c = GetParam();
+    Enter(c.unitProfile, [](clsParameter_1& par) {
+        par.set_lngNetwork_Type(4);
+        par.set_strNetwork_Name(QStringLiteral("OfficeNet"));
+        par.set_lngWEP_Status(1);
+        par.set_lngWEP_Length(0, 5);
+        par.set_strWEP_Key(0, QStringLiteral("abcde"));
+    });
+    Choose(c.chosen);
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(Par().strProfile_Name(), c.chosen);
+    EXPECT_EQ(Par().strNetwork_Name(), c.network);
+    EXPECT_EQ(Par().lngWEP_Status(), c.wepStatus);
+    const clsWirelessProfile* chosen = Stored(c.chosen);
+    ASSERT_NE(chosen, nullptr);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Par().lngWEP_Length(k), chosen->lngWEP_Length(k)) << k;
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, WirelessChoiceTest,
+    ::testing::Values(ChoiceCase{"TheBuiltInProfileOnShow", kDefaultProfile, kDefaultProfile, QString(), 0},
+                      ChoiceCase{"TheBuiltInProfileForAnotherUnit", QStringLiteral("Office"), kDefaultProfile,
+                                 QString(), 0},
+                      ChoiceCase{"AStoredProfileOnShow", QStringLiteral("Secure"), QStringLiteral("Secure"),
+                                 QStringLiteral("Office"), 1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Edit starts from the unit's values on show; Cancel shows them again and leaves nothing to write,
+// OK stores them under the entry's name and makes that profile the one written.
+TEST_F(WirelessPanelTest, EditOfTheUnitsValuesStoresThemAndCancelShowsThemAgain)
+{
+    Enter(QStringLiteral("Secure"), [](clsParameter_1& par) {
+        par.set_lngNetwork_Type(4);
+        par.set_strNetwork_Name(QStringLiteral("OfficeNet"));
+        par.set_lngWEP_Status(1);
+        par.set_lngWEP_Index(0);
+        par.set_lngWEP_Length(0, 5);
+        par.set_strWEP_Key(0, QStringLiteral("abcde"));
+        par.set_lngChannel_ID(3);
+    });
+    for (QPushButton* leave : {panel->WC_cmdAdd, panel->WC_cmdEdit}) {
+        SCOPED_TRACE(leave->objectName().toStdString());
+        Click(leave);
+        Click(panel->WC_cmdCancel);
+        EXPECT_EQ(panel->WC_txtNetworkName->text(), QStringLiteral("OfficeNet"));
+        EXPECT_EQ(panel->WC_txtKey[0]->text(), QStringLiteral("*****"));
+        EXPECT_TRUE(Apply());
+        EXPECT_EQ(ChangedFields(), QStringList());
+    }
+
+    Click(panel->WC_cmdEdit);
+    EXPECT_EQ(panel->WC_cboNetworkName->currentText(), QStringLiteral("OfficeNet"));
+    EXPECT_EQ(panel->WC_cboUseWEPKey->currentText(), QStringLiteral("Key 1"));
+    TypeNetworkName(QStringLiteral("Plant"));
+    Click(panel->WC_cmdOK);
+    const clsWirelessProfile* stored = Stored(QStringLiteral("Secure"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->strNetwork_Name(), QStringLiteral("Plant"));
+    EXPECT_EQ(stored->lngWEP_Index(), 0);
+    EXPECT_EQ(stored->lngWEP_Length(0), 5);
+    EXPECT_EQ(stored->lngWEP_Length(1), 0);
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(ChangedFields(), QStringList({"strNetwork_Name"}));
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(WirelessPanelTest, TheLoaderChangesNothingWhileAProfileIsEntered)
@@ -558,7 +750,7 @@ TEST_F(WirelessPanelTest, TheLoaderChangesNothingWhileAProfileIsEntered)
 
 TEST_F(WirelessPanelTest, ApplyWritesTheWholeProfileIntoTheRecord)
 {
-    Enter(QStringLiteral("Secure"), [](clsParameter_1& par) { par.set_lngChannel_ID(6); });
+    EnterAndChoose(QStringLiteral("Secure"), [](clsParameter_1& par) { par.set_lngChannel_ID(6); });
     ASSERT_TRUE(Apply());
     EXPECT_EQ(ChangedFields(), QStringList({"lngChannel_ID", "lngWEP_Status", "lngWEP_Index", "lngWEP_Length",
                                             "strWEP_Key", "lngWEP_Encryption_Type"}));
@@ -588,7 +780,7 @@ TEST_P(WirelessWriteOrderTest, TheTypeIsWrittenBeforeTheName)
 {
     const WriteCase& c = GetParam();
     UseProfiles({c.profile});
-    Enter(c.profile.strProfile_Name(), [&c](clsParameter_1& par) {
+    EnterAndChoose(c.profile.strProfile_Name(), [&c](clsParameter_1& par) {
         par.set_lngNetwork_Type(c.recordType);
         par.set_strNetwork_Name(QString::fromLatin1(c.recordName));
     });
@@ -613,7 +805,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WirelessPanelTest, TheBridgeWizardsProfileIsLeftToTheWizard)
 {
     UseProfiles({Profile(QStringLiteral("Wireless Bridge Wizard"), 6, QStringLiteral("Yard"))});
-    Enter(QStringLiteral("Wireless Bridge Wizard"));
+    EnterAndChoose(QStringLiteral("Wireless Bridge Wizard"));
     ASSERT_EQ(panel->WC_cboCurrentProfile->currentText(), QStringLiteral("Wireless Bridge Wizard"));
     EXPECT_TRUE(Apply());
     EXPECT_EQ(ChangedFields(), QStringList());
@@ -635,7 +827,7 @@ class WirelessQuestionTest : public WirelessPanelTest, public ::testing::WithPar
 TEST_P(WirelessQuestionTest, NothingIsWrittenUnlessEveryQuestionIsAnsweredYes)
 {
     const QuestionCase& c = GetParam();
-    Enter(QString::fromLatin1(c.profile), [&c](clsParameter_1& par) { par.set_lngNetwork_Type(c.deviceType); });
+    EnterAndChoose(QString::fromLatin1(c.profile), [&c](clsParameter_1& par) { par.set_lngNetwork_Type(c.deviceType); });
     controller->GeneralInformation()->set_lngDirection(c.direction);
     controller->GeneralInformation()->set_lngEncryption_Capability(c.capability);
     for (const auto& [text, answer] : c.answers)
@@ -1032,7 +1224,7 @@ TEST_F(WirelessPanelTest, APickedNetworkNameThatDoesNotFitIsRefusedAtOK)
 
 TEST_F(WirelessPanelTest, CancelDropsANewProfileAndShowsTheSelectedOneAgain)
 {
-    Enter(QStringLiteral("Lab"));
+    EnterAndChoose(QStringLiteral("Lab"));
     Click(panel->WC_cmdAdd);
     TypeNetworkName(QStringLiteral("Nowhere"));
     boxes.expect(kFieldsInRed);
@@ -1053,7 +1245,7 @@ TEST_F(WirelessPanelTest, CancelDropsANewProfileAndShowsTheSelectedOneAgain)
 
 TEST_F(WirelessPanelTest, EditKeepingTheNameStoresTheChangesUnderIt)
 {
-    Enter(QStringLiteral("Lab"));
+    EnterAndChoose(QStringLiteral("Lab"));
     Click(panel->WC_cmdEdit);
     EXPECT_TRUE(InEditMode());
     EXPECT_TRUE(vl::app::gblnProfileEditMode);
@@ -1071,7 +1263,7 @@ TEST_F(WirelessPanelTest, EditKeepingTheNameStoresTheChangesUnderIt)
 
 TEST_F(WirelessPanelTest, EditRenamingAProfileReplacesItsEntry)
 {
-    Enter(QStringLiteral("Lab"));
+    EnterAndChoose(QStringLiteral("Lab"));
     Click(panel->WC_cmdEdit);
     Type(panel->WC_txtProfileName, QStringLiteral("lab"));
     Click(panel->WC_cmdOK);
@@ -1085,7 +1277,7 @@ TEST_F(WirelessPanelTest, EditRenamingAProfileReplacesItsEntry)
 
 TEST_F(WirelessPanelTest, EditToAnotherProfilesNameIsRefusedAndCancelLeavesTheStoredProfile)
 {
-    Enter(QStringLiteral("Lab"));
+    EnterAndChoose(QStringLiteral("Lab"));
     const clsWirelessProfile unedited = *Stored(QStringLiteral("Lab"));
     Click(panel->WC_cmdEdit);
     Type(panel->WC_txtProfileName, QStringLiteral("YARD BRIDGE"));
@@ -1118,7 +1310,7 @@ TEST_F(WirelessPanelTest, AChannelTheCardLacksIsNeverAnotherProfilesChannel)
                  Profile(QStringLiteral("Lab 13"), 3, QStringLiteral("LabNet"), 13), far});
     for (const QString& name : {QStringLiteral("Lab 13"), QStringLiteral("Far Bridge")}) {
         SCOPED_TRACE(name.toStdString());
-        Enter(QStringLiteral("Lab"));
+        EnterAndChoose(QStringLiteral("Lab"));
         ASSERT_EQ(panel->WC_cboChannelID->currentText(), QStringLiteral("Channel 11"));
         Choose(name);
         EXPECT_EQ(panel->WC_txtChannelID->text(), QStringLiteral("Channel 13"));
@@ -1185,7 +1377,7 @@ TEST_F(WirelessPanelTest, AProfileKeepsItsOwnNameEvenAReservedOne)
 
 TEST_F(WirelessPanelTest, EditWithEncryptionOffKeepsTheKeyInUse)
 {
-    Enter(QStringLiteral("Secure"));
+    EnterAndChoose(QStringLiteral("Secure"));
     Click(panel->WC_cmdEdit);
     panel->WC_chkEncryptionEnabled->setChecked(false);
     EXPECT_FALSE(panel->frmEncryption->isVisibleTo(panel.get()));
@@ -1198,7 +1390,7 @@ TEST_F(WirelessPanelTest, EditWithEncryptionOffKeepsTheKeyInUse)
 
 TEST_F(WirelessPanelTest, EditChoosingAnotherKeyStoresIt)
 {
-    Enter(QStringLiteral("Secure"));
+    EnterAndChoose(QStringLiteral("Secure"));
     Click(panel->WC_cmdEdit);
     ASSERT_TRUE(panel->WC_cboUseWEPKey->isEnabled());
     ASSERT_TRUE(panel->WC_cmdConfigure[2]->isEnabled());
@@ -1336,7 +1528,7 @@ TEST_F(WirelessPanelTest, ScanNetworksHandsThePanelsValuesToTheListAndTakesThePi
 
 TEST_F(WirelessPanelTest, ScanNetworksWithoutAPickKeepsWhatThePanelShowed)
 {
-    Enter(QStringLiteral("Lab"));
+    EnterAndChoose(QStringLiteral("Lab"));
     Click(panel->WC_cmdEdit);
     ModalOperator list("frmSelectNetwork", [](QWidget&) {});
     Click(panel->WC_cmdScanNetworks);
@@ -1363,7 +1555,7 @@ TEST_F(WirelessPanelTest, AKeyConfiguredInTheDialogShowsInItsRowAndTheSelector)
 {
     UseProfiles({WithKeys(Profile(QStringLiteral("Two"), 4, QStringLiteral("Office")),
                           {{{5, "abcde", 0}, {5, "fghij", 0}, {0, "", 0}, {0, "", 0}}}, 0)});
-    Enter(QStringLiteral("Two"));
+    EnterAndChoose(QStringLiteral("Two"));
     Click(panel->WC_cmdEdit);
     Pick(panel->WC_cboUseWEPKey, QStringLiteral("Key 2"));
     // The operator enters a 128-bit key 3 in the dialog, which writes it into the profile on show.

@@ -1,5 +1,6 @@
 #include "program/ConnectionFlow.h"
 
+#include "editor/ProfileStore.h"
 #include "editor/SaveSettings.h"
 
 #include "program/AppState.h"
@@ -46,6 +47,7 @@ namespace {
 
 using vl::app::ConnectionFlow;
 using vl::app::ConnectionHost;
+using vl::app::clsWirelessProfile;
 
 const QString kDeviceIP = QStringLiteral("10.77.0.21");
 const QString kSecondIP = QStringLiteral("10.77.0.22");
@@ -1026,6 +1028,62 @@ TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)
     flow->m_VL_ConnectionChanged(vlConnected);
     ASSERT_EQ(profiles.size(), 1u);
     EXPECT_EQ(profiles.front().lngChannel_ID(), 9);
+}
+
+// The unit's profile is kept at each connection under its name, in place of a stored one of that
+// name in any letter case; a unit whose profile bears the built-in profile's name, in any letter
+// case, leaves the built-in entry (and the rest) as it is.
+TEST_F(ConnectionFlowTest, TheCaptureKeepsTheUnitsProfileButNeverInPlaceOfTheBuiltInOne)
+{
+    StartDevice(kDeviceIP);
+    ConnectForWrites(kDeviceIP);
+    const auto par = controller->Parameter_1();
+    par->set_strNetwork_Name(QStringLiteral("OfficeNet"));
+    par->set_lngWEP_Status(1);
+    par->set_lngWEP_Length(0, 5);
+    par->set_strWEP_Key(0, QStringLiteral("abcde"));
+    auto& profiles = vl::app::ProgramConnectionGlobals().gcolProfiles;
+    const auto record = [](const clsWirelessProfile& p) {
+        QString text;
+        p.GetProfilesForFile(text);
+        return text;
+    };
+    clsWirelessProfile home;
+    home.set_strProfile_Name(QStringLiteral("Home"));
+    home.set_strNetwork_Name(QStringLiteral("HomeNet"));
+
+    const struct {
+        const char* name;
+        QString unitProfile;
+        QStringList names;  // the collection's names afterwards, in order
+    } rows[] = {
+        {"the built-in name", QStringLiteral("Default IS Profile"), {"Default IS Profile", "Home"}},
+        {"the built-in name in other letters", QStringLiteral("default is PROFILE"), {"Default IS Profile", "Home"}},
+        {"a stored name", QStringLiteral("Home"), {"Default IS Profile", "Home"}},
+        {"a stored name in other letters", QStringLiteral("HOME"), {"Default IS Profile", "HOME"}},
+        {"the reserved name", QStringLiteral("Default WL Profile"), {"Default IS Profile", "Home", "Default WL Profile"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        profiles.clear();
+        profiles.Add(vl::app::DefaultISProfile());
+        profiles.Add(home);
+        par->set_strProfile_Name(row.unitProfile);
+        flow->m_VL_ConnectionChanged(vlConnected);
+
+        QStringList names;
+        for (const clsWirelessProfile& p : profiles)
+            names << p.strProfile_Name();
+        EXPECT_EQ(names.join(u'|').toStdString(), row.names.join(u'|').toStdString());
+        EXPECT_EQ(record(profiles.front()), record(vl::app::DefaultISProfile()));
+        const clsWirelessProfile* unit = profiles.Find(row.unitProfile);
+        ASSERT_NE(unit, nullptr);
+        if (vl::app::IsBuiltInProfileName(row.unitProfile))
+            continue;
+        EXPECT_EQ(record(*unit), record(clsWirelessProfile::OfUnit(*par)));
+        EXPECT_EQ(unit->strNetwork_Name(), QStringLiteral("OfficeNet"));
+        EXPECT_EQ(unit->lngWEP_Length(0), 5);
+    }
 }
 
 // How a loss of an established connection is handled, by the window's state and the flags. A

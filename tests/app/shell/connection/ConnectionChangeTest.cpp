@@ -133,8 +133,10 @@ protected:
         Choose("mnuViewWirelessConfiguration");
         ASSERT_EQ(window->mlngCurrentPanel(), 3);
         QComboBox* profiles = window->Wireless()->WC_cboCurrentProfile;
+        // The operator's pick, which is what the apply step writes.
         profiles->setCurrentIndex(profiles->findText(QStringLiteral("Asks")));
         ASSERT_EQ(profiles->currentText(), QStringLiteral("Asks"));
+        emit profiles->activated(profiles->currentIndex());
     }
 
     vl::sim::Device* first = nullptr;

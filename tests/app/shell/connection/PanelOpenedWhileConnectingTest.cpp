@@ -274,6 +274,7 @@ const PanelRow kRows[] = {
      [](PanelOpenedWhileConnectingTest& t) {
          QComboBox* profiles = t.Wireless().WC_cboCurrentProfile;
          profiles->setCurrentIndex(profiles->findText(QStringLiteral("Typed")));
+         emit profiles->activated(profiles->currentIndex());
      },
      TypedProfile},
     // No record is edited here: the unit samples, and a save writes nothing it did not hold.
