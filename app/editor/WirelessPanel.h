@@ -82,9 +82,10 @@ public:
     // or captured from another unit of the same name. While they are on show the apply step
     // writes nothing, asks nothing and lets the panel go, so a visit leaves the record, the leave
     // question and the next write as they were. A profile is chosen when the operator picks an
-    // entry (the one on show included), stores a profile with OK (Add, or Edit, which starts from
-    // the values on show) or deletes the one on show (the list's first entry is then on show);
-    // from then on the chosen profile is shown as stored, and the apply step writes it.
+    // entry (the one on show included) or stores a profile with OK (Add, or Edit, which starts
+    // from the values on show); from then on the chosen profile is shown as stored, and the apply
+    // step writes it. A delete chooses nothing: the unit is shown again as the loader shows it
+    // (under no entry when its own was deleted), and a choice made before it is dropped.
     void WC_LoadSettings();
     void WC_LeavePanel();
     void WC_ApplySettings(bool& ok);

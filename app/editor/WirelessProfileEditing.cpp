@@ -356,7 +356,13 @@ void WirelessPanel::WC_cmdDelete_Click()
         MsgBox(QString::fromLatin1(kDeleteQuestionText), vbYesNoCancel, QStringLiteral("Confirmation Required"));
     if (answer == vbYes) {
         WC_DeleteProfile(WC_cboCurrentProfile->currentText());
-        SelectProfileEntry(WC_cboCurrentProfile->count() > 0 ? 0 : -1);
+        // The entry the program selects after a delete is no choice of the operator's: a
+        // connected unit is shown again with its record's values, and nothing is written until
+        // the operator picks a profile. Without a unit the list's first entry is shown.
+        if (Connected())
+            ShowUnitProfile();
+        else
+            SelectProfileEntry(WC_cboCurrentProfile->count() > 0 ? 0 : -1);
         SetTabIndex(WC_cboCurrentProfile, 0);
     }
     WC_cboCurrentProfile->setEnabled(true);

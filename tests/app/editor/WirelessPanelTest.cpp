@@ -1401,32 +1401,45 @@ TEST_F(WirelessPanelTest, EditChoosingAnotherKeyStoresIt)
 
 struct DeleteCase {
     const char* name;
-    const char* profile;
+    const char* profile;     // the unit's profile, whose entry the loader selects
+    const char* chosen;      // picked by the operator before the delete; nullptr: none
     MsgBoxResult answer;
     bool deleted;
     Names networkNames;
 };
 
+void PrintTo(const DeleteCase& row, std::ostream* out) { *out << row.name; }
+
 class WirelessDeleteTest : public WirelessPanelTest, public ::testing::WithParamInterface<DeleteCase> {};
 
-TEST_P(WirelessDeleteTest, DeleteAsksAndRemovesTheProfileAndANameNoOtherUses)
+// A delete removes the profile on show; the program's selection after it chooses nothing: the unit
+// is shown again with its record's values, and nothing is written into the record.
+TEST_P(WirelessDeleteTest, DeleteAsksRemovesTheProfileAndWritesNothingIntoTheUnit)
 {
     const DeleteCase& c = GetParam();
     Enter(QString::fromLatin1(c.profile));
+    if (c.chosen)
+        Choose(QString::fromLatin1(c.chosen));
+    const QString onShow = panel->WC_cboCurrentProfile->currentText();
     boxes.expect(kDeleteQuestion, c.answer);
     Click(panel->WC_cmdDelete);
     ASSERT_EQ(boxes.shown().size(), 1U);
     EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Confirmation Required"));
     EXPECT_EQ(boxes.shown().front().style, vbYesNoCancel);
-    EXPECT_EQ(Stored(QString::fromLatin1(c.profile)) == nullptr, c.deleted);
+    EXPECT_EQ(Stored(onShow) == nullptr, c.deleted);
     EXPECT_EQ(ListEntries(panel->WC_cboNetworkName), c.networkNames);
     if (c.deleted) {
-        EXPECT_EQ(panel->WC_cboCurrentProfile->findText(QString::fromLatin1(c.profile)), -1);
-        EXPECT_EQ(panel->WC_cboCurrentProfile->currentIndex(), 0);
-        EXPECT_EQ(panel->WC_txtProfileName->text(), kDefaultProfile);
-        EXPECT_FALSE(panel->WC_cmdEdit->isEnabled());
+        EXPECT_EQ(panel->WC_cboCurrentProfile->findText(onShow), -1);
+        // The unit's own entry, or none when it was the one deleted; its values on show.
+        const QString unitEntry = onShow == QLatin1String(c.profile) ? QString() : QString::fromLatin1(c.profile);
+        EXPECT_EQ(panel->WC_cboCurrentProfile->currentText(), unitEntry);
+        EXPECT_EQ(panel->WC_txtProfileName->text(), QString::fromLatin1(c.profile));
+        EXPECT_EQ(panel->WC_cmdEdit->isEnabled(), !unitEntry.isEmpty());
+        EXPECT_TRUE(Apply());
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_FALSE(blnParameterChanged);
     } else {
-        EXPECT_EQ(panel->WC_cboCurrentProfile->currentText(), QString::fromLatin1(c.profile));
+        EXPECT_EQ(panel->WC_cboCurrentProfile->currentText(), onShow);
     }
     EXPECT_TRUE(panel->WC_cboCurrentProfile->isEnabled());
 }
@@ -1434,10 +1447,11 @@ TEST_P(WirelessDeleteTest, DeleteAsksAndRemovesTheProfileAndANameNoOtherUses)
 INSTANTIATE_TEST_SUITE_P(
     Deletes, WirelessDeleteTest,
     ::testing::Values(
-        DeleteCase{"TheLastProfileOfANetworkTakesItsName", "Lab", vbYes, true, {"Office", "Yard", "any"}},
-        DeleteCase{"ANameAnotherProfileUsesStays", "Secure", vbYes, true, {"Office", "LabNet", "Yard", "any"}},
-        DeleteCase{"NoKeepsEverything", "Lab", vbNo, false, {"Office", "LabNet", "Yard", "any"}},
-        DeleteCase{"CancelKeepsEverything", "Lab", vbCancel, false, {"Office", "LabNet", "Yard", "any"}}),
+        DeleteCase{"TheLastProfileOfANetworkTakesItsName", "Lab", nullptr, vbYes, true, {"Office", "Yard", "any"}},
+        DeleteCase{"ANameAnotherProfileUsesStays", "Secure", nullptr, vbYes, true, {"Office", "LabNet", "Yard", "any"}},
+        DeleteCase{"AChosenProfileDeletedShowsTheUnitAgain", "Office", "Lab", vbYes, true, {"Office", "Yard", "any"}},
+        DeleteCase{"NoKeepsEverything", "Lab", nullptr, vbNo, false, {"Office", "LabNet", "Yard", "any"}},
+        DeleteCase{"CancelKeepsEverything", "Lab", nullptr, vbCancel, false, {"Office", "LabNet", "Yard", "any"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Edit mode and the link.
