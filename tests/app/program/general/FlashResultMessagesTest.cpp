@@ -75,6 +75,39 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
         "VL was interrupted and its firmware is incomplete, so it\r\n"
         "would not start again. Repeat the firmware update first\r\n"
         "(Firmware Utility); it restarts the VL when it is complete.");
+    const QString notIdentifiedAdvice = QStringLiteral(
+        "First repeat the interrupted firmware update of each other VL\r\n"
+        "listed when this VL was connected, while that VL shows its MAC\r\n"
+        "address: this VL may then be identified and restored whole,\r\n"
+        "with its MAC address, serial number and its own settings. A\r\n"
+        "firmware update with the Factory Defaults is the last resort:\r\n"
+        "it replaces the settings kept for this VL.");
+    const QString notIdentifiedReset = QStringLiteral(
+        "The VL was not restarted: it cannot be identified, so its last\r\n"
+        "firmware update may have been interrupted and its firmware may\r\n"
+        "be incomplete; it might not start again.\r\n") + notIdentifiedAdvice;
+    const QString notIdentifiedSave = QStringLiteral(
+        "The settings were not saved: this VL cannot be identified, so its\r\n"
+        "last firmware update may have been interrupted and its firmware\r\n"
+        "may be incomplete; the save would restart it, and it might not\r\n"
+        "start again.\r\n") + notIdentifiedAdvice;
+    const QString notIdentifiedFirmware = QStringLiteral(
+        "The firmware was not updated: this VL has no valid settings or\r\n"
+        "runs from its backup settings, and the settings that may be kept\r\n"
+        "for it from an interrupted write cannot be used while it cannot\r\n"
+        "be identified.\r\n") + notIdentifiedAdvice;
+    const QString erasedBootReset = QStringLiteral(
+        "The VL was not restarted: its boot block is erased, so an\r\n"
+        "earlier firmware update of it may have been interrupted and\r\n"
+        "its firmware may be incomplete; it might not start again.\r\n"
+        "Update its firmware first (Firmware Utility); the update\r\n"
+        "restarts the VL when it is complete.");
+    const QString erasedBootSave = QStringLiteral(
+        "The settings were not saved: this VL's boot block is erased, so\r\n"
+        "an earlier firmware update of it may have been interrupted and its\r\n"
+        "firmware may be incomplete; the save would restart it, and it might\r\n"
+        "not start again. Update its firmware first (Firmware Utility); the\r\n"
+        "update writes the settings too.");
     const struct {
         const char* name;
         WriteRefusal refusal;
@@ -91,6 +124,18 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
         {"cut firmware, firmware", WriteRefusal::InterruptedFirmware, FlashErrorTail::FirmwareWrite, "Firmware Error",
          saveText},
         {"cut firmware, reset", WriteRefusal::InterruptedFirmware, FlashErrorTail::None, "Firmware Error", resetText},
+        // A copy kept could be the unit's own: never the memory fault's factory defaults, which
+        // would replace its settings, MAC and serial number.
+        {"not identified, reset", WriteRefusal::UnitNotIdentified, FlashErrorTail::None, "Identification Error",
+         notIdentifiedReset},
+        {"not identified, settings", WriteRefusal::UnitNotIdentified, FlashErrorTail::SettingsWrite,
+         "Identification Error", notIdentifiedSave},
+        {"not identified, firmware", WriteRefusal::UnitNotIdentified, FlashErrorTail::FirmwareWrite,
+         "Identification Error", notIdentifiedFirmware},
+        {"boot block erased, reset", WriteRefusal::ErasedBootBlock, FlashErrorTail::None, "Firmware Error",
+         erasedBootReset},
+        {"boot block erased, settings", WriteRefusal::ErasedBootBlock, FlashErrorTail::SettingsWrite, "Firmware Error",
+         erasedBootSave},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
