@@ -1028,6 +1028,7 @@ TEST_F(ConnectionFlowTest, AUnitNotIdentifiedOnItsBackupSetIsOfferedNoFactoryDef
     ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
     ASSERT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("backup"));
     ASSERT_TRUE(controller->UnitNotIdentified());
+    EXPECT_TRUE(controller->FirmwareMayBeIncomplete());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(restoreTicked, 0) << "no Restore Factory Defaults preset";
     EXPECT_EQ(std::count(panels.begin(), panels.end(), vl::app::kFirmwareUtilityPanel), 0);
