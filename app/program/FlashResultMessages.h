@@ -56,42 +56,46 @@ inline constexpr const char* kInterruptedFirmwareResetText =
 // same for every write: the factory defaults would replace what is kept for it.
 inline constexpr const char* kUnitNotIdentifiedRefusedTitle = "Identification Error";
 inline constexpr const char* kUnitNotIdentifiedResetLead =
-    "The VL was not restarted: it cannot be identified, so its last\r\n"
-    "firmware update may have been interrupted and its firmware may\r\n"
-    "be incomplete; it might not start again.\r\n";
-inline constexpr const char* kUnitNotIdentifiedSaveLead =
-    "The settings were not saved: this VL cannot be identified, so its\r\n"
-    "last firmware update may have been interrupted and its firmware\r\n"
-    "may be incomplete; the save would restart it, and it might not\r\n"
+    "The VL was not restarted: it cannot be identified,\r\n"
+    "so its last firmware update may have been interrupted\r\n"
+    "and its firmware may be incomplete; it might not\r\n"
     "start again.\r\n";
+inline constexpr const char* kUnitNotIdentifiedSaveLead =
+    "The settings were not saved: this VL cannot be\r\n"
+    "identified, so its last firmware update may have been\r\n"
+    "interrupted and its firmware may be incomplete; the\r\n"
+    "save would restart it, and it might not start again.\r\n";
 inline constexpr const char* kUnitNotIdentifiedFirmwareLead =
-    "The firmware was not updated: this VL has no valid settings or\r\n"
-    "runs from its backup settings, and the settings that may be kept\r\n"
-    "for it from an interrupted write cannot be used while it cannot\r\n"
-    "be identified.\r\n";
+    "The firmware was not updated: this VL has no valid\r\n"
+    "settings or runs from its backup settings, and the\r\n"
+    "settings that may be kept for it from an interrupted\r\n"
+    "write cannot be used while it cannot be identified.\r\n";
 inline constexpr const char* kUnitNotIdentifiedAdviceText =
-    "First repeat the interrupted firmware update of each other VL\r\n"
-    "listed when this VL was connected, while that VL shows its MAC\r\n"
-    "address: this VL may then be identified and restored whole,\r\n"
-    "with its MAC address, serial number and its own settings. A\r\n"
-    "firmware update with the Factory Defaults is the last resort:\r\n"
-    "it replaces the settings kept for this VL.";
+    "First repeat the interrupted firmware update of each\r\n"
+    "other VL listed when this VL was connected, while that\r\n"
+    "VL shows its MAC address: this VL may then be\r\n"
+    "identified and restored whole, with its MAC address,\r\n"
+    "serial number and its own settings. A firmware update\r\n"
+    "with the Factory Defaults is the last resort: it\r\n"
+    "replaces the settings kept for this VL.";
 
 // The boxes of a Reset VL and a Save Settings refused because the unit's boot block reads erased
 // and nothing kept can be its own: its firmware may be incomplete. The firmware update completes it.
 inline constexpr const char* kErasedBootBlockTitle = kInterruptedFirmwareSaveTitle;
 inline constexpr const char* kErasedBootBlockResetText =
-    "The VL was not restarted: its boot block is erased, so an\r\n"
-    "earlier firmware update of it may have been interrupted and\r\n"
-    "its firmware may be incomplete; it might not start again.\r\n"
-    "Update its firmware first (Firmware Utility); the update\r\n"
-    "restarts the VL when it is complete.";
+    "The VL was not restarted: its boot block is erased,\r\n"
+    "so an earlier firmware update of it may have been\r\n"
+    "interrupted and its firmware may be incomplete; it\r\n"
+    "might not start again. Update its firmware first\r\n"
+    "(Firmware Utility); the update restarts the VL once\r\n"
+    "its firmware is complete.";
 inline constexpr const char* kErasedBootBlockSaveText =
-    "The settings were not saved: this VL's boot block is erased, so\r\n"
-    "an earlier firmware update of it may have been interrupted and its\r\n"
-    "firmware may be incomplete; the save would restart it, and it might\r\n"
-    "not start again. Update its firmware first (Firmware Utility); the\r\n"
-    "update writes the settings too.";
+    "The settings were not saved: this VL's boot block is\r\n"
+    "erased, so an earlier firmware update of it may have\r\n"
+    "been interrupted and its firmware may be incomplete;\r\n"
+    "the save would restart it, and it might not start\r\n"
+    "again. Update its firmware first (Firmware Utility);\r\n"
+    "the update writes the settings too.";
 
 // Why the controller refused a write with Flash_Error before sending anything.
 enum class WriteRefusal {

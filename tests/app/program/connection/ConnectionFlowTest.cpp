@@ -1037,9 +1037,10 @@ TEST_F(ConnectionFlowTest, AUnitNotIdentifiedOnItsBackupSetIsOfferedNoFactoryDef
 
     // Save Settings, Reset VL and a firmware update without the Factory Defaults.
     const QString advice = QStringLiteral(
-        "First repeat the interrupted firmware update of each other VL\r\n"
-        "listed when this VL was connected, while that VL shows its MAC\r\n"
-        "address: this VL may then be identified and restored whole");
+        "First repeat the interrupted firmware update of each\r\n"
+        "other VL listed when this VL was connected, while that\r\n"
+        "VL shows its MAC address: this VL may then be\r\n"
+        "identified and restored whole");
     const struct {
         const char* name;
         std::function<qint32()> write;
@@ -1047,11 +1048,11 @@ TEST_F(ConnectionFlowTest, AUnitNotIdentifiedOnItsBackupSetIsOfferedNoFactoryDef
         const char* lead;
     } refused[] = {
         {"save", [this] { return controller->Write_Settings(); }, vl::app::FlashErrorTail::SettingsWrite,
-         "The settings were not saved: this VL cannot be identified"},
+         "The settings were not saved: this VL cannot be\r\nidentified"},
         {"reset", [this] { return controller->Write_ResetVL(false); }, vl::app::FlashErrorTail::None,
          "The VL was not restarted: it cannot be identified"},
         {"firmware update", [this, &image] { return controller->Write_Flash(false, image, false); },
-         vl::app::FlashErrorTail::FirmwareWrite, "The firmware was not updated: this VL has no valid settings"},
+         vl::app::FlashErrorTail::FirmwareWrite, "The firmware was not updated: this VL has no valid"},
     };
     const int boots = y.Boots();
     for (const auto& r : refused) {

@@ -231,11 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
                                             "would not start again. Repeat the firmware update first\r\n"
                                             "(Firmware Utility); it restarts the VL when it is complete."},
                       IncompleteFirmwareRow{"BootBlockErasedNothingKept", false, "Firmware Error",
-                                            "The VL was not restarted: its boot block is erased, so an\r\n"
-                                            "earlier firmware update of it may have been interrupted and\r\n"
-                                            "its firmware may be incomplete; it might not start again.\r\n"
-                                            "Update its firmware first (Firmware Utility); the update\r\n"
-                                            "restarts the VL when it is complete."}),
+                                            "The VL was not restarted: its boot block is erased,\r\n"
+                                            "so an earlier firmware update of it may have been\r\n"
+                                            "interrupted and its firmware may be incomplete; it\r\n"
+                                            "might not start again. Update its firmware first\r\n"
+                                            "(Firmware Utility); the update restarts the VL once\r\n"
+                                            "its firmware is complete."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)

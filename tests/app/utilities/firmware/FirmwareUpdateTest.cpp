@@ -368,16 +368,17 @@ const ResultCase kResultCases[] = {
              [&t]() -> vl::sim::Device& { return t.StartDevice(kDeviceIP); }, false);
      },
      {}, true, false, "Identification Error",
-     "The firmware was not updated: this VL has no valid settings or\r\n"
-     "runs from its backup settings, and the settings that may be kept\r\n"
-     "for it from an interrupted write cannot be used while it cannot\r\n"
-     "be identified.\r\n"
-     "First repeat the interrupted firmware update of each other VL\r\n"
-     "listed when this VL was connected, while that VL shows its MAC\r\n"
-     "address: this VL may then be identified and restored whole,\r\n"
-     "with its MAC address, serial number and its own settings. A\r\n"
-     "firmware update with the Factory Defaults is the last resort:\r\n"
-     "it replaces the settings kept for this VL.",
+     "The firmware was not updated: this VL has no valid\r\n"
+     "settings or runs from its backup settings, and the\r\n"
+     "settings that may be kept for it from an interrupted\r\n"
+     "write cannot be used while it cannot be identified.\r\n"
+     "First repeat the interrupted firmware update of each\r\n"
+     "other VL listed when this VL was connected, while that\r\n"
+     "VL shows its MAC address: this VL may then be\r\n"
+     "identified and restored whole, with its MAC address,\r\n"
+     "serial number and its own settings. A firmware update\r\n"
+     "with the Factory Defaults is the last resort: it\r\n"
+     "replaces the settings kept for this VL.",
      {kAttemptLine, "Not flashed: the unit cannot be identified and an interrupted write kept for its address may be "
                     "its own; complete the other units' interrupted updates first (factory defaults are the last "
                     "resort) - VL_315A.mem"},
