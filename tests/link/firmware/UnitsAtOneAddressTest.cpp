@@ -75,6 +75,28 @@ protected:
         ASSERT_FALSE(device->Faults().Has(vl::sim::Fault::CutWrite)) << "the link died at the page";
     }
 
+    // The unit's firmware write, cut as its erase goes out: the erase is never answered and the
+    // unit goes off. It erased nothing and reads its MAC, but the write counts as cut.
+    void CutFirmwareWriteAtItsErase(Unit& unit)
+    {
+        SCOPED_TRACE(unit.name);
+        ASSERT_NO_FATAL_FAILURE(SwitchTo(unit));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        vl::sim::FaultRule swallow;
+        swallow.fault = vl::sim::Fault::NoReply;
+        swallow.command = proto::Cmd_EraseAll;
+        swallow.times = 1;
+        device->SetFault(swallow);
+        const QMetaObject::Connection powerOff = QObject::connect(
+            device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& record) {
+                if (record.code == proto::Cmd_EraseAll)
+                    QTimer::singleShot(0, device.get(), [this] { device->PowerOff(); });
+            });
+        ASSERT_EQ(Write(true), Flash_Error);
+        QObject::disconnect(powerOff);
+        ASSERT_EQ(device->GetFlash().Area(proto::Area_Boot), unit.boot) << "it erased nothing";
+    }
+
     void Return(Unit& unit)
     {
         ASSERT_NO_FATAL_FAILURE(SwitchTo(unit));
@@ -215,21 +237,7 @@ TEST_F(UnitsAtOneAddressTest, AnErasedUnitTakesNoSettingsCopyOfAUnitThatReadsIts
 TEST_F(UnitsAtOneAddressTest, CompletingTheOtherUnitsUpdateFirstLetsTheErasedUnitBeRestoredWhole)
 {
     ASSERT_NO_FATAL_FAILURE(CutFirmwareWrite(y, PageAt(proto::kBootBase, 0)));
-    ASSERT_NO_FATAL_FAILURE(SwitchTo(x));
-    ASSERT_NO_FATAL_FAILURE(Connect());
-    vl::sim::FaultRule swallow;
-    swallow.fault = vl::sim::Fault::NoReply;
-    swallow.command = proto::Cmd_EraseAll;
-    swallow.times = 1;
-    device->SetFault(swallow);
-    const QMetaObject::Connection powerOff = QObject::connect(
-        device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& record) {
-            if (record.code == proto::Cmd_EraseAll)
-                QTimer::singleShot(0, device.get(), [this] { device->PowerOff(); });
-        });
-    ASSERT_EQ(Write(true), Flash_Error);
-    QObject::disconnect(powerOff);
-    ASSERT_EQ(device->GetFlash().Area(proto::Area_Boot), x.boot) << "X erased nothing";
+    ASSERT_NO_FATAL_FAILURE(CutFirmwareWriteAtItsErase(x));
 
     ASSERT_NO_FATAL_FAILURE(Return(y));
     ASSERT_TRUE(controller->UnitNotIdentified());
@@ -274,20 +282,7 @@ protected:
     void MakeYNotIdentified()
     {
         ASSERT_NO_FATAL_FAILURE(CutFirmwareWrite(y, PageAt(proto::kBootBase, 0)));
-        ASSERT_NO_FATAL_FAILURE(SwitchTo(x));
-        ASSERT_NO_FATAL_FAILURE(Connect());
-        vl::sim::FaultRule swallow;
-        swallow.fault = vl::sim::Fault::NoReply;
-        swallow.command = proto::Cmd_EraseAll;
-        swallow.times = 1;
-        device->SetFault(swallow);
-        const QMetaObject::Connection powerOff = QObject::connect(
-            device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& record) {
-                if (record.code == proto::Cmd_EraseAll)
-                    QTimer::singleShot(0, device.get(), [this] { device->PowerOff(); });
-            });
-        ASSERT_EQ(Write(true), Flash_Error);
-        QObject::disconnect(powerOff);
+        ASSERT_NO_FATAL_FAILURE(CutFirmwareWriteAtItsErase(x));
         ASSERT_NO_FATAL_FAILURE(Return(y));
         ASSERT_TRUE(controller->UnitNotIdentified());
     }
