@@ -36,6 +36,13 @@ bool ChannelSupported(qint32 channel, qint32 channelList)
     return ((static_cast<quint32>(channelList) >> (channel - 1)) & 1U) != 0;
 }
 
+// One of the copies a unit not identified was told of could be its own: the unit may be
+// identified, and take it, once the other units' interrupted writes are completed.
+bool OwnCopyAmong(const QVector<KeptWriteNotTaken>& copies)
+{
+    return std::any_of(copies.begin(), copies.end(), [](const KeptWriteNotTaken& c) { return c.Could_Be_This_Unit; });
+}
+
 }  // namespace
 
 void ConnectionGlobals::SelectAddressOnly(const QString& ip)
@@ -46,8 +53,7 @@ void ConnectionGlobals::SelectAddressOnly(const QString& ip)
 
 QString UnitNotIdentifiedText(const QVector<KeptWriteNotTaken>& copies, bool showsMac)
 {
-    const bool ownAmongThem =
-        std::any_of(copies.begin(), copies.end(), [](const KeptWriteNotTaken& c) { return c.Could_Be_This_Unit; });
+    const bool ownAmongThem = OwnCopyAmong(copies);
     QString text = QString::fromLatin1(showsMac       ? kUnitNotIdentifiedNamedText
                                        : ownAmongThem ? kUnitNotIdentifiedErasedOwnText
                                                       : kUnitNotIdentifiedErasedNoneText);
@@ -319,7 +325,7 @@ void ConnectionFlow::LeaveConnectedUnit(bool mayReset)
     const bool resetAsked = std::exchange(mblnResetOnLeave, false);
     if (m_vl.ConnectionState() != vlConnected)
         return;
-    if (resetAsked && mayReset && !m_vl.InterruptedFirmwareWrite())
+    if (resetAsked && mayReset && !m_vl.FirmwareMayBeIncomplete())
         m_vl.Write_ResetVL(true);
     if (m_vl.ConnectionState() == vlConnected)
         DisconnectAsOwn();
@@ -518,8 +524,11 @@ void ConnectionFlow::OnConnected()
 
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
     // A unit restored from a kept copy gets its own settings back with the next write (for a cut
-    // firmware update, the update repeated), so no factory defaults are offered.
-    const bool kept = m_vl.InterruptedWriteRestored() || m_vl.InterruptedFirmwareWrite();
+    // firmware update, the update repeated), and one not identified may get them from a copy that
+    // could be its own once the other units' writes are completed: no factory defaults are
+    // offered to either (they would replace what is kept for it).
+    const bool kept = m_vl.InterruptedWriteRestored() || m_vl.InterruptedFirmwareWrite()
+                   || OwnCopyAmong(m_vl.KeptWritesNotTaken());
     const bool memoryFault = !kept && info && info->strWhich_Par() == QLatin1String("backup");
     // After the profile capture and the build level, which the panels' loaders read. A unit with a
     // memory fault has no settings to edit: it is sent to the firmware panel instead, and a panel

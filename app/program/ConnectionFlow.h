@@ -249,7 +249,7 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   worse than it found it. The controller keeps the unit-side rules (clsEthernetController.h:
 //   queries and test commands only on a complete connection; constant transmit off, for the unit
 //   it was turned on for only, whenever the controller lets go of it; no restart of a unit whose
-//   firmware is incomplete). The flow lets go of a connected unit in these ways, and each ends
+//   firmware may be incomplete). The flow lets go of a connected unit in these ways, and each ends
 //   the link through the controller (Disconnect or Write_ResetVL), which sends the "off" first:
 //   RestartVL; DisconnectAndRescan and the program's end, both through LeaveConnectedUnit (the
 //   reset a scan asked for, then the link's end); RefuseConnectedUnit. The check mark of
@@ -257,7 +257,8 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   mode (ConstantTransmitOn). The reset a scan asked for (mblnResetOnLeave) belongs to the unit
 //   scanned: it is dropped when another unit connects, when a write of the controller ends the
 //   link (the write restarted the unit, or was cut), and it is never sent to a unit whose
-//   firmware is incomplete (InterruptedFirmwareWrite), which would not start again.
+//   firmware may be incomplete (FirmwareMayBeIncomplete: a cut firmware write kept for it, a unit
+//   not identified, a boot block that reads erased), which might not start again.
 // - A loss is the end of a link that was open: a vlNotConnected after vlConnected, or after
 //   vlInitializing (the attempt's socket was open while its download or login ran), gets the
 //   loss handling (the box, the wizard told, the re-arm). One between attempts (after

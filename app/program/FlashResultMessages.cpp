@@ -25,27 +25,69 @@ QString flashErrorTail(FlashErrorTail tail)
     return QString();
 }
 
+FlashResultMessage Message(const char* title, const char* text)
+{
+    return FlashResultMessage{QString::fromLatin1(title), QString::fromLatin1(text)};
+}
+
+const char* UnitNotIdentifiedLead(FlashErrorTail tail)
+{
+    switch (tail) {
+    case FlashErrorTail::None:
+        return kUnitNotIdentifiedResetLead;
+    case FlashErrorTail::SettingsWrite:
+        return kUnitNotIdentifiedSaveLead;
+    case FlashErrorTail::FirmwareWrite:
+        break;
+    }
+    return kUnitNotIdentifiedFirmwareLead;
+}
+
+// The box of a Flash_Error the controller refused before sending anything; nullopt for none.
+std::optional<FlashResultMessage> RefusalMessage(FlashErrorTail tail, WriteRefusal refusal)
+{
+    const bool reset = tail == FlashErrorTail::None;
+    switch (refusal) {
+    case WriteRefusal::None:
+        break;
+    case WriteRefusal::LostRecords:
+        return Message(kMemoryFaultTitle, kMemoryFaultText);
+    case WriteRefusal::InterruptedFirmware:
+        return reset ? Message(kInterruptedFirmwareResetTitle, kInterruptedFirmwareResetText)
+                     : Message(kInterruptedFirmwareSaveTitle, kInterruptedFirmwareSaveText);
+    case WriteRefusal::UnitNotIdentified:
+        return FlashResultMessage{QString::fromLatin1(kUnitNotIdentifiedRefusedTitle),
+                                  QString::fromLatin1(UnitNotIdentifiedLead(tail))
+                                      + QString::fromLatin1(kUnitNotIdentifiedAdviceText)};
+    case WriteRefusal::ErasedBootBlock:
+        return Message(kErasedBootBlockTitle, reset ? kErasedBootBlockResetText : kErasedBootBlockSaveText);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 WriteRefusal RefusalOf(const clsEthernetController* writer)
 {
-    if (writer && writer->WriteRefusedForLostRecords())
+    if (!writer)
+        return WriteRefusal::None;
+    if (writer->WriteRefusedForLostRecords())
         return WriteRefusal::LostRecords;
-    if (writer && writer->WriteRefusedForInterruptedFirmware())
+    if (writer->WriteRefusedForInterruptedFirmware())
         return WriteRefusal::InterruptedFirmware;
+    if (writer->WriteRefusedForUnitNotIdentified())
+        return WriteRefusal::UnitNotIdentified;
+    if (writer->WriteRefusedForErasedBootBlock())
+        return WriteRefusal::ErasedBootBlock;
     return WriteRefusal::None;
 }
 
 std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail, WriteRefusal refusal)
 {
-    if (result == Flash_Error && refusal == WriteRefusal::LostRecords)
-        return FlashResultMessage{QString::fromLatin1(kMemoryFaultTitle), QString::fromLatin1(kMemoryFaultText)};
-    if (result == Flash_Error && refusal == WriteRefusal::InterruptedFirmware && tail == FlashErrorTail::None)
-        return FlashResultMessage{QString::fromLatin1(kInterruptedFirmwareResetTitle),
-                                  QString::fromLatin1(kInterruptedFirmwareResetText)};
-    if (result == Flash_Error && refusal == WriteRefusal::InterruptedFirmware)
-        return FlashResultMessage{QString::fromLatin1(kInterruptedFirmwareSaveTitle),
-                                  QString::fromLatin1(kInterruptedFirmwareSaveText)};
+    if (result == Flash_Error) {
+        if (std::optional<FlashResultMessage> refused = RefusalMessage(tail, refusal))
+            return refused;
+    }
     switch (result) {
     case Flash_Error:
         return FlashResultMessage{QStringLiteral("Flash Error"),

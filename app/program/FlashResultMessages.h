@@ -25,8 +25,9 @@ struct FlashResultMessage {
     QString text;
 };
 
-// The box of a unit whose parameter records are lost: it runs from its backup set, or a write
-// was refused because the unit would not run the records it writes (erased, or its backup set).
+// The box of a unit whose parameter records are lost and that nothing kept can give them back: it
+// runs from its backup set, or a write was refused because the unit would not run the records it
+// writes (erased, or its backup set). Never for a unit that a copy kept could belong to.
 inline constexpr const char* kMemoryFaultTitle = "Memory Fault Error";
 inline constexpr const char* kMemoryFaultText =
     "A memory fault error has occured! You need to reflash the VL\r\n"
@@ -49,19 +50,71 @@ inline constexpr const char* kInterruptedFirmwareResetText =
     "would not start again. Repeat the firmware update first\r\n"
     "(Firmware Utility); it restarts the VL when it is complete.";
 
+// The boxes of a write refused because the unit cannot be identified and one of the interrupted
+// writes kept could be its own: its firmware may be incomplete, and its own settings, MAC and
+// serial number may be among what is kept. The first lines name the write; the advice is the
+// same for every write: the factory defaults would replace what is kept for it.
+inline constexpr const char* kUnitNotIdentifiedRefusedTitle = "Identification Error";
+inline constexpr const char* kUnitNotIdentifiedResetLead =
+    "The VL was not restarted: it cannot be identified,\r\n"
+    "so its last firmware update may have been interrupted\r\n"
+    "and its firmware may be incomplete; it might not\r\n"
+    "start again.\r\n";
+inline constexpr const char* kUnitNotIdentifiedSaveLead =
+    "The settings were not saved: this VL cannot be\r\n"
+    "identified, so its last firmware update may have been\r\n"
+    "interrupted and its firmware may be incomplete; the\r\n"
+    "save would restart it, and it might not start again.\r\n";
+inline constexpr const char* kUnitNotIdentifiedFirmwareLead =
+    "The firmware was not updated: this VL has no valid\r\n"
+    "settings or runs from its backup settings, and the\r\n"
+    "settings that may be kept for it from an interrupted\r\n"
+    "write cannot be used while it cannot be identified.\r\n";
+inline constexpr const char* kUnitNotIdentifiedAdviceText =
+    "First repeat the interrupted firmware update of each\r\n"
+    "other VL listed when this VL was connected, while that\r\n"
+    "VL shows its MAC address: this VL may then be\r\n"
+    "identified and restored whole, with its MAC address,\r\n"
+    "serial number and its own settings. A firmware update\r\n"
+    "with the Factory Defaults is the last resort: it\r\n"
+    "replaces the settings kept for this VL.";
+
+// The boxes of a Reset VL and a Save Settings refused because the unit's boot block reads erased
+// and nothing kept can be its own: its firmware may be incomplete. The firmware update completes it.
+inline constexpr const char* kErasedBootBlockTitle = kInterruptedFirmwareSaveTitle;
+inline constexpr const char* kErasedBootBlockResetText =
+    "The VL was not restarted: its boot block is erased,\r\n"
+    "so an earlier firmware update of it may have been\r\n"
+    "interrupted and its firmware may be incomplete; it\r\n"
+    "might not start again. Update its firmware first\r\n"
+    "(Firmware Utility); the update restarts the VL once\r\n"
+    "its firmware is complete.";
+inline constexpr const char* kErasedBootBlockSaveText =
+    "The settings were not saved: this VL's boot block is\r\n"
+    "erased, so an earlier firmware update of it may have\r\n"
+    "been interrupted and its firmware may be incomplete;\r\n"
+    "the save would restart it, and it might not start\r\n"
+    "again. Update its firmware first (Firmware Utility);\r\n"
+    "the update writes the settings too.";
+
 // Why the controller refused a write with Flash_Error before sending anything.
 enum class WriteRefusal {
     None,
     LostRecords,          // WriteRefusedForLostRecords
     InterruptedFirmware,  // WriteRefusedForInterruptedFirmware
+    UnitNotIdentified,    // WriteRefusedForUnitNotIdentified
+    ErasedBootBlock,      // WriteRefusedForErasedBootBlock
 };
 // The refusal the controller that ran the last write reports; None without one.
 WriteRefusal RefusalOf(const clsEthernetController* writer);
 
 // The box for a write's result; nullopt for No_Errors, User_Stopped and unknown values. A
 // Flash_Error the controller refused is that refusal's box: the memory-fault box for lost
-// parameter records (only factory defaults give that unit settings again), for a cut firmware
-// update the reset's box above with FlashErrorTail::None and the Save Settings box otherwise.
+// parameter records where nothing kept can be the unit's (only factory defaults give that unit
+// settings again); for a unit not identified, the write's first lines and the advice to complete
+// the other units' interrupted updates first; for a cut firmware update, or a boot block that
+// reads erased, the reset's box above with FlashErrorTail::None and the Save Settings box
+// otherwise.
 std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail,
                                                       WriteRefusal refusal = WriteRefusal::None);
 

@@ -421,10 +421,16 @@ QString FirmwarePanel::BulkResultLine(qint32 result, const QString& path) const
     if (result == User_Stopped)
         return BulkImageLine(kOldFirmwareNotFlashedLine, path);
     const clsEthernetController* vl = Controller();
-    if (result == Flash_Error && vl && vl->WriteRefusedForLostRecords()) {
+    switch (result == Flash_Error ? RefusalOf(vl) : WriteRefusal::None) {
+    case WriteRefusal::LostRecords: {
         const auto info = vl->GeneralInformation();
         const bool backup = info && info->strWhich_Par() == QLatin1String("backup");
         return BulkImageLine(backup ? kBackupSetNotFlashedLine : kNoParameterSetNotFlashedLine, path);
+    }
+    case WriteRefusal::UnitNotIdentified:
+        return BulkImageLine(kNotIdentifiedNotFlashedLine, path);
+    default:
+        break;
     }
     // The title of the box a single update would show says what went wrong.
     const auto message = FlashResultMessages(result, FlashErrorTail::FirmwareWrite);

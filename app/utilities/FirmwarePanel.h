@@ -46,6 +46,9 @@ inline constexpr const char* kBackupSetNotFlashedLine =
     "Not flashed: memory fault, the unit runs from its backup parameter set and needs its factory defaults";
 inline constexpr const char* kNoParameterSetNotFlashedLine =
     "Not flashed: memory fault, the unit has no valid parameter set and needs its factory defaults";
+inline constexpr const char* kNotIdentifiedNotFlashedLine =
+    "Not flashed: the unit cannot be identified and an interrupted write kept for its address may be "
+    "its own; complete the other units' interrupted updates first (factory defaults are the last resort)";
 
 // How the firmware panel's list treats the image with this base name: listed only when the
 // version digits it reads are decimal; newer when it belongs to a later program version.

@@ -317,6 +317,21 @@ bool InterruptedFirmwareKept()
     return entry && entry->by == KeptBy::FirmwareWrite;
 }
 
+IncompleteFirmware FirmwareMayBeIncomplete()
+{
+    if (InterruptedFirmwareKept())
+        return IncompleteFirmware::CutFirmwareKept;
+    const ConnectionWrites& bound = Bound();
+    const bool ownAmongThem = std::any_of(bound.copiesNotTaken.begin(), bound.copiesNotTaken.end(),
+                                          [](const CopyNotTaken& copy) { return copy.couldBeOwn; });
+    if (bound.notIdentified && ownAmongThem)
+        return IncompleteFirmware::NotIdentified;
+    // A unit not identified with no copy that can be its own is one whose boot block reads erased.
+    if (bound.notIdentified || !bound.unit.mac)
+        return IncompleteFirmware::BootBlockErased;
+    return IncompleteFirmware::No;
+}
+
 KeptWrite::KeptWrite(const ParameterRecords& records, const BootImage* boot, bool firmware)
     : m_unit(Bound().unit), m_entry(std::make_unique<KeptEntry>()), m_copy(Bound().copy)
 {

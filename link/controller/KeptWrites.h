@@ -51,6 +51,23 @@ namespace vl::link {
 // them go into the BOOT image. The views then show what the next write writes, an edit typed
 // there is written, and nothing read or edited afterwards changes the decision.
 //
+// Whether the connected unit's firmware may be incomplete has one answer (FirmwareMayBeIncomplete),
+// which every restart and every piece of advice asks. Yes, for the unit the connection's download
+// bound:
+// - when a copy kept from a firmware write that did not complete is bound to it: its MAIN area is
+//   incomplete until a firmware write completes it;
+// - when it is not identified: one of the copies that could be its own may be a cut firmware
+//   write's, and which one is its own cannot be told;
+// - when its boot block reads erased and nothing kept restored it: only a firmware write's erase
+//   erases the boot block, so a firmware write to it may have been cut, in this run or another.
+// Such a unit is never restarted: Write_ResetVL, and Write_Settings, which ends with a restart,
+// are refused with nothing sent. Only a firmware write goes ahead: it is what completes a unit.
+// What the operator is told follows the reason: where a copy kept could be the unit's own, it is
+// sent to complete the other units' interrupted writes first (which may let it be identified and
+// restored whole), the factory defaults being the last resort, since they replace what is kept
+// for it; where nothing kept can be its own, a unit that would not run the records written is
+// sent to the factory defaults.
+//
 // The copies live as long as the process, shared by every controller in it, and are never written
 // to disk: they hold the unit's passwords and WEP keys, and a copy from an earlier run could be
 // written into a unit that was set up again since.
@@ -124,6 +141,15 @@ const ConnectionWrites& CurrentConnectionWrites();
 const BootImage* KeptBootArea();
 // The connected unit's copy was kept by a firmware write that did not complete.
 bool InterruptedFirmwareKept();
+
+// Why the connected unit's firmware may be incomplete, by the rule above; No when it is not.
+enum class IncompleteFirmware {
+    No,
+    CutFirmwareKept,  // InterruptedFirmwareKept()
+    NotIdentified,    // not identified, and a copy kept could be its own
+    BootBlockErased,  // its boot block reads erased and nothing kept can be its own
+};
+IncompleteFirmware FirmwareMayBeIncomplete();
 
 enum class KeptBy { SettingsWrite, FirmwareWrite };
 

@@ -163,8 +163,7 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
     if (m_writeRunning || blnWriteFlowRunning)
         return Flash_Error;
     m_writeRunning = true;
-    m_refusedForLostRecords = false;
-    m_refusedForInterruptedFirmware = false;
+    m_refused = Refused::Nothing;
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
     FlashResults result = CheckWrite(request);
     if (result == No_Errors) {
@@ -189,14 +188,13 @@ FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
         return Incorrect_Permissions;
     if (request.kind == WriteKind::Flash && !LoadImageFile(request.filename))
         return Cannot_Open_File;
-    if (request.kind != WriteKind::Flash && InterruptedFirmwareKept()) {
-        // The unit's firmware write was cut: its MAIN area is incomplete and a reboot would leave
-        // it without firmware. Only a firmware write completes it.
-        m_refusedForInterruptedFirmware = true;
-        return Flash_Error;
+    if (request.kind != WriteKind::Flash) {
+        m_refused = RestartRefused(request.kind);
+        if (m_refused != Refused::Nothing)
+            return Flash_Error;
+        if (request.kind == WriteKind::Reset)
+            return No_Errors;
     }
-    if (request.kind == WriteKind::Reset)
-        return No_Errors;
     if (request.useFactoryDefaults) {
         // The file's record is what both parameter areas get: without one the unit would be left
         // on neither parameter set.
@@ -206,8 +204,10 @@ FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
         }
     } else if (CurrentConnectionWrites().recordsNotRun) {
         // The unit would not run the records written (both erased, or it runs from its backup
-        // set): only factory defaults give it settings again.
-        m_refusedForLostRecords = true;
+        // set): only factory defaults give it settings again, unless a copy kept could be its
+        // own, which gives them back once the unit is identified.
+        m_refused = link::FirmwareMayBeIncomplete() == IncompleteFirmware::NotIdentified ? Refused::UnitNotIdentified
+                                                                                         : Refused::LostRecords;
         return Flash_Error;
     }
     const quint32 connection = m_connectionSerial;
@@ -217,6 +217,27 @@ FlashResults clsEthernetController::CheckWrite(const WriteRequest& request)
     if (m_connectionState != vlConnected || m_connectionSerial != connection)
         return VL_Not_Present;
     return No_Errors;
+}
+
+clsEthernetController::Refused clsEthernetController::RestartRefused(WriteKind kind) const
+{
+    // A restart (a settings write ends with one) of a unit whose firmware may be incomplete might
+    // leave it without firmware. Only a firmware write completes it.
+    switch (link::FirmwareMayBeIncomplete()) {
+    case IncompleteFirmware::No:
+        return Refused::Nothing;
+    case IncompleteFirmware::CutFirmwareKept:
+        return Refused::InterruptedFirmware;
+    case IncompleteFirmware::NotIdentified:
+        return Refused::UnitNotIdentified;
+    case IncompleteFirmware::BootBlockErased:
+        // Nothing kept can give such a unit its records: the factory defaults a firmware write
+        // gives it are its way back, and that write completes its firmware too.
+        if (kind == WriteKind::Settings && CurrentConnectionWrites().recordsNotRun)
+            return Refused::LostRecords;
+        return Refused::ErasedBootBlock;
+    }
+    return Refused::Nothing;
 }
 
 bool clsEthernetController::OldFirmwareDeclined() const
@@ -354,14 +375,26 @@ bool clsEthernetController::LogIn(const QString& pPassword, const bool& pDiagnos
 
 LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
-bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refusedForLostRecords; }
+bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refused == Refused::LostRecords; }
 
 bool clsEthernetController::InterruptedFirmwareWrite() const
 {
     return m_connectionState == vlConnected && InterruptedFirmwareKept();
 }
 
-bool clsEthernetController::WriteRefusedForInterruptedFirmware() const { return m_refusedForInterruptedFirmware; }
+bool clsEthernetController::WriteRefusedForInterruptedFirmware() const
+{
+    return m_refused == Refused::InterruptedFirmware;
+}
+
+bool clsEthernetController::FirmwareMayBeIncomplete() const
+{
+    return m_connectionState == vlConnected && link::FirmwareMayBeIncomplete() != IncompleteFirmware::No;
+}
+
+bool clsEthernetController::WriteRefusedForUnitNotIdentified() const { return m_refused == Refused::UnitNotIdentified; }
+
+bool clsEthernetController::WriteRefusedForErasedBootBlock() const { return m_refused == Refused::ErasedBootBlock; }
 
 bool clsEthernetController::UnitNotIdentified() const
 {

@@ -57,8 +57,10 @@ struct KeptWriteNotTaken {
 //   its reboot request. A connection that ends otherwise (a loss, a failed ping, a client that
 //   ends without Disconnect) leaves the unit noted: the next connection to it sends "off" as the
 //   last request of its download, once the login is decided, before vlConnected.
-// - A unit whose firmware is incomplete (InterruptedFirmwareWrite) is never restarted:
-//   Write_ResetVL, like Write_Settings, is refused with nothing sent.
+// - A unit whose firmware may be incomplete (FirmwareMayBeIncomplete: a cut firmware write kept
+//   for it, a unit not identified, a boot block that reads erased with nothing kept) is never
+//   restarted: Write_ResetVL, and Write_Settings, which ends with a restart, are refused with
+//   nothing sent. Write_Flash, which completes it, goes ahead.
 class clsEthernetController : public QObject {
     Q_OBJECT
 public:
@@ -126,14 +128,18 @@ public:
     // file (Cannot_Open_File; firmware only), the records (below), the old-firmware question
     // (User_Stopped; not for the reset). A write called while another write runs returns
     // Flash_Error without touching the device.
-    // The records: Write_Settings and Write_ResetVL to a unit whose last firmware write was cut
-    // give Flash_Error with nothing sent (WriteRefusedForInterruptedFirmware): its firmware is
-    // incomplete, a restart would leave it without firmware, and only Write_Flash, with or
-    // without factory defaults, completes it. With factory defaults, a file
+    // The records: Write_Settings and Write_ResetVL to a unit whose firmware may be incomplete
+    // (FirmwareMayBeIncomplete) give Flash_Error with nothing sent: a restart might leave it
+    // without firmware, and only Write_Flash, with or without factory defaults, completes it. The
+    // refusal says why: its last firmware write was cut (WriteRefusedForInterruptedFirmware), it
+    // is not identified (WriteRefusedForUnitNotIdentified), or its boot block reads erased
+    // (WriteRefusedForErasedBootBlock; a Write_Settings to such a unit that would not run the
+    // records written is refused for those, as below). With factory defaults, a file
     // whose parameter record reads erased gives Cannot_Open_File. Otherwise a unit that would not
     // run the records written (both read erased, or it runs from its backup set, and no copy kept
     // from an interrupted write to it was restored) gives Flash_Error with nothing sent
-    // (WriteRefusedForLostRecords).
+    // (WriteRefusedForLostRecords; WriteRefusedForUnitNotIdentified when it is not identified and
+    // a copy kept could be its own, which would give it its records once it is identified).
     // What a settings or firmware write meant to write is kept in memory for the unit from its
     // first erase until a write to that unit completes it: a copy from a settings write is
     // completed by either write, one from a firmware write only by Write_Flash. The next
@@ -205,6 +211,24 @@ public:
     // Whether this controller's last write was a Write_Settings or Write_ResetVL refused, with
     // nothing sent, because of InterruptedFirmwareWrite(). Cleared when a write starts.
     bool WriteRefusedForInterruptedFirmware() const;
+    // Whether the connected unit's firmware may be incomplete: a copy kept from a firmware write
+    // that did not complete is bound to it (InterruptedFirmwareWrite), it is not identified
+    // (UnitNotIdentified), or its boot block reads erased and nothing kept restored it (only a
+    // firmware write's erase erases it). Such a unit is never restarted: Write_ResetVL and
+    // Write_Settings are refused with nothing sent, and only Write_Flash completes it. False
+    // while not vlConnected.
+    bool FirmwareMayBeIncomplete() const;
+    // Whether this controller's last write was refused, with nothing sent, because the connected
+    // unit is not identified and a copy kept could be its own: a Write_Settings or Write_ResetVL
+    // (its firmware may be incomplete), or a Write_Flash without factory defaults to a unit that
+    // would not run the records written. Completing the other listed units' interrupted writes
+    // first may let it be identified and restored whole; factory defaults replace what is kept
+    // for it. Cleared when a write starts.
+    bool WriteRefusedForUnitNotIdentified() const;
+    // Whether this controller's last write was a Write_Settings or Write_ResetVL refused, with
+    // nothing sent, because the connected unit's boot block reads erased and nothing kept can be
+    // its own: its firmware may be incomplete. Cleared when a write starts.
+    bool WriteRefusedForErasedBootBlock() const;
     // Whether the connected unit could not be told apart from other units at its address: its boot
     // block reads erased (it has no MAC of its own), and not exactly one of the copies kept at its
     // address can be its own. Nothing kept was used or consumed for it.
@@ -262,8 +286,10 @@ private:
     bool m_unattended = false;
 
     bool m_writeRunning = false;
-    bool m_refusedForLostRecords = false;
-    bool m_refusedForInterruptedFirmware = false;
+    // Why the last write was refused with nothing sent.
+    enum class Refused { Nothing, LostRecords, InterruptedFirmware, UnitNotIdentified, ErasedBootBlock };
+    Refused RestartRefused(WriteKind kind) const;
+    Refused m_refused = Refused::Nothing;
     QVector<std::function<void()>> m_deferredCalls;
     link::frmMain* m_form = nullptr;
 };

@@ -50,6 +50,7 @@ TEST_P(CutWriteRowTest, TheWriteRepeatedAfterReadsAndAnEditLeavesTheUnitItsOwnSe
     ASSERT_TRUE(ConnectAndWait(10000));
     EXPECT_EQ(controller->InterruptedWriteRestored(), row.restored);
     EXPECT_EQ(controller->InterruptedFirmwareWrite(), row.firmware);
+    EXPECT_EQ(controller->FirmwareMayBeIncomplete(), row.firmware);
     EXPECT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("real"));
     ReadEveryRepairedField();
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), kOwnName) << "the views show the unit's own name";
@@ -98,6 +99,13 @@ TEST_F(CutWriteTest, AUnitOnNeitherSetIsRefusedUntouchedWithNothingKeptButTakesF
     ASSERT_NO_FATAL_FAILURE(ConnectWithNewController());
     EXPECT_FALSE(controller->InterruptedWriteRestored());
     const QByteArray flashBefore = device->GetFlash().Bytes();
+    // Its boot block reads erased: a settings write is refused for the records it lacks (the
+    // factory defaults give them and complete its firmware at once), a restart for its firmware.
+    EXPECT_TRUE(controller->FirmwareMayBeIncomplete());
+    device->ClearLog();
+    EXPECT_EQ(controller->Write_ResetVL(false), Flash_Error);
+    EXPECT_TRUE(controller->WriteRefusedForErasedBootBlock());
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
     for (const bool firmware : {false, true}) {
         SCOPED_TRACE(firmware ? "firmware write" : "settings write");
         device->ClearLog();
@@ -202,6 +210,7 @@ TEST_P(FirmwareCutTest, ASettingsWriteOrARestartIsRefusedUntouchedAndTheFirmware
 
     ASSERT_TRUE(ConnectAndWait(10000));
     EXPECT_TRUE(controller->InterruptedFirmwareWrite());
+    EXPECT_TRUE(controller->FirmwareMayBeIncomplete());
     const QByteArray flashBefore = device->GetFlash().Bytes();
     const int boots = device->Boots();
     const std::pair<const char*, std::function<FlashResults()>> refused[] = {
@@ -229,6 +238,7 @@ TEST_P(FirmwareCutTest, ASettingsWriteOrARestartIsRefusedUntouchedAndTheFirmware
     EXPECT_EQ(*device->GetFlash().Read(proto::kMainBase, kMainPages * 256), file.mid(kFileMainOffset));
     ASSERT_TRUE(ConnectAndWait(10000));
     EXPECT_FALSE(controller->InterruptedFirmwareWrite()) << "the completed write forgot the copy";
+    EXPECT_FALSE(controller->FirmwareMayBeIncomplete());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <tuple>
+#include <utility>
 
 namespace vl::test {
 namespace {
@@ -73,6 +75,28 @@ protected:
         ASSERT_FALSE(device->Faults().Has(vl::sim::Fault::CutWrite)) << "the link died at the page";
     }
 
+    // The unit's firmware write, cut as its erase goes out: the erase is never answered and the
+    // unit goes off. It erased nothing and reads its MAC, but the write counts as cut.
+    void CutFirmwareWriteAtItsErase(Unit& unit)
+    {
+        SCOPED_TRACE(unit.name);
+        ASSERT_NO_FATAL_FAILURE(SwitchTo(unit));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        vl::sim::FaultRule swallow;
+        swallow.fault = vl::sim::Fault::NoReply;
+        swallow.command = proto::Cmd_EraseAll;
+        swallow.times = 1;
+        device->SetFault(swallow);
+        const QMetaObject::Connection powerOff = QObject::connect(
+            device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& record) {
+                if (record.code == proto::Cmd_EraseAll)
+                    QTimer::singleShot(0, device.get(), [this] { device->PowerOff(); });
+            });
+        ASSERT_EQ(Write(true), Flash_Error);
+        QObject::disconnect(powerOff);
+        ASSERT_EQ(device->GetFlash().Area(proto::Area_Boot), unit.boot) << "it erased nothing";
+    }
+
     void Return(Unit& unit)
     {
         ASSERT_NO_FATAL_FAILURE(SwitchTo(unit));
@@ -141,11 +165,14 @@ TEST_P(TwoCutWritesTest, EachUnitEndsAsItselfOrTakesNothingWhenItCannotBeToldApa
         }
         EXPECT_FALSE(controller->InterruptedWriteRestored());
         EXPECT_FALSE(controller->InterruptedFirmwareWrite());
-        // On neither parameter set and nothing taken: only factory defaults are written, and the
-        // boot block stays erased.
+        EXPECT_TRUE(controller->FirmwareMayBeIncomplete());
+        // On neither parameter set and nothing taken: the write is refused as for a unit that
+        // may be identified later; factory defaults, the last resort, are written, and the boot
+        // block stays erased.
         device->ClearLog();
         EXPECT_EQ(Write(true), Flash_Error);
-        EXPECT_TRUE(controller->WriteRefusedForLostRecords());
+        EXPECT_TRUE(controller->WriteRefusedForUnitNotIdentified());
+        EXPECT_FALSE(controller->WriteRefusedForLostRecords());
         EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
         EXPECT_EQ(Write(true, true), No_Errors);
         EXPECT_TRUE(BootBlockErased()) << "no other unit's boot block";
@@ -187,9 +214,11 @@ TEST_F(UnitsAtOneAddressTest, AnErasedUnitTakesNoSettingsCopyOfAUnitThatReadsIts
     const QByteArray flashBefore = device->GetFlash().Bytes();
     device->ClearLog();
     EXPECT_EQ(Write(false), Flash_Error);
-    EXPECT_TRUE(controller->WriteRefusedForLostRecords());
+    EXPECT_TRUE(controller->WriteRefusedForLostRecords()) << "no copy there can be its own";
+    EXPECT_FALSE(controller->WriteRefusedForUnitNotIdentified());
     EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
     EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+    EXPECT_TRUE(controller->FirmwareMayBeIncomplete()) << "its boot block reads erased";
 
     ASSERT_NO_FATAL_FAILURE(Return(y));
     EXPECT_FALSE(controller->UnitNotIdentified());
@@ -208,21 +237,7 @@ TEST_F(UnitsAtOneAddressTest, AnErasedUnitTakesNoSettingsCopyOfAUnitThatReadsIts
 TEST_F(UnitsAtOneAddressTest, CompletingTheOtherUnitsUpdateFirstLetsTheErasedUnitBeRestoredWhole)
 {
     ASSERT_NO_FATAL_FAILURE(CutFirmwareWrite(y, PageAt(proto::kBootBase, 0)));
-    ASSERT_NO_FATAL_FAILURE(SwitchTo(x));
-    ASSERT_NO_FATAL_FAILURE(Connect());
-    vl::sim::FaultRule swallow;
-    swallow.fault = vl::sim::Fault::NoReply;
-    swallow.command = proto::Cmd_EraseAll;
-    swallow.times = 1;
-    device->SetFault(swallow);
-    const QMetaObject::Connection powerOff = QObject::connect(
-        device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& record) {
-            if (record.code == proto::Cmd_EraseAll)
-                QTimer::singleShot(0, device.get(), [this] { device->PowerOff(); });
-        });
-    ASSERT_EQ(Write(true), Flash_Error);
-    QObject::disconnect(powerOff);
-    ASSERT_EQ(device->GetFlash().Area(proto::Area_Boot), x.boot) << "X erased nothing";
+    ASSERT_NO_FATAL_FAILURE(CutFirmwareWriteAtItsErase(x));
 
     ASSERT_NO_FATAL_FAILURE(Return(y));
     ASSERT_TRUE(controller->UnitNotIdentified());
@@ -248,6 +263,82 @@ TEST_F(UnitsAtOneAddressTest, CompletingTheOtherUnitsUpdateFirstLetsTheErasedUni
     EXPECT_EQ(Write(true), No_Errors);
     ExpectItself(y);
 }
+
+// A unit whose firmware may be incomplete though no cut firmware write is bound to it: Y after
+// the two cuts above (not identified), and a unit whose boot block reads erased in a run that
+// kept nothing. Neither is restarted: a reset, and a settings write (which ends with a restart),
+// are refused with nothing sent. The firmware update, which completes a unit, is what is left.
+enum class Doubt { NotIdentified, BootBlockErasedNothingKept };
+
+struct DoubtRow {
+    const char* name;
+    Doubt doubt;
+};
+
+void PrintTo(const DoubtRow& row, std::ostream* os) { *os << row.name; }
+
+class FirmwareMayBeIncompleteTest : public UnitsAtOneAddressTest, public ::testing::WithParamInterface<DoubtRow> {
+protected:
+    void MakeYNotIdentified()
+    {
+        ASSERT_NO_FATAL_FAILURE(CutFirmwareWrite(y, PageAt(proto::kBootBase, 0)));
+        ASSERT_NO_FATAL_FAILURE(CutFirmwareWriteAtItsErase(x));
+        ASSERT_NO_FATAL_FAILURE(Return(y));
+        ASSERT_TRUE(controller->UnitNotIdentified());
+    }
+
+    void MakeXsBootBlockErased()
+    {
+        ASSERT_TRUE(x.device->GetFlash().Erase(proto::Area_Boot));
+        ASSERT_NO_FATAL_FAILURE(SwitchTo(x));
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        ASSERT_TRUE(BootBlockErased());
+        ASSERT_FALSE(controller->UnitNotIdentified());
+        ASSERT_FALSE(controller->InterruptedFirmwareWrite());
+    }
+};
+
+TEST_P(FirmwareMayBeIncompleteTest, IsNotRestartedAndNothingIsSentButTheFirmwareUpdateGoesAhead)
+{
+    const DoubtRow& row = GetParam();
+    if (row.doubt == Doubt::NotIdentified)
+        ASSERT_NO_FATAL_FAILURE(MakeYNotIdentified());
+    else
+        ASSERT_NO_FATAL_FAILURE(MakeXsBootBlockErased());
+
+    const QByteArray flashBefore = device->GetFlash().Bytes();
+    const int boots = device->Boots();
+    const std::pair<const char*, std::function<FlashResults()>> refused[] = {
+        {"restart, not waiting", [this] { return controller->Write_ResetVL(true); }},
+        {"restart", [this] { return controller->Write_ResetVL(false); }},
+        {"settings write", [this] { return Write(false); }},
+    };
+    EXPECT_TRUE(controller->FirmwareMayBeIncomplete());
+    for (const auto& [what, write] : refused) {
+        SCOPED_TRACE(what);
+        device->ClearLog();
+        EXPECT_EQ(write(), Flash_Error);
+        EXPECT_EQ(controller->WriteRefusedForUnitNotIdentified(), row.doubt == Doubt::NotIdentified);
+        EXPECT_EQ(controller->WriteRefusedForErasedBootBlock(), row.doubt == Doubt::BootBlockErasedNothingKept);
+        EXPECT_FALSE(controller->WriteRefusedForInterruptedFirmware());
+        EXPECT_FALSE(controller->WriteRefusedForLostRecords());
+        EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent: no reboot, no erase";
+        EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+        EXPECT_EQ(device->Boots(), boots) << "not restarted";
+        EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    }
+
+    // Y's records were erased by its cut: only factory defaults give it settings, the last resort.
+    EXPECT_EQ(Write(true, row.doubt == Doubt::NotIdentified), No_Errors);
+    EXPECT_EQ(*device->GetFlash().Read(proto::kMainBase, kMainPages * 256), file.mid(kFileMainOffset));
+    EXPECT_TRUE(WaitUntil([this, boots] { return device->Boots() == boots + 1; }, 5000))
+        << "the completed firmware update restarted it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, FirmwareMayBeIncompleteTest,
+                         ::testing::Values(DoubtRow{"NotIdentified", Doubt::NotIdentified},
+                                           DoubtRow{"BootBlockErasedNothingKept", Doubt::BootBlockErasedNothingKept}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // An erased unit at the address of another unit's cut settings write: no copy there can be its
 // own, and the list says so.

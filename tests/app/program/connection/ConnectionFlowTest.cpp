@@ -6,6 +6,7 @@
 #include "program/AppState.h"
 #include "program/BulkUpdateLog.h"
 #include "program/FirmwareBuildLevel.h"
+#include "program/FlashResultMessages.h"
 #include "program/Panels.h"
 #include "shell/GeneralInformationPanel.h"
 
@@ -17,6 +18,7 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
+#include "tests/support/UnitNotIdentified.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
@@ -27,6 +29,7 @@
 #include <vl_link/Protocol.h>
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsEthernetController.h>
+#include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
 #include <QApplication>
@@ -1004,6 +1007,76 @@ TEST_F(ConnectionFlowTest, AnErasedUnitThatMayBeIdentifiedLaterIsToldToCompleteT
     ASSERT_EQ(boxes.shown().size(), 4u);
     EXPECT_EQ(boxes.shown().back().style, vbOKOnly + vbExclamation);
     EXPECT_TRUE(controller->UnitNotIdentified());
+}
+
+// The same two units, Y on its backup parameter set: a memory fault, where one of the copies kept
+// could be Y's own. The factory defaults would replace the settings, MAC and serial number that
+// completing X's update first may give back, so nothing presets them: no tick, no memory-fault box,
+// no firmware panel. Every write the program would make is refused with the same advice, and
+// leaving Y after a network scan does not restart it.
+TEST_F(ConnectionFlowTest, AUnitNotIdentifiedOnItsBackupSetIsOfferedNoFactoryDefaultsAndNotRestarted)
+{
+    const QString image = ImageFile();
+    ASSERT_FALSE(image.isEmpty());
+    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    vl::sim::Device& y = StartDevice(kDeviceIP, 50);
+    ASSERT_NO_FATAL_FAILURE(CutTwoUnitsAtOneAddress(
+        *controller, kDeviceIP, image, y, [this]() -> vl::sim::Device& { return StartDevice(kDeviceIP, 50); }, true));
+
+    const QString completeFirst = QStringLiteral(
+        "Connect each other VL listed that still shows its MAC address\r\n"
+        "and repeat its firmware update first");
+    boxes.expect(completeFirst);
+    ASSERT_NO_FATAL_FAILURE(ConnectForWrites(kDeviceIP));
+    ASSERT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("backup"));
+    ASSERT_TRUE(controller->UnitNotIdentified());
+    EXPECT_TRUE(controller->FirmwareMayBeIncomplete());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(restoreTicked, 0) << "no Restore Factory Defaults preset";
+    EXPECT_EQ(std::count(panels.begin(), panels.end(), vl::app::kFirmwareUtilityPanel), 0);
+    for (const MsgBoxCall& box : boxes.shown())
+        EXPECT_NE(box.title, QStringLiteral("Memory Fault Error"));
+
+    // Save Settings, Reset VL and a firmware update without the Factory Defaults.
+    const QString advice = QStringLiteral(
+        "First repeat the interrupted firmware update of each\r\n"
+        "other VL listed when this VL was connected, while that\r\n"
+        "VL shows its MAC address: this VL may then be\r\n"
+        "identified and restored whole");
+    const struct {
+        const char* name;
+        std::function<qint32()> write;
+        vl::app::FlashErrorTail tail;
+        const char* lead;
+    } refused[] = {
+        {"save", [this] { return controller->Write_Settings(); }, vl::app::FlashErrorTail::SettingsWrite,
+         "The settings were not saved: this VL cannot be\r\nidentified"},
+        {"reset", [this] { return controller->Write_ResetVL(false); }, vl::app::FlashErrorTail::None,
+         "The VL was not restarted: it cannot be identified"},
+        {"firmware update", [this, &image] { return controller->Write_Flash(false, image, false); },
+         vl::app::FlashErrorTail::FirmwareWrite, "The firmware was not updated: this VL has no valid"},
+    };
+    const int boots = y.Boots();
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        y.ClearLog();
+        boxes.expect(advice);
+        const qint32 result = r.write();
+        EXPECT_EQ(result, Flash_Error);
+        EXPECT_TRUE(vl::app::ShowFlashResultMessage(result, r.tail, controller.get()));
+        EXPECT_TRUE(boxes.shown().back().prompt.startsWith(QString::fromLatin1(r.lead)));
+        EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Identification Error"));
+        EXPECT_TRUE(y.Log().TcpCodes().isEmpty()) << "nothing sent";
+        ASSERT_EQ(controller->ConnectionState(), vlConnected);
+    }
+
+    y.ClearLog();
+    flow->mblnResetOnLeave = true;  // as a network scan leaves it
+    flow->DisconnectAndRescan();
+    ASSERT_TRUE(WaitUntil([this] { return deviceListOpened >= 1; }, 15000));
+    EXPECT_FALSE(y.Log().TcpCodes().contains(vl::protocol::Cmd_Reboot));
+    EXPECT_EQ(y.Boots(), boots) << "never restarted";
+    EXPECT_EQ(boxes.shown().size(), 4u);
 }
 
 TEST_F(ConnectionFlowTest, CapturedProfileReplacesTheEntryOfTheSameName)

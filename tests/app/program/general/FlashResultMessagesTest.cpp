@@ -75,6 +75,43 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
         "VL was interrupted and its firmware is incomplete, so it\r\n"
         "would not start again. Repeat the firmware update first\r\n"
         "(Firmware Utility); it restarts the VL when it is complete.");
+    const QString notIdentifiedAdvice = QStringLiteral(
+        "First repeat the interrupted firmware update of each\r\n"
+        "other VL listed when this VL was connected, while that\r\n"
+        "VL shows its MAC address: this VL may then be\r\n"
+        "identified and restored whole, with its MAC address,\r\n"
+        "serial number and its own settings. A firmware update\r\n"
+        "with the Factory Defaults is the last resort: it\r\n"
+        "replaces the settings kept for this VL.");
+    const QString notIdentifiedReset = QStringLiteral(
+        "The VL was not restarted: it cannot be identified,\r\n"
+        "so its last firmware update may have been interrupted\r\n"
+        "and its firmware may be incomplete; it might not\r\n"
+        "start again.\r\n") + notIdentifiedAdvice;
+    const QString notIdentifiedSave = QStringLiteral(
+        "The settings were not saved: this VL cannot be\r\n"
+        "identified, so its last firmware update may have been\r\n"
+        "interrupted and its firmware may be incomplete; the\r\n"
+        "save would restart it, and it might not start again.\r\n") + notIdentifiedAdvice;
+    const QString notIdentifiedFirmware = QStringLiteral(
+        "The firmware was not updated: this VL has no valid\r\n"
+        "settings or runs from its backup settings, and the\r\n"
+        "settings that may be kept for it from an interrupted\r\n"
+        "write cannot be used while it cannot be identified.\r\n") + notIdentifiedAdvice;
+    const QString erasedBootReset = QStringLiteral(
+        "The VL was not restarted: its boot block is erased,\r\n"
+        "so an earlier firmware update of it may have been\r\n"
+        "interrupted and its firmware may be incomplete; it\r\n"
+        "might not start again. Update its firmware first\r\n"
+        "(Firmware Utility); the update restarts the VL once\r\n"
+        "its firmware is complete.");
+    const QString erasedBootSave = QStringLiteral(
+        "The settings were not saved: this VL's boot block is\r\n"
+        "erased, so an earlier firmware update of it may have\r\n"
+        "been interrupted and its firmware may be incomplete;\r\n"
+        "the save would restart it, and it might not start\r\n"
+        "again. Update its firmware first (Firmware Utility);\r\n"
+        "the update writes the settings too.");
     const struct {
         const char* name;
         WriteRefusal refusal;
@@ -91,6 +128,18 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
         {"cut firmware, firmware", WriteRefusal::InterruptedFirmware, FlashErrorTail::FirmwareWrite, "Firmware Error",
          saveText},
         {"cut firmware, reset", WriteRefusal::InterruptedFirmware, FlashErrorTail::None, "Firmware Error", resetText},
+        // A copy kept could be the unit's own: never the memory fault's factory defaults, which
+        // would replace its settings, MAC and serial number.
+        {"not identified, reset", WriteRefusal::UnitNotIdentified, FlashErrorTail::None, "Identification Error",
+         notIdentifiedReset},
+        {"not identified, settings", WriteRefusal::UnitNotIdentified, FlashErrorTail::SettingsWrite,
+         "Identification Error", notIdentifiedSave},
+        {"not identified, firmware", WriteRefusal::UnitNotIdentified, FlashErrorTail::FirmwareWrite,
+         "Identification Error", notIdentifiedFirmware},
+        {"boot block erased, reset", WriteRefusal::ErasedBootBlock, FlashErrorTail::None, "Firmware Error",
+         erasedBootReset},
+        {"boot block erased, settings", WriteRefusal::ErasedBootBlock, FlashErrorTail::SettingsWrite, "Firmware Error",
+         erasedBootSave},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -164,40 +164,80 @@ TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxWithoutTailAndGivesTheWindowBac
     EXPECT_NE(controller->ConnectionState(), vlConnected);
 }
 
-// A unit whose last firmware update was cut has incomplete firmware: it is not restarted, and the
-// box names the firmware update that completes it.
-TEST_F(MenuCommandsTest, ResetVLOfAUnitWhoseFirmwareUpdateWasCutRestartsNothingAndNamesTheFirmwareUpdate)
+// A unit whose firmware may be incomplete is not restarted, and the box says why and names the
+// firmware update that completes it: one whose last firmware update was cut, and one whose boot
+// block reads erased with nothing kept for it (only a firmware update's erase erases it).
+struct IncompleteFirmwareRow {
+    const char* name;
+    bool cutFirmwareUpdate;  // else: the boot block erased before this run
+    const char* title;
+    const char* text;
+};
+
+void PrintTo(const IncompleteFirmwareRow& row, std::ostream* os) { *os << row.name; }
+
+class ResetVLOfIncompleteFirmwareTest : public MenuCommandsTest,
+                                        public ::testing::WithParamInterface<IncompleteFirmwareRow> {};
+
+TEST_P(ResetVLOfIncompleteFirmwareTest, RestartsNothingAndNamesTheFirmwareUpdate)
 {
+    const IncompleteFirmwareRow& row = GetParam();
     vl::link::LinkTimings timings = vl::link::Timings();
     timings.requestWait = 500;
     timings.eraseWait = 1000;
     timings.firmwarePingWait = 500;
     vl::link::SetTimings(timings);
-    const QString image = home.filePath(QStringLiteral("image.mem"));
-    ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
-    ASSERT_TRUE(Connect());
-    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
-    vl::sim::FaultRule cut;
-    cut.fault = vl::sim::Fault::CutWrite;
-    cut.value = static_cast<int>(vl::protocol::kBootBase + 40 * 256);
-    cut.times = 1;
-    device->SetFault(cut);
-    ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
-    ASSERT_TRUE(Connect());
-    ASSERT_TRUE(controller->InterruptedFirmwareWrite());
+    if (row.cutFirmwareUpdate) {
+        const QString image = home.filePath(QStringLiteral("image.mem"));
+        ASSERT_TRUE(WriteFile(image, ImageFileBytes(4 * 256)));
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+        vl::sim::FaultRule cut;
+        cut.fault = vl::sim::Fault::CutWrite;
+        cut.value = static_cast<int>(vl::protocol::kBootBase + 40 * 256);
+        cut.times = 1;
+        device->SetFault(cut);
+        ASSERT_EQ(controller->Write_Flash(false, image, false), Flash_Error);
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(controller->InterruptedFirmwareWrite());
+    } else {
+        device->PowerOff();
+        ASSERT_TRUE(device->GetFlash().Erase(vl::protocol::Area_Boot));
+        ASSERT_TRUE(device->PowerOn());
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    }
 
     device->ClearLog();
-    boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareResetText));
+    const int boots = device->Boots();
+    boxes.expect(QString::fromLatin1(row.text));
     menus->mnuCommandsResetVL->trigger();
 
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown().back().title, QStringLiteral("Firmware Error"));
-    EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(vl::app::kInterruptedFirmwareResetText));
+    EXPECT_EQ(boxes.shown().back().title, QString::fromLatin1(row.title));
+    EXPECT_EQ(boxes.shown().back().prompt, QString::fromLatin1(row.text));
     EXPECT_EQ(boxes.shown().back().style, vbOKOnly | vbCritical);
     EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "nothing sent";
+    EXPECT_EQ(device->Boots(), boots) << "not restarted";
     EXPECT_EQ(controller->ConnectionState(), vlConnected);
     EXPECT_TRUE(window->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, ResetVLOfIncompleteFirmwareTest,
+    ::testing::Values(IncompleteFirmwareRow{"FirmwareUpdateCut", true, "Firmware Error",
+                                            "The VL was not restarted: the last firmware update of this\r\n"
+                                            "VL was interrupted and its firmware is incomplete, so it\r\n"
+                                            "would not start again. Repeat the firmware update first\r\n"
+                                            "(Firmware Utility); it restarts the VL when it is complete."},
+                      IncompleteFirmwareRow{"BootBlockErasedNothingKept", false, "Firmware Error",
+                                            "The VL was not restarted: its boot block is erased,\r\n"
+                                            "so an earlier firmware update of it may have been\r\n"
+                                            "interrupted and its firmware may be incomplete; it\r\n"
+                                            "might not start again. Update its firmware first\r\n"
+                                            "(Firmware Utility); the update restarts the VL once\r\n"
+                                            "its firmware is complete."}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)
 {

@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
+#include "tests/support/UnitNotIdentified.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
@@ -355,6 +356,32 @@ const ResultCase kResultCases[] = {
      {}, true, false, vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText,
      {kAttemptLine, "Not flashed: memory fault, the unit has no valid parameter set and needs its factory defaults - "
                     "VL_315A.mem"},
+     true},
+    // Two units at one address with cut updates; the unit connected cannot be identified and one
+    // of the copies kept could be its own: never the memory fault's factory defaults.
+    {"UnitNotIdentified",
+     [](FirmwareUpdateTest& t) {
+         WriteGoodImage(t);
+         vl::sim::Device& y = *t.devices.back();
+         CutTwoUnitsAtOneAddress(
+             *t.controller, kDeviceIP, t.home.filePath(QStringLiteral("ImageData/VL_315A.mem")), y,
+             [&t]() -> vl::sim::Device& { return t.StartDevice(kDeviceIP); }, false);
+     },
+     {}, true, false, "Identification Error",
+     "The firmware was not updated: this VL has no valid\r\n"
+     "settings or runs from its backup settings, and the\r\n"
+     "settings that may be kept for it from an interrupted\r\n"
+     "write cannot be used while it cannot be identified.\r\n"
+     "First repeat the interrupted firmware update of each\r\n"
+     "other VL listed when this VL was connected, while that\r\n"
+     "VL shows its MAC address: this VL may then be\r\n"
+     "identified and restored whole, with its MAC address,\r\n"
+     "serial number and its own settings. A firmware update\r\n"
+     "with the Factory Defaults is the last resort: it\r\n"
+     "replaces the settings kept for this VL.",
+     {kAttemptLine, "Not flashed: the unit cannot be identified and an interrupted write kept for its address may be "
+                    "its own; complete the other units' interrupted updates first (factory defaults are the last "
+                    "resort) - VL_315A.mem"},
      true},
     {"NoImage", [](FirmwareUpdateTest&) {}, {}, true, false, "File Error",
      "An error has occured opening the flash file!\r\nPlease try again.",
