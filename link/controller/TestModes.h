@@ -2,6 +2,9 @@
 
 #include "controller/KeptWrites.h"
 
+#include <QByteArray>
+
+#include <optional>
 #include <vector>
 
 namespace vl::link {
@@ -21,6 +24,11 @@ private:
 
 // The unit the current connection reached, as its download named it.
 const UnitName& ConnectedUnit();
+
+// What a request switches constant transmit to: on or off for the test sub-command whose payload
+// starts with the "on" or "off" sub-command byte (the device reads that first byte, whichever
+// path sent it: the controller's members or a raw command); nothing for any other request.
+std::optional<bool> ConstantTransmitSwitchOf(qint32 command, const QByteArray& payload);
 
 // The download's part of the controller's constant-transmit rule (clsEthernetController.h).
 class ControllerAccess {
