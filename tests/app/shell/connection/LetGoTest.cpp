@@ -1,0 +1,169 @@
+// What the program owes a unit when it lets go of it (constant transmit off, the reset a network
+// scan asked for) reaches the unit when the let-go comes while another request waits on the wire:
+// a link test of the Diagnostic Utility or the General Information panel's status poll whose reply
+// is slow. The real main window in this process over a simulated unit; each way of letting go is
+// chosen from inside that request's wait, as the operator's click, the window's close or a signal
+// arrive there. Every row: the unit gets the "off", then what is owed (the reset), and nothing
+// after them.
+
+#include "tests/app/shell/connection/MainWindowOnSimulator.h"
+#include "tests/support/TerminationRequests.h"
+
+#include "program/ConnectionFlow.h"
+#include "shell/MainMenus.h"
+#include "shell/NavigationStrip.h"
+#include "utilities/DiagnosticPanel.h"
+
+#include "platform/MsgBox.h"
+#include "sim/Fault.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+
+enum class Path { WindowClose, FileExit, Sigterm, ScanMenu, ScanButton, ScanInsideABox, ResetVL };
+enum class Outstanding { LinkTest, StatusPoll };
+
+const char* PathName(Path path)
+{
+    switch (path) {
+    case Path::WindowClose: return "WindowClose";
+    case Path::FileExit: return "FileExit";
+    case Path::Sigterm: return "Sigterm";
+    case Path::ScanMenu: return "ScanMenu";
+    case Path::ScanButton: return "ScanButton";
+    case Path::ScanInsideABox: return "ScanInsideABox";
+    case Path::ResetVL: return "ResetVL";
+    }
+    return "";
+}
+
+bool Ends(Path path) { return path == Path::WindowClose || path == Path::FileExit || path == Path::Sigterm; }
+
+const QString kBoxOverTheWait = QStringLiteral("A box opened over the wait");
+
+// The unit's reply to the request on the wire comes this late, well within that request's own
+// time: the let-go (the end's tenth refused close included) comes while it still waits.
+constexpr int kSlowReplyMs = 3000;
+constexpr int kOuterWaitMs = 4000;
+
+class LetGoTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<std::tuple<Path, Outstanding>> {
+public:
+    void SetUp() override
+    {
+        MainWindowOnSimulator::SetUp();
+        vl::link::LinkTimings timings = ShortLinkTimings();
+        timings.statusWait = kOuterWaitMs;
+        // A reset whose requests are refused gives up within a second.
+        timings.rebootRounds = 3;
+        vl::link::SetTimings(timings);
+        termination.emplace(window);
+    }
+
+    void TearDown() override
+    {
+        termination.reset();
+        MainWindowOnSimulator::TearDown();
+    }
+
+    void LetGo(Path path)
+    {
+        switch (path) {
+        case Path::WindowClose: window->close(); break;
+        case Path::FileExit: Choose("mnuFileExit"); break;
+        case Path::Sigterm: std::raise(SIGTERM); break;
+        case Path::ScanMenu: Choose("mnuFileScanForVLs"); break;
+        case Path::ScanButton: {
+            vl::app::NavImage* scan = window->Navigation()->picScan();
+            QTest::mousePress(scan, Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::mouseRelease(scan, Qt::LeftButton, {}, QPoint(3, 3));
+            break;
+        }
+        case Path::ScanInsideABox:
+            boxes.expect(kBoxOverTheWait, vbOK, [this] { Choose("mnuFileScanForVLs"); });
+            MsgBox(kBoxOverTheWait, vbOKOnly);
+            break;
+        case Path::ResetVL: Choose("mnuCommandsResetVL"); break;
+        }
+    }
+
+    // The let-go has ended its work: the window gone, the device list open, or the reset returned
+    // with the unit reconnected.
+    bool LetGoDone(Path path)
+    {
+        if (Ends(path))
+            return !window->isVisible();
+        if (path == Path::ResetVL)
+            return ConnectedTo(1) && Unit(1).Boots() > 1;
+        return lists->Opened() > 0;
+    }
+
+    std::optional<TerminationRequestsTo> termination;
+};
+
+TEST_P(LetGoTest, TheUnitGetsTheOffAndTheOwedResetAfterTheRequestOnTheWire)
+{
+    const auto [path, outstanding] = GetParam();
+    AddUnit(1);
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    // The device list, when the Scan opens it, is closed without a choice.
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss kwo sip") + DeviceIP(1), [](vl::app::frmSelectVL&) {}));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+    Choose("mnuCommandsConstantTransmit");
+    ASSERT_TRUE(Unit(1).Radio().constantTransmit);
+    // As the Diagnostic Utility's or the Wireless panel's Scan leaves it.
+    window->Flow()->mblnResetOnLeave = true;
+
+    const int outerCode = outstanding == Outstanding::LinkTest ? proto::Cmd_LinkTest : proto::Cmd_Status;
+    if (outstanding == Outstanding::LinkTest) {
+        Choose("mnuViewDiagnosticsUtility");
+        window->Diagnostic()->DU_cmbSampleTime->setCurrentIndex(2);  // "4.0 sec.": the link test's wait
+        ASSERT_EQ(window->Diagnostic()->DU_cmbSampleTime->currentText(), QStringLiteral("4.0 sec."));
+    }
+    Unit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=%1,times=1,value=%2").arg(outerCode).arg(kSlowReplyMs)));
+    Unit(1).ClearLog();
+    bool asked = false;
+    QObject::connect(&Unit(1), &vl::sim::Device::RequestReceived, &Unit(1), [&](const vl::sim::RequestRecord& r) {
+        if (r.code != outerCode || asked)
+            return;
+        asked = true;
+        // Inside the program's wait for this request's reply.
+        QTimer::singleShot(0, [this, path = path] { LetGo(path); });
+    });
+
+    ASSERT_TRUE(WaitUntil([&] { return asked && LetGoDone(path); }, 30000)) << "the let-go did not end";
+    ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && Unit(1).IsOn(); }, 10000)) << "the unit was not reset";
+    EXPECT_FALSE(Unit(1).Radio().constantTransmit) << "left transmitting";
+    const QVector<int> codes = Unit(1).Log().TcpCodes();
+    const qsizetype outer = codes.indexOf(outerCode);
+    ASSERT_GE(outer, 0);
+    const QVector<int> owed{proto::Cmd_TestSubCommand, proto::Cmd_Reboot};
+    if (path == Path::ResetVL)
+        EXPECT_EQ(codes.mid(outer + 1, owed.size()), owed) << "the unit reconnects afterwards";
+    else
+        EXPECT_EQ(codes.mid(outer + 1), owed) << "the off and the owed reset, and nothing after them";
+    EXPECT_FALSE(window->Flow()->mblnResetOnLeave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PathsAndWaits, LetGoTest,
+    ::testing::Combine(::testing::Values(Path::WindowClose, Path::FileExit, Path::Sigterm, Path::ScanMenu,
+                                         Path::ScanButton, Path::ScanInsideABox, Path::ResetVL),
+                       ::testing::Values(Outstanding::LinkTest, Outstanding::StatusPoll)),
+    [](const ::testing::TestParamInfo<std::tuple<Path, Outstanding>>& p) {
+        return std::string(PathName(std::get<0>(p.param)))
+             + (std::get<1>(p.param) == Outstanding::LinkTest ? "_LinkTest" : "_StatusPoll");
+    });
+
+}  // namespace
+}  // namespace vl::test
