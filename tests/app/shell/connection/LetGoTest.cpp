@@ -13,6 +13,7 @@
 #include "shell/MainMenus.h"
 #include "shell/NavigationStrip.h"
 #include "utilities/DiagnosticPanel.h"
+#include "utilities/frmSendCommand.h"
 
 #include "platform/MsgBox.h"
 #include "sim/Fault.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <csignal>
@@ -164,6 +167,54 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(PathName(std::get<0>(p.param)))
              + (std::get<1>(p.param) == Outstanding::LinkTest ? "_LinkTest" : "_StatusPoll");
     });
+
+// Commands > Send Command with the test sub-command (code 5F) and the data "9" or "A" switches the
+// unit as Commands > Constant Transmit does: the program's mark follows, and the end turns off a
+// unit left in the mode.
+class SendCommandTest : public MainWindowOnSimulator {
+public:
+    // Send Command chosen, code 5F and `data` sent, the window closed.
+    void SendTestSubCommand(const QString& data)
+    {
+        bool sent = false;
+        QTimer::singleShot(0, [&] {
+            auto* form1 = qobject_cast<vl::app::frmSendCommand*>(QApplication::activeModalWidget());
+            ASSERT_NE(form1, nullptr) << "Send Command did not open";
+            form1->txtCommand->setText(QStringLiteral("5F"));
+            form1->txtData->setText(data);
+            form1->cmdSend->click();
+            sent = true;
+            form1->close();
+        });
+        Choose("mnuCommandsSendCommand");
+        ASSERT_TRUE(sent);
+    }
+
+    bool Marked() const { return window->Menus()->mnuCommandsConstantTransmit->isChecked(); }
+};
+
+TEST_F(SendCommandTest, TheTestSubCommandIsNotedAsTheMenusAndTheEndTurnsItOff)
+{
+    AddUnit(1);
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss kwo sip") + DeviceIP(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+
+    ASSERT_NO_FATAL_FAILURE(SendTestSubCommand(QStringLiteral("9")));
+    EXPECT_TRUE(Unit(1).Radio().constantTransmit);
+    EXPECT_TRUE(Marked());
+    ASSERT_NO_FATAL_FAILURE(SendTestSubCommand(QStringLiteral("A")));
+    EXPECT_FALSE(Unit(1).Radio().constantTransmit);
+    EXPECT_FALSE(Marked()) << "the off forgets it";
+
+    ASSERT_NO_FATAL_FAILURE(SendTestSubCommand(QStringLiteral("9")));
+    ASSERT_TRUE(Marked());
+    Unit(1).ClearLog();
+    window->close();
+    ASSERT_TRUE(WaitUntil([this] { return !window->isVisible(); }, 10000));
+    EXPECT_FALSE(Unit(1).Radio().constantTransmit) << "left transmitting";
+    EXPECT_EQ(Unit(1).Log().TcpCodes().value(Unit(1).Log().TcpCodes().size() - 1), proto::Cmd_TestSubCommand);
+}
 
 }  // namespace
 }  // namespace vl::test
