@@ -216,5 +216,33 @@ TEST_F(SendCommandTest, TheTestSubCommandIsNotedAsTheMenusAndTheEndTurnsItOff)
     EXPECT_EQ(Unit(1).Log().TcpCodes().value(Unit(1).Log().TcpCodes().size() - 1), proto::Cmd_TestSubCommand);
 }
 
+// A reset a network scan asked for that was not done when the operator left the unit (it kept
+// answering) stays owed to that unit: the next time the program lets go of it, it is sent.
+class OwedResetTest : public MainWindowOnSimulator {};
+
+TEST_F(OwedResetTest, AResetThatWasNotDoneIsSentTheNextTimeTheUnitIsLeft)
+{
+    vl::link::LinkTimings timings = ShortLinkTimings();
+    timings.rebootRounds = 2;
+    vl::link::SetTimings(timings);
+    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("ping-after-reboot")));
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+    window->Flow()->mblnResetOnLeave = true;
+
+    Choose("mnuFileScanForVLs");
+    ASSERT_TRUE(WaitUntil([this] { return lists->Opened() == 2 && ConnectedTo(1); }, 20000));
+    EXPECT_EQ(Unit(1).Boots(), 1) << "the unit was not restarted";
+    EXPECT_TRUE(window->Flow()->mblnResetOnLeave) << "the reset not done was dropped";
+
+    Unit(1).ClearFaults();
+    AnswerTheListWith([](vl::app::frmSelectVL&) {});
+    Choose("mnuFileScanForVLs");
+    ASSERT_TRUE(WaitUntil([this] { return lists->Opened() == 1; }, 20000));
+    EXPECT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2; }, 5000)) << "the owed reset was not sent";
+    EXPECT_FALSE(window->Flow()->mblnResetOnLeave);
+}
+
 }  // namespace
 }  // namespace vl::test
