@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vl::test {
 namespace {
@@ -47,6 +48,18 @@ protected:
         const bool connected = ConnectAndWait(10000, password);
         device->ClearLog();
         return connected;
+    }
+
+    // The timings in force, then the device started and connected with the communication log on,
+    // the unit put in constant transmit and its request log emptied.
+    void ConnectInConstantTransmit()
+    {
+        vl::link::SetTimings(timings);
+        StartDevice();
+        ASSERT_TRUE(LogIn(true));
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
+        device->ClearLog();
     }
 
     QByteArray FlashBytes(quint32 address) const
@@ -209,6 +222,18 @@ TEST_F(RequestLayerSimTest, CallsWhoseSendsAreAllRefusedReturnTheirFailureValues
     EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "a refused call sent something";
 }
 
+// The communication log's entries: the tick count and the text (without its tab).
+QVector<std::pair<quint32, QString>> LogEntries(const QString& logPath)
+{
+    QFile log(logPath);
+    QVector<std::pair<quint32, QString>> entries;
+    if (!log.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QString& line : QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        entries.push_back({line.section(QStringLiteral(": "), 0, 0).toUInt(), line.section(QStringLiteral(": "), 1).trimmed()});
+    return entries;
+}
+
 // A reset that was not done is not counted done: Flash_Error, the unit not restarted, and the
 // communication log says why.
 struct ResetNotDoneCase {
@@ -223,18 +248,15 @@ TEST_P(ResetNotDoneTest, IsAFlashErrorAndTheLogSaysWhy)
 {
     const ResetNotDoneCase& c = GetParam();
     timings.rebootRounds = 3;
-    vl::link::SetTimings(timings);
-    StartDevice();
-    ASSERT_TRUE(LogIn(true));
-    ASSERT_TRUE(Connect());
     // The "off" goes first; the faults bite at it or at the reboot request.
-    ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
+    ASSERT_NO_FATAL_FAILURE(ConnectInConstantTransmit());
     device->SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(c.fault)));
     EXPECT_EQ(controller->Write_ResetVL(true), Flash_Error);
     EXPECT_EQ(device->Boots(), 1);
-    QFile log(HomeFile(QStringLiteral("log.txt")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QString::fromLatin1(c.logLine))) << c.logLine;
+    QStringList entries;
+    for (const auto& [tick, entry] : LogEntries(HomeFile(QStringLiteral("log.txt"))))
+        entries << entry;
+    EXPECT_TRUE(entries.contains(QString::fromLatin1(c.logLine))) << entries.join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,9 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The unit drops the link as it answers the "off": the reboot request cannot go out.
         ResetNotDoneCase{"LinkEndedBeforeTheRebootRequest", "close-after:cmd=95,value=0,times=1",
-                         ": % Reset not done: the connection ended before the unit acknowledged a reboot request"},
+                         "% Reset not done: the connection ended before the unit acknowledged a reboot request"},
         ResetNotDoneCase{"UnitKeptAnswering", "ping-after-reboot",
-                         ": % Reset not done: the unit kept answering after the reboot requests"}),
+                         "% Reset not done: the unit kept answering after the reboot requests"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---- a request sent to let go of a unit --------------------------------------------------------
@@ -252,27 +274,19 @@ INSTANTIATE_TEST_SUITE_P(
 // The requests the communication log shows as sent and received, without their times.
 QStringList WireLines(const QString& logPath)
 {
-    QFile log(logPath);
     QStringList lines;
-    if (!log.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QString& line : QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString entry = line.section(QStringLiteral(": "), 1).trimmed();
+    for (const auto& [tick, entry] : LogEntries(logPath))
         if (entry.startsWith(QLatin1String("TX ")) || entry.startsWith(QLatin1String("RX ")))
             lines << entry;
-    }
     return lines;
 }
 
 // The tick count of the log's first entry `entry`; 0 when there is none.
 quint32 TickOf(const QString& logPath, const QString& entry)
 {
-    QFile log(logPath);
-    if (!log.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QString& line : QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (line.section(QStringLiteral(": "), 1).trimmed() == entry)
-            return line.section(QStringLiteral(": "), 0, 0).toUInt();
+    for (const auto& [tick, text] : LogEntries(logPath))
+        if (text == entry)
+            return tick;
     return 0;
 }
 
@@ -301,12 +315,7 @@ TEST_P(LetGoTest, GoesOutAfterTheRequestOnTheWireWithoutTakingItsReply)
     const LetGoCase& c = GetParam();
     timings.statusWait = c.outerWait;
     timings.requestWait = 3000;
-    vl::link::SetTimings(timings);
-    StartDevice();
-    ASSERT_TRUE(LogIn(true));
-    ASSERT_TRUE(Connect());
-    ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
-    device->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(ConnectInConstantTransmit());
     const QString logPath = HomeFile(QStringLiteral("log.txt"));
     QFile::remove(logPath);
     const int outerCode = c.outer == Outer::Status ? proto::Cmd_Status : proto::Cmd_LinkTest;
