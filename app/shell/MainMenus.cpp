@@ -354,6 +354,7 @@ void MainMenus::mnuCommandsSendCommand_Click()
         ShowGuarded(m_host.showSendCommand);
         if (!self)
             return;
+        // A raw test sub-command may have switched constant transmit on or off.
         if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
             ShowConstantTransmitMark(*gobjVL, *mnuCommandsConstantTransmit);
     });
