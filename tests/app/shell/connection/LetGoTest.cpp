@@ -145,6 +145,9 @@ TEST_P(LetGoTest, TheUnitGetsTheOffAndTheOwedResetAfterTheRequestOnTheWire)
     });
 
     ASSERT_TRUE(WaitUntil([&] { return asked && LetGoDone(path); }, 30000)) << "the let-go did not end";
+    if (Ends(path)) {
+        EXPECT_EQ(window->RefusedCloses(), vl::app::kMaxRefusedCloses) << "the tenth close went ahead while it waited";
+    }
     ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && Unit(1).IsOn(); }, 10000)) << "the unit was not reset";
     EXPECT_FALSE(Unit(1).Radio().constantTransmit) << "left transmitting";
     const QVector<int> codes = Unit(1).Log().TcpCodes();
