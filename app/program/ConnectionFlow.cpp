@@ -325,8 +325,11 @@ void ConnectionFlow::LeaveConnectedUnit(bool mayReset)
     const bool resetAsked = std::exchange(mblnResetOnLeave, false);
     if (m_vl.ConnectionState() != vlConnected)
         return;
-    if (resetAsked && mayReset && !m_vl.FirmwareMayBeIncomplete())
-        m_vl.Write_ResetVL(true);
+    const bool reset = resetAsked && mayReset && !m_vl.FirmwareMayBeIncomplete();
+    // A reset that was not done (its request never reached the unit, the link ended first, the
+    // unit kept answering) stays owed to this unit: the next time the program lets go of it.
+    if (reset && m_vl.Write_ResetVL(true) != No_Errors)
+        mblnResetOnLeave = true;
     if (m_vl.ConnectionState() == vlConnected)
         DisconnectAsOwn();
 }

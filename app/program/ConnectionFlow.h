@@ -252,7 +252,11 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   firmware may be incomplete). The flow lets go of a connected unit in these ways, and each ends
 //   the link through the controller (Disconnect or Write_ResetVL), which sends the "off" first:
 //   RestartVL; DisconnectAndRescan and the program's end, both through LeaveConnectedUnit (the
-//   reset a scan asked for, then the link's end); RefuseConnectedUnit. The check mark of
+//   reset a scan asked for, then the link's end); RefuseConnectedUnit. What the controller sends
+//   for them (the "off", the reset) goes out after the request waiting on the wire, from inside
+//   whatever wait the let-go runs in (a link test, a status poll, a box), and is never refused
+//   for a busy wire (the let-go request, link/controller/Packets.h). A reset that was not done
+//   stays owed to the unit, for the next time the program lets go of it. The check mark of
 //   Constant Transmit shows, at each completed connection, whether that unit is still in the
 //   mode (ConstantTransmitOn). The reset a scan asked for (mblnResetOnLeave) belongs to the unit
 //   scanned: it is dropped when another unit connects, when a write of the controller ends the
@@ -283,9 +287,10 @@ public:
     void DisconnectAndRescan();
     void mnuFileScanForVLs_Click();
     // Lets go of the connected unit as the operator leaves it (Scan for VL's, the program's end):
-    // the reset a scan asked for, unless `mayReset` is false or the unit's firmware is
-    // incomplete, then the end of the link as the program's own. The reset's request is dropped
-    // in every case. Nothing while no connection is complete.
+    // the reset a scan asked for, unless `mayReset` is false or the unit's firmware may be
+    // incomplete (FirmwareMayBeIncomplete), then the end of the link as the program's own. The reset's request is dropped,
+    // except for a reset made and not done (Write_ResetVL's result), which stays owed to this
+    // unit (mblnResetOnLeave). Nothing while no connection is complete.
     void LeaveConnectedUnit(bool mayReset);
     void m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus);
 

@@ -349,7 +349,15 @@ void MainMenus::mnuCommandsConstantTransmit_Click()
 
 void MainMenus::mnuCommandsSendCommand_Click()
 {
-    OpenWindow(mnuCommandsSendCommand, [this] { ShowGuarded(m_host.showSendCommand); });
+    OpenWindow(mnuCommandsSendCommand, [this] {
+        const QPointer<MainMenus> self(this);
+        ShowGuarded(m_host.showSendCommand);
+        if (!self)
+            return;
+        // A raw test sub-command may have switched constant transmit on or off.
+        if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
+            ShowConstantTransmitMark(*gobjVL, *mnuCommandsConstantTransmit);
+    });
 }
 
 void MainMenus::mnuToolsSetPassword_Click()

@@ -17,4 +17,9 @@ void mnuCommandsConstantTransmit_Click(clsEthernetController& gobjVL, QAction& m
     }
 }
 
+void ShowConstantTransmitMark(const clsEthernetController& gobjVL, QAction& mnuCommandsConstantTransmit)
+{
+    mnuCommandsConstantTransmit.setChecked(gobjVL.ConstantTransmitOn());
+}
+
 }  // namespace vl::app

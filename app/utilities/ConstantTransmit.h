@@ -16,4 +16,8 @@ namespace vl::app {
 // was, without a message.
 void mnuCommandsConstantTransmit_Click(clsEthernetController& gobjVL, QAction& mnuCommandsConstantTransmit);
 
+// The mark set from the controller's record, after a path other than the item (Send Command's
+// test sub-command with the "on" or "off" byte) may have switched the mode.
+void ShowConstantTransmitMark(const clsEthernetController& gobjVL, QAction& mnuCommandsConstantTransmit);
+
 }  // namespace vl::app

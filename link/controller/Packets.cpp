@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace vl::link {
@@ -206,7 +207,24 @@ struct ExchangeAccess {
         e.m_settledAt = 0;
         e.m_payload.clear();
     }
-    static void MarkSent(Exchange& e) { e.m_sent = true; }
+    static void MarkSent(Exchange& e)
+    {
+        e.m_sent = true;
+        // Until its waiter starts (nothing runs in between), its time is the default request's.
+        SetWait(e, TickCount(), Timings().requestWait);
+    }
+    static void SetWait(Exchange& e, quint32 started, qint32 ms)
+    {
+        e.m_waitStarted = started;
+        e.m_waitMs = ms;
+    }
+    // What is left of the waiter's time.
+    static qint32 WaitLeft(const Exchange& e)
+    {
+        const quint32 limit = static_cast<quint32>(std::max(e.m_waitMs, 0));
+        const quint32 elapsed = TicksSince(e.m_waitStarted);
+        return elapsed >= limit ? 0 : static_cast<qint32>(limit - elapsed);
+    }
     static void Store(Exchange& e, quint8 code, const QByteArray& payload)
     {
         e.m_answered = true;
@@ -316,11 +334,53 @@ HeldTimeMeter*& CurrentMeter()
     return meter;
 }
 
-// How many WaitForReply calls are on the stack.
+// How many waits for replies are on the stack.
 int& WaitDepth()
 {
     static int depth = 0;
     return depth;
+}
+
+// Sleeps in the one wait until `done` holds or ms have passed. A reply quits every sleeping wait,
+// so each looks at its own exchange at once. Counted as a wait on the stack.
+void SleepForReplies(qint32 ms, const std::function<bool()>& done)
+{
+    ++WaitDepth();
+    const struct DepthScope {
+        ~DepthScope() { --WaitDepth(); }
+    } depthScope;
+    QEventLoop* sleepingIn = nullptr;
+    DelayUntil(ms, done, [&sleepingIn](QEventLoop* loop) {
+        if (sleepingIn)
+            std::erase(activeWaits(), sleepingIn);
+        sleepingIn = loop;
+        if (loop)
+            activeWaits().push_back(loop);
+    });
+}
+
+// The waiter's time for `exchange` is up: one more look at what has arrived, then the request
+// is given up unless that look settled it.
+void GiveUpAtTimeOut(const Exchange& exchange)
+{
+    QCoreApplication::processEvents();
+    if (receiver == &exchange) {
+        receiver = nullptr;
+        blnPacketPending = false;
+    }
+}
+
+// Returns once nothing is on the wire: the request there was answered, or its waiter's time ran
+// out and it was given up as that waiter's own time-out gives it up.
+void WaitForTheWire()
+{
+    while (const Exchange* onTheWire = receiver) {
+        SleepForReplies(ExchangeAccess::WaitLeft(*onTheWire), [onTheWire] { return receiver != onTheWire; });
+        if (receiver == onTheWire)
+            GiveUpAtTimeOut(*onTheWire);
+    }
+    // No exchange receives: nothing can answer on the wire.
+    blnPacketPending = false;
 }
 
 }  // namespace
@@ -336,20 +396,8 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     // The meter whose scope makes this wait directly, if any.
     HeldTimeMeter* meter = CurrentMeter() && CurrentMeter()->m_waitDepth == WaitDepth() ? CurrentMeter() : nullptr;
     const quint32 started = TickCount();
-    ++WaitDepth();
-    const struct DepthScope {
-        ~DepthScope() { --WaitDepth(); }
-    } depthScope;
-    const auto settledOrGone = [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; };
-    // A reply quits every sleeping wait, so each looks at its own exchange at once.
-    QEventLoop* sleepingIn = nullptr;
-    DelayUntil(ms, settledOrGone, [&sleepingIn](QEventLoop* loop) {
-        if (sleepingIn)
-            std::erase(activeWaits(), sleepingIn);
-        sleepingIn = loop;
-        if (loop)
-            activeWaits().push_back(loop);
-    });
+    ExchangeAccess::SetWait(exchange, started, ms);
+    SleepForReplies(ms, [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; });
     if (meter) {
         // The wait could have returned when its reply settled it, or when its time was up.
         const quint32 limit = static_cast<quint32>(std::max(ms, 0));
@@ -357,14 +405,8 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
                                                                  : (TicksSince(started) > limit ? TicksSince(started) - limit : 0);
         meter->m_heldMs += ready;
     }
-    if (!ExchangeAccess::Settled(exchange) && receiver == &exchange) {
-        // Timed out: one more look at what has arrived, then the request is given up.
-        QCoreApplication::processEvents();
-        if (receiver == &exchange) {
-            receiver = nullptr;
-            blnPacketPending = false;
-        }
-    }
+    if (!ExchangeAccess::Settled(exchange) && receiver == &exchange)
+        GiveUpAtTimeOut(exchange);
     return ExchangeAccess::Settled(exchange);
 }
 
@@ -376,6 +418,15 @@ bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& paylo
             break;
         }
     }
+    return exchange.Acknowledged();
+}
+
+bool LetGoRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
+{
+    WaitForTheWire();
+    // Nothing is on the wire and nothing ran since: the send goes out, or the connection is gone.
+    if (SendPacket(exchange, payload, command, id))
+        WaitForReply(exchange, waitMs);
     return exchange.Acknowledged();
 }
 

@@ -15,7 +15,8 @@ namespace vl::link {
 //    exchange and nowhere else; a waiter reads only its own exchange.
 //  - At most one request is on the wire (blnPacketPending). A send made while one is refused
 //    after the 50 ms pause; the standard request tries three times in all. A request that was
-//    refused, or whose send failed, is unsent: no reply can ever reach it.
+//    refused, or whose send failed, is unsent: no reply can ever reach it. Only a let-go request
+//    (below) is never refused.
 //  - Once a reply has been stored in its exchange nothing is on the wire, so a request made
 //    inside the waiter's wait (a timer, a click) goes out at once and cannot touch it.
 //  - A reply is cut from the stream by what its request expects: a page read is the header and
@@ -25,6 +26,21 @@ namespace vl::link {
 //  - An exchange stops receiving when its wait times out, when a new request is sent, when it
 //    is abandoned (Disconnect, RestartVL, a new download, a forced unload) and when the
 //    connection closes: no reply can come any more, so its wait ends at once.
+//  - A request sent to let go of a unit is never lost to a busy wire (LetGoRequest: the "off" of
+//    a test mode, the reboot request that restarts a unit and the pings that tell it went down).
+//    It goes out after the request waiting on the wire has been answered or given up, and is
+//    never refused for a busy wire. While another request is on the wire it sleeps in the one
+//    wait until that request is answered or its own waiter's time is up; then it gives that
+//    request up exactly as that waiter's time-out would, and sends. A request still within its
+//    time is never given up for it: all requests carry one id, so that request's reply would
+//    be taken as the let-go request's acknowledgement. The let-go may run inside the waiting
+//    request's own wait (a close, a click, a timer tick or a box inside it): that waiter still
+//    receives its own reply if it came, and otherwise returns as given up. Let-go requests made
+//    inside one another's waits go out in turn, each after the one on the wire before it. With
+//    the connection gone there is nothing to wait for: the send fails at once and nothing went
+//    out.
+//    After a request's own time is up a reply to it can still come; it is taken by whichever
+//    request is then on the wire, let-go or not: one id cannot tell them apart.
 //
 // The globals below keep the names the device link has always had and mirror the latest
 // request and reply, for readers of the record; no decision is taken on them.
@@ -63,6 +79,9 @@ private:
     friend struct ExchangeAccess;
     qint32 m_command = 0;
     qint32 m_id = 0;
+    // The waiter's time: from when, and how long (its waiter's, once it waits).
+    quint32 m_waitStarted = 0;
+    qint32 m_waitMs = 0;
     bool m_sent = false;
     bool m_answered = false;
     bool m_acknowledged = false;
@@ -123,6 +142,13 @@ private:
 // Returns whether this request's own reply acknowledged it.
 bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs,
                      qint32 id = 0xFFFE);
+
+// A request sent to let go of a unit (the rule above): never refused for a busy wire; it goes out
+// once the request on the wire has been answered or given up at its waiter's time, then waits
+// waitMs for its own reply. Returns whether its own reply acknowledged it; false at once, with
+// nothing sent, when the connection is gone.
+bool LetGoRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs,
+                  qint32 id = 0xFFFE);
 
 // Ping (command 19): true when the device acknowledged within ms.
 bool CheckConnection(qint32 ms);

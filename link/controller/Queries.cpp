@@ -26,15 +26,23 @@ using namespace vl::protocol;
 // A list reply announcing more items than this is malformed.
 constexpr qint32 kMaxListItems = 1024;
 
+// How a request meets another one on the wire: refused (the standard request's three tries), or
+// sent after it as a let-go request (Packets.h).
+enum class Wire { Standard, LetGo };
+
 // The common request step: the request marked as a running device command (so the keep-alive
-// and the unload wait), at most three tries while refused, one wait once sent. The reply text
-// when the device acknowledged.
-std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs)
+// and the unload wait), at most three tries while refused (a let-go request: after the request
+// on the wire), one wait once sent. The reply text when the device acknowledged.
+std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs,
+                                    Wire wire = Wire::Standard)
 {
     Exchange query;
     {
         CommandBusyScope busy;
-        StandardRequest(query, command, payload, waitMs);
+        if (wire == Wire::LetGo)
+            LetGoRequest(query, command, payload, waitMs);
+        else
+            StandardRequest(query, command, payload, waitMs);
     }
     if (!query.Acknowledged())
         return std::nullopt;
@@ -49,9 +57,9 @@ std::optional<QVector<ReplyPair>> QueryPairs(quint8 command, qint32 waitMs)
     return ParseReplyPairs(*text);
 }
 
-bool AcknowledgedRequest(quint8 command, const QByteArray& payload)
+bool AcknowledgedRequest(quint8 command, const QByteArray& payload, Wire wire = Wire::Standard)
 {
-    return QueryRequest(command, payload, Timings().requestWait).has_value();
+    return QueryRequest(command, payload, Timings().requestWait, wire).has_value();
 }
 
 // A number in reply text; 0 when it does not convert.
@@ -254,9 +262,9 @@ bool ChangesTheDevice(qint32 code)
 
 bool MayChangeTheDevice() { return blnUnlocked && (lngLoginMode == Master || lngLoginMode == Read_Write); }
 
-bool TestSubCommand(quint8 subCommand)
+bool TestSubCommand(quint8 subCommand, Wire wire = Wire::Standard)
 {
-    return AcknowledgedRequest(Cmd_TestSubCommand, QByteArray(1, static_cast<char>(subCommand)));
+    return AcknowledgedRequest(Cmd_TestSubCommand, QByteArray(1, static_cast<char>(subCommand)), wire);
 }
 
 }  // namespace
@@ -305,14 +313,16 @@ Link_Test ReadLinkTest(qint32 ms)
     return FillCountedRecord(*pairs, kLinkTestKeys);
 }
 
-QString SendSpecificCommand(qint32 code, const QString& text)
+std::optional<QString> SpecificCommandReply(qint32 code, const QString& text)
 {
     if (code < 0 || code > 255)
-        return {};
+        return std::nullopt;
     if (ChangesTheDevice(code) && !MayChangeTheDevice())
-        return {};
-    return QueryRequest(static_cast<quint8>(code), ToLatin1Bytes(text), Timings().requestWait).value_or(QString());
+        return std::nullopt;
+    return QueryRequest(static_cast<quint8>(code), ToLatin1Bytes(text), Timings().requestWait);
 }
+
+QString SendSpecificCommand(qint32 code, const QString& text) { return SpecificCommandReply(code, text).value_or(QString()); }
 
 bool SetPeerNetwork(const QString& name)
 {
@@ -324,7 +334,7 @@ bool SetTransmitMode() { return TestSubCommand(kSubTransmitMode); }
 
 bool TurnOnConstantTransmit() { return TestSubCommand(kSubConstantTransmitOn); }
 
-bool TurnOffConstantTransmit() { return TestSubCommand(kSubConstantTransmitOff); }
+bool TurnOffConstantTransmit() { return TestSubCommand(kSubConstantTransmitOff, Wire::LetGo); }
 
 bool ClearScannedNetworkList() { return TestSubCommand(kSubClearScanList); }
 

@@ -5,12 +5,16 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace vl::link {
 
 // Device queries and test commands. Each sends one request (at most three tries while another
-// request is outstanding) and returns its empty result when the device does not acknowledge it
-// or its reply is malformed: a record missing, repeating or adding a counted key, a list whose
-// "number" is absent, below 1 or above 1024, or that carries more items than announced.
+// request is outstanding; the constant-transmit "off" goes as a let-go request instead, after the
+// request on the wire, Packets.h) and returns its empty result when the device does not
+// acknowledge it or its reply is malformed: a record missing, repeating or adding a counted key,
+// a list whose "number" is absent, below 1 or above 1024, or that carries more items than
+// announced.
 Status ReadStatus();
 QString ReadSystemTimer();
 IP_Settings ReadIPSettings();
@@ -21,6 +25,8 @@ Link_Test ReadLinkTest(qint32 ms);
 // Codes that erase, write, load an address, lock or reboot are not sent unless the component
 // is unlocked and logged in as Master or Read_Write.
 QString SendSpecificCommand(qint32 code, const QString& text);
+// The same; nothing when the device did not acknowledge it (or it was not sent).
+std::optional<QString> SpecificCommandReply(qint32 code, const QString& text);
 // These return whether the device acknowledged.
 bool SetPeerNetwork(const QString& name);
 bool SetTransmitMode();

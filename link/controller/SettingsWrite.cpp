@@ -130,10 +130,26 @@ FlashResults SettingsWrite(ProgressSession& progress, const ParameterRecords& re
     return No_Errors;
 }
 
+// The communication log's line for a reset that was not done.
+QString ResetNotDoneLine(RebootOutcome outcome)
+{
+    switch (outcome) {
+    case RebootOutcome::NotSent: return QStringLiteral("% Reset not done: no reboot request reached the unit");
+    case RebootOutcome::ConnectionLost:
+        return QStringLiteral("% Reset not done: the connection ended before the unit acknowledged a reboot request");
+    case RebootOutcome::StillAnswering: return QStringLiteral("% Reset not done: the unit kept answering after the reboot requests");
+    case RebootOutcome::Failed: return QStringLiteral("% Reset not done: the reboot request ended in an error");
+    case RebootOutcome::Stopped: break;
+    }
+    return {};
+}
+
 FlashResults Reset(ProgressSession& progress)
 {
     progress.Update(Row_ResetReboot, frmProgress::Row_Active);
-    if (!RequestReboot()) {
+    const RebootOutcome outcome = RequestRebootOutcome();
+    if (outcome != RebootOutcome::Stopped) {
+        WriteLog(ResetNotDoneLine(outcome));
         progress.Update(Row_ResetReboot, frmProgress::Row_Failure);
         return Flash_Error;
     }
@@ -142,11 +158,11 @@ FlashResults Reset(ProgressSession& progress)
     return No_Errors;
 }
 
-// Command 31 with its one byte 0: up to three tries while the send is refused, and a short wait
-// for the acknowledgement once it went out.
+// Command 31 with its one byte 0, after whatever request is on the wire, and a short wait for
+// the acknowledgement once it went out.
 void SendRebootRequest(Exchange& reboot)
 {
-    StandardRequest(reboot, Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
+    LetGoRequest(reboot, Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
 }
 
 }  // namespace
@@ -185,13 +201,11 @@ RebootOutcome RequestRebootOutcome()
             sent = sent || reboot.Sent();
             heard = heard || reboot.Acknowledged();
             Exchange ping;
-            if (StandardRequest(ping, Cmd_Ping, {}, Timings().rebootPingWait)) {
+            if (LetGoRequest(ping, Cmd_Ping, {}, Timings().rebootPingWait)) {
                 heard = true;
                 continue;
             }
             const bool lost = CommandConnectionLost();
-            if (!ping.Sent() && !lost)
-                continue;  // the wire was busy: nothing learnt about the device
             if (!sent)
                 return lost ? RebootOutcome::ConnectionLost : RebootOutcome::NotSent;
             return !heard && lost ? RebootOutcome::ConnectionLost : RebootOutcome::Stopped;

@@ -1,5 +1,7 @@
 #include "controller/TestModes.h"
 
+#include <vl_link/Protocol.h>
+
 #include <algorithm>
 
 namespace vl::link {
@@ -22,5 +24,16 @@ void ConstantTransmitUnits::Remove(const UnitName& unit)
 }
 
 const UnitName& ConnectedUnit() { return CurrentConnectionWrites().unit; }
+
+std::optional<bool> ConstantTransmitSwitchOf(qint32 command, const QByteArray& payload)
+{
+    if (command != protocol::Cmd_TestSubCommand || payload.isEmpty())
+        return std::nullopt;
+    switch (static_cast<quint8>(payload.at(0))) {
+    case protocol::kSubConstantTransmitOn: return true;
+    case protocol::kSubConstantTransmitOff: return false;
+    default: return std::nullopt;
+    }
+}
 
 }  // namespace vl::link

@@ -2,6 +2,9 @@
 
 #include "controller/KeptWrites.h"
 
+#include <QByteArray>
+
+#include <optional>
 #include <vector>
 
 namespace vl::link {
@@ -22,11 +25,19 @@ private:
 // The unit the current connection reached, as its download named it.
 const UnitName& ConnectedUnit();
 
+// What a request switches constant transmit to: on or off for the test sub-command whose payload
+// starts with the "on" or "off" sub-command byte (the device reads that first byte, whichever
+// path sent it: the controller's members or a raw command); nothing for any other request.
+std::optional<bool> ConstantTransmitSwitchOf(qint32 command, const QByteArray& payload);
+
 // The download's part of the controller's constant-transmit rule (clsEthernetController.h).
 class ControllerAccess {
 public:
     // The unit just read, once its login is decided, when the current controller noted it as in
-    // constant transmit: "off" to it; its acknowledgement forgets the note.
+    // constant transmit: "off" to it; its acknowledgement forgets the note. The same "off" as
+    // every other, a let-go request (Packets.h); inside the download nothing else is on the wire
+    // (no query goes out before vlConnected, and each download request is answered or given up
+    // before the next), so it goes out at once.
     static void TurnOffConstantTransmitLeftOn();
 };
 

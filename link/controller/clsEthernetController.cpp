@@ -13,6 +13,7 @@
 
 #include "common/IsValidIPAddress.h"
 #include "common/MasterLoginPassPhrase.h"
+#include "platform/Latin1.h"
 #include "platform/MsgBox.h"
 
 #include <vl_link/FlashImages.h>
@@ -299,7 +300,19 @@ QVector<Peer_Network> clsEthernetController::Get_ScannedPeerNetworks()
 
 QString clsEthernetController::Get_SpecificCommand(const qint32& pHexCode, const QString& pString)
 {
-    return QueriesMayGoOut() ? SendSpecificCommand(pHexCode, pString) : QString();
+    if (!QueriesMayGoOut())
+        return {};
+    const qint32 code = pHexCode;
+    const std::optional<bool> constantTransmit = ConstantTransmitSwitchOf(code, ToLatin1Bytes(pString));
+    if (!constantTransmit)
+        return SendSpecificCommand(code, pString);
+    // Constant transmit switched through a raw command is noted or forgotten as the members do.
+    std::optional<QString> reply;
+    SwitchConstantTransmit(*constantTransmit, [&] {
+        reply = SpecificCommandReply(code, pString);
+        return reply.has_value();
+    });
+    return reply.value_or(QString());
 }
 
 vl::Status clsEthernetController::Get_Status() { return QueriesMayGoOut() ? ReadStatus() : vl::Status{}; }
@@ -321,10 +334,15 @@ bool clsEthernetController::Set_TurnOffConstantTransmitMode() { return QueriesMa
 
 bool clsEthernetController::SendConstantTransmit(bool on)
 {
+    return SwitchConstantTransmit(on, on ? TurnOnConstantTransmit : TurnOffConstantTransmit);
+}
+
+bool clsEthernetController::SwitchConstantTransmit(bool on, const std::function<bool()>& request)
+{
     // The unit named before the wait: the connection may end while it waits.
     const UnitName unit = ConnectedUnit();
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the wait
-    if (!(on ? TurnOnConstantTransmit() : TurnOffConstantTransmit()))
+    if (!request())
         return false;
     if (self) {
         if (on)

@@ -51,12 +51,18 @@ struct KeptWriteNotTaken {
 //   connection's own requests while it is made are the download's, never these.
 // - Constant transmit belongs to the unit it was turned on for, named as the kept writes name a
 //   unit (its boot block's MAC; its address while that reads erased): the controller notes the
-//   unit when the unit acknowledges "on", and forgets it only when that unit acknowledges "off".
-//   "Off" goes to that unit only, never to another. Every way the controller lets go of a
-//   connected unit sends it first when the unit is noted: Disconnect, and Write_ResetVL before
-//   its reboot request. A connection that ends otherwise (a loss, a failed ping, a client that
-//   ends without Disconnect) leaves the unit noted: the next connection to it sends "off" as the
-//   last request of its download, once the login is decided, before vlConnected.
+//   unit when the unit acknowledges "on", and forgets it only when that unit acknowledges "off",
+//   whichever member carried it (Set_TurnOn/OffConstantTransmitMode, or Get_SpecificCommand with
+//   the test sub-command and the "on" or "off" byte first). "Off" goes to that unit only, never
+//   to another. Every way the controller lets go of a connected unit sends it first when the
+//   unit is noted: Disconnect, and Write_ResetVL before its reboot request. What the controller
+//   sends to let go of a unit (every "off", the reset's reboot request and its pings) is never
+//   lost to a busy wire: it goes out after the request waiting there has been answered or given
+//   up (the let-go request, link/controller/Packets.h). A reset that was not done returns
+//   Flash_Error, and the communication log says why. A connection that ends otherwise (a loss,
+//   a failed ping, a client that ends without Disconnect) leaves the unit noted: the next
+//   connection to it sends "off" as the last request of its download, once the login is
+//   decided, before vlConnected.
 // - A unit whose firmware may be incomplete (FirmwareMayBeIncomplete: a cut firmware write kept
 //   for it, a unit not identified, a boot block that reads erased with nothing kept) is never
 //   restarted: Write_ResetVL, and Write_Settings, which ends with a restart, are refused with
@@ -270,6 +276,10 @@ private:
     // "On" or "off" to the connected unit, in any state (the callers decide when it may go out):
     // the unit's acknowledgement notes it, or forgets it. Whether it was acknowledged.
     bool SendConstantTransmit(bool on);
+    // The one place the notes change: `request` switches the connected unit's constant transmit
+    // on or off (a member's test sub-command, or a raw command carrying it) and tells whether the
+    // unit acknowledged; then the unit is noted, or forgotten. Whether it was acknowledged.
+    bool SwitchConstantTransmit(bool on, const std::function<bool()>& request);
     bool QueriesMayGoOut() const { return m_connectionState == vlConnected; }
 
     // The workers behind the write operations.

@@ -247,5 +247,42 @@ TEST_F(TestModesTest, AnOffTheUnitDidNotAcknowledgeKeepsTheModeNoted)
     EXPECT_FALSE(device->Radio().constantTransmit);
 }
 
+// The test sub-command sent as a raw command (Send Command's code 5F, data "9" or "A") switches the
+// unit exactly as the members do: noted when the unit acknowledges "on", forgotten when it
+// acknowledges "off", and the end of the connection sends "off" to a unit left noted.
+TEST_F(TestModesTest, ARawTestSubCommandNotesAndForgetsConstantTransmitAsTheMembersDo)
+{
+    const qint32 code = proto::Cmd_TestSubCommand;
+    ASSERT_TRUE(ConnectTo(kSimDeviceAddress));
+
+    // Refused by the unit: nothing noted.
+    vl::sim::FaultRule refuse;
+    refuse.fault = vl::sim::Fault::Nak;
+    refuse.command = code;
+    refuse.times = 1;
+    device->SetFault(refuse);
+    controller->Get_SpecificCommand(code, QStringLiteral("9"));
+    EXPECT_FALSE(controller->ConstantTransmitOn());
+
+    controller->Get_SpecificCommand(code, QStringLiteral("9"));
+    ASSERT_TRUE(device->Radio().constantTransmit);
+    EXPECT_TRUE(controller->ConstantTransmitOn());
+    device->ClearLog();
+    controller->Disconnect();
+    EXPECT_EQ(device->Log().TcpCodes(), QVector<int>{code}) << "the end sends the off";
+    EXPECT_FALSE(device->Radio().constantTransmit);
+
+    ASSERT_TRUE(ConnectTo(kSimDeviceAddress));
+    EXPECT_FALSE(controller->ConstantTransmitOn()) << "forgotten once the unit acknowledged the off";
+    controller->Get_SpecificCommand(code, QStringLiteral("9"));
+    ASSERT_TRUE(controller->ConstantTransmitOn());
+    controller->Get_SpecificCommand(code, QStringLiteral("A"));
+    EXPECT_FALSE(device->Radio().constantTransmit);
+    EXPECT_FALSE(controller->ConstantTransmitOn());
+    device->ClearLog();
+    controller->Disconnect();
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "an off after the unit's own";
+}
+
 }  // namespace
 }  // namespace vl::test

@@ -8,10 +8,12 @@
 
 #include <vl_link/clsParameter_1.h>
 
+#include <QFile>
 #include <QTimer>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vl::test {
 namespace {
@@ -46,6 +48,18 @@ protected:
         const bool connected = ConnectAndWait(10000, password);
         device->ClearLog();
         return connected;
+    }
+
+    // The timings in force, then the device started and connected with the communication log on,
+    // the unit put in constant transmit and its request log emptied.
+    void ConnectInConstantTransmit()
+    {
+        vl::link::SetTimings(timings);
+        StartDevice();
+        ASSERT_TRUE(LogIn(true));
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
+        device->ClearLog();
     }
 
     QByteArray FlashBytes(quint32 address) const
@@ -193,7 +207,6 @@ TEST_F(RequestLayerSimTest, CallsWhoseSendsAreAllRefusedReturnTheirFailureValues
         {"transmit mode", [](clsEthernetController& c) { return !c.Set_TransmitMode(); }},
         {"constant transmit on",
          [](clsEthernetController& c) { return !c.Set_TurnOnConstantTransmitMode() && !c.ConstantTransmitOn(); }},
-        {"constant transmit off", [](clsEthernetController& c) { return !c.Set_TurnOffConstantTransmitMode(); }},
         {"clear scan list", [](clsEthernetController& c) { return !c.Clear_ScannedNetworkList(); }},
     };
     const QByteArray otherReply = "status\nnetwork_name: [Office]\nap_name: [AP-1]\nrssi: [48]\nchannel_id: [6]\n";
@@ -209,24 +222,176 @@ TEST_F(RequestLayerSimTest, CallsWhoseSendsAreAllRefusedReturnTheirFailureValues
     EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "a refused call sent something";
 }
 
-TEST_F(RequestLayerSimTest, AResetWhoseRebootRequestNeverWentOutIsAFlashError)
+// The communication log's entries: the tick count and the text (without its tab).
+QVector<std::pair<quint32, QString>> LogEntries(const QString& logPath)
 {
-    timings.rebootRounds = 3;
-    vl::link::SetTimings(timings);
-    StartDevice();
-    ASSERT_TRUE(Connect());
-    // Another request holds the wire throughout; whatever the latest reply was plays no part.
-    for (const bool latestAcknowledged : {false, true}) {
-        SCOPED_TRACE(latestAcknowledged ? "latest reply acknowledged" : "latest reply not acknowledged");
-        vl::link::blnPacketPending = true;
-        vl::link::blnACK = latestAcknowledged;
-        EXPECT_EQ(controller->Write_ResetVL(false), Flash_Error);
-        vl::link::blnPacketPending = false;
-    }
-    EXPECT_TRUE(device->Log().TcpCodes().isEmpty());
-    EXPECT_EQ(device->Boots(), 1);
-    EXPECT_EQ(controller->ConnectionState(), vlConnected) << "the connection is left as it was";
+    QFile log(logPath);
+    QVector<std::pair<quint32, QString>> entries;
+    if (!log.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QString& line : QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        entries.push_back({line.section(QStringLiteral(": "), 0, 0).toUInt(), line.section(QStringLiteral(": "), 1).trimmed()});
+    return entries;
 }
+
+// A reset that was not done is not counted done: Flash_Error, the unit not restarted, and the
+// communication log says why.
+struct ResetNotDoneCase {
+    const char* name;
+    const char* fault;
+    const char* logLine;
+};
+
+class ResetNotDoneTest : public RequestLayerSimTest, public ::testing::WithParamInterface<ResetNotDoneCase> {};
+
+TEST_P(ResetNotDoneTest, IsAFlashErrorAndTheLogSaysWhy)
+{
+    const ResetNotDoneCase& c = GetParam();
+    timings.rebootRounds = 3;
+    // The "off" goes first; the faults bite at it or at the reboot request.
+    ASSERT_NO_FATAL_FAILURE(ConnectInConstantTransmit());
+    device->SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(c.fault)));
+    EXPECT_EQ(controller->Write_ResetVL(true), Flash_Error);
+    EXPECT_EQ(device->Boots(), 1);
+    QStringList entries;
+    for (const auto& [tick, entry] : LogEntries(HomeFile(QStringLiteral("log.txt"))))
+        entries << entry;
+    EXPECT_TRUE(entries.contains(QString::fromLatin1(c.logLine))) << entries.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resets, ResetNotDoneTest,
+    ::testing::Values(
+        // The unit drops the link as it answers the "off": the reboot request cannot go out.
+        ResetNotDoneCase{"LinkEndedBeforeTheRebootRequest", "close-after:cmd=95,value=0,times=1",
+                         "% Reset not done: the connection ended before the unit acknowledged a reboot request"},
+        ResetNotDoneCase{"UnitKeptAnswering", "ping-after-reboot",
+                         "% Reset not done: the unit kept answering after the reboot requests"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// ---- a request sent to let go of a unit --------------------------------------------------------
+
+// The requests the communication log shows as sent and received, without their times.
+QStringList WireLines(const QString& logPath)
+{
+    QStringList lines;
+    for (const auto& [tick, entry] : LogEntries(logPath))
+        if (entry.startsWith(QLatin1String("TX ")) || entry.startsWith(QLatin1String("RX ")))
+            lines << entry;
+    return lines;
+}
+
+// The tick count of the log's first entry `entry`; 0 when there is none.
+quint32 TickOf(const QString& logPath, const QString& entry)
+{
+    for (const auto& [tick, text] : LogEntries(logPath))
+        if (text == entry)
+            return tick;
+    return 0;
+}
+
+enum class Outer { Status, LinkTest };
+
+struct LetGoCase {
+    const char* name;
+    Outer outer;
+    int outerWait;         // the outer waiter's time
+    int replyDelay;        // how late the unit answers the outer request
+    const char* offFault;  // what the unit does to the "off", if anything
+    bool nested;           // a Disconnect made inside the "off"'s own wait
+    bool linkGone;         // the unit goes away while the outer request waits
+    bool outerAnswered;    // the outer waiter gets its own reply
+    std::optional<bool> offAcknowledged;  // not looked at where a late reply decides it
+    bool unitTransmitting;  // the unit's radio afterwards
+    QStringList wire;      // the communication log's requests and replies from the outer one on
+};
+
+class LetGoTest : public RequestLayerSimTest, public ::testing::WithParamInterface<LetGoCase> {};
+
+// Constant transmit on; while a status query or a link test waits for a slow reply, the "off"
+// is sent from inside that wait, as a close, a click or a timer tick sends it there.
+TEST_P(LetGoTest, GoesOutAfterTheRequestOnTheWireWithoutTakingItsReply)
+{
+    const LetGoCase& c = GetParam();
+    timings.statusWait = c.outerWait;
+    timings.requestWait = 3000;
+    ASSERT_NO_FATAL_FAILURE(ConnectInConstantTransmit());
+    const QString logPath = HomeFile(QStringLiteral("log.txt"));
+    QFile::remove(logPath);
+    const int outerCode = c.outer == Outer::Status ? proto::Cmd_Status : proto::Cmd_LinkTest;
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=%1,times=1,value=%2").arg(outerCode).arg(c.replyDelay)));
+    if (c.offFault)
+        device->SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(c.offFault)));
+
+    std::optional<bool> off;
+    std::uint32_t offTook = 0;
+    bool nestedRan = false;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code == outerCode && !off)
+            QTimer::singleShot(0, [&] {
+                if (c.linkGone)
+                    device->PowerOff();
+                const std::uint32_t started = TickCount();
+                off = controller->Set_TurnOffConstantTransmitMode();
+                offTook = TicksSince(started);
+            });
+        if (r.code == proto::Cmd_TestSubCommand && c.nested && !nestedRan) {
+            nestedRan = true;
+            QTimer::singleShot(0, [&] { controller->Disconnect(); });
+        }
+    });
+    bool outerAnswered = false;
+    if (c.outer == Outer::Status)
+        outerAnswered = !IsEmpty(controller->Get_Status());
+    else
+        outerAnswered = !IsEmpty(controller->Get_LinkTest(c.outerWait));
+    ASSERT_TRUE(WaitUntil([&] { return off.has_value(); }, 10000)) << "the let-go never ran or never returned";
+    Delay(100);  // a late reply, if any, has come
+
+    EXPECT_EQ(outerAnswered, c.outerAnswered) << "the outer waiter's own reply";
+    if (c.offAcknowledged) {
+        EXPECT_EQ(*off, *c.offAcknowledged);
+    }
+    EXPECT_EQ(nestedRan, c.nested);
+    EXPECT_EQ(WireLines(logPath).mid(0, c.wire.size()), c.wire);
+    EXPECT_EQ(device->Radio().constantTransmit, c.unitTransmitting);
+    if (c.linkGone) {
+        EXPECT_LT(offTook, static_cast<std::uint32_t>(c.outerWait)) << "waited for a request the gone link could not answer";
+        EXPECT_FALSE(device->Log().TcpCodes().contains(proto::Cmd_TestSubCommand));
+    }
+    if (c.replyDelay > c.outerWait) {
+        // Sent once the outer request's time was up, not before and not at its late reply.
+        const quint32 outerSent = TickOf(logPath, QStringLiteral("TX %1").arg(outerCode));
+        const quint32 offSent = TickOf(logPath, QStringLiteral("TX %1").arg(proto::Cmd_TestSubCommand));
+        ASSERT_NE(outerSent, 0u);
+        ASSERT_NE(offSent, 0u);
+        EXPECT_GE(offSent - outerSent, static_cast<quint32>(c.outerWait));
+        EXPECT_LT(offSent - outerSent, static_cast<quint32>(c.replyDelay));
+    }
+}
+
+const QStringList kStatusThenOff{"TX 85", "RX 17", "TX 95", "RX 17"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LetGoTest,
+    ::testing::Values(
+        // The outer reply comes within its time: the "off" waits for it, and each gets its own.
+        LetGoCase{"WaitsForASlowReply", Outer::Status, 3000, 600, nullptr, false, false, true, true, false, kStatusThenOff},
+        // The outer request runs out of time first: given up then, as its waiter would, and the
+        // "off" goes out before the late reply (which, one id for all, the "off"'s wait takes).
+        LetGoCase{"OuterRunsOutOfTime", Outer::LinkTest, 400, 1500, nullptr, false, false, false, std::nullopt, false,
+                  {"TX 86", "TX 95"}},
+        // The unit refuses the "off": the outer request's reply, which came first, never stands in
+        // for the refusal.
+        LetGoCase{"OuterReplyNeverAcknowledgesTheLetGo", Outer::Status, 3000, 600, "nak:cmd=95,times=1", false, false,
+                  true, false, true, {"TX 85", "RX 17", "TX 95", "RX 18"}},
+        // A Disconnect inside the "off"'s wait: its own "off" goes out after the first one's reply,
+        // then the link ends.
+        LetGoCase{"LetGoInsideALetGo", Outer::Status, 3000, 600, "delay:cmd=95,times=1,value=300", true, false, true, true,
+                  false, kStatusThenOff + QStringList{"TX 95", "RX 17"}},
+        // The link goes while the outer request waits: nothing to wait for, nothing sent.
+        LetGoCase{"LinkGone", Outer::Status, 3000, 600, nullptr, false, true, false, false, true, {"TX 85"}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- the end of a connection -------------------------------------------------------------------
 
