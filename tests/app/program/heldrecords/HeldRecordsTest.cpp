@@ -1,9 +1,16 @@
 // A fill of the records held for the connected unit: what it puts back and when. Exactly the
 // bytes and the changed flag there were when it opened (fields that read repaired, a panel's
 // apply and all three records included), unless its save succeeded; every fill open at once,
-// the first one's contents last; and never into another connection's records.
+// the first one's contents last; and never into another connection's records. Save Settings'
+// own copy into the records is such a fill.
 
 #include "program/HeldRecords.h"
+
+#include "editor/SaveSettings.h"
+#include "program/AppState.h"
+
+#include "sim/Fault.h"
+#include "sim/RecordScope.h"
 
 #include "tests/app/editor/EditorOnSimDevice.h"
 
@@ -11,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -188,6 +196,52 @@ TEST_F(HeldRecordsConnectionTest, NothingIsPutBackIntoAnotherConnectionsRecords)
 
         EXPECT_TRUE(HeldState::Now() == now);
     }
+}
+
+// Save Settings copies the device-related options into the record and clears the WEP keys when
+// WEP is off, only for its write: a write that fails leaves the record as the save found it,
+// already when its box says so; the next save that succeeds copies them again.
+TEST_F(HeldRecordsTest, SaveSettingsPutsBackItsOwnCopyWhenItsWriteFails)
+{
+    vl::app::ProgramOptions& options = vl::app::ProgramState().options;
+    options.glngWhichMAC = 2;
+    options.glngEthernetMode = 3;
+    options.glngAntenna = 1;
+    options.glngSerialMode = 0;
+    LoadRecords([](clsParameter_1& par, clsBoot_Block&) {
+        par.set_lngWEP_Status(0);
+        par.set_lngWEP_Length(1, 5);
+        par.set_strWEP_Key(1, QStringLiteral("abcde"));
+        par.set_lngSerial_MTU_Size_1(256);
+        par.set_lngEthernet_Mode(0);
+    });
+    const HeldState held = HeldState::Now();
+    vl::app::SettingsHost host;
+    host.controller = [this] { return controller.get(); };
+    vl::app::SettingsActions settings(host);
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase")));
+    boxes.expect(QStringLiteral("Please try saving the settings again"), vbOK,
+                 [&held] { EXPECT_TRUE(HeldState::Now() == held) << "inside the save's box"; });
+
+    EXPECT_FALSE(settings.SaveSettings());
+
+    EXPECT_TRUE(HeldState::Now() == held) << "fields changed: " << ChangedFields().join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(controller->ParameterChanged());
+    ASSERT_TRUE(Connected());
+
+    device->ClearFaults();
+    EXPECT_TRUE(settings.SaveSettings());
+    const QByteArray flash = device->GetFlash().Area(2);
+    vl::sim::RecordScope scope;
+    for (std::size_t page = 0; page < 3; ++page)
+        std::copy_n(reinterpret_cast<const quint8*>(flash.constData()) + page * kImagePageSize, kImagePageSize,
+                    bytPar1Image[page].begin());
+    const clsParameter_1 written;
+    EXPECT_EQ(written.lngWhich_MAC(), 2);
+    EXPECT_EQ(written.lngEthernet_Mode(), 3);
+    EXPECT_EQ(written.lngInternal_Antenna(), 1);
+    EXPECT_EQ(written.lngSerial_MTU_Size_1(), 0);
+    EXPECT_EQ(written.lngWEP_Length(1), 0);
 }
 
 }  // namespace
