@@ -281,15 +281,7 @@ TEST_P(RefusedPartnerLabTest, ThePartnerKeepsItsRecordsAsRead)
         config.readOnlyPassword = QStringLiteral("RoPass");
     });
     ASSERT_FALSE(HasFatalFailure());
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [] {
-        auto* dialog = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            dialog->txtPassword->setText(QStringLiteral("RoPass"));
-            dialog->cmdOK->click();
-        }
-    });
-    typist.start(10);
+    AnswerLoginDialogsWith(QStringLiteral("RoPass"));
     StartProgram(QStringLiteral("nss"));
     ASSERT_FALSE(HasFatalFailure());
     BridgePairAtFinish(5);

@@ -240,11 +240,25 @@ protected:
         EXPECT_TRUE(window->Menus()->mnuFileScanForVLs->isEnabled());
     }
 
+    // Every login dialog that opens from now on gets `password`, as the operator would type it.
+    void AnswerLoginDialogsWith(const QString& password)
+    {
+        QObject::connect(&loginTypist, &QTimer::timeout, [password] {
+            auto* dialog = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
+                dialog->txtPassword->setText(password);
+                dialog->cmdOK->click();
+            }
+        });
+        loginTypist.start(10);
+    }
+
     ProgramTestHome home;
     ScriptedMsgBoxes boxes;
     vl::sim::Simulator simulator;
     std::unique_ptr<vl::app::frmMain> window;
     QStringList captions;
+    QTimer loginTypist;
 };
 
 }  // namespace vl::test

@@ -362,15 +362,7 @@ TEST_P(UnwritablePartnerLabTest, TheRunEndsWithTheViewsFree)
         ASSERT_TRUE(partner.PowerOn());
     }
     // The partner's login dialog, when it opens, gets the read-only password.
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [] {
-        auto* dialog = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            dialog->txtPassword->setText(QStringLiteral("RoPass"));
-            dialog->cmdOK->click();
-        }
-    });
-    typist.start(10);
+    AnswerLoginDialogsWith(QStringLiteral("RoPass"));
     StartProgram(QStringLiteral("nss"));
     ASSERT_FALSE(HasFatalFailure());
     const auto run = BridgePairAtFinish(5);
