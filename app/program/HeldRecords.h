@@ -18,12 +18,13 @@ namespace vl::app {
 //
 // The controller's record objects (Boot_Block, Parameter_1, Defaults, over the component's
 // images) hold what was read from the connected unit, what was saved into it, and what the
-// operator applied on a panel or in a dialog (the Ethernet, Serial and Wireless panels, IP
-// Configuration, Security Features, the Options dialog's device flags): those stay until they are
-// saved or the unit is left. Nothing else stays in them. A flow that puts values into them only so
-// that a save writes them (a wizard's Finish for either device, Save Settings' own copy of the
-// options, the Parameter List's Save All) opens a HeldRecordsFill before its first write into
-// them and tells it whether the save succeeded:
+// operator applied on a panel or in a dialog (the Ethernet, Serial and Wireless panels and the
+// apply that starts Save Settings, IP Configuration, Security Features, the Options dialog's
+// device flags and thresholds, the Parameter List's boxes stored by Save All, which the boxes go
+// on showing): those stay until they are saved or the unit is left. Nothing else stays in them. A flow
+// that puts values into them only so that a save writes them (a wizard's Finish for either
+// device; Save Settings' own copy of the options and its clearing of the WEP keys) opens a
+// HeldRecordsFill before its first write into them and tells it whether the save succeeded:
 // - The save succeeded (the unit took the records and restarted, and its records are read
 //   afresh at the next connection): Saved(), and nothing is put back.
 // - Any other end (the save refused by its own checks or by the controller with nothing sent, a
@@ -42,7 +43,9 @@ namespace vl::app {
 //   whose connection has since ended (a write cut by a lost link, the unit connected again, another
 //   unit), puts nothing back: those records are another connection's, or no unit's. What a cut
 //   write was saving is the component's kept copy, which the next connection's download shows
-//   and the next write completes; a put-back never reaches it.
+//   and the next write completes; a put-back never reaches it. A write that failed with the link
+//   kept after its erase went out also leaves its copy kept: the records put back are what the
+//   next write of this connection writes, and that write completes the copy.
 class HeldRecordsFill {
 public:
     // Takes the contents of `controller`'s records and notes the connection they belong to.
