@@ -3,6 +3,7 @@
 #include "program/AppState.h"
 #include "program/DeviceBinding.h"
 #include "program/FlashResultMessages.h"
+#include "program/HeldRecords.h"
 #include "program/HostCall.h"
 #include "program/Panels.h"
 #include "program/clsWirelessProfile.h"
@@ -116,16 +117,22 @@ bool SettingsActions::SaveSettings(const DeviceBinding& connection)
     const FlowScope flow(m_flowDepth);
     if (ConnectionChanged(connection) || !ShowCurrentPanel() || ConnectionChanged(connection))
         return false;
-    if (RefuseIllegalCombination())
+    // The open panel's apply stays in the records; what the save adds (the options, the WEP keys
+    // cleared) is there only for this write, and so is whatever a caller filled them with.
+    HeldRecordsFill fill(Controller());
+    if (const char* conflict = IllegalCombination()) {
+        fill.PutBack();
+        MsgBox(QString::fromLatin1(kIllegalCombinationText) + QString::fromLatin1(conflict), vbOKOnly + vbCritical);
         return false;
+    }
     QuietMainWindow();
-    const bool saved = WriteIntoConnection(connection);
+    const bool saved = WriteIntoConnection(connection, fill);
     RestoreMainWindow();
     ClearSaveFlags();
     return saved;
 }
 
-bool SettingsActions::WriteIntoConnection(const DeviceBinding& connection)
+bool SettingsActions::WriteIntoConnection(const DeviceBinding& connection, HeldRecordsFill& fill)
 {
     // The window's pending events and the wait for a running poll let connection changes run.
     if (ConnectionChanged(connection))
@@ -134,29 +141,33 @@ bool SettingsActions::WriteIntoConnection(const DeviceBinding& connection)
     SetActivityText("Downloading new settings...");
     StopPollingTimers();
     WaitForRunningPoll();
-    if (ConnectionChanged(connection) || !DeviceWritesMayStart())
+    if (ConnectionChanged(connection) || !DeviceWritesMayStart()) {
+        fill.PutBack();
         return false;
+    }
     ClearWepKeysWhenWepIsOff();
     SetActivityText("Waiting for reboot...");
     SetFlag(m_host.mblnExpectDisconnect, true);
-    return ActOnWriteResult(WriteSettings());
+    const qint32 result = WriteSettings();
+    // Before the result's box and the panel shown again, which reads the records.
+    if (result == No_Errors)
+        fill.Saved();
+    else
+        fill.PutBack();
+    return ActOnWriteResult(result);
 }
 
-bool SettingsActions::RefuseIllegalCombination() const
+const char* SettingsActions::IllegalCombination() const
 {
     const auto par = Parameters();
     if (!par || WrittenWhichMAC(ProgramState().options, *par) != kDynamicMAC)
-        return false;
-    const char* conflict = nullptr;
+        return nullptr;
     // A DHCP-assigned address and a bridge both need a fixed MAC; DHCP is named first.
     if (par->lngDHCP_Enabled() > 0)
-        conflict = kDhcpWithDynamicMacText;
-    else if (par->lngNetwork_Type() == kNetworkTypeBridge)
-        conflict = kBridgeWithDynamicMacText;
-    if (!conflict)
-        return false;
-    MsgBox(QString::fromLatin1(kIllegalCombinationText) + QString::fromLatin1(conflict), vbOKOnly + vbCritical);
-    return true;
+        return kDhcpWithDynamicMacText;
+    if (par->lngNetwork_Type() == kNetworkTypeBridge)
+        return kBridgeWithDynamicMacText;
+    return nullptr;
 }
 
 void SettingsActions::QuietMainWindow()

@@ -14,6 +14,7 @@ class clsParameter_1;
 namespace vl::app {
 
 class DeviceBinding;
+class HeldRecordsFill;
 
 // What the save, refresh and save-question procedures need of the main window. An empty
 // callback or a null flag pointer is skipped, as a statement with nothing to act on.
@@ -42,6 +43,10 @@ struct SettingsHost {
 
 // Carries the edits of Parameter_1 into the device (Save Settings), offers to save them before
 // the connection is given up, and throws them away by reading the device again.
+//
+// A save that does not succeed leaves the records as the open panel's apply left them: what it
+// copies into them of its own (the options, the WEP keys cleared when WEP is off) and what a caller
+// filled them with for it are put back before its box (HeldRecords.h).
 //
 // A save writes what the records and the open panel hold into the connection it began in, and
 // into no other: it counts as a device write from its first step (the connect sequencer waits
@@ -78,14 +83,16 @@ private:
     std::shared_ptr<clsParameter_1> Parameters() const;
     qint32 CurrentPanel() const;
     bool ShowCurrentPanel() const;
-    // Shows the box for an illegal combination of the record and the MAC option; True if shown.
-    bool RefuseIllegalCombination() const;
+    // The settings named in the box for an illegal combination of the record and the MAC
+    // option; null when the combination is legal.
+    const char* IllegalCombination() const;
     void QuietMainWindow();
     // Whether the connection the save began in is no longer the current one. A save without a
     // controller had none to lose: it goes on, and the write reports the missing device.
     bool ConnectionChanged(const DeviceBinding& connection) const;
-    // Steps from the options' copy to the write's result, into `connection` only.
-    bool WriteIntoConnection(const DeviceBinding& connection);
+    // Steps from the options' copy to the write's result, into `connection` only; `fill` is put
+    // back unless the write succeeds.
+    bool WriteIntoConnection(const DeviceBinding& connection, HeldRecordsFill& fill);
     void CopyOptionsIntoParameters() const;
     void StopPollingTimers() const;
     void WaitForRunningPoll() const;

@@ -2,6 +2,7 @@
 
 #include "program/ConnectionFlow.h"
 #include "program/DeviceBinding.h"
+#include "program/HeldRecords.h"
 #include "program/HostCall.h"
 #include "program/Panels.h"
 #include "wizards/WizardCodes.h"
@@ -254,9 +255,12 @@ void WizardFinish::WZ_ConfigureFirstVL()
     if (run->lngNumberOfVLsToConfigure() == 2)
         g.gblnWizardSecondVLPending = true;
     m_firstVLMac = ConnectedMac();
+    // The answers go into the unit's records only to be saved.
+    HeldRecordsFill fill(Controller());
     WriteIntoDevice(FirstVLWrites(*run));
 
     if (!Save()) {
+        fill.PutBack();
         // Nothing was written, so there is no partner to wait for; Finish may be pressed again.
         g.gblnWizardSecondVLPending = false;
         // Another connection made while the save waited (in a box, or for the device) is one
@@ -269,6 +273,7 @@ void WizardFinish::WZ_ConfigureFirstVL()
         engine.SetFrameVisible(kFinishingFrame, true);
         return;
     }
+    fill.Saved();
     if (g.gblnWizardSecondVLPending)
         return;
     // The run ends with the device written: a fresh run on frame 0.
@@ -306,14 +311,19 @@ void WizardFinish::ConfigurePartner(const clsWizard& run)
         EndRun();
         return;
     }
+    // The answers go into the partner's records only to be saved.
+    HeldRecordsFill fill(Controller());
     WriteIntoDevice(SecondVLWrites(run));
     // Cleared before the save, so that the save's re-entry of the panel starts a fresh run.
     ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
     if (Save()) {
+        fill.Saved();
         m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
         return;
     }
-    // The save's box has said why the partner keeps its configuration. Nothing retries it, and
+    fill.PutBack();
+    // The save's box has said why the partner keeps its configuration, in its records as well as
+    // in its flash. Nothing retries it, and
     // a read-only login renews no run on the save's re-entry: the run ends here, leaving the
     // File menu free for a new connection.
     MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);

@@ -102,14 +102,15 @@ public:
     // Finish: copies the run into the connected device's Parameter_1 and saves it. A two-device
     // run raises gblnWizardSecondVLPending first and then waits with frame 19 shown and the
     // buttons disabled; a one-device run starts afresh at frame 0 and, the device having
-    // restarted, the General Information panel is shown. A failed save leaves frame 19 with its
-    // answers and enabled buttons, and no partner pending. A run whose connection is over writes
-    // nothing and ends.
+    // restarted, the General Information panel is shown. A save that does not succeed puts the
+    // device's records back as they were (HeldRecords.h) and leaves frame 19 with its answers and
+    // enabled buttons, and no partner pending: Finish may be pressed again. A run whose
+    // connection is over writes nothing and ends.
     void WZ_ConfigureFirstVL();
     // The partner has connected: refuses it with a box and starts the wizard afresh, or copies
     // the run into it with the roles swapped, clears gblnWizardSecondVLPending and saves it. A
-    // save that fails (a read-only login, a lost link) ends the run with a box and the General
-    // Information panel, the views unlocked.
+    // save that fails (a read-only login, a lost link) puts the partner's records back as they
+    // were and ends the run with a box and the General Information panel, the views unlocked.
     void WZ_ConfigureSecondVL();
     // Ends the run without writing: no partner pending, frame 19 hidden, a fresh run on frame 0
     // (whose arrival unlocks the views).

@@ -1,0 +1,248 @@
+// A fill of the records held for the connected unit: what it puts back and when. Exactly the
+// bytes and the changed flag there were when it opened (fields that read repaired, a panel's
+// apply and all three records included), unless its save succeeded; every fill open at once,
+// the first one's contents last; and never into another connection's records. Save Settings'
+// own copy into the records is such a fill.
+
+#include "program/HeldRecords.h"
+
+#include "editor/SaveSettings.h"
+#include "program/AppState.h"
+
+#include "sim/Fault.h"
+#include "sim/RecordScope.h"
+
+#include "tests/app/editor/EditorOnSimDevice.h"
+
+#include <vl_link/clsDefaults.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vl::test {
+namespace {
+
+using vl::app::HeldRecordsFill;
+
+const QString kSecondDeviceIP = QStringLiteral("10.77.0.32");
+
+// Every byte of the three images and the changed flag.
+struct HeldState {
+    BootImage boot;
+    ParImage par1;
+    ParImage par2;
+    bool changed;
+
+    static HeldState Now() { return {bytBootImage, bytPar1Image, bytPar2Image, blnParameterChanged}; }
+    bool operator==(const HeldState&) const = default;
+};
+
+class HeldRecordsTest : public EditorOnSimDevice {
+protected:
+    // A fill's writes: one field of each record, among them a serial destination whose bytes read
+    // erased (shown repaired), so that only a byte copy gives them back.
+    void Fill(const QString& name)
+    {
+        Par().set_strVL_Name(name);
+        Par().set_strSerial_IP_1(QStringLiteral("10.9.9.9"));
+        controller->Boot_Block()->set_strModel_Name(name);
+        controller->Defaults()->set_strGateway(QStringLiteral("10.9.9.1"));
+    }
+
+    // The records as read, with an erased serial destination and a panel's apply of the name.
+    void LoadAppliedRecords(bool changed)
+    {
+        LoadRecords([](clsParameter_1& par, clsBoot_Block&) {
+            for (qint32 byte = 0; byte < 4; ++byte)
+                *ImageByte(Which_Par1, 1, 476 - kImagePageSize + byte) = 0xFF;
+            par.set_strVL_Name(QStringLiteral("Applied On A Panel"));
+        });
+        blnParameterChanged = changed;
+    }
+};
+
+TEST_F(HeldRecordsTest, APutBackLeavesEveryByteAndTheChangedFlagAsTheyWere)
+{
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed before the fill" : "nothing changed before the fill");
+        LoadAppliedRecords(changed);
+        const HeldState held = HeldState::Now();
+        HeldRecordsFill fill(controller.get());
+        Fill(QStringLiteral("Nobody Chose This"));
+        ASSERT_TRUE(blnParameterChanged);
+
+        fill.PutBack();
+
+        EXPECT_TRUE(HeldState::Now() == held) << "fields changed: " << ChangedFields().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controller->ParameterChanged(), changed);
+        EXPECT_EQ(*ImageByte(Which_Par1, 1, 476 - kImagePageSize), 0xFF) << "the erased destination";
+        EXPECT_EQ(Par().strVL_Name(), QStringLiteral("Applied On A Panel"));
+    }
+}
+
+// How a fill ends: by its flow's word, or by going out of scope.
+struct EndCase {
+    const char* name;
+    std::function<void(HeldRecordsFill&)> end;
+    bool putBack;
+};
+
+TEST_F(HeldRecordsTest, OnlyASaveThatSucceededKeepsTheFill)
+{
+    const EndCase rows[] = {
+        {"put back", [](HeldRecordsFill& fill) { fill.PutBack(); }, true},
+        {"abandoned", [](HeldRecordsFill&) {}, true},
+        {"saved", [](HeldRecordsFill& fill) { fill.Saved(); }, false},
+        {"saved, then put back", [](HeldRecordsFill& fill) { fill.Saved(); fill.PutBack(); }, false},
+    };
+    for (const EndCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadAppliedRecords(false);
+        const HeldState held = HeldState::Now();
+        std::optional<HeldState> filled;
+        {
+            HeldRecordsFill fill(controller.get());
+            Fill(QStringLiteral("Saved Name"));
+            filled = HeldState::Now();
+            row.end(fill);
+        }
+        EXPECT_TRUE(HeldState::Now() == (row.putBack ? held : *filled));
+    }
+}
+
+// Finish fills, then the save fills its own: the save's put-back brings back what was there before
+// the first fill at once; each fill puts back once.
+TEST_F(HeldRecordsTest, APutBackPutsBackEveryFillOpenTheFirstOnesContentsLast)
+{
+    LoadAppliedRecords(false);
+    const HeldState held = HeldState::Now();
+    HeldRecordsFill outer(controller.get());
+    Fill(QStringLiteral("The Wizard's Name"));
+    {
+        HeldRecordsFill inner(controller.get());
+        Par().set_lngWhich_MAC(0);
+        inner.PutBack();
+        EXPECT_TRUE(HeldState::Now() == held);
+    }
+    EXPECT_TRUE(HeldState::Now() == held);
+    Par().set_strVL_Name(QStringLiteral("Applied Afterwards"));
+    const HeldState afterwards = HeldState::Now();
+    outer.PutBack();
+    EXPECT_TRUE(HeldState::Now() == afterwards);
+}
+
+// The connection a fill opened in ended before its put-back: what the records hold then is
+// another connection's, or no unit's, and stays as it is.
+class HeldRecordsConnectionTest : public HeldRecordsTest {
+public:
+    bool Reconnect(const QString& ip) { return ReconnectTo(ip); }
+    bool Disconnect()
+    {
+        controller->Disconnect();
+        return !Connected();
+    }
+
+protected:
+    void SetUp() override
+    {
+        HeldRecordsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        second = StartSimDevice(kSecondDeviceIP, 1);
+        ASSERT_TRUE(second->IsOn());
+    }
+
+    void TearDown() override
+    {
+        HeldRecordsTest::TearDown();
+        second.reset();
+    }
+
+    std::unique_ptr<vl::sim::Device> second;
+};
+
+TEST_F(HeldRecordsConnectionTest, NothingIsPutBackIntoAnotherConnectionsRecords)
+{
+    using T = HeldRecordsConnectionTest;
+    const struct {
+        const char* name;
+        bool openedConnected;
+        std::function<bool(T&)> then;  // false: the situation could not be made
+    } rows[] = {
+        {"the same unit connected again", true, [](T& t) { return t.Reconnect(kDeviceIP); }},
+        {"another unit connected", true, [](T& t) { return t.Reconnect(kSecondDeviceIP); }},
+        {"the link lost", true, [](T& t) { return t.Disconnect(); }},
+        {"opened with no connection, a unit connected since", false, [](T& t) { return t.Reconnect(kDeviceIP); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.openedConnected)
+            ASSERT_TRUE(Connected() || Reconnect(kDeviceIP));
+        else
+            ASSERT_TRUE(Disconnect());
+        HeldRecordsFill fill(controller.get());
+        Fill(QStringLiteral("Another Connection's"));
+        ASSERT_TRUE(row.then(*this));
+        // What the new connection holds, an edit of its own included.
+        if (Connected())
+            Par().set_strGateway(QStringLiteral("10.8.8.8"));
+        const HeldState now = HeldState::Now();
+
+        fill.PutBack();
+
+        EXPECT_TRUE(HeldState::Now() == now);
+    }
+}
+
+// Save Settings copies the device-related options into the record and clears the WEP keys when
+// WEP is off, only for its write: a write that fails leaves the record as the save found it,
+// already when its box says so; the next save that succeeds copies them again.
+TEST_F(HeldRecordsTest, SaveSettingsPutsBackItsOwnCopyWhenItsWriteFails)
+{
+    vl::app::ProgramOptions& options = vl::app::ProgramState().options;
+    options.glngWhichMAC = 2;
+    options.glngEthernetMode = 3;
+    options.glngAntenna = 1;
+    options.glngSerialMode = 0;
+    LoadRecords([](clsParameter_1& par, clsBoot_Block&) {
+        par.set_lngWEP_Status(0);
+        par.set_lngWEP_Length(1, 5);
+        par.set_strWEP_Key(1, QStringLiteral("abcde"));
+        par.set_lngSerial_MTU_Size_1(256);
+        par.set_lngEthernet_Mode(0);
+    });
+    const HeldState held = HeldState::Now();
+    vl::app::SettingsHost host;
+    host.controller = [this] { return controller.get(); };
+    vl::app::SettingsActions settings(host);
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase")));
+    boxes.expect(QStringLiteral("Please try saving the settings again"), vbOK,
+                 [&held] { EXPECT_TRUE(HeldState::Now() == held) << "inside the save's box"; });
+
+    EXPECT_FALSE(settings.SaveSettings());
+
+    EXPECT_TRUE(HeldState::Now() == held) << "fields changed: " << ChangedFields().join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(controller->ParameterChanged());
+    ASSERT_TRUE(Connected());
+
+    device->ClearFaults();
+    EXPECT_TRUE(settings.SaveSettings());
+    const QByteArray flash = device->GetFlash().Area(2);
+    vl::sim::RecordScope scope;
+    for (std::size_t page = 0; page < 3; ++page)
+        std::copy_n(reinterpret_cast<const quint8*>(flash.constData()) + page * kImagePageSize, kImagePageSize,
+                    bytPar1Image[page].begin());
+    const clsParameter_1 written;
+    EXPECT_EQ(written.lngWhich_MAC(), 2);
+    EXPECT_EQ(written.lngEthernet_Mode(), 3);
+    EXPECT_EQ(written.lngInternal_Antenna(), 1);
+    EXPECT_EQ(written.lngSerial_MTU_Size_1(), 0);
+    EXPECT_EQ(written.lngWEP_Length(1), 0);
+}
+
+}  // namespace
+}  // namespace vl::test
