@@ -17,10 +17,12 @@ long long msSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-double processCpuMs()
+// CPU time of the calling thread, the one that waits: other threads of the process (the
+// sanitizers', Qt's) may start up meanwhile and are no part of the wait.
+double threadCpuMs()
 {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
@@ -40,10 +42,10 @@ TEST(Delay, TimersFireInsideTheWait)
 
 TEST(Delay, SleepsInsteadOfSpinning)
 {
-    const double cpuBefore = processCpuMs();
+    const double cpuBefore = threadCpuMs();
     const auto start = Clock::now();
     vl::Delay(1000);
-    const double cpuUsed = processCpuMs() - cpuBefore;
+    const double cpuUsed = threadCpuMs() - cpuBefore;
     EXPECT_GE(msSince(start), 999);
     EXPECT_LT(cpuUsed, 10.0) << "a one-second wait used " << cpuUsed << " ms of CPU";
 }
