@@ -217,6 +217,5 @@ RebootOutcome RequestRebootOutcome()
     }
 }
 
-bool RequestReboot() { return RequestRebootOutcome() == RebootOutcome::Stopped; }
 
 }  // namespace vl::link

@@ -15,9 +15,6 @@ FlashResults WriteSettingsToVL();
 // is a Flash_Error with the connection left as it was, and the communication log says why.
 FlashResults ResetVL(bool pDoNotWaitForRestart);
 
-// Sends the reboot request until the device stops answering pings.
-bool RequestReboot();
-
 // How a reboot request ended.
 enum class RebootOutcome {
     Stopped,         // the device stopped answering: it is rebooting
@@ -27,7 +24,8 @@ enum class RebootOutcome {
     Failed,          // an unexpected error
 };
 
-// RequestReboot with the reason it ended. The reboot request and its pings are let-go requests
+// Sends the reboot request until the device stops answering pings, and says how it ended
+// (Stopped: it is rebooting). The reboot request and its pings are let-go requests
 // (Packets.h): each goes out after the request on the wire, never refused for a busy wire. A
 // connection that closes after the device has acknowledged a reboot request is the reboot itself;
 // one that closes earlier leaves it open whether the device got the request, so the caller must
