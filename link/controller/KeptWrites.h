@@ -58,8 +58,9 @@ namespace vl::link {
 //   incomplete until a firmware write completes it;
 // - when it is not identified: one of the copies that could be its own may be a cut firmware
 //   write's, and which one is its own cannot be told;
-// - when its boot block reads erased and nothing kept restored it: only a firmware write's erase
-//   erases the boot block, so a firmware write to it may have been cut, in this run or another.
+// - when its boot block reads erased and no kept BOOT area restored it (a settings write's copy
+//   restores records, not the boot block): only a firmware write's erase erases the boot block,
+//   so a firmware write to it may have been cut, in this run or another.
 // Such a unit is never restarted: Write_ResetVL, and Write_Settings, which ends with a restart,
 // are refused with nothing sent. Only a firmware write goes ahead: it is what completes a unit.
 // What the operator is told follows the reason: where a copy kept could be the unit's own, it is
@@ -147,7 +148,7 @@ enum class IncompleteFirmware {
     No,
     CutFirmwareKept,  // InterruptedFirmwareKept()
     NotIdentified,    // not identified, and a copy kept could be its own
-    BootBlockErased,  // its boot block reads erased and nothing kept can be its own
+    BootBlockErased,  // its boot block reads erased and no kept BOOT area restored it
 };
 IncompleteFirmware FirmwareMayBeIncomplete();
 

@@ -64,9 +64,9 @@ struct KeptWriteNotTaken {
 //   connection to it sends "off" as the last request of its download, once the login is
 //   decided, before vlConnected.
 // - A unit whose firmware may be incomplete (FirmwareMayBeIncomplete: a cut firmware write kept
-//   for it, a unit not identified, a boot block that reads erased with nothing kept) is never
-//   restarted: Write_ResetVL, and Write_Settings, which ends with a restart, are refused with
-//   nothing sent. Write_Flash, which completes it, goes ahead.
+//   for it, a unit not identified, a boot block that reads erased and that no kept BOOT area
+//   restored) is never restarted: Write_ResetVL, and Write_Settings, which ends with a restart,
+//   are refused with nothing sent. Write_Flash, which completes it, goes ahead.
 class clsEthernetController : public QObject {
     Q_OBJECT
 public:
@@ -219,7 +219,7 @@ public:
     bool WriteRefusedForInterruptedFirmware() const;
     // Whether the connected unit's firmware may be incomplete: a copy kept from a firmware write
     // that did not complete is bound to it (InterruptedFirmwareWrite), it is not identified
-    // (UnitNotIdentified), or its boot block reads erased and nothing kept restored it (only a
+    // (UnitNotIdentified), or its boot block reads erased and no kept BOOT area restored it (only a
     // firmware write's erase erases it). Such a unit is never restarted: Write_ResetVL and
     // Write_Settings are refused with nothing sent, and only Write_Flash completes it. False
     // while not vlConnected.
@@ -232,8 +232,8 @@ public:
     // for it. Cleared when a write starts.
     bool WriteRefusedForUnitNotIdentified() const;
     // Whether this controller's last write was a Write_Settings or Write_ResetVL refused, with
-    // nothing sent, because the connected unit's boot block reads erased and nothing kept can be
-    // its own: its firmware may be incomplete. Cleared when a write starts.
+    // nothing sent, because the connected unit's boot block reads erased and no kept BOOT area
+    // restored it: its firmware may be incomplete. Cleared when a write starts.
     bool WriteRefusedForErasedBootBlock() const;
     // Whether the connected unit could not be told apart from other units at its address: its boot
     // block reads erased (it has no MAC of its own), and not exactly one of the copies kept at its
