@@ -1,5 +1,7 @@
 #include "sim/CommandConnection.h"
 
+#include <algorithm>
+
 namespace vl::sim {
 
 CommandConnection::CommandConnection(QTcpSocket* socket, Handler handler, QObject* parent)
@@ -78,7 +80,11 @@ void CommandConnection::Write(const QByteArray& packet, const Delivery& delivery
         Finish(delivery);
         return;
     }
-    const qsizetype half = std::max<qsizetype>(1, out.size() / 2);
+    // With Nagle's algorithm on, the second send waits for the peer's acknowledgement of the
+    // first, which the peer may delay: the gap then comes from TCP itself.
+    if (delivery.nagle)
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
+    const qsizetype half = std::clamp<qsizetype>(delivery.splitAt.value_or(out.size() / 2), 1, std::max<qsizetype>(1, out.size() - 1));
     m_socket->write(out.left(half));
     m_socket->flush();
     QTimer::singleShot(*delivery.splitGapMs, this, [this, rest = out.mid(half), delivery] {

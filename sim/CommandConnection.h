@@ -27,6 +27,8 @@ public:
     struct Delivery {
         int delayMs = 0;
         std::optional<int> splitGapMs;  // two sends this far apart
+        std::optional<int> splitAt;     // bytes in the first of them (default: half)
+        bool nagle = false;             // Nagle's algorithm on from this reply on
         bool hold = false;              // held back and sent with the next reply
         bool closeAfter = false;        // the connection is dropped once the reply is out
         std::function<void()> after;    // runs once the reply is out

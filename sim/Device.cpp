@@ -57,6 +57,8 @@ Device::Device(DeviceConfig config, QObject* parent) : QObject(parent), m_config
     m_config.FillIdentityFromAddress();
     m_rebootTimer.setSingleShot(true);
     connect(&m_rebootTimer, &QTimer::timeout, this, [this] { Boot(); });
+    m_goDownTimer.setSingleShot(true);
+    connect(&m_goDownTimer, &QTimer::timeout, this, [this] { Reboot(); });
     connect(&m_server, &QTcpServer::newConnection, this, &Device::OnNewConnection);
     // A discovery sent to the device's own address arrives here rather than at the shared listener.
     connect(&m_udp, &QUdpSocket::readyRead, this, [this] {
@@ -94,6 +96,7 @@ bool Device::PowerOn(QString* error)
 void Device::PowerOff()
 {
     m_rebootTimer.stop();
+    m_goDownTimer.stop();
     // Nothing listens at all: a connect to the address is reset at once.
     DropConnections();
     StopListening();
@@ -126,6 +129,7 @@ void Device::Reboot()
 {
     if (m_state == State::Off)
         return;
+    m_goDownTimer.stop();
     // A unit that restarts answers nothing: open connections drop, discovery goes quiet, and a
     // connect is left unanswered (not refused), so the peer's own retries reach the device once
     // it is back.
@@ -280,6 +284,10 @@ void Device::Handle(CommandConnection& connection, const Request& request)
         return;
     }
     const Reply reply = Execute(request, lockArmed);
+    if (reply.silent) {
+        Reboot();
+        return;
+    }
 
     CommandConnection::Delivery delivery;
     if (const auto rule = m_faults.Take(Fault::Delay, code))
@@ -287,8 +295,15 @@ void Device::Handle(CommandConnection& connection, const Request& request)
     if (IsDownloadRequest(code))
         if (const auto rule = m_faults.Take(Fault::SlowDownload, code))
             delivery.delayMs += rule->ValueOr(1000);
-    if (const auto rule = m_faults.Take(Fault::SplitReply, code))
+    if (const auto rule = m_faults.Take(Fault::SplitReply, code)) {
         delivery.splitGapMs = rule->ValueOr(5);
+        delivery.splitAt = rule->at;
+    }
+    if (m_faults.Take(Fault::TwoWrites, code)) {
+        delivery.splitGapMs = 0;
+        delivery.splitAt = p::kHeaderSize;
+        delivery.nagle = true;
+    }
     if (m_faults.Take(Fault::MergeReply, code))
         delivery.hold = true;
     // Checked before it is taken, so a rule waiting for its count of requests keeps its times.
@@ -427,6 +442,18 @@ Device::Reply Device::RebootRequest(const QByteArray& payload)
         return Nak();
     if (m_faults.Take(Fault::PingAfterReboot, p::Cmd_Reboot))
         return Ack();
+    if (m_faults.Take(Fault::QuietReboot, p::Cmd_Reboot)) {
+        Reply reply;
+        reply.silent = true;
+        return reply;
+    }
+    // Going down a while after the acknowledgement: later requests are still answered, and a
+    // repeated reboot request does not put the restart off.
+    if (const auto rule = m_faults.Take(Fault::LateReboot, p::Cmd_Reboot)) {
+        if (!m_goDownTimer.isActive())
+            m_goDownTimer.start(std::max(0, rule->ValueOr(1000)));
+        return Ack();
+    }
     Reply reply = Ack();
     reply.reboot = true;
     return reply;

@@ -91,6 +91,7 @@ private:
         quint8 result = 0;
         QByteArray payload;
         bool reboot = false;
+        bool silent = false;  // nothing goes out: the device restarts at once
     };
 
     bool Boot();
@@ -143,6 +144,7 @@ private:
     QElapsedTimer m_upTime;
     std::optional<quint32> m_heldUpTime;
     QTimer m_rebootTimer;
+    QTimer m_goDownTimer;  // late-reboot: the restart a reboot request asked for, still to come
     std::optional<quint32> m_pointer;  // the flash pointer; none until a load address
     bool m_lockArmed = false;
     enum class Listening { None, Normal, Hanging };

@@ -7,7 +7,7 @@ namespace vl::sim {
 
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 21> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 24> kNames{{
     {Fault::Delay, "delay"},
     {Fault::Nak, "nak"},
     {Fault::NoReply, "no-reply"},
@@ -29,6 +29,9 @@ constexpr std::array<std::pair<Fault, const char*>, 21> kNames{{
     {Fault::PingAfterReboot, "ping-after-reboot"},
     {Fault::LoggedIn, "logged-in"},
     {Fault::CutWrite, "cut-write"},
+    {Fault::TwoWrites, "two-writes"},
+    {Fault::QuietReboot, "quiet-reboot"},
+    {Fault::LateReboot, "late-reboot"},
 }};
 
 std::optional<int> ParseNumber(const QString& text)
@@ -99,6 +102,8 @@ std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error)
             rule.value = *number;
         else if (key == QLatin1String("times"))
             rule.times = *number;
+        else if (key == QLatin1String("at"))
+            rule.at = *number;
         else
             return fail(QStringLiteral("unknown option '%1'").arg(key));
     }
@@ -114,6 +119,8 @@ QString FormatFaultRule(const FaultRule& rule)
         options << QStringLiteral("value=%1").arg(*rule.value);
     if (rule.times)
         options << QStringLiteral("times=%1").arg(*rule.times);
+    if (rule.at)
+        options << QStringLiteral("at=%1").arg(*rule.at);
     if (!rule.key.isEmpty())
         options << QStringLiteral("key=%1").arg(rule.key);
     const QString name = FaultName(rule.fault);

@@ -18,7 +18,7 @@ enum class Fault {
     WrongId,          // the reply carries id `value` (default: the request's id + 1)
     BadSignature,     // the reply's signature is damaged
     ShortPayload,     // the reply payload is cut to `value` bytes
-    SplitReply,       // the reply leaves in two sends, `value` ms apart (default 5)
+    SplitReply,       // the reply leaves in two sends, `value` ms apart (default 5), the first of `at` bytes (default half)
     MergeReply,       // the reply is held back and leaves in one send with the next reply
     CloseAfter,       // the connection is dropped after a reply (to `cmd`, when given) once `value` requests have been answered on it
     RefuseConnect,    // connects are refused (nothing listens)
@@ -32,15 +32,20 @@ enum class Fault {
     PingAfterReboot,  // a reboot request is acknowledged but the device keeps running
     LoggedIn,         // discovery replies report zn_logged_in (value, default 1)
     CutWrite,         // the link dies at a page write (at flash address `value`, when given): the connection closes, nothing is written
+    TwoWrites,        // the reply leaves as two writes, header then payload, with Nagle's algorithm on from then on
+    QuietReboot,      // a reboot request restarts the device at once, unacknowledged
+    LateReboot,       // a reboot request is acknowledged; the device answers on and goes down `value` ms later (default 1000)
 };
 
 // One fault switch of a device. `command` limits it to one command code (any when empty);
-// `times` is how often it bites before it switches itself off (without limit when empty).
+// `times` is how often it bites before it switches itself off (without limit when empty); `at` is
+// where a split reply is cut (split only).
 struct FaultRule {
     Fault fault = Fault::Nak;
     std::optional<int> command;
     std::optional<int> value;
     std::optional<int> times;
+    std::optional<int> at;
     QString key;
 
     int ValueOr(int fallback) const { return value.value_or(fallback); }

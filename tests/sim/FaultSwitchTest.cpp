@@ -149,6 +149,16 @@ TEST_F(Faults, SplitSendsOneReplyInTwoPartsAndMergeHoldsItForTheNext)
     const auto whole = ParsePacket(chunks[0].second + chunks[1].second);
     EXPECT_EQ(ParseReply(whole->payload).Count(QStringLiteral("number")), 1);
 
+    // Cut where asked: right after the header, then inside the text.
+    for (const int at : {p::kHeaderSize, p::kHeaderSize + 10}) {
+        Set(QStringLiteral("split:cmd=20,value=60,times=1,at=%1").arg(at).toLatin1().constData());
+        m_client.SendRequest(p::Cmd_GeneralInformation);
+        const auto cut = m_client.ReceiveChunks(400);
+        ASSERT_EQ(cut.size(), 2) << at;
+        EXPECT_EQ(cut[0].second.size(), at);
+        EXPECT_EQ(ParseReply(ParsePacket(cut[0].second + cut[1].second)->payload).Count(QStringLiteral("number")), 1);
+    }
+
     Set("merge:cmd=19,times=1");
     m_client.SendRequest(p::Cmd_Ping);
     EXPECT_TRUE(m_client.Receive(200).isEmpty());
@@ -234,6 +244,44 @@ TEST_F(Faults, PingAfterRebootKeepsTheDeviceRunning)
     EXPECT_EQ(Dev().Boots(), 1);
     EXPECT_EQ(Ask(p::Cmd_Reboot, QByteArray(1, 0))->code, p::kAck);
     EXPECT_TRUE(WaitUntil([this] { return Dev().Boots() == 2; }, 2000));
+}
+
+TEST_F(Faults, TwoWritesDeliversTheReplyIntact)
+{
+    Open(m_client);
+    Set("two-writes:cmd=20,times=1");
+    m_client.SendRequest(p::Cmd_GeneralInformation);
+    // Whether the payload arrives apart depends on when this end acknowledges the header; the
+    // reply itself must arrive intact.
+    const auto chunks = m_client.ReceiveChunks(400);
+    ASSERT_FALSE(chunks.empty());
+    QByteArray whole;
+    for (const auto& chunk : chunks)
+        whole += chunk.second;
+    EXPECT_EQ(ParseReply(ParsePacket(whole)->payload).Count(QStringLiteral("number")), 1);
+    EXPECT_EQ(Ask(p::Cmd_Ping)->code, p::kAck) << "the connection goes on";
+}
+
+// A unit may restart without acknowledging its reboot request, or some time after it.
+TEST_F(Faults, QuietAndLateRebootsRestartTheDevice)
+{
+    Open(m_client);
+    Set("quiet-reboot:times=1");
+    EXPECT_FALSE(Ask(p::Cmd_Reboot, QByteArray(1, 0), p::kDefaultId, 300)) << "no acknowledgement";
+    EXPECT_TRUE(WaitUntil([this] { return m_client.Socket().state() == QAbstractSocket::UnconnectedState; }, 1000));
+    ASSERT_TRUE(WaitUntil([this] { return Dev().Boots() == 2; }, 5000));
+
+    Dev().SetRebootMs(100);
+    RawClient again;
+    Open(again);
+    Set("late-reboot:value=400");
+    EXPECT_EQ(again.Request(p::Cmd_Reboot, QByteArray(1, 0))->code, p::kAck);
+    WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(again.Request(p::Cmd_Reboot, QByteArray(1, 0))->code, p::kAck) << "still answering";
+    EXPECT_EQ(again.Request(p::Cmd_Ping)->code, p::kAck);
+    EXPECT_EQ(Dev().Boots(), 2);
+    EXPECT_TRUE(WaitUntil([&again] { return again.Socket().state() == QAbstractSocket::UnconnectedState; }, 2000));
+    EXPECT_TRUE(WaitUntil([this] { return Dev().Boots() == 3; }, 2000));
 }
 
 TEST_F(Faults, LoggedInAndNoReplyReachDiscovery)
