@@ -240,7 +240,13 @@ qint32 SettingsActions::WriteSettings() const
 {
     // No controller is no device: reported as the controller reports a missing connection.
     clsEthernetController* vl = Controller();
-    return vl ? vl->Write_Settings() : VL_Not_Present;
+    if (!vl)
+        return VL_Not_Present;
+    const qint32 result = vl->Write_Settings();
+    // A unit the write reached needs no reset when the program leaves it; one it did not reach
+    // (a refusal with nothing sent) still does.
+    Call(m_host.settleOwedReset);
+    return result;
 }
 
 bool SettingsActions::ActOnWriteResult(qint32 result) const
@@ -276,7 +282,6 @@ void SettingsActions::ClearSaveFlags()
 {
     SetFlag(m_host.blnSuspendPolling, false);
     SetFlag(m_host.mblnExpectDisconnect, false);
-    SetFlag(m_host.mblnResetOnLeave, false);
     mblnSavingSettings = false;
 }
 

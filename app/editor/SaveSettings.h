@@ -35,10 +35,12 @@ struct SettingsHost {
     std::function<bool()> mblnStatusPollBusy;
     std::function<bool()> mblnLinkTestBusy;
     std::function<bool(bool NoReconnect, bool NoWait)> RestartVL;
+    // The save's write has returned: the reset owed on leaving the unit is settled
+    // (ConnectionFlow::SettleOwedReset).
+    std::function<void()> settleOwedReset;
     // Main-window flags kept by the connection flow.
     bool* blnSuspendPolling = nullptr;
     bool* mblnExpectDisconnect = nullptr;
-    bool* mblnResetOnLeave = nullptr;
 };
 
 // Carries the edits of Parameter_1 into the device (Save Settings), offers to save them before

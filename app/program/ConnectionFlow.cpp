@@ -81,6 +81,12 @@ ConnectionGlobals& ProgramConnectionGlobals()
     return globals;
 }
 
+void SettleOwedReset(bool& mblnResetOnLeave, const clsEthernetController& vl)
+{
+    if (vl.WriteReachedUnit())
+        mblnResetOnLeave = false;
+}
+
 bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds)
 {
     const std::uint32_t start = TickCount();
@@ -325,14 +331,18 @@ void ConnectionFlow::LeaveConnectedUnit(bool mayReset)
     const bool resetAsked = std::exchange(mblnResetOnLeave, false);
     if (m_vl.ConnectionState() != vlConnected)
         return;
-    const bool reset = resetAsked && mayReset && !m_vl.FirmwareMayBeIncomplete();
-    // A reset that was not done (its request never reached the unit, the link ended first, the
-    // unit kept answering) stays owed to this unit: the next time the program lets go of it.
-    if (reset && m_vl.Write_ResetVL(true) != No_Errors)
+    if (resetAsked && mayReset && !m_vl.FirmwareMayBeIncomplete()) {
+        // A reset that did not reach the unit (its request never went out, or the unit refused
+        // it) stays owed to this unit: the next time the program lets go of it.
+        m_vl.Write_ResetVL(true);
         mblnResetOnLeave = true;
+        SettleOwedReset();
+    }
     if (m_vl.ConnectionState() == vlConnected)
         DisconnectAsOwn();
 }
+
+void ConnectionFlow::SettleOwedReset() { vl::app::SettleOwedReset(mblnResetOnLeave, m_vl); }
 
 void ConnectionFlow::DisconnectAsOwn()
 {
@@ -370,10 +380,10 @@ void ConnectionFlow::EndRunsForProgramEnd()
 
 void ConnectionFlow::m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus)
 {
-    // A write that ends the link has restarted the unit (or was cut): a reset a scan asked for
-    // has nothing left to do.
+    // A write that ends the link has restarted the unit, or was cut: what it sent decides the
+    // reset a scan asked for.
     if (pConnectionStatus == vlNotConnected && m_vl.WriteRunning())
-        mblnResetOnLeave = false;
+        SettleOwedReset();
     // The program is ending: nothing more is done for any connection.
     if (mblnUnloading)
         return;

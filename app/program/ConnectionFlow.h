@@ -189,6 +189,11 @@ inline constexpr const char* kDisconnectedText = "VL has been disconnected!";
 // (KeptWritesNotTaken); `showsMac`: the unit's boot block reads its MAC.
 QString UnitNotIdentifiedText(const QVector<KeptWriteNotTaken>& copies, bool showsMac);
 
+// The reset owed on leaving a unit (`mblnResetOnLeave`, ConnectionFlow's let-go rule) after a
+// write of `vl` to that unit: dropped when the write reached the unit (WriteReachedUnit), left as
+// it was when nothing did.
+void SettleOwedReset(bool& mblnResetOnLeave, const clsEthernetController& vl);
+
 // Waits, letting events through, until the controller is vlConnected (True) or `Milliseconds`
 // have passed on the wrapping tick counter (False).
 bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
@@ -255,14 +260,25 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   reset a scan asked for, then the link's end); RefuseConnectedUnit. What the controller sends
 //   for them (the "off", the reset) goes out after the request waiting on the wire, from inside
 //   whatever wait the let-go runs in (a link test, a status poll, a box), and is never refused
-//   for a busy wire (the let-go request, link/controller/Packets.h). A reset that was not done
-//   stays owed to the unit, for the next time the program lets go of it. The check mark of
-//   Constant Transmit shows, at each completed connection, whether that unit is still in the
-//   mode (ConstantTransmitOn). The reset a scan asked for (mblnResetOnLeave) belongs to the unit
-//   scanned: it is dropped when another unit connects, when a write of the controller ends the
-//   link (the write restarted the unit, or was cut), and it is never sent to a unit whose
-//   firmware may be incomplete (FirmwareMayBeIncomplete: a cut firmware write kept for it, a unit
-//   not identified, a boot block that reads erased), which might not start again.
+//   for a busy wire (the let-go request, link/controller/Packets.h). A reset that did not reach
+//   the unit stays owed to it (below), for the next time the program lets go of it. The check
+//   mark of Constant Transmit shows, at each completed connection, whether that unit is still in
+//   the mode (ConstantTransmitOn).
+// - The reset a scan asked for (mblnResetOnLeave) belongs to the unit scanned, and it is owed to
+//   that unit until something restarted it or may have changed its flash: a reset that reached
+//   it, a write that restarted it, a write cut after it reached the unit (whose firmware may then
+//   be incomplete: it is not restarted), or another unit connecting. A write refused or stopped
+//   before anything reached the unit (an image file that cannot be read, No to the old-firmware
+//   question, a login without write rights, a refusal for the unit's records or firmware, a unit
+//   that refused every request) keeps it owed, whatever the write returned. After a write only
+//   SettleOwedReset decides, from what the controller says reached the unit (WriteReachedUnit),
+//   never from the write's result; every holder of a write calls it once its write returns: Save
+//   Settings (the save question at Scan and at the end, and the wizard's finish, go through it),
+//   the firmware update (a bulk target's too), the Parameter List's Save All, Reset VL, and the
+//   flow's own reset on leaving; the flow calls it too when a write ends the link. The reset is
+//   never sent to a unit whose firmware may be incomplete (FirmwareMayBeIncomplete: a cut
+//   firmware write kept for it, a unit not identified, a boot block that reads erased), which
+//   might not start again: leaving such a unit drops it.
 // - A loss is the end of a link that was open: a vlNotConnected after vlConnected, or after
 //   vlInitializing (the attempt's socket was open while its download or login ran), gets the
 //   loss handling (the box, the wizard told, the re-arm). One between attempts (after
@@ -288,10 +304,14 @@ public:
     void mnuFileScanForVLs_Click();
     // Lets go of the connected unit as the operator leaves it (Scan for VL's, the program's end):
     // the reset a scan asked for, unless `mayReset` is false or the unit's firmware may be
-    // incomplete (FirmwareMayBeIncomplete), then the end of the link as the program's own. The reset's request is dropped,
-    // except for a reset made and not done (Write_ResetVL's result), which stays owed to this
-    // unit (mblnResetOnLeave). Nothing while no connection is complete.
+    // incomplete (FirmwareMayBeIncomplete), then the end of the link as the program's own. The
+    // reset's request is dropped, except for a reset made that did not reach the unit
+    // (SettleOwedReset), which stays owed to this unit (mblnResetOnLeave). Nothing while no
+    // connection is complete.
     void LeaveConnectedUnit(bool mayReset);
+    // A write of the controller has returned: the reset a scan asked for is settled by what the
+    // write sent (the let-go rule above). Every holder of a write calls it once its write returns.
+    void SettleOwedReset();
     void m_VL_ConnectionChanged(vl::ConnectionState pConnectionStatus);
 
     // The program's end has begun: from now on the flow acts on no connection (mblnUnloading).

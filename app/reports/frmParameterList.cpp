@@ -4,6 +4,7 @@
 #include "program/ConnectionFlow.h"
 #include "program/DeviceBinding.h"
 #include "program/FlashResultMessages.h"
+#include "program/HostCall.h"
 #include "utilities/FirmwareImageList.h"
 #include "widgets/EditorControls.h"
 
@@ -508,7 +509,12 @@ bool frmParameterList::FlashSelectedImage()
     // Once the program is ending no write starts.
     if (!DeviceWritesMayStart())
         return false;
-    const qint32 result = gobjVL ? gobjVL->Write_Flash(useFactoryDefaults, path, lockBootBlock) : VL_Not_Present;
+    const bool written = gobjVL;
+    const qint32 result = written ? gobjVL->Write_Flash(useFactoryDefaults, path, lockBootBlock) : VL_Not_Present;
+    // A unit the write reached needs no reset when the program leaves it; one it did not reach
+    // (a refusal with nothing sent) still does.
+    if (written && gobjVL)
+        Call(m_host.settleOwedReset);
     if (result == No_Errors)
         return true;
     ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite, gobjVL);

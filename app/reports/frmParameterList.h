@@ -33,6 +33,9 @@ namespace vl::app {
 struct ParameterListHost {
     QPointer<QWidget> mainWindow;                        // frmMain
     std::function<void(bool suspended)> setSuspendPolling;  // frmMain.blnSuspendPolling
+    // Save All's write has returned: the reset owed on leaving the unit is settled
+    // (ConnectionFlow::SettleOwedReset).
+    std::function<void()> settleOwedReset = {};
 };
 
 // The "Parameter List" window, the engineering editor of the connected device's raw flash

@@ -118,8 +118,9 @@ void UseStandardMenuWindows(MainMenusHost& host, const StandardMenuWindows& wind
         ShowModal(new frmSetPassword(gobjVL, owner));
     };
     host.showAbout = [owner, controller] { ShowModal(new frmAbout(owner, DllVersionOf(controller()))); };
-    host.showParameterList = [owner, controller, setSuspendPolling = windows.setSuspendPolling] {
-        auto* list = new frmParameterList(ParameterListHost{owner, setSuspendPolling}, controller());
+    host.showParameterList = [owner, controller, setSuspendPolling = windows.setSuspendPolling,
+                              settleOwedReset = windows.settleOwedReset] {
+        auto* list = new frmParameterList(ParameterListHost{owner, setSuspendPolling, settleOwedReset}, controller());
         list->setAttribute(Qt::WA_DeleteOnClose);
         list->show();
     };
@@ -323,6 +324,9 @@ void MainMenus::ResetVL()
         // The controller may go with the window while the reset waits; `this` goes with it.
         const QPointer<clsEthernetController> writer(gobjVL);
         const FlashResults result = gobjVL->Write_ResetVL(false);
+        // A reset that reached the unit is what a scan owed it; one that did not is still owed.
+        if (writer)
+            Run(m_host.settleOwedReset);
         ShowFlashResultMessage(result, FlashErrorTail::None, writer.data());
     }
     if (!window)

@@ -38,6 +38,9 @@ struct MainMenusHost {
     std::function<void()> repaint;         // the main window's
     std::function<void()> disableTrmDiagnostic;
     std::function<void()> disableTrmStatus;
+    // Reset VL's write has returned: the reset owed on leaving the unit is settled
+    // (ConnectionFlow::SettleOwedReset).
+    std::function<void()> settleOwedReset;
 
     // The handlers of items whose work lies elsewhere.
     std::function<void()> mnuFileScanForVLs_Click;
@@ -63,6 +66,7 @@ struct StandardMenuWindows {
     QWidget* owner = nullptr;                                  // the main window
     std::function<clsEthernetController*()> controller;        // gobjVL
     std::function<void(bool suspended)> setSuspendPolling;     // blnSuspendPolling
+    std::function<void()> settleOwedReset = {};                // after the Parameter List's Save All
 };
 
 // Fills the window callbacks of `host` with the program's windows: the configuration export, the

@@ -217,6 +217,11 @@ void frmMain::BuildMenus()
         if (m_settings)
             m_settings->mnuCommandsSaveSettings_Click();
     };
+    const auto settleOwedReset = [this] {
+        if (m_flow)
+            m_flow->SettleOwedReset();
+    };
+    host.settleOwedReset = settleOwedReset;
     StandardMenuWindows windows;
     windows.owner = this;
     windows.controller = [this] { return m_gobjVL.get(); };
@@ -224,6 +229,7 @@ void frmMain::BuildMenus()
         if (m_flow)
             m_flow->blnSuspendPolling = suspended;
     };
+    windows.settleOwedReset = settleOwedReset;
     UseStandardMenuWindows(host, windows);
     host.showOptions = [this] {
         frmOptions options(m_gobjVL.get(), this);
@@ -527,9 +533,9 @@ void frmMain::CreateSettingsActions()
     host.mblnStatusPollBusy = [this] { return m_panel->mblnStatusPollBusy(); };
     host.mblnLinkTestBusy = [this] { return m_diagnostic->mblnLinkTestBusy(); };
     host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
+    host.settleOwedReset = [this] { m_flow->SettleOwedReset(); };
     host.blnSuspendPolling = &m_flow->blnSuspendPolling;
     host.mblnExpectDisconnect = &m_flow->mblnExpectDisconnect;
-    host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
     m_settings = std::make_unique<SettingsActions>(host);
 }
 
@@ -578,7 +584,7 @@ void frmMain::CreateFirmwarePanel()
     host.blnSuspendPolling = &m_flow->blnSuspendPolling;
     host.mblnExpectDisconnect = &m_flow->mblnExpectDisconnect;
     host.mblnSkipVLInitialize = &m_flow->mblnSkipVLInitialize;
-    host.mblnResetOnLeave = &m_flow->mblnResetOnLeave;
+    host.settleOwedReset = [this] { m_flow->SettleOwedReset(); };
     host.mblnSuppressRestoreWarning = &m_flow->mblnSuppressRestoreWarning;
     host.blnIPSettingsChanged = &m_flow->blnIPSettingsChanged;
     m_firmware = new FirmwarePanel(host);

@@ -399,7 +399,11 @@ qint32 FirmwarePanel::WriteFlash(const QString& path)
     clsEthernetController* vl = Controller();
     if (!vl)
         return VL_Not_Present;
-    return vl->Write_Flash(useFactoryDefaults, path, false);
+    const qint32 result = vl->Write_Flash(useFactoryDefaults, path, false);
+    // A flashed unit needs no reset when the program leaves it; one the update did not reach (a
+    // refusal with nothing sent) still does.
+    Call(m_host.settleOwedReset);
+    return result;
 }
 
 void FirmwarePanel::ReportResult(qint32 result, const QString& path)
@@ -444,7 +448,6 @@ void FirmwarePanel::RestoreMainWindow()
     Call(m_host.repaint);
     SetFlag(m_host.blnSuspendPolling, false);
     SetFlag(m_host.mblnExpectDisconnect, false);
-    SetFlag(m_host.mblnResetOnLeave, false);
     SetRestoreBox(false);
     // A panel left while the update ran (the device restarted) keeps the leave step's state.
     if (m_entered)

@@ -76,11 +76,13 @@ struct FirmwarePanelHost {
     std::function<void(bool busy)> setBusyCursor;  // hourglass or the default pointer
     std::function<void()> repaint;
     std::function<bool(bool NoReconnect, bool NoWait)> RestartVL;
+    // The update's write has returned: the reset owed on leaving the unit is settled
+    // (ConnectionFlow::SettleOwedReset).
+    std::function<void()> settleOwedReset;
     // Main-window flags kept by the connection flow.
     bool* blnSuspendPolling = nullptr;
     bool* mblnExpectDisconnect = nullptr;
     bool* mblnSkipVLInitialize = nullptr;
-    bool* mblnResetOnLeave = nullptr;
     bool* mblnSuppressRestoreWarning = nullptr;
     bool* blnIPSettingsChanged = nullptr;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vl::link {
@@ -39,6 +40,9 @@ QByteArray bytPacketSignature;
 
 // The exchange that was sent last and still receives its reply; nullptr when none does.
 Exchange* receiver = nullptr;
+
+// UnitChangingRequests.
+quint64 unitChangingRequests = 0;
 
 // Bytes of payload the reply to `command` carries when acknowledged, or -1 when it carries
 // text of any length.
@@ -204,12 +208,17 @@ struct ExchangeAccess {
         e.m_answered = false;
         e.m_acknowledged = false;
         e.m_refused = false;
+        e.m_countedChange = false;
         e.m_settledAt = 0;
         e.m_payload.clear();
     }
     static void MarkSent(Exchange& e)
     {
         e.m_sent = true;
+        if (MayChangeTheUnit(e.m_command)) {
+            e.m_countedChange = true;
+            ++unitChangingRequests;
+        }
         // Until its waiter starts (nothing runs in between), its time is the default request's.
         SetWait(e, TickCount(), Timings().requestWait);
     }
@@ -235,6 +244,9 @@ struct ExchangeAccess {
         } else if (code == kNak) {
             e.m_acknowledged = false;
             e.m_refused = true;
+            // Refused: the unit did not carry it out.
+            if (std::exchange(e.m_countedChange, false))
+                --unitChangingRequests;
         }
         if (Settled(e))
             e.m_settledAt = TickCount();
@@ -260,6 +272,18 @@ void InitializeProtocolConstants()
 void AttachCommandSocket(QTcpSocket* socket) { assembler().attach(socket); }
 
 QTcpSocket* CommandSocket() { return assembler().socket(); }
+
+bool MayChangeTheUnit(qint32 command)
+{
+    switch (command) {
+    case Cmd_Reboot: case Cmd_WritePage: case Cmd_LockBootBlock:
+    case Cmd_EraseBoot: case Cmd_ErasePar1: case Cmd_ErasePar2: case Cmd_EraseMain: case Cmd_EraseAll:
+        return true;
+    default: return false;
+    }
+}
+
+quint64 UnitChangingRequests() { return unitChangingRequests; }
 
 bool CommandConnectionLost()
 {

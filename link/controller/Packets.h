@@ -41,6 +41,10 @@ namespace vl::link {
 //    out.
 //    After a request's own time is up a reply to it can still come; it is taken by whichever
 //    request is then on the wire, let-go or not: one id cannot tell them apart.
+//  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
+//    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
+//    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses
+//    changed nothing and is taken off the count again.
 //
 // The globals below keep the names the device link has always had and mirror the latest
 // request and reply, for readers of the record; no decision is taken on them.
@@ -86,6 +90,8 @@ private:
     bool m_answered = false;
     bool m_acknowledged = false;
     bool m_refused = false;
+    // It may change the unit and is counted in UnitChangingRequests.
+    bool m_countedChange = false;
     quint32 m_settledAt = 0;
     QByteArray m_payload;
 };
@@ -149,6 +155,13 @@ bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& paylo
 // nothing sent, when the connection is gone.
 bool LetGoRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs,
                   qint32 id = 0xFFFE);
+
+// Whether `command` may change the unit: it erases, writes a page, locks the boot area or
+// restarts the unit.
+bool MayChangeTheUnit(qint32 command);
+// The requests that may change the unit sent so far in this process, less those the unit refused
+// (the rule above). A caller compares two readings: more means the unit was reached in between.
+quint64 UnitChangingRequests();
 
 // Ping (command 19): true when the device acknowledged within ms.
 bool CheckConnection(qint32 ms);

@@ -250,15 +250,7 @@ QVector<Item> ReadList(quint8 command, const ItemKey<Item> (&keys)[N], const cha
 
 // Commands that change the flash or the device's running state: erase, write, load address,
 // lock, reboot.
-bool ChangesTheDevice(qint32 code)
-{
-    switch (code) {
-    case Cmd_Reboot: case Cmd_LoadAddress: case Cmd_WritePage: case Cmd_LockBootBlock:
-    case Cmd_EraseBoot: case Cmd_ErasePar1: case Cmd_ErasePar2: case Cmd_EraseMain: case Cmd_EraseAll:
-        return true;
-    default: return false;
-    }
-}
+bool ChangesTheDevice(qint32 code) { return code == Cmd_LoadAddress || MayChangeTheUnit(code); }
 
 bool MayChangeTheDevice() { return blnUnlocked && (lngLoginMode == Master || lngLoginMode == Read_Write); }
 

@@ -165,6 +165,8 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
         return Flash_Error;
     m_writeRunning = true;
     m_refused = Refused::Nothing;
+    m_writeReachedUnit = false;
+    m_unitChangesAtWriteStart = UnitChangingRequests();
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
     FlashResults result = CheckWrite(request);
     if (result == No_Errors) {
@@ -174,6 +176,7 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
     }
     if (!self)
         return result;
+    m_writeReachedUnit = WriteReachedUnit();
     m_writeRunning = false;
     RunDeferredCalls();
     return result;
@@ -392,6 +395,11 @@ bool clsEthernetController::LogIn(const QString& pPassword, const bool& pDiagnos
 }
 
 LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
+
+bool clsEthernetController::WriteReachedUnit() const
+{
+    return m_writeRunning ? UnitChangingRequests() > m_unitChangesAtWriteStart : m_writeReachedUnit;
+}
 
 bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refused == Refused::LostRecords; }
 

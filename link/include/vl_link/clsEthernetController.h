@@ -198,6 +198,15 @@ public:
     void set_Unattended(bool value) { m_unattended = value; }
     // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
     bool WriteRunning() const { return m_writeRunning; }
+    // Whether this controller's last write (Write_Flash, Write_Settings or Write_ResetVL) sent the
+    // unit a request that may have changed or restarted it: an erase, a page write, the boot lock
+    // or a reboot request that went out and that the unit did not refuse. True from the moment
+    // such a request goes out, so also while the write runs (when the write ends the link, for
+    // one); false for a write refused or stopped before anything went out (every refusal above,
+    // the old-firmware question answered No) and for one whose every such request the unit
+    // refused. A write that reached the unit restarted it, or may have left its flash changed
+    // whatever it returned. Cleared when a write starts.
+    bool WriteReachedUnit() const;
     // Whether this controller's last write returned Flash_Error without touching the device
     // because the unit would not run the parameter records it writes: they read as erased (the
     // unit is on neither parameter set), or the unit runs from its backup set, and no copy kept
@@ -296,6 +305,10 @@ private:
     bool m_unattended = false;
 
     bool m_writeRunning = false;
+    // WriteReachedUnit: the unit-changing requests counted when the last write started, and the
+    // answer once it has returned.
+    quint64 m_unitChangesAtWriteStart = 0;
+    bool m_writeReachedUnit = false;
     // Why the last write was refused with nothing sent.
     enum class Refused { Nothing, LostRecords, InterruptedFirmware, UnitNotIdentified, ErasedBootBlock };
     Refused RestartRefused(WriteKind kind) const;

@@ -11,6 +11,7 @@
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/WaitUntil.h"
 
+#include "controller/KeptWrites.h"
 #include "controller/Timings.h"
 #include "controller/frmMain.h"
 
@@ -61,6 +62,7 @@ protected:
         vl::link::SetTimings(ShortLinkTimings());
         ProgramState() = {};
         ClearVLImages();
+        vl::link::ForgetAllKeptWrites();
         controller = std::make_unique<clsEthernetController>();
         CreateActions();
     }
@@ -73,6 +75,7 @@ protected:
         ProgramState() = {};
         vl::link::ResetTimings();
         ClearVLImages();
+        vl::link::ForgetAllKeptWrites();
     }
 
     void CreateActions(int busyWaitMs = 100)
@@ -108,7 +111,8 @@ protected:
         };
         host.blnSuspendPolling = &suspendPolling;
         host.mblnExpectDisconnect = &expectDisconnect;
-        host.mblnResetOnLeave = &resetOnLeave;
+        // As the main window's flow settles it, for this test's own flag.
+        host.settleOwedReset = [this] { vl::app::SettleOwedReset(resetOnLeave, *controller); };
         actions = std::make_unique<SettingsActions>(host, busyWaitMs);
     }
 
@@ -192,7 +196,7 @@ TEST_F(SaveSettingsTest, SaveWithoutConnectionShowsTheInitializationErrorAndRest
     EXPECT_FALSE(actions->mblnSavingSettings);
     EXPECT_FALSE(suspendPolling);
     EXPECT_FALSE(expectDisconnect);
-    EXPECT_FALSE(resetOnLeave);
+    EXPECT_TRUE(resetOnLeave) << "nothing reached a unit";
 
     // The menu item runs the same save and checks nothing itself.
     boxes.expect(kNotInitialized);
@@ -271,7 +275,7 @@ TEST_F(SaveSettingsTest, IllegalCombinationsOfDynamicMacAreRefusedWithOneBox)
         if (c.conflict.isEmpty()) {
             EXPECT_EQ(box.title, "Initialization Error");
             EXPECT_EQ(Par()->lngEthernet_Mode(), 7);
-            EXPECT_FALSE(resetOnLeave);
+            EXPECT_TRUE(resetOnLeave) << "nothing reached a unit";
             continue;
         }
         EXPECT_EQ(box.prompt, kIllegalHead + c.conflict);
@@ -489,31 +493,39 @@ TEST_F(SaveSettingsTest, SuccessfulSaveReachesTheDeviceAndDropsTheConnectionSile
     EXPECT_EQ(device->Record().internalAntenna, 1);
 }
 
+// A save that fails in the controller shows its box and keeps the connection. The reset a scan
+// owes the unit is settled only by a write that reached it (here: erases it carried out).
 TEST_F(SaveSettingsTest, FlashErrorShowsItsBoxAndKeepsTheConnection)
 {
+    const char* const kSaveFlashErrorText =
+        "An error has occured during the flash up process!\r\n"
+        "Please try saving the settings again before unplugging or restarting the VL!\r\n"
+        "Failing to do so will cause the VL to go back to factory defaults.";
     const struct {
         const char* name;
         std::function<void(vl::sim::Device&)> arrange;
         const char* title;
         const char* text;
+        bool owed;  // the reset a scan owes the unit, afterwards
     } rows[] = {
         {"erases refused",
          [](vl::sim::Device& d) { d.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase"))); },
-         "Flash Error",
-         "An error has occured during the flash up process!\r\n"
-         "Please try saving the settings again before unplugging or restarting the VL!\r\n"
-         "Failing to do so will cause the VL to go back to factory defaults."},
+         "Flash Error", kSaveFlashErrorText, true},
+        {"erases carried out, page writes refused",
+         [](vl::sim::Device& d) { d.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("nak:cmd=34"))); },
+         "Flash Error", kSaveFlashErrorText, false},
         // A unit on neither parameter set: the device link refuses to write its erased records.
         {"records erased",
          [](vl::sim::Device& d) {
              d.GetFlash().Erase(vl::protocol::Area_Par1);
              d.GetFlash().Erase(vl::protocol::Area_Par2);
          },
-         vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText},
+         vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        // A controller of its own: what a failed write kept is not the next row's.
+        // A controller of its own, and nothing kept: what a failed write kept is not the next row's.
+        vl::link::ForgetAllKeptWrites();
         actions.reset();
         controller.reset();
         ASSERT_TRUE(WaitUntil([] { return vl::link::CommunicationForm() == nullptr; }, 3000));
@@ -524,6 +536,7 @@ TEST_F(SaveSettingsTest, FlashErrorShowsItsBoxAndKeepsTheConnection)
         Connect();
         currentPanel = 2;
         log.clear();
+        resetOnLeave = true;
         ScriptedMsgBoxes rowBoxes;
         rowBoxes.expect(QString::fromLatin1(row.text));
 
@@ -536,6 +549,7 @@ TEST_F(SaveSettingsTest, FlashErrorShowsItsBoxAndKeepsTheConnection)
         EXPECT_EQ(log, kFailedSaveLog);
         EXPECT_TRUE(Connected());
         EXPECT_FALSE(expectDisconnect);
+        EXPECT_EQ(resetOnLeave, row.owed);
         device.reset();
     }
 }
@@ -549,12 +563,14 @@ TEST_F(SaveSettingsTest, DeclinedOldFirmwareWarningShowsNoBoxAndReshowsThePanel)
     currentPanel = 2;
     controller->GeneralInformation()->set_lngDirection(1);  // reached over the radio
     boxes.expect(QStringLiteral("Trying to rewrite any parts of the flash"), vbNo);
+    resetOnLeave = true;
 
     EXPECT_FALSE(actions->SaveSettings());
 
     EXPECT_EQ(boxes.shown().size(), 1U);
     EXPECT_EQ(log, kFailedSaveLog);
     EXPECT_TRUE(Connected());
+    EXPECT_TRUE(resetOnLeave) << "nothing reached the unit";
 }
 
 struct AskCase {

@@ -133,8 +133,10 @@ protected:
     // The window as the Tools menu opens it, over a stand-in for the main window.
     void Open()
     {
-        auto* list = new frmParameterList(vl::app::ParameterListHost{&mainWindow, [this](bool on) { suspended = on; }},
-                                          controller.get());
+        // The reset a network scan owes the unit, settled as the main window's flow settles it.
+        const auto settle = [this] { vl::app::SettleOwedReset(resetOnLeave, *controller); };
+        auto* list = new frmParameterList(
+            vl::app::ParameterListHost{&mainWindow, [this](bool on) { suspended = on; }, settle}, controller.get());
         list->setAttribute(Qt::WA_DeleteOnClose);
         list->show();
         window = list;
@@ -240,6 +242,7 @@ protected:
     ScriptedMsgBoxes boxes;
     QWidget mainWindow;
     bool suspended = false;
+    bool resetOnLeave = true;  // a network scan ran on the unit
     std::unique_ptr<clsEthernetController> controller;
     std::unique_ptr<vl::sim::Device> device;
     QPointer<frmParameterList> window;
@@ -1049,6 +1052,7 @@ TEST_F(ParameterListWindowTest, SaveAllReflashesTheDeviceWhichRestartsWithTheEdi
     EXPECT_TRUE(mainWindow.isEnabled());
     EXPECT_FALSE(suspended);
     EXPECT_NE(controller->ConnectionState(), vlConnected);
+    EXPECT_FALSE(resetOnLeave) << "the flash restarted the unit";
 
     // The device restarts with the flashed records and firmware.
     ASSERT_TRUE(WaitUntil([this] { return device->IsOn() && !device->IsRebooting(); }, 5000));
@@ -1147,6 +1151,7 @@ TEST_F(ParameterListWindowTest, AFailedFlashKeepsTheWindowAndItsTextUntilTheConn
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("Kept"));
     EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_TRUE(resetOnLeave) << "every erase was refused: nothing reached the unit";
 
     // The save is over: a loss of the connection closes the window again.
     controller->Disconnect();
@@ -1170,6 +1175,7 @@ TEST_F(ParameterListWindowTest, AFlashRefusedForErasedRecordsShowsTheMemoryFault
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Memory Fault Error"));
     EXPECT_FALSE(Closed());
     EXPECT_EQ(device->GetFlash().Bytes(), flashBefore);
+    EXPECT_TRUE(resetOnLeave) << "nothing reached the unit";
 }
 
 }  // namespace

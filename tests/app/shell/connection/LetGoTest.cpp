@@ -4,24 +4,32 @@
 // is slow. The real main window in this process over a simulated unit; each way of letting go is
 // chosen from inside that request's wait, as the operator's click, the window's close or a signal
 // arrive there. Every row: the unit gets the "off", then what is owed (the reset), and nothing
-// after them.
+// after them. The last table: what settles the reset a network scan owes a unit.
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
 #include "tests/support/TerminationRequests.h"
 
+#include "editor/WirelessPanel.h"
 #include "program/ConnectionFlow.h"
+#include "program/FirmwareBuildLevel.h"
 #include "shell/MainMenus.h"
 #include "shell/NavigationStrip.h"
 #include "utilities/DiagnosticPanel.h"
+#include "utilities/FirmwarePanel.h"
 #include "utilities/frmSendCommand.h"
 
 #include "platform/MsgBox.h"
 #include "sim/Fault.h"
+#include "tests/support/ImageFiles.h"
+#include "tests/support/ModalOperator.h"
+
+#include "controller/frmLogin.h"
 
 #include <vl_link/Protocol.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -219,33 +227,218 @@ TEST_F(SendCommandTest, TheTestSubCommandIsNotedAsTheMenusAndTheEndTurnsItOff)
     EXPECT_EQ(Unit(1).Log().TcpCodes().value(Unit(1).Log().TcpCodes().size() - 1), proto::Cmd_TestSubCommand);
 }
 
-// A reset a network scan asked for that was not done when the operator left the unit (it kept
-// answering) stays owed to that unit: the next time the program lets go of it, it is sent.
-class OwedResetTest : public MainWindowOnSimulator {};
+// The reset a network scan owes the unit it ran on, through the real main window over a simulated
+// unit: the scan is the Wireless panel's (Add, Scan Networks, Cancel), the writes are the
+// operator's. What reached the unit (restarted it, or may have changed its flash) settles the
+// reset; what was refused or stopped before anything reached the unit leaves it owed, and Scan for
+// VL's then sends it.
+class OwedResetTest : public MainWindowOnSimulator {
+public:
+    void SetUp() override
+    {
+        MainWindowOnSimulator::SetUp();
+        vl::link::LinkTimings timings = ShortLinkTimings();
+        timings.rebootRounds = kRebootRounds;
+        vl::link::SetTimings(timings);
+        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+    }
 
-TEST_F(OwedResetTest, AResetThatWasNotDoneIsSentTheNextTimeTheUnitIsLeft)
+    static constexpr int kRebootRounds = 2;
+
+    void WriteImage(qint64 mainBytes)
+    {
+        ASSERT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/VL_315A.mem")), ImageFileBytes(mainBytes)));
+    }
+
+    void Fault(const QString& rule) { Unit(1).SetFault(*vl::sim::ParseFaultRule(rule)); }
+
+    // The one unit's connection is complete (its current records may read erased).
+    bool Connected() const
+    {
+        return window->gobjVL()->ConnectionState() == vlConnected && window->StatusText(2) == QLatin1String("Initialized");
+    }
+
+    // The unit connected through the device list, then scanned from the Wireless panel.
+    void ConnectAndScanNetworks()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+        ASSERT_TRUE(WaitUntil([this] { return Connected(); }, 20000));
+        ASSERT_FALSE(window->Flow()->mblnResetOnLeave);
+        Choose("mnuViewWirelessConfiguration");
+        vl::app::WirelessPanel* wireless = window->Wireless();
+        ASSERT_TRUE(wireless->WC_cmdAdd->isEnabled());
+        wireless->WC_cmdAdd->click();
+        // The list is closed without a pick once the unit has been asked for its scan.
+        ModalOperator networks("frmSelectNetwork", [this](QWidget&) {
+            WaitUntil([this] { return Unit(1).Log().TcpCodes().contains(proto::Cmd_NetworkScan); }, 5000);
+        });
+        wireless->WC_cmdScanNetworks->click();
+        ASSERT_EQ(networks.Opened(), 1);
+        wireless->WC_cmdCancel->click();
+        ASSERT_TRUE(Unit(1).Log().TcpCodes().contains(proto::Cmd_NetworkScan));
+        ASSERT_TRUE(window->Flow()->mblnResetOnLeave);
+    }
+
+    // Scan for VL's, its list closed without a choice: whether the unit got a reboot request.
+    bool ScanForVLsResets()
+    {
+        Unit(1).ClearLog();
+        AnswerTheListWith([](vl::app::frmSelectVL&) {});
+        Choose("mnuFileScanForVLs");
+        EXPECT_TRUE(WaitUntil([this] { return lists->Opened() == 1; }, 20000)) << "the device list did not open";
+        return Unit(1).Log().TcpCodes().contains(proto::Cmd_Reboot);
+    }
+
+    void UpdateFirmware()
+    {
+        Choose("mnuViewFlashUtility");
+        ASSERT_TRUE(window->Firmware()->FU_cmdUpdateFlash->isEnabled());
+        window->Firmware()->FU_cmdUpdateFlash->click();
+    }
+
+    // Types `password` into the login window whenever the download opens it.
+    void AnswerLoginsWith(const QString& password)
+    {
+        m_typist.emplace();
+        QObject::connect(&*m_typist, &QTimer::timeout, [password] {
+            auto* login = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+            if (!login || !login->isVisible())
+                return;
+            login->txtPassword->setText(password);
+            login->cmdOK->click();
+        });
+        m_typist->start(10);
+    }
+
+private:
+    std::optional<QTimer> m_typist;
+};
+
+struct OwedResetRow {
+    const char* name;
+    std::function<void(vl::sim::DeviceConfig&)> unit;
+    std::function<void(OwedResetTest&)> arrange;  // before the program starts
+    std::function<void(OwedResetTest&)> write;    // the operator's write, its boxes answered
+    bool owed;
+};
+
+void PrintTo(const OwedResetRow& row, std::ostream* os) { *os << row.name; }
+
+const QString kFileError = QStringLiteral("An error has occured opening the flash file!");
+const QString kOldFirmwareQuestion = QStringLiteral("over a wireless connection can cause catastrophic results!");
+
+const OwedResetRow kOwedResetRows[] = {
+    // Refused or stopped before anything reached the unit.
+    {"AnImageFileThatCannotBeRead", {}, [](OwedResetTest& t) { t.WriteImage(0); },
+     [](OwedResetTest& t) {
+         t.boxes.expect(kFileError);
+         t.UpdateFirmware();
+     },
+     true},
+    {"NoToTheOldFirmwareQuestion",
+     [](vl::sim::DeviceConfig& c) {
+         c.firmwareVersion = QStringLiteral("2.10");
+         c.direction = QStringLiteral("wireless");
+     },
+     [](OwedResetTest& t) {
+         t.WriteImage(3 * 256);
+         t.boxes.expect(QString::fromLatin1(vl::app::kOlderFirmwareText));
+     },
+     [](OwedResetTest& t) {
+         t.boxes.expect(kOldFirmwareQuestion, vbNo);
+         t.UpdateFirmware();
+     },
+     true},
+    {"ASaveOfAReadOnlyLogin",
+     [](vl::sim::DeviceConfig& c) {
+         c.passwordStatus = 1;
+         c.password = QStringLiteral("RwPass");
+         c.readOnlyPassword = QStringLiteral("RoPass");
+     },
+     [](OwedResetTest& t) { t.AnswerLoginsWith(QStringLiteral("RoPass")); },
+     [](OwedResetTest& t) {
+         ASSERT_EQ(t.window->gobjVL()->Get_LogInMode(), Read_Only);
+         t.boxes.expect(QStringLiteral("You are not logged in with write access!"));
+         t.Choose("mnuCommandsSaveSettings");
+     },
+     true},
+    {"ASaveRefusedForAUnitOnItsBackupSet", {},
+     [](OwedResetTest& t) {
+         ASSERT_TRUE(t.Unit(1).GetFlash().Erase(proto::Area_Par1));
+         t.Unit(1).Reboot();
+         ASSERT_TRUE(WaitUntil([&t] { return t.Unit(1).IsOn(); }, 5000));
+         ASSERT_TRUE(t.Unit(1).Record().runsFromBackup);
+         t.boxes.expect(QString::fromLatin1(vl::app::kMemoryFaultText));
+     },
+     [](OwedResetTest& t) {
+         t.boxes.expect(QString::fromLatin1(vl::app::kMemoryFaultText));
+         t.Choose("mnuCommandsSaveSettings");
+     },
+     true},
+    // The scan's own reset, refused: owed to the unit, which the list connects again.
+    {"AScanForVLsWhoseResetTheUnitRefused", {}, {},
+     [](OwedResetTest& t) {
+         t.Fault(QStringLiteral("nak:cmd=31,times=%1").arg(OwedResetTest::kRebootRounds));
+         t.Choose("mnuFileScanForVLs");
+         EXPECT_EQ(t.Unit(1).Boots(), 1);
+     },
+     true},
+    {"AResetVLTheUnitRefused", {}, {},
+     [](OwedResetTest& t) {
+         t.Fault(QStringLiteral("nak:cmd=31,times=%1").arg(OwedResetTest::kRebootRounds));
+         t.boxes.expect(QStringLiteral("An error has occured during the flash up process!"));
+         t.Choose("mnuCommandsResetVL");
+     },
+     true},
+    // Reached the unit.
+    {"AFirmwareUpdate", {}, [](OwedResetTest& t) { t.WriteImage(3 * 256); },
+     [](OwedResetTest& t) { t.UpdateFirmware(); }, false},
+    {"ASaveCutAfterItsErases", {}, {},
+     [](OwedResetTest& t) {
+         t.Fault(QStringLiteral("cut-write:times=1"));
+         t.boxes.expect(QStringLiteral("An error has occured during the flash up process!"));
+         t.boxes.expect(QString::fromLatin1(vl::app::kInterruptedWriteText));
+         t.Choose("mnuCommandsSaveSettings");
+     },
+     false},
+    {"AResetVL", {}, {}, [](OwedResetTest& t) { t.Choose("mnuCommandsResetVL"); }, false},
+    // The scan's own reset, acknowledged by a unit that went on running: it reached the unit.
+    {"AScanForVLsWhoseResetTheUnitAcknowledged", {}, {},
+     [](OwedResetTest& t) {
+         t.Fault(QStringLiteral("ping-after-reboot:times=%1").arg(OwedResetTest::kRebootRounds));
+         t.Choose("mnuFileScanForVLs");
+         EXPECT_TRUE(t.Unit(1).Log().TcpCodes().contains(proto::Cmd_Reboot));
+     },
+     false},
+};
+
+class OwedResetRowTest : public OwedResetTest, public ::testing::WithParamInterface<OwedResetRow> {};
+
+TEST_P(OwedResetRowTest, OnlyAWriteThatReachedTheUnitSettlesTheResetAScanOwesIt)
 {
-    vl::link::LinkTimings timings = ShortLinkTimings();
-    timings.rebootRounds = 2;
-    vl::link::SetTimings(timings);
-    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("ping-after-reboot")));
+    const OwedResetRow& row = GetParam();
+    AddUnit(1, row.unit);
     ASSERT_NO_FATAL_FAILURE(StartUnits());
-    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
-    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
-    window->Flow()->mblnResetOnLeave = true;
+    if (row.arrange) {
+        ASSERT_NO_FATAL_FAILURE(row.arrange(*this));
+    }
+    ASSERT_NO_FATAL_FAILURE(ConnectAndScanNetworks());
 
-    Choose("mnuFileScanForVLs");
-    ASSERT_TRUE(WaitUntil([this] { return lists->Opened() == 2 && ConnectedTo(1); }, 20000));
-    EXPECT_EQ(Unit(1).Boots(), 1) << "the unit was not restarted";
-    EXPECT_TRUE(window->Flow()->mblnResetOnLeave) << "the reset not done was dropped";
+    ASSERT_NO_FATAL_FAILURE(row.write(*this));
 
-    Unit(1).ClearFaults();
-    AnswerTheListWith([](vl::app::frmSelectVL&) {});
-    Choose("mnuFileScanForVLs");
-    ASSERT_TRUE(WaitUntil([this] { return lists->Opened() == 1; }, 20000));
-    EXPECT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2; }, 5000)) << "the owed reset was not sent";
+    EXPECT_EQ(window->Flow()->mblnResetOnLeave, row.owed);
+    // A write that restarted or cut the link: the device list picks the unit again.
+    ASSERT_TRUE(WaitUntil([this] { return Connected(); }, 20000)) << "the unit did not come back";
+    const int boots = Unit(1).Boots();
+    EXPECT_EQ(ScanForVLsResets(), row.owed);
+    if (row.owed) {
+        EXPECT_TRUE(WaitUntil([&] { return Unit(1).Boots() == boots + 1; }, 5000)) << "the owed reset was not done";
+    }
     EXPECT_FALSE(window->Flow()->mblnResetOnLeave);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, OwedResetRowTest, ::testing::ValuesIn(kOwedResetRows),
+                         [](const ::testing::TestParamInfo<OwedResetRow>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vl::test

@@ -8,6 +8,7 @@
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
+#include "sim/Fault.h"
 #include "sim/FlashRecords.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/app/ProgramTestHome.h"
@@ -134,7 +135,8 @@ public:
         host.blnSuspendPolling = &flags.blnSuspendPolling;
         host.mblnExpectDisconnect = &flags.mblnExpectDisconnect;
         host.mblnSkipVLInitialize = &flags.mblnSkipVLInitialize;
-        host.mblnResetOnLeave = &flags.mblnResetOnLeave;
+        // As the main window's flow settles it, for the flags here.
+        host.settleOwedReset = [this] { vl::app::SettleOwedReset(flags.mblnResetOnLeave, *controller); };
         host.mblnSuppressRestoreWarning = &flags.mblnSuppressRestoreWarning;
         host.blnIPSettingsChanged = &flags.blnIPSettingsChanged;
         return host;
@@ -262,6 +264,8 @@ struct ResultCase {
     const char* boxText;
     std::vector<const char*> bulkLines;
     bool restartsAfterwards;  // outside a bulk update
+    // The reset a network scan owes the unit is still owed afterwards: nothing reached the unit.
+    bool owed;
 };
 
 class UpdateResultTest : public FirmwareUpdateTest,
@@ -291,7 +295,7 @@ TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
     EXPECT_EQ(windowEnabled, std::vector<bool>({false, true}));
     EXPECT_EQ(busyCursor, std::vector<bool>({true, false}));
     EXPECT_FALSE(flags.blnSuspendPolling);
-    EXPECT_FALSE(flags.mblnResetOnLeave);
+    EXPECT_EQ(flags.mblnResetOnLeave, c.owed);
     EXPECT_FALSE(flags.blnIPSettingsChanged);
     EXPECT_FALSE(panel->FU_chkRestoreFactoryDefaults->isChecked());
     EXPECT_TRUE(panel->FU_cmdUpdateFlash->isEnabled());
@@ -325,6 +329,10 @@ TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
 }
 
 const char* const kAttemptLine = "Attempting to download firmware - VL_315A.mem";
+const char* const kFirmwareFlashErrorText =
+    "An error has occured during the flash up process!\r\n"
+    "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
+    "Failing to do so will require the return of the VL to the factory for repair!";
 
 void WriteGoodImage(FirmwareUpdateTest& t)
 {
@@ -333,7 +341,8 @@ void WriteGoodImage(FirmwareUpdateTest& t)
 
 const ResultCase kResultCases[] = {
     {"Success", WriteGoodImage, {}, true, true, nullptr, nullptr,
-     {kAttemptLine, "Download successful - VL_315A.mem"}, false},
+     {kAttemptLine, "Download successful - VL_315A.mem"}, false, false},
+    // Every erase refused: the unit changed nothing.
     {"FlashError",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
@@ -341,11 +350,16 @@ const ResultCase kResultCases[] = {
          refuse.fault = vl::sim::Fault::RefuseErase;
          t.devices.back()->SetFault(refuse);
      },
-     {}, true, false, "Flash Error",
-     "An error has occured during the flash up process!\r\n"
-     "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
-     "Failing to do so will require the return of the VL to the factory for repair!",
-     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Flash Error)"}, true},
+     {}, true, false, "Flash Error", kFirmwareFlashErrorText,
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Flash Error)"}, true, true},
+    // The erase carried out, every page write refused: cut after it reached the unit.
+    {"FlashErrorAfterTheErase",
+     [](FirmwareUpdateTest& t) {
+         WriteGoodImage(t);
+         t.devices.back()->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("nak:cmd=34")));
+     },
+     {}, true, false, "Flash Error", kFirmwareFlashErrorText,
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Flash Error)"}, true, false},
     // A unit on neither parameter set: the device link refuses to write its erased records.
     {"ErasedRecords",
      [](FirmwareUpdateTest& t) {
@@ -356,7 +370,7 @@ const ResultCase kResultCases[] = {
      {}, true, false, vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText,
      {kAttemptLine, "Not flashed: memory fault, the unit has no valid parameter set and needs its factory defaults - "
                     "VL_315A.mem"},
-     true},
+     true, true},
     // Two units at one address with cut updates; the unit connected cannot be identified and one
     // of the copies kept could be its own: never the memory fault's factory defaults.
     {"UnitNotIdentified",
@@ -382,20 +396,20 @@ const ResultCase kResultCases[] = {
      {kAttemptLine, "Not flashed: the unit cannot be identified and an interrupted write kept for its address may be "
                     "its own; complete the other units' interrupted updates first (factory defaults are the last "
                     "resort) - VL_315A.mem"},
-     true},
+     true, true},
     {"NoImage", [](FirmwareUpdateTest&) {}, {}, true, false, "File Error",
      "An error has occured opening the flash file!\r\nPlease try again.",
-     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (File Error)"}, false},
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (File Error)"}, false, true},
     {"NotConnected", WriteGoodImage, {}, false, false, "Initialization Error",
      "The Ethernet Controller has not been initialized!",
-     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Initialization Error)"}, false},
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Initialization Error)"}, false, true},
     {"ComponentLocked",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
          blnUnlocked = false;
      },
      {}, true, false, "DLL Error", "Dll Error!",
-     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (DLL Error)"}, false},
+     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (DLL Error)"}, false, true},
     // Old firmware reached over the radio: the device link's own warning, answered No.
     {"OperatorStopped", WriteGoodImage,
      [](FirmwareUpdateTest& t) {
@@ -406,7 +420,7 @@ const ResultCase kResultCases[] = {
      true, false, nullptr, nullptr,
      {kAttemptLine, "Not flashed: the unit's firmware is older than 3.0x and it was found over a wireless link - "
                     "VL_315A.mem"},
-     false},
+     false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -581,7 +595,7 @@ public:
         panelHost.blnSuspendPolling = &flow->blnSuspendPolling;
         panelHost.mblnExpectDisconnect = &flow->mblnExpectDisconnect;
         panelHost.mblnSkipVLInitialize = &flow->mblnSkipVLInitialize;
-        panelHost.mblnResetOnLeave = &flow->mblnResetOnLeave;
+        panelHost.settleOwedReset = [this] { flow->SettleOwedReset(); };
         panelHost.mblnSuppressRestoreWarning = &flow->mblnSuppressRestoreWarning;
         panelHost.blnIPSettingsChanged = &flow->blnIPSettingsChanged;
         panel = std::make_unique<FirmwarePanel>(panelHost);
