@@ -70,6 +70,7 @@ EthernetPanel::EthernetPanel(EthernetPanelHost host, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("EthernetPanel"));
     BuildControls();
     SetTabOrder();
+    m_shown = ControlsAsLoaded({VL_chkUseDefaultRouteMac});
 }
 
 void EthernetPanel::BuildControls()
@@ -193,6 +194,7 @@ void EthernetPanel::VL_LoadSettings()
     strLoadedSubnetMask = par->strSubnet_Mask();
     VL_cmdChangeIPInformation->setEnabled(true);
     VL_txtVLName->setFocus();
+    m_shown.Loaded();
 }
 
 void EthernetPanel::ShowNoDevice()
@@ -252,11 +254,11 @@ void EthernetPanel::VL_ApplySettings(bool& ok)
     MarkFieldRefused(VL_lblDefaultAddress, false);
     if (!nameKept)
         par->set_strVL_Name(name);
-    // Every write of an address counts as a change, so the address the record already holds is
-    // not written again.
-    if (!useArp && defaultRoute.toUpper() != par->strDefault_Route_Mac_Address())
-        par->set_strDefault_Route_Mac_Address(defaultRoute.toUpper());
-    par->set_lngUse_Default_Route_MAC(useArp ? 0 : 1);
+    if (!useArp)
+        WriteHeldField(*par, "strDefault_Route_Mac_Address", defaultRoute.toUpper());
+    // The box shows any value but 0 as unticked: a value it was loaded with stays as it is.
+    if (m_shown.Changed({VL_chkUseDefaultRouteMac}))
+        par->set_lngUse_Default_Route_MAC(useArp ? 0 : 1);
 }
 
 void EthernetPanel::ShowIPConfiguration()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/DeviceBinding.h"
+#include "program/HeldRecords.h"
 
 #include <vl_link/FieldType.h>
 
@@ -40,7 +41,9 @@ struct EthernetPanelHost {
 // The boxes hold the values of the connection they were loaded in, or of none: loaded while no
 // connection is complete (or for a unit without the Ethernet options), the panel shows nothing of
 // a unit, every box empty and locked, and its apply writes nothing. The main window loads it again
-// when a connection completes while it is shown.
+// when a connection completes while it is shown. The apply writes only what the operator changed
+// (HeldRecords.h): the name and the default route when they differ from the record, the choice of
+// the default-route box when it differs from the one loaded.
 class EthernetPanel : public QWidget {
     Q_OBJECT
 public:
@@ -110,8 +113,9 @@ private:
     EthernetPanelHost m_host;
     bool mblnMacKeyTyped = false;
     QString mstrMacDigits;
-    // The connection the controls were loaded in.
+    // The connection the controls were loaded in, and what they showed of it.
     DeviceBinding m_loaded{nullptr};
+    ControlsAsLoaded m_shown;
 };
 
 }  // namespace vl::app

@@ -122,6 +122,22 @@ SerialPanel::SerialPanel(SerialPanelHost host, QWidget* parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("SerialPanel"));
     BuildControls();
+    std::vector<const QWidget*> shown = LineControls();
+    const std::vector<const QWidget*> transport = TransportControls();
+    shown.insert(shown.end(), transport.begin(), transport.end());
+    shown.push_back(SC_chkPortEnabled);
+    m_shown = ControlsAsLoaded(std::move(shown));
+}
+
+std::vector<const QWidget*> SerialPanel::LineControls() const
+{
+    return {SC_cboBaudRate, SC_cboDataBits, SC_cboStopBits, SC_cboParityBit};
+}
+
+std::vector<const QWidget*> SerialPanel::TransportControls() const
+{
+    return {SC_cboTransportType, SC_cboTransportRole, SC_cboPacketType, SC_txtSourcePortNumber,
+            SC_txtDestinationIPAddress, SC_txtDestinationPortNumber};
 }
 
 void SerialPanel::BuildControls()
@@ -283,8 +299,8 @@ void SerialPanel::SC_LoadSettings()
     if (!boot || !par) {
         SC_chkPortEnabled->setEnabled(false);
     } else if (!SerialPortFitted(*boot, BuildLevel())) {
+        // Shown switched off; the record's enable stays as the unit has it.
         SC_chkPortEnabled->setEnabled(false);
-        par->set_lngPort_Enabled_1(0);
     } else {
         if (BuildLevel() < kTransportLevel) {
             // The box cannot be changed here: it only shows the record's enable, which the apply
@@ -302,6 +318,7 @@ void SerialPanel::SC_LoadSettings()
     LockWhatTheApplyStepWouldNotWrite();
     if (!ComboLocked(SC_cboBaudRate))
         SC_cboBaudRate->setFocus();
+    m_shown.Loaded();
 }
 
 void SerialPanel::LoadTransportSettings(clsParameter_1& par)
@@ -464,9 +481,11 @@ void SerialPanel::SC_ApplySettings(bool& ok)
         ok = true;
         return;
     }
+    const bool enableChanged = m_shown.Changed({SC_chkPortEnabled});
     if (!SC_chkPortEnabled->isChecked()) {
-        // Below the transport level the box only shows the record's enable.
-        if (BuildLevel() >= kTransportLevel)
+        // Below the transport level the box only shows the record's enable; a box left unticked
+        // as loaded shows any value but 1, which stays.
+        if (BuildLevel() >= kTransportLevel && enableChanged)
             par->set_lngPort_Enabled_1(0);
         ok = true;
         return;
@@ -476,7 +495,8 @@ void SerialPanel::SC_ApplySettings(bool& ok)
     const bool transportChosen = BuildLevel() < kTransportLevel || TransportListsChosen();
     if (!line || !transportChosen)
         return;
-    WriteLineSettings(*par, *line);
+    if (m_shown.Changed(LineControls()))
+        WriteLineSettings(*par, *line);
     if (BuildLevel() < kTransportLevel) {
         ok = true;
         return;
@@ -487,7 +507,10 @@ void SerialPanel::SC_ApplySettings(bool& ok)
     if (!port || m_loaded.Changed())
         return;
     MarkFieldsAccepted();
-    WriteTransportSettings(*par, *port);
+    if (m_shown.Changed(TransportControls()))
+        WriteTransportSettings(*par, *port);
+    if (enableChanged)
+        par->set_lngPort_Enabled_1(1);
     ok = true;
 }
 
@@ -588,7 +611,6 @@ void SerialPanel::WriteTransportSettings(clsParameter_1& par, qint32 port)
     par.set_lngSerial_Transport_Type_1(type);
     par.set_lngSerial_Packet_Type_In_1(SC_cboPacketType->currentIndex());
     par.set_lngSerial_Packet_Type_Out_1(SC_cboPacketType->currentIndex());
-    par.set_lngPort_Enabled_1(1);
 }
 
 }  // namespace vl::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/DeviceBinding.h"
+#include "program/HeldRecords.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +52,13 @@ bool SerialPortFitted(const clsBoot_Block& boot, qint32 buildLevel);
 // (the enable box disabled, everything else empty and locked as the last leave left it) and its
 // apply writes nothing. The main window loads it again when a connection completes while it is
 // shown.
+//
+// The loader writes nothing, and the apply step writes only what the operator changed
+// (HeldRecords.h), each of three groups only when one of its controls holds something else than
+// loaded: the enable box, the four line lists, the transport settings (type, role, packet type,
+// address and port boxes). So a unit's own source and destination ports, its packet type for
+// each direction or a role the list cannot show stay as they are until the operator changes the
+// transport settings, which then writes them as the panel shows them. The checks run as before.
 class SerialPanel : public QWidget {
     Q_OBJECT
 public:
@@ -130,14 +139,19 @@ private:
     // 1024, 0 included: Yes keeps the value, so a unit's own port 0 can stay. The number, or nothing.
     std::optional<qint32> CheckPortBox(const QLineEdit* box) const;
 
+    // The controls of the line settings and of the transport settings, each written as a group.
+    std::vector<const QWidget*> LineControls() const;
+    std::vector<const QWidget*> TransportControls() const;
+
     void SetTransportControlsEditable(bool editable);
     void SetLineListsEditable(bool editable);
     void MarkFieldsAccepted();
     bool TcpServerSelected() const;
 
     SerialPanelHost m_host;
-    // The connection the controls were loaded in.
+    // The connection the controls were loaded in, and what they showed of it.
     DeviceBinding m_loaded{nullptr};
+    ControlsAsLoaded m_shown;
 };
 
 }  // namespace vl::app

@@ -143,6 +143,8 @@ WirelessPanel::WirelessPanel(WirelessPanelHost host, QWidget* parent) : QWidget(
     m_tabIndex.insert(m_tabIndex.end(), WC_cmdConfigure.begin(), WC_cmdConfigure.end());
     m_tabIndex.insert(m_tabIndex.end(), {WC_cboUseWEPKey, WC_cmdScanNetworks, WC_cmdCancel, WC_cmdOK});
     ApplyTabOrder();
+    m_editShown = ControlsAsLoaded({WC_txtProfileName, WC_cboNetworkType, WC_cboNetworkName, WC_cboChannelID,
+                                    WC_txtPartnerName, WC_cboDistance, WC_chkEncryptionEnabled, WC_cboUseWEPKey});
 }
 
 // Building the controls.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/DeviceBinding.h"
+#include "program/HeldRecords.h"
 #include "program/clsWirelessProfile.h"
 
 #include <vl_link/FieldType.h>
@@ -85,7 +86,10 @@ public:
     // entry (the one on show included) or stores a profile with OK (Add, or Edit, which starts
     // from the values on show); from then on the chosen profile is shown as stored, and the apply
     // step writes it. A delete chooses nothing: the unit is shown again as the loader shows it
-    // (under no entry when its own was deleted), and a choice made before it is dropped.
+    // (under no entry when its own was deleted), and a choice made before it is dropped. An Edit
+    // whose OK comes with nothing changed (its controls and the profile's keys as Edit showed
+    // them) stores and chooses nothing, as Cancel: the panel shows what it showed before, and a
+    // unit's own values stay unwritten (HeldRecords.h).
     void WC_LoadSettings();
     void WC_LeavePanel();
     void WC_ApplySettings(bool& ok);
@@ -211,6 +215,11 @@ private:
 
     // The editing's share.
     void EnterEditMode();
+    // Whether an Edit changed anything: a control of the entry, or a key of the profile.
+    bool EditChangedAnything() const;
+    // OK's checks of the entry (names, channel, the key in use), with their red labels and boxes;
+    // true when it may be stored.
+    bool EntryAccepted();
     void LeaveEditMode();
     void SetSelectorEditable(bool editable);
     // A loss while a profile is added or edited is handled when the editing ends.
@@ -241,6 +250,9 @@ private:
     // read from its record when the panel was loaded, and the apply step writes nothing.
     bool m_showingUnit = false;
     clsWirelessProfile m_unitProfile;
+    // What an Edit started from: the entry's controls and the profile on show.
+    ControlsAsLoaded m_editShown;
+    clsWirelessProfile m_profileAtEdit;
 };
 
 }  // namespace vl::app

@@ -80,6 +80,21 @@ void WirelessPanel::WC_cmdEdit_Click()
     gblnProfileEditMode = true;
     gblnProfileEditOpen = true;
     DeferLossHandling(true);
+    m_editShown.Loaded();
+    m_profileAtEdit = gobjCurrentProfile;
+}
+
+bool WirelessPanel::EditChangedAnything() const
+{
+    if (m_editShown.Changed())
+        return true;
+    for (int key = 0; key < clsWirelessProfile::kKeyCount; ++key) {
+        if (gobjCurrentProfile.lngWEP_Length(key) != m_profileAtEdit.lngWEP_Length(key) ||
+            gobjCurrentProfile.strWEP_Key(key) != m_profileAtEdit.strWEP_Key(key) ||
+            gobjCurrentProfile.lngWEP_Encryption_Type(key) != m_profileAtEdit.lngWEP_Encryption_Type(key))
+            return true;
+    }
+    return false;
 }
 
 void WirelessPanel::EnterEditMode()
@@ -101,6 +116,12 @@ void WirelessPanel::SetSelectorEditable(bool editable)
 
 void WirelessPanel::WC_cmdOK_Click()
 {
+    // An Edit that changed nothing is checked as any OK, then ends as Cancel.
+    if (gblnProfileEditMode && !EditChangedAnything()) {
+        if (EntryAccepted())
+            WC_cmdCancel_Click();
+        return;
+    }
     bool ok = false;
     if (gblnProfileAddMode) {
         WC_SaveNewProfile(ok);
@@ -175,6 +196,25 @@ bool WirelessPanel::ChannelChosen()
 void WirelessPanel::WC_SaveNewProfile(bool& Ok)
 {
     Ok = false;
+    if (!EntryAccepted())
+        return;
+    bool stored = false;
+    WC_StoreProfile(SelectedTypeData(), stored);
+    if (!stored)
+        return;
+    WC_cmdAdd->setEnabled(true);
+    WC_cmdEdit->setEnabled(true);
+    WC_cmdDelete->setEnabled(true);
+    SetSelectorEditable(true);
+    WC_cmdScanNetworks->setEnabled(false);
+    WC_cmdCancel->setEnabled(false);
+    WC_cmdOK->setEnabled(false);
+    gblnProfileAddMode = false;
+    Ok = true;
+}
+
+bool WirelessPanel::EntryAccepted()
+{
     MarkNameLabelsAccepted();
     bool refused = false;
     if (!ValidNameLength(WC_txtProfileName)) {
@@ -197,7 +237,7 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
         if (anyNetwork) {
             MarkFieldRefused(WC_lblNetworkName, true);
             ShowDataEntryError(QString::fromLatin1(kPeerToPeerAnyText));
-            return;
+            return false;
         }
         refused = !ChannelChosen() || refused;
         break;
@@ -205,7 +245,7 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
         if (anyNetwork) {
             MarkFieldRefused(WC_lblNetworkName, true);
             ShowDataEntryError(QString::fromLatin1(kBridgeAnyText));
-            return;
+            return false;
         }
         refused = !ChannelChosen() || refused;
         MarkFieldRefused(WC_lblPartnerName, false);
@@ -218,27 +258,15 @@ void WirelessPanel::WC_SaveNewProfile(bool& Ok)
     }
     if (WC_chkEncryptionEnabled->isChecked() && WC_cboUseWEPKey->currentIndex() < 0) {
         MsgBox(QString::fromLatin1(kSelectKeyText), vbCritical | vbOKOnly);
-        return;
+        return false;
     }
     if (refused) {
         ShowDataEntryError(QString::fromLatin1(kFieldsRequireDataText));
-        return;
+        return false;
     }
     MarkNameLabelsAccepted();
     MarkFieldRefused(WC_lblPartnerName, false);
-    bool stored = false;
-    WC_StoreProfile(SelectedTypeData(), stored);
-    if (!stored)
-        return;
-    WC_cmdAdd->setEnabled(true);
-    WC_cmdEdit->setEnabled(true);
-    WC_cmdDelete->setEnabled(true);
-    SetSelectorEditable(true);
-    WC_cmdScanNetworks->setEnabled(false);
-    WC_cmdCancel->setEnabled(false);
-    WC_cmdOK->setEnabled(false);
-    gblnProfileAddMode = false;
-    Ok = true;
+    return true;
 }
 
 void WirelessPanel::FollowNetworkTypeCapacity()

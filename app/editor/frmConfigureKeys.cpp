@@ -213,6 +213,7 @@ frmConfigureKeys::frmConfigureKeys(clsEthernetController* controller, QWidget* o
         setWindowIcon(owner->window()->windowIcon());
     BuildControls();
     SetTabOrder();
+    m_shown = ControlsAsLoaded({WC_opt64bit, WC_opt128bit, WC_optAscii, WC_optHex, WC_txtAsciiKey, WC_txtHexKey});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -344,6 +345,7 @@ void frmConfigureKeys::Form_Activate()
     WC_opt128bit->setEnabled(info && info->lngEncryption_Capability() >= k128BitCapability);
     LoadKey();
     ArrangeKeyEntry();
+    m_shown.Loaded();
 }
 
 void frmConfigureKeys::ShowCardState()
@@ -610,6 +612,10 @@ void frmConfigureKeys::StoreKey(bool& KeyStored)
     KeyStored = false;
     if (!mobjProfile)
         return;
+    if (!m_shown.Changed()) {
+        KeyStored = true;
+        return;
+    }
     qint32 index = mlngKeyIndex;
     if (mstrKey.isEmpty()) {
         mobjProfile->set_lngWEP_Length(index, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/HeldRecords.h"
 #include "program/clsWirelessProfile.h"
 
 #include <QDialog>
@@ -27,7 +28,10 @@ namespace vl::app {
 //
 // Each opening is a fresh dialog: construct it, call InitializeForm with the key number (0-3) and
 // the profile, exec() it, then read the profile's key properties. OK (or Enter in a key box) has
-// written a valid key; Cancel, Escape and the close box leave the profile untouched. A stored key
+// written a valid key; Cancel, Escape and the close box leave the profile untouched, and so does
+// OK with the size, the form and the key as the dialog loaded them (HeldRecords.h): a key the
+// profile took from a unit keeps its whole key field, and a key the dialog cannot show (not of
+// either size) stays as it is. A stored key
 // is shown masked, never in clear; a masked box drops no character unseen: a paste or drop that
 // brings one the key cannot hold is refused whole, with the beep of a refused key.
 class frmConfigureKeys : public QDialog {
@@ -43,7 +47,8 @@ public:
     bool InitializeForm(qint32& keyIndex, clsWirelessProfile& profile);
 
     // Writes the key as entered into the profile; False (and nothing written) when it is neither
-    // empty nor of the exact length for the chosen size and form.
+    // empty nor of the exact length for the chosen size and form. True with nothing written when
+    // the operator changed nothing since the dialog loaded the key.
     void StoreKey(bool& KeyStored);
     // mstrKey becomes `Text` without its separators.
     void StripKeySeparators(const QString& Text);
@@ -107,6 +112,7 @@ private:
 
     qint32 mlngKeyIndex = 0;
     clsWirelessProfile* mobjProfile = nullptr;
+    ControlsAsLoaded m_shown;
     QString mstrKey;
     bool mblnFormatHex = false;
 };

@@ -65,6 +65,7 @@ frmIPConfiguration::frmIPConfiguration(IPConfigurationHost host, QWidget* owner)
         setWindowIcon(owner->window()->windowIcon());
     BuildControls();
     SetTabOrder();
+    m_shown = ControlsAsLoaded({optDHCP[0], optDHCP[1], optDHCP[2], txtIPAddress, txtSubnetMask, txtGateway});
     Form_Load();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_device.CancelOnConnectionEnd(*this);
@@ -161,6 +162,7 @@ void frmIPConfiguration::Form_Load()
     if (dhcpKnown && par)
         choice = ChoiceOfRecord(par->lngDHCP_Enabled(), par->lngDHCP_Direction());
     optDHCP[static_cast<std::size_t>(choice)]->setChecked(true);
+    m_shown.Loaded();
 }
 
 void frmIPConfiguration::WC_cmdOK_Click()
@@ -252,9 +254,14 @@ void frmIPConfiguration::WriteEntries() const
         return;
     // Only checked entries get here; the record keeps each in its plain form, and no gateway
     // as 0.0.0.0, which is what an empty one is stored as.
-    par->set_strIP_Address(CanonicalDottedQuad(txtIPAddress->text()).value_or(QString()));
-    par->set_strSubnet_Mask(CanonicalDottedQuad(txtSubnetMask->text()).value_or(QString()));
-    par->set_strGateway(CanonicalDottedQuad(txtGateway->text()).value_or(kNoGateway));
+    if (m_shown.Changed({txtIPAddress}))
+        par->set_strIP_Address(CanonicalDottedQuad(txtIPAddress->text()).value_or(QString()));
+    if (m_shown.Changed({txtSubnetMask}))
+        par->set_strSubnet_Mask(CanonicalDottedQuad(txtSubnetMask->text()).value_or(QString()));
+    if (m_shown.Changed({txtGateway}))
+        par->set_strGateway(CanonicalDottedQuad(txtGateway->text()).value_or(kNoGateway));
+    if (!m_shown.Changed({optDHCP[0], optDHCP[1], optDHCP[2]}))
+        return;
     for (std::size_t k = 0; k < optDHCP.size(); ++k) {
         if (!optDHCP[k]->isChecked())
             continue;

@@ -1,5 +1,7 @@
 #include "program/DeviceFlags.h"
 
+#include "program/HeldRecords.h"
+
 #include "platform/MsgBox.h"
 
 #include <vl_link/AddressConversions.h>
@@ -165,6 +167,7 @@ void DeviceFlags::LoadBarGraphThresholds()
         SetDefaultThresholdTexts();
         m_fallbackThresholds = BarGraphThresholdString::kDefault;
     }
+    m_modeAsApplied = Ticked(chkBarGraphMode);
 }
 
 void DeviceFlags::ApplyBarGraphThresholds()
@@ -175,10 +178,12 @@ void DeviceFlags::ApplyBarGraphThresholds()
         for (int k = 0; k < kThresholdCount; ++k)
             bytes[static_cast<std::size_t>(k)] = ToByte(ThresholdText(k)).value_or(0);
         WritePartnerMac(BarGraphThresholdString::Build(bytes));
-    } else {
+    } else if (Ticked(chkBarGraphMode) || m_modeAsApplied) {
+        // A failed check, or the mode turned off since it was loaded or applied.
         WritePartnerMac(m_fallbackThresholds);
         SetTicked(chkBarGraphMode, false);
     }
+    m_modeAsApplied = Ticked(chkBarGraphMode);
 }
 
 bool DeviceFlags::ValidateBarGraphValues()
@@ -305,7 +310,7 @@ void DeviceFlags::WritePowerManagement(qint32 value)
 void DeviceFlags::WritePartnerMac(const QString& text)
 {
     if (const std::shared_ptr<clsParameter_1> record = Record())
-        record->set_strPartner_Mac_Address(text);
+        WriteHeldField(*record, "strPartner_Mac_Address", text);
 }
 
 bool DeviceFlags::FailOn(int index, const QString& message)

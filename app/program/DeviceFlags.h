@@ -83,6 +83,16 @@ std::optional<quint8> ToByte(const QString& text);
 // a box's state from code runs its handler, as a click or a typed change does. Record reads and
 // writes go to the parameter record the record getter returns; with none, the statement that
 // needs it is skipped (a read gives 0).
+//
+// The partner MAC address field holds the thresholds only while the bar-graph mode is on; while
+// it is off the field is the unit's "PartnerVL MAC". So Apply writes the field only
+// - while the mode box is ticked: the thresholds in the boxes once checked (the unit's own, the
+//   operator's, or the defaults the boxes show where the field held no threshold text), or the
+//   fallback text when the check fails, which turns the mode off;
+// - when the mode box was turned off since the dialog loaded or last applied: the fallback text.
+// While the mode is off and stays off, Apply leaves the field as read. The fallback text is the
+// field as read when it held threshold text and the mode was on, else the default thresholds. A
+// text the field already holds is not written again (HeldRecords.h).
 class DeviceFlags {
 public:
     enum Box : int { chkBarGraphMode = 0, chkFilterDHCP_SVR_BCAST, chkFilter_ZN_Broadcast, chkAuto_LT_Reporting };
@@ -157,6 +167,8 @@ private:
     std::array<QString, kThresholdCount> m_thresholds{QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("20")};
     bool m_thresholdsEnabled = false;
     QString m_fallbackThresholds;
+    // The mode box as the dialog loaded or last applied it.
+    bool m_modeAsApplied = false;
 };
 
 }  // namespace vl::app

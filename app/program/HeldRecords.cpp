@@ -7,6 +7,12 @@
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <algorithm>
 #include <memory>
 
@@ -88,6 +94,58 @@ void HeldRecordsFill::PutBackOwn()
     for (const RecordBytes& record : m_records)
         PutBytes(record.place, record.bytes);
     blnParameterChanged = m_parameterChanged;
+}
+
+ControlsAsLoaded::ControlsAsLoaded(std::vector<const QWidget*> controls) : m_controls(std::move(controls)) {}
+
+void ControlsAsLoaded::Loaded()
+{
+    std::vector<QString> values;
+    values.reserve(m_controls.size());
+    for (const QWidget* control : m_controls)
+        values.push_back(ValueOf(control));
+    m_loaded = std::move(values);
+}
+
+bool ControlsAsLoaded::Changed(std::initializer_list<const QWidget*> controls) const
+{
+    return Changed(controls.size() == 0 ? m_controls : std::vector<const QWidget*>(controls));
+}
+
+bool ControlsAsLoaded::Changed(const std::vector<const QWidget*>& controls) const
+{
+    if (!m_loaded)
+        return true;
+    const auto changed = [this](std::size_t k) { return ValueOf(m_controls[k]) != (*m_loaded)[k]; };
+    for (const QWidget* control : controls) {
+        const auto at = std::find(m_controls.begin(), m_controls.end(), control);
+        if (at == m_controls.end() || changed(static_cast<std::size_t>(at - m_controls.begin())))
+            return true;
+    }
+    return false;
+}
+
+QString ControlsAsLoaded::ValueOf(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QLineEdit*>(control))
+        return box->text();
+    if (const auto* list = qobject_cast<const QComboBox*>(control))
+        return QString::number(list->currentIndex()) + QLatin1Char('\n') + list->currentText();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return QString::number(check->checkState());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return QString::number(button->isChecked() ? 1 : 0);
+    if (const auto* slider = qobject_cast<const QAbstractSlider*>(control))
+        return QString::number(slider->value());
+    return {};
+}
+
+bool WriteHeldField(ImageRecord& record, const char* name, const QVariant& value, qint32 index)
+{
+    const QVariant held = record.Property(QLatin1String(name), index);
+    if (held.isValid() && held.toString() == value.toString())
+        return false;
+    return record.SetProperty(QLatin1String(name), value, index);
 }
 
 }  // namespace vl::app

@@ -100,7 +100,9 @@ frmSetPassword::frmSetPassword(vl::clsEthernetController* controller, QWidget* o
     BuildControls();
     SetTabOrder();
     ConnectHandlers();
+    m_shown = ControlsAsLoaded({chkEnablePassword, chkLocalConfiguration, chkWirelessConfiguration});
     Form_Load();
+    m_shown.Loaded();
     m_loaded = true;
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -363,9 +365,15 @@ void frmSetPassword::cmdOK_Click()
     }
     if (chkEnablePassword->checkState() == Qt::Checked && mblnTextChanged && !ChangePasswords())
         return;
-    WriteLoginDialogControl();
-    WritePasswordStatus();
-    ClearPasswordsWhenUnprotected();
+    // Only what the operator changed: the login bits and the protection as loaded stay as the
+    // record holds them (other bits of the word, a status the box cannot show, passwords kept
+    // while protection is off).
+    if (m_shown.Changed({chkLocalConfiguration, chkWirelessConfiguration}))
+        WriteLoginDialogControl();
+    if (m_shown.Changed({chkEnablePassword})) {
+        WritePasswordStatus();
+        ClearPasswordsWhenUnprotected();
+    }
     accept();
 }
 

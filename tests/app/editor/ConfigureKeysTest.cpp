@@ -548,13 +548,16 @@ TEST_F(ConfigureKeysTest, AStoredKeyOpensMaskedInItsLayoutAndOKKeepsIt)
          {13, "thirteen-char", 0}},
         {"5 ASCII characters", {5, "k0-ab", 0}, true, Size::Bits64, Form::Ascii, 5, {5, "k0-ab", 0}},
         {"5 bytes in hex", {5, Bytes({1, 2, 3, 4, 5}), 1}, true, Size::Bits64, Form::Hex, 14, {5, Bytes({1, 2, 3, 4, 5}), 1}},
+        // OK with nothing changed leaves the key as the profile holds it, also where the dialog
+        // shows only part of it or none.
         {"a device's whole key field shows its key", {5, deviceField, 0}, true, Size::Bits64, Form::Ascii, 5,
-         {5, "k9-Zq", 0}},
+         {5, deviceField, 0}},
         {"no key in hex form, a device's zeroed field", {0, QString(31, QChar(0)), 1}, true, Size::Bits64, Form::Hex, 0,
-         {0, "", 0}},
-        {"a length of neither size shows no key", {7, "seven-c", 0}, true, Size::Bits64, Form::Ascii, 0, {0, "", 0}},
+         {0, QString(31, QChar(0)), 1}},
+        {"a length of neither size shows no key", {7, "seven-c", 0}, true, Size::Bits64, Form::Ascii, 0,
+         {7, "seven-c", 0}},
         {"a key shorter than its length shows no key", {13, "short", 0}, false, Size::Bits128, Form::Ascii, 0,
-         {0, "", 0}},
+         {13, "short", 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

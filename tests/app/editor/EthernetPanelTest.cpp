@@ -541,6 +541,13 @@ TEST_F(EthernetPanelTest, AVisitThatEditsNothingChangesNothing)
              par.set_strDefault_Route_Mac_Address(kRouteMac);
          },
          {}},
+        // The box shows any value but 0 as a fixed route; writing the box would make it 1.
+        {"a route choice the box shows as a fixed route", 8,
+         [](clsParameter_1& par) {
+             par.set_lngUse_Default_Route_MAC(2);
+             par.set_strDefault_Route_Mac_Address(kRouteMac);
+         },
+         {}},
         // Writing it back would cut it to what the field takes.
         {"a name that fills its whole field is left as the record holds it", 8,
          [](clsParameter_1&) {

@@ -165,10 +165,13 @@ struct LoadCase {
     int selected;
 };
 
-TEST_F(IPConfigurationTest, TheChoiceFollowsTheRecordFromLevelSix)
+// Each record shows as one choice; OK with the choice left as loaded writes neither DHCP field,
+// so a direction kept while DHCP is off, or an enabled value the choices do not name, stays.
+TEST_F(IPConfigurationTest, TheChoiceFollowsTheRecordFromLevelSixAndOKLeavesIt)
 {
     const LoadCase rows[] = {
         {"static", 8, 0, 0, true, frmIPConfiguration::kStaticAddress},
+        {"static, with the direction DHCP had", 8, 0, 1, true, frmIPConfiguration::kStaticAddress},
         {"DHCP on the wireless side", 6, 1, 1, true, frmIPConfiguration::kWirelessDhcp},
         {"DHCP on the Ethernet side", 6, 1, 2, true, frmIPConfiguration::kEthernetDhcp},
         {"DHCP with direction 0 shows the Ethernet side", 6, 1, 0, true, frmIPConfiguration::kEthernetDhcp},
@@ -189,23 +192,30 @@ TEST_F(IPConfigurationTest, TheChoiceFollowsTheRecordFromLevelSix)
         EXPECT_TRUE(d.optDHCP[2]->isEnabled());
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(d.optDHCP[static_cast<std::size_t>(k)]->isChecked(), k == row.selected) << "choice " << k;
+        d.WC_cmdOK->click();
+        EXPECT_TRUE(Closed());
+        EXPECT_EQ(ChangedFields(), QStringList());
+        EXPECT_FALSE(controller->ParameterChanged());
     }
 }
 
-// Below level 6 OK writes the static address, whatever the record held.
-TEST_F(IPConfigurationTest, BelowLevelSixOKWritesTheStaticAddress)
+// Below level 6 only the static address is offered; OK writes a changed address and leaves the
+// DHCP fields the record holds.
+TEST_F(IPConfigurationTest, BelowLevelSixOKWritesTheAddressAndLeavesTheDhcpFields)
 {
     SetLevel(5);
     LoadDevice([](clsParameter_1& par) {
         par.set_lngDHCP_Enabled(1);
         par.set_lngDHCP_Direction(1);
     });
-    Open().WC_cmdOK->click();
+    frmIPConfiguration& d = Open();
+    d.txtIPAddress->setText(QStringLiteral("10.77.0.40"));
+    d.WC_cmdOK->click();
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ChangedFields(), QStringList({"lngDHCP_Enabled", "lngDHCP_Direction"}));
-    EXPECT_EQ(Par().lngDHCP_Enabled(), 0);
-    EXPECT_EQ(Par().lngDHCP_Direction(), 0);
-    EXPECT_FALSE(ipSettingsChanged);
+    EXPECT_EQ(ChangedFields(), QStringList({"strIP_Address"}));
+    EXPECT_EQ(Par().lngDHCP_Enabled(), 1);
+    EXPECT_EQ(Par().lngDHCP_Direction(), 1);
+    EXPECT_TRUE(ipSettingsChanged);
 }
 
 struct OkCase {

@@ -55,6 +55,7 @@ struct DeviceRecords {
     qint32 type = Tcp;
     qint32 role = Server;
     qint32 packet = 0;
+    std::optional<qint32> packetOut;  // none: the same as `packet`
     qint32 sourcePort = 5000;
     qint32 destinationPort = 5000;
     QString address = QStringLiteral("10.0.0.5");
@@ -123,7 +124,7 @@ protected:
             par.set_lngSerial_Transport_Type_1(d.type);
             par.set_lngSerial_Transport_Role_1(d.role);
             par.set_lngSerial_Packet_Type_In_1(d.packet);
-            par.set_lngSerial_Packet_Type_Out_1(d.packet);
+            par.set_lngSerial_Packet_Type_Out_1(d.packetOut.value_or(d.packet));
             par.set_lngSerial_Source_Port_1(d.sourcePort);
             par.set_lngSerial_Destination_Port_1(d.destinationPort);
             par.set_strSerial_IP_1(d.address);
@@ -219,12 +220,13 @@ TEST_F(SerialPanelTest, TheDeviceAndItsBuildLevelDecideWhatCanBeEdited)
         QStringList writtenByApply = {};
     } rows[] = {
         {"not connected: nothing", With([](DeviceRecords& d) { d.connected = false; }), {false, false, false}, false, 1},
-        {"no port fitted: switched off in the record",
-         With([](DeviceRecords& d) { d.jack1 = 0; }), {false, false, false}, false, 0},
-        {"erased jack fields count as not fitted", With([](DeviceRecords& d) { d.jack1 = d.jack2 = -1; }), {false, false, false}, false, 0},
+        // A port not fitted is shown switched off; its record keeps the unit's own enable.
+        {"no port fitted: shown switched off",
+         With([](DeviceRecords& d) { d.jack1 = 0; }), {false, false, false}, false, 1},
+        {"erased jack fields count as not fitted", With([](DeviceRecords& d) { d.jack1 = d.jack2 = -1; }), {false, false, false}, false, 1},
         {"a 502 board below level 5 has no port",
          With([](DeviceRecords& d) { d.jack1 = 0; d.partNumber = QStringLiteral("PCB-502-A"); d.level = 4; }),
-         {false, false, false}, false, 0},
+         {false, false, false}, false, 1},
         {"a 502 board at level 5 has one, but jack 1 is not fitted: shown, all locked",
          With([](DeviceRecords& d) { d.jack1 = 0; d.partNumber = QStringLiteral("PCB-502-A"); d.level = 5; }),
          {false, false, false}, true, 1},
@@ -237,8 +239,8 @@ TEST_F(SerialPanelTest, TheDeviceAndItsBuildLevelDecideWhatCanBeEdited)
         {"level 1, port enabled: everything", With([](DeviceRecords& d) { d.level = 1; }), {true, true, true}, true, 1},
         {"level 8, port disabled: only the check box", With([](DeviceRecords& d) { d.enabled = 0; }), {true, false, false}, false, 0},
         {"firmware outside the table passes every level", With([](DeviceRecords& d) { d.level = 65535; }), {true, true, true}, true, 1},
-        {"an erased enable shows the port disabled, as the apply step writes it", With([](DeviceRecords& d) { d.enabled = -1; }),
-         {true, false, false}, false, -1, {"lngPort_Enabled_1"}},
+        {"an erased enable shows the port disabled and stays as it is", With([](DeviceRecords& d) { d.enabled = -1; }),
+         {true, false, false}, false, -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -251,7 +253,7 @@ TEST_F(SerialPanelTest, TheDeviceAndItsBuildLevelDecideWhatCanBeEdited)
             EXPECT_EQ(UnlockedBoxes(), QStringList());
         }
         // What is shown is what the record holds, wherever the panel shows it.
-        if (row.device.connected && row.enableAfterLoad != 0 && row.device.level >= 1) {
+        if (row.device.connected && row.checked && row.device.level >= 1) {
             EXPECT_EQ(panel->SC_cboBaudRate->currentText(), QStringLiteral("9600"));
         }
 
@@ -526,6 +528,14 @@ TEST_F(SerialPanelTest, AVisitThatEditsNothingChangesNothing)
         {"port disabled, a baud rate without an entry", With([](DeviceRecords& d) { d.enabled = 0; d.baud = 14400; })},
         {"level 0", With([](DeviceRecords& d) { d.level = 0; })},
         {"every control locked", With([](DeviceRecords& d) { d.serialType = 0; })},
+        // One box shows both ports, one list both packet types, and UDP's list only "Client".
+        {"UDP with a port of its own on each end",
+         With([](DeviceRecords& d) { d.type = Udp; d.role = Client; d.sourcePort = 4001; d.destinationPort = 4002; })},
+        {"TCP server with a port of its own on each end",
+         With([](DeviceRecords& d) { d.sourcePort = 4001; d.destinationPort = 4002; })},
+        {"another packet type out than in", With([](DeviceRecords& d) { d.packetOut = 1; })},
+        {"UDP with the server role in the record", With([](DeviceRecords& d) { d.type = Udp; d.role = Server; })},
+        {"port not fitted, enabled in the record", With([](DeviceRecords& d) { d.jack1 = 0; })},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -817,9 +817,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("strPassword"), QStringLiteral("lngPassword_Status"), QStringLiteral("strPassword_Read_Only")}},
         WriteCase{"GreyedKeepsBothAndWritesTwo", {.status = 2, .readWrite = "rw", .readOnly = "ro"},
                   [](frmSetPassword&) {}, {}, "rw", "ro", 2, 0, {}},
-        WriteCase{"StatusOutsideItsValuesBecomesOff", {.status = 7, .readWrite = "rw", .readOnly = "ro"},
-                  [](frmSetPassword&) {}, {}, "", "", 0, 0,
-                  {QStringLiteral("strPassword"), QStringLiteral("lngPassword_Status"), QStringLiteral("strPassword_Read_Only")}},
+        // OK with nothing changed: what the boxes cannot show, and the passwords kept while
+        // protection is off, stay as the record holds them.
+        WriteCase{"StatusOutsideItsValuesStaysWithItsPasswords", {.status = 7, .readWrite = "rw", .readOnly = "ro"},
+                  [](frmSetPassword&) {}, {}, "rw", "ro", 7, 0, {}},
+        WriteCase{"ProtectionOffKeepsItsPasswords", {.status = 0, .readWrite = "rw", .readOnly = "ro"},
+                  [](frmSetPassword&) {}, {}, "rw", "ro", 0, 0, {}},
+        WriteCase{"LoginControlLeftAsLoadedKeepsItsOtherBits", {.loginControl = 0x11},
+                  [](frmSetPassword&) {}, {}, "", "", 1, 0x11, {}},
         WriteCase{"BelowLevel3ReadOnlyUntouched", {.level = 2, .readOnly = "ro"},
                   [](frmSetPassword& d) {
                       TypePair(d, RW, QStringLiteral("alpha"));

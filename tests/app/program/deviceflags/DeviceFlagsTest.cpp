@@ -259,10 +259,11 @@ TEST_F(DeviceFlagsTest, ApplyValidatesAndWritesThresholds)
         QStringList textsAfter;
     };
     const Row rows[] = {
-        {"mode never ticked writes the default", 0, "11:22:33:44:55:66", false, {}, "", -1, "08:0C:14:55:AA:A5", 0x00,
-         {"8", "12", "20"}},
-        {"mode off keeps nothing of the device", 0, "02:05:0A:55:AA:A5", false, {}, "", -1, "08:0C:14:55:AA:A5", 0x00,
-         {"8", "12", "20"}},
+        // While the mode is off and stays off the field is the partner's MAC address, left as read.
+        {"mode never ticked leaves the partner MAC as read", 0, "11:22:33:44:55:66", false, {}, "", -1,
+         "11:22:33:44:55:66", 0x00, {"8", "12", "20"}},
+        {"mode off leaves even threshold text as read", 0, "02:05:0A:55:AA:A5", false, {}, "", -1, "02:05:0A:55:AA:A5",
+         0x00, {"8", "12", "20"}},
         {"mode on without marker, no change", 0x90, "01:02:03:04:05:06", false, {}, "", -1, "08:0C:14:55:AA:A5", 0x90,
          {"8", "12", "20"}},
         {"device thresholds reapplied", 0x90, "02:05:0A:55:AA:A5", false, {}, "", -1, "02:05:0A:55:AA:A5", 0x90,

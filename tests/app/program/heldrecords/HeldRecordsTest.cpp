@@ -16,6 +16,11 @@
 
 #include <vl_link/clsDefaults.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,6 +247,80 @@ TEST_F(HeldRecordsTest, SaveSettingsPutsBackItsOwnCopyWhenItsWriteFails)
     EXPECT_EQ(written.lngInternal_Antenna(), 1);
     EXPECT_EQ(written.lngSerial_MTU_Size_1(), 0);
     EXPECT_EQ(written.lngWEP_Length(1), 0);
+}
+
+// A value the record holds already is not written again, so it marks nothing changed: a MAC
+// address text too, which the field writer would count as a change every time.
+TEST_F(HeldRecordsTest, AValueTheRecordHoldsIsNotWrittenAgain)
+{
+    const struct {
+        const char* name;
+        const char* property;
+        QVariant value;
+        bool written;
+    } rows[] = {
+        {"the MAC address the field holds", "strPartner_Mac_Address", QStringLiteral("00:A0:F8:12:34:56"), false},
+        {"another MAC address", "strPartner_Mac_Address", QStringLiteral("08:0C:14:55:AA:A5"), true},
+        {"the number the field holds", "lngDHCP_Direction", 1, false},
+        {"another number", "lngDHCP_Direction", 2, true},
+        {"the text the field holds", "strVL_Name", QStringLiteral("Held"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadRecords([](clsParameter_1& par, clsBoot_Block&) {
+            par.set_strPartner_Mac_Address(QStringLiteral("00:A0:F8:12:34:56"));
+            par.set_lngDHCP_Direction(1);
+            par.set_strVL_Name(QStringLiteral("Held"));
+        });
+        EXPECT_EQ(vl::app::WriteHeldField(Par(), row.property, row.value), row.written);
+        EXPECT_EQ(Par().Property(QLatin1String(row.property)).toString(), row.value.toString());
+        EXPECT_EQ(ChangedFields(), row.written ? QStringList{QString::fromLatin1(row.property)} : QStringList{});
+        EXPECT_EQ(controller->ParameterChanged(), row.written);
+    }
+}
+
+// A control counts as changed when its value differs from the one it had when the window last
+// loaded it, whatever happened in between; every control counts as changed before a load.
+TEST(ControlsAsLoadedTest, AControlIsChangedWhenItsValueDiffersFromTheLoadedOne)
+{
+    QWidget window;
+    auto* box = new QLineEdit(QStringLiteral("OfficeNet"), &window);
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("Client"), QStringLiteral("Server")});
+    auto* check = new QCheckBox(&window);
+    check->setTristate(true);
+    check->setCheckState(Qt::PartiallyChecked);
+    auto* option = new QRadioButton(&window);
+    auto* other = new QLineEdit(&window);
+    vl::app::ControlsAsLoaded shown({box, list, check, option});
+    EXPECT_TRUE(shown.Changed()) << "nothing loaded yet";
+    shown.Loaded();
+    EXPECT_FALSE(shown.Changed());
+    EXPECT_TRUE(shown.Changed({other})) << "a control the window did not name";
+
+    const struct {
+        const char* name;
+        QWidget* control;
+        std::function<void()> change;
+        std::function<void()> back;
+    } rows[] = {
+        {"a box's text", box, [&] { box->setText(QStringLiteral("Yard")); }, [&] { box->setText(QStringLiteral("OfficeNet")); }},
+        {"another text at the same entry of a list", list, [&] { list->setItemText(0, QStringLiteral("UDP")); },
+         [&] { list->setItemText(0, QStringLiteral("Client")); }},
+        {"another entry of a list", list, [&] { list->setCurrentIndex(1); }, [&] { list->setCurrentIndex(0); }},
+        {"a check box's third state left", check, [&] { check->setCheckState(Qt::Checked); },
+         [&] { check->setCheckState(Qt::PartiallyChecked); }},
+        {"an option button", option, [&] { option->setChecked(true); }, [&] { option->setChecked(false); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        EXPECT_TRUE(shown.Changed());
+        EXPECT_TRUE(shown.Changed({row.control}));
+        EXPECT_FALSE(shown.Changed({row.control == box ? static_cast<QWidget*>(list) : box}));
+        row.back();
+        EXPECT_FALSE(shown.Changed()) << "changed and changed back";
+    }
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ void ProtectWithTypedPasswords(QWidget& window)
     d.cmdOK->click();
 }
 
-// The DHCP server filter ticked. OK also writes the bar graph's thresholds: the default text, as
-// the mode is off.
+// The DHCP server filter ticked. The bar graph's mode stays off, so OK leaves the partner MAC
+// field as the unit holds it.
 void TickTheDhcpFilter(QWidget& window)
 {
     auto& d = static_cast<frmOptions&>(window);
@@ -183,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"lngPassword_Status", 1}, {"strPassword", QStringLiteral("Typed-RW")},
                         {"strPassword_Read_Only", QStringLiteral("Typed-RO")}}},
         EarlyDialogRow{"OptionsChosenWhileConnecting", vlConnecting, "mnuToolsOptions", "frmOptions", TickTheDhcpFilter,
-                       {{"lngPower_Management", 0x500}, {"strPartner_Mac_Address", QStringLiteral("08:0C:14:55:AA:A5")}}},
+                       {{"lngPower_Management", 0x500}}},
         EarlyDialogRow{"OptionsChosenWhileInitializing", vlInitializing, "mnuToolsOptions", "frmOptions",
                        TickTheDhcpFilter,
-                       {{"lngPower_Management", 0x500}, {"strPartner_Mac_Address", QStringLiteral("08:0C:14:55:AA:A5")}}}),
+                       {{"lngPower_Management", 0x500}}}),
     [](const ::testing::TestParamInfo<EarlyDialogRow>& row) { return std::string(row.param.name); });
 
 // The About box chosen while the download reads the unit's pages, and read by the operator until

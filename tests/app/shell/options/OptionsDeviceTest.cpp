@@ -277,6 +277,10 @@ TEST_F(OptionsDeviceTest, RestoreOptionsToDefaultsClearsTheFlagsAndCancelKeepsIt
     EXPECT_EQ(Record().strPartner_Mac_Address(), QStringLiteral("02:05:0A:55:AA:A5")) << "the thresholds wait for Apply";
 }
 
+// The partner MAC field holds thresholds only while the mode is on: Apply writes them then (the
+// fallback when the check fails or the operator turns the mode off), and leaves the field as read
+// while the mode is off and stays off. A text the field holds already is not written again, so
+// the changed flag (clear when the dialog opens) says whether anything reached the record.
 TEST_F(OptionsDeviceTest, BarGraphThresholdsAreWrittenAtApply)
 {
     Connect();
@@ -284,35 +288,46 @@ TEST_F(OptionsDeviceTest, BarGraphThresholdsAreWrittenAtApply)
         const char* name;
         qint32 power;
         const char* partner;
-        bool tick;           // tick the mode box before typing
+        int clicks;          // clicks on the mode box before typing
         QStringList typed;   // empty: leave the boxes
         bool ok;             // OK instead of Apply
         const char* message; // expected box, or none
         const char* written;
         bool modeAfter;
+        bool changed;
     };
     const Row rows[] = {
-        {"device thresholds shown and typed over", 0x90, "02:05:0A:55:AA:A5", false, {"5", "10", "15"}, false, nullptr,
-         "05:0A:0F:55:AA:A5", true},
-        {"mode ticked here", 0x00, "11:22:33:44:55:66", true, {"5", "10", "15"}, false, nullptr, "05:0A:0F:55:AA:A5", true},
+        {"device thresholds shown and typed over", 0x90, "02:05:0A:55:AA:A5", 0, {"5", "10", "15"}, false, nullptr,
+         "05:0A:0F:55:AA:A5", true, true},
+        {"mode ticked here", 0x00, "11:22:33:44:55:66", 1, {"5", "10", "15"}, false, nullptr, "05:0A:0F:55:AA:A5", true, true},
         // Nothing edited: Apply is disabled, OK still applies.
-        {"mode off: the default text", 0x00, "11:22:33:44:55:66", false, {}, true, nullptr, "08:0C:14:55:AA:A5", false},
-        {"no marker: the default text", 0x90, "02:05:0A:00:00:00", false, {}, true, nullptr, "08:0C:14:55:AA:A5", true},
-        {"identical values at OK: message, fallback, mode off", 0x90, "02:05:0A:55:AA:A5", false, {"10", "10", "10"}, true,
-         "Improper values - reinitialized to the system default values.", "02:05:0A:55:AA:A5", false},
-        {"X not below Y", 0x90, "02:05:0A:55:AA:A5", false, {"08", "8", "20"}, false, "The value of X must be less than Y",
-         "02:05:0A:55:AA:A5", false},
+        {"mode off and left off: the partner MAC as read", 0x00, "11:22:33:44:55:66", 0, {}, true, nullptr,
+         "11:22:33:44:55:66", false, false},
+        {"mode on, the device thresholds left: nothing written", 0x90, "02:05:0A:55:AA:A5", 0, {}, true, nullptr,
+         "02:05:0A:55:AA:A5", true, false},
+        {"no marker: the default text", 0x90, "02:05:0A:00:00:00", 0, {}, true, nullptr, "08:0C:14:55:AA:A5", true, true},
+        {"identical values at OK: message, fallback, mode off", 0x90, "02:05:0A:55:AA:A5", 0, {"10", "10", "10"}, true,
+         "Improper values - reinitialized to the system default values.", "02:05:0A:55:AA:A5", false, true},
+        {"X not below Y", 0x90, "02:05:0A:55:AA:A5", 0, {"08", "8", "20"}, false, "The value of X must be less than Y",
+         "02:05:0A:55:AA:A5", false, true},
+        {"mode turned off here: the fallback, the device thresholds", 0x90, "02:05:0A:55:AA:A5", 1, {}, true, nullptr,
+         "02:05:0A:55:AA:A5", false, true},
+        {"mode turned off here, no marker: the default text", 0x90, "02:05:0A:00:00:00", 1, {}, true, nullptr,
+         "08:0C:14:55:AA:A5", false, true},
+        {"mode ticked and unticked here: the partner MAC as read", 0x00, "11:22:33:44:55:66", 2, {}, false, nullptr,
+         "11:22:33:44:55:66", false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Record().set_lngPower_Management(row.power);
         Record().set_strPartner_Mac_Address(QString::fromLatin1(row.partner));
+        blnParameterChanged = false;
         frmOptions& d = Open();
         if (row.power == 0x90 && QString::fromLatin1(row.partner).endsWith(QLatin1String("55:AA:A5"))) {
             EXPECT_EQ(d.TxtBarGraphValue[0]->text(), QStringLiteral("2"));
             EXPECT_EQ(d.TxtBarGraphValue[2]->text(), QStringLiteral("10"));
         }
-        if (row.tick)
+        for (int k = 0; k < row.clicks; ++k)
             d.chkBarGraphMode->click();
         EXPECT_EQ(d.TxtBarGraphValue[0]->isEnabled(), d.chkBarGraphMode->isChecked());
         for (int k = 0; k < row.typed.size(); ++k) {
@@ -330,12 +345,37 @@ TEST_F(OptionsDeviceTest, BarGraphThresholdsAreWrittenAtApply)
         EXPECT_EQ(Record().strPartner_Mac_Address(), QString::fromLatin1(row.written));
         EXPECT_EQ(d.chkBarGraphMode->isChecked(), row.modeAfter);
         EXPECT_EQ((Power() & 0xF0u) == 0x90u, row.modeAfter);
+        EXPECT_EQ(controller->ParameterChanged(), row.changed);
         EXPECT_EQ(d.isVisible(), !row.ok) << "OK closes even when the check fails";
         if (row.message) {
             EXPECT_EQ(d.SSTab1->currentIndex(), 5) << "the check shows the Bar Graph tab";
         }
         dialog.reset();
     }
+}
+
+// Applies within one opening: the mode turned off after thresholds were applied puts the fallback
+// text (the device's thresholds read at loading) back; the mode left off after that Apply leaves
+// the field alone.
+TEST_F(OptionsDeviceTest, TheModeTurnedOffAfterAnApplyPutsTheFallbackBackOnce)
+{
+    Connect();
+    Record().set_lngPower_Management(0x90);
+    Record().set_strPartner_Mac_Address(QStringLiteral("02:05:0A:55:AA:A5"));
+    frmOptions& d = Open();
+    for (int k = 0; k < 3; ++k) {
+        QLineEdit* box = d.TxtBarGraphValue[static_cast<std::size_t>(k)];
+        box->selectAll();
+        QTest::keyClicks(box, QStringList{"5", "10", "15"}[k]);
+    }
+    d.cmdApply->click();
+    EXPECT_EQ(Record().strPartner_Mac_Address(), QStringLiteral("05:0A:0F:55:AA:A5"));
+    d.chkBarGraphMode->click();
+    d.cmdApply->click();
+    EXPECT_EQ(Record().strPartner_Mac_Address(), QStringLiteral("02:05:0A:55:AA:A5"));
+    Record().set_strPartner_Mac_Address(QStringLiteral("11:22:33:44:55:66"));
+    d.cmdApply_Click();
+    EXPECT_EQ(Record().strPartner_Mac_Address(), QStringLiteral("11:22:33:44:55:66"));
 }
 
 // A threshold the check refuses is shown while its box is up, whichever tab Apply was pressed
