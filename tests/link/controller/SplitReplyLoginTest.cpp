@@ -46,6 +46,7 @@ protected:
         EXPECT_EQ(info->strFirmware_Time(), device->Config().firmwareTime);
         EXPECT_FALSE(info->strStationCardFirmwareVersion().isEmpty());
         EXPECT_EQ(info->lngChannelList(), device->Config().channelList);
+        EXPECT_EQ(info->lngEncryption_Capability(), device->Config().wepKeySize);
         EXPECT_EQ(controller->Parameter_1()->strVL_Name(), device->Record().vlName);
         const Status status = controller->Get_Status();
         EXPECT_EQ(status.Network_Name, device->Record().networkName);
@@ -60,6 +61,8 @@ struct LoginCase {
     bool opens;         // vlConnected with Read_Write; else vlConnectionAttemptFailed, Failed_Login
     const char* whichPar;
 };
+
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitReplyLoginRowTest : public SplitReplyLoginTest, public ::testing::WithParamInterface<LoginCase> {};
 

@@ -134,6 +134,8 @@ const ReaderCase kReaders[] = {
      [](clsEthernetController& c) { return c.Get_SpecificCommand(proto::Cmd_Status, QString()); }},
 };
 
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitReaderTest : public SplitReplyTest, public ::testing::WithParamInterface<ReaderCase> {};
 
 // The reply is read whole when cut after its header, inside a line or (for a reader that knows
