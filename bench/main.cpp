@@ -28,9 +28,10 @@ constexpr int kProgramIdleMs = 10000;
 
 void Usage()
 {
-    std::printf("usage: scripts/lab vl_bench [--rounds N]\n"
+    std::printf("usage: scripts/lab vl_bench [--rounds N] [--link]\n"
                 "  --rounds N   measure every operation (and the program's start-up) N times (1-20, default 5)\n"
-                "               and show the median run\n");
+                "               and show the median run\n"
+                "  --link       the device link's figures only (connect, writes, its discovery)\n");
 }
 
 }  // namespace
@@ -38,9 +39,12 @@ void Usage()
 int main(int argc, char** argv)
 {
     vl::bench::BenchOptions options;
+    bool linkOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             options.rounds = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--link") == 0) {
+            linkOnly = true;
         } else {
             Usage();
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
@@ -84,6 +88,8 @@ int main(int argc, char** argv)
         run.Run();
         vl::bench::PrintReport(run);
     }
+    if (linkOnly)
+        return 0;
     // The run's controller and devices are gone (their sockets with them) before the program,
     // which binds the same discovery ports, starts.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

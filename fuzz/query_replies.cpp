@@ -53,6 +53,7 @@ void SetUp()
     LinkTimings timings;
     timings.refusedSendPause = 0;
     timings.replyQuiet = 0;
+    timings.replyGap = 0;
     SetTimings(timings);
     blnDiagnostics = false;
     AttachCommandSocket(&Connection());

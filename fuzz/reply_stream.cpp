@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     LinkTimings timings;
     timings.refusedSendPause = 0;
     timings.replyQuiet = 0;
+    timings.replyGap = 0;
     SetTimings(timings);
     blnDiagnostics = false;
     return 0;

@@ -30,12 +30,13 @@ namespace {
 
 using namespace vl::protocol;
 
-// The common frame of the text readers: the standard request without payload, then the reply's
-// pairs; nothing without an acknowledgement.
-std::optional<QVector<ReplyPair>> TextRequest(quint8 command)
+// The common frame of the text readers: the standard request without payload, its reply whole
+// by what the reader counts (`whole`, Packets.h), then the reply's pairs; nothing without an
+// acknowledgement.
+std::optional<QVector<ReplyPair>> TextRequest(quint8 command, WholeTextRule whole)
 {
     CommandBusyScope busy;
-    Exchange request;
+    Exchange request(std::move(whole));
     if (!StandardRequest(request, command, {}, Timings().requestWait))
         return std::nullopt;
     return ParseReplyPairs(request.Text());
@@ -116,6 +117,17 @@ constexpr CardNumberKey kCardNumberKeys[] = {
 constexpr const char* kUncountedCardKey = "channel_list";
 constexpr int kCountedCardKeys = 12;
 
+QStringList CountedCardKeys()
+{
+    QStringList keys;
+    for (const CardTextKey& k : kCardTextKeys)
+        keys << QLatin1String(k.key);
+    for (const CardNumberKey& k : kCardNumberKeys)
+        if (QLatin1String(k.key) != QLatin1String(kUncountedCardKey))
+            keys << QLatin1String(k.key);
+    return keys;
+}
+
 // Fills the record from the pairs; nothing when a number does not convert or the count of
 // keys other than channel_list is not exactly 12.
 std::optional<PCCardSettings> ParseCardSettings(const QVector<ReplyPair>& pairs)
@@ -160,7 +172,8 @@ void ShowLoginDialog()
 
 bool ReadGeneralInformation()
 {
-    const auto pairs = TextRequest(Cmd_GeneralInformation);
+    const auto pairs = TextRequest(Cmd_GeneralInformation, HoldsKeys({QStringLiteral("number"), QStringLiteral("date"),
+                                                                      QStringLiteral("time")}));
     if (!pairs)
         return false;
     const auto info = CurrentGeneralInformation();
@@ -184,7 +197,7 @@ bool ReadGeneralInformation()
 
 bool ReadBootStatus()
 {
-    const auto pairs = TextRequest(Cmd_BootStatus);
+    const auto pairs = TextRequest(Cmd_BootStatus, HoldsKeys({QStringLiteral("boot_stat")}));
     if (!pairs)
         return false;
     int counted = 0;
@@ -202,7 +215,10 @@ bool ReadBootStatus()
 
 bool ReadWhichPar()
 {
-    const auto pairs = TextRequest(Cmd_ActiveParameterSet);
+    // A reply without the key is taken only once the unit has sent nothing more for the longer
+    // gap; one cut by the end of the wait or of the connection is no reply, and the download
+    // fails: a unit is never taken as unprotected because of how its reply arrived.
+    const auto pairs = TextRequest(Cmd_ActiveParameterSet, HoldsKeys({QStringLiteral("which_par")}));
     if (!pairs)
         return false;
     for (const ReplyPair& pair : *pairs) {
@@ -215,7 +231,7 @@ bool ReadWhichPar()
 PCCardSettings ReadPCCardSettings()
 {
     const QString error = QStringLiteral("% Error reading PC Card Settings");
-    const auto pairs = TextRequest(Cmd_RadioCard);
+    const auto pairs = TextRequest(Cmd_RadioCard, HoldsKeys(CountedCardKeys()));
     if (!pairs) {
         WriteLog(error);
         return {};

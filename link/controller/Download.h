@@ -39,7 +39,9 @@ bool DownloadAndLogIn();
 // does not count.
 bool DownloadConfiguration();
 
-// The text readers. Each marks a device command as running while it waits.
+// The text readers. Each marks a device command as running while it waits, and reads its reply
+// whole once the reply holds the keys it counts (Packets.h): "number", "date" and "time";
+// "boot_stat"; "which_par"; the radio card's twelve counted keys.
 bool ReadGeneralInformation();
 bool ReadBootStatus();
 bool ReadWhichPar();

@@ -58,14 +58,17 @@ qsizetype FixedPayloadOf(qint32 command)
     }
 }
 
+void Receive(const QByteArray& data, bool textLookedWhole);
+
 // Packets carry no length: a reply is cut from the stream by the shape the last request sent
-// expects, never by looking for the signature inside it.
+// expects, never by looking for the signature inside it. A text reply is whole when its text
+// looks whole to its request's rule, or when the stream stayed quiet for the longer gap.
 class ReplyAssembler : public QObject {
 public:
     ReplyAssembler()
     {
         m_quiet.setSingleShot(true);
-        QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { deliverText(); });
+        QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { deliverText(m_looksWhole); });
     }
 
     void attach(QTcpSocket* socket)
@@ -82,17 +85,19 @@ public:
 
     QTcpSocket* socket() const { return m_socket; }
 
-    // The reply shape of the request just sent; stale bytes go.
-    void expectReplyTo(qint32 command)
+    // The reply shape of the request just sent and what it knows of a whole text; stale bytes go.
+    void expectReplyTo(qint32 command, WholeTextRule whole)
     {
         clear();
         m_fixedPayload = FixedPayloadOf(command);
+        m_whole = std::move(whole);
     }
 
     void clear()
     {
         m_buffer.clear();
         m_quiet.stop();
+        m_looksWhole = false;
     }
 
 private:
@@ -106,19 +111,33 @@ private:
         if (m_buffer.size() > kMaxBuffer)
             clear();
         deliverWhole();
-        // Only a text reply ends by silence; a short page stays incomplete and times out.
-        if (!m_buffer.isEmpty() && m_fixedPayload < 0)
-            m_quiet.start(Timings().replyQuiet);
+        // Only a text reply ends by silence; a short page stays incomplete and times out. Each
+        // piece starts the wait for the next one afresh.
+        if (!m_buffer.isEmpty() && m_fixedPayload < 0) {
+            m_looksWhole = textLooksWhole();
+            m_quiet.start(m_looksWhole ? Timings().replyQuiet : Timings().replyGap);
+        }
     }
 
-    // The stream has ended: a text reply is as whole as it will get; then the request ends.
+    // The stream has ended: a text reply that looks whole is taken, any other is not a reply;
+    // then the request ends.
     void onClosed()
     {
         if (m_socket && m_socket->bytesAvailable() > 0)
             m_buffer.append(m_socket->readAll());
         deliverWhole();
-        deliverText();
+        if (m_fixedPayload < 0 && textLooksWhole())
+            deliverText(true);
+        clear();
         AbandonOutstandingRequest();
+    }
+
+    // The buffer holds a text reply whose text ends at a line's end and satisfies its rule.
+    bool textLooksWhole()
+    {
+        if (!startsWithHeader() || m_buffer.size() <= kHeaderSize || m_buffer.back() != '\n')
+            return false;
+        return !m_whole || m_whole(ParseReplyPairs(FromLatin1Bytes(m_buffer.mid(kHeaderSize))));
     }
 
     // Drops what cannot start a packet; true when the buffer starts with a whole header.
@@ -152,24 +171,26 @@ private:
                 return;
             const QByteArray packet = m_buffer.left(size);
             m_buffer.remove(0, size);
-            ReceivePacket(packet);
+            Receive(packet, true);
         }
     }
 
-    void deliverText()
+    void deliverText(bool lookedWhole)
     {
         m_quiet.stop();
         if (m_fixedPayload >= 0 || !startsWithHeader())
             return;
         const QByteArray packet = m_buffer;
         m_buffer.clear();
-        ReceivePacket(packet);
+        Receive(packet, lookedWhole);
     }
 
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;
     QTimer m_quiet;
     qsizetype m_fixedPayload = -1;
+    WholeTextRule m_whole;
+    bool m_looksWhole = false;  // the text as it stood at its latest piece
 };
 
 ReplyAssembler& assembler()
@@ -210,8 +231,10 @@ struct ExchangeAccess {
         e.m_refused = false;
         e.m_countedChange = false;
         e.m_settledAt = 0;
+        e.m_textLookedWhole = true;
         e.m_payload.clear();
     }
+    static const WholeTextRule& Rule(const Exchange& e) { return e.m_whole; }
     static void MarkSent(Exchange& e)
     {
         e.m_sent = true;
@@ -234,10 +257,11 @@ struct ExchangeAccess {
         const quint32 elapsed = TicksSince(e.m_waitStarted);
         return elapsed >= limit ? 0 : static_cast<qint32>(limit - elapsed);
     }
-    static void Store(Exchange& e, quint8 code, const QByteArray& payload)
+    static void Store(Exchange& e, quint8 code, const QByteArray& payload, bool textLookedWhole)
     {
         e.m_answered = true;
         e.m_payload = payload;
+        e.m_textLookedWhole = textLookedWhole;
         if (code == kAck || code == kAckAlt) {
             e.m_acknowledged = true;
             e.m_refused = false;
@@ -306,7 +330,7 @@ bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, q
     blnPacketPending = true;
     ExchangeAccess::Start(exchange, command, id);
     receiver = &exchange;
-    assembler().expectReplyTo(command);
+    assembler().expectReplyTo(command, ExchangeAccess::Rule(exchange));
     QTcpSocket* socket = assembler().socket();
     if (!socket || socket->state() != QAbstractSocket::ConnectedState || socket->write(packet) != packet.size()) {
         blnPacketPending = false;
@@ -318,7 +342,11 @@ bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, q
     return true;
 }
 
-void ReceivePacket(const QByteArray& data)
+void ReceivePacket(const QByteArray& data) { Receive(data, true); }
+
+namespace {
+
+void Receive(const QByteArray& data, bool textLookedWhole)
 {
     if (!HasSignature(data))
         return;
@@ -341,7 +369,7 @@ void ReceivePacket(const QByteArray& data)
     lngLastRXTime = TickCount();
     blnPacketPending = false;
     if (receiver) {
-        ExchangeAccess::Store(*receiver, code, payload);
+        ExchangeAccess::Store(*receiver, code, payload, textLookedWhole);
         // An acknowledgement or refusal settles the exchange; an answer that is neither leaves
         // it open to a later one until its wait runs out.
         if (ExchangeAccess::Settled(*receiver))
@@ -349,8 +377,6 @@ void ReceivePacket(const QByteArray& data)
     }
     wakeWaits();
 }
-
-namespace {
 
 HeldTimeMeter*& CurrentMeter()
 {
@@ -467,23 +493,62 @@ bool CheckConnection(qint32 ms)
     return StandardRequest(ping, Cmd_Ping, {}, ms);
 }
 
+namespace {
+
+// The first position of one character at or after a position that only grows: each search picks
+// up where the last one ended, so a whole parse reads the text once.
+class NextOf {
+public:
+    NextOf(const QString& text, QChar c) : m_text(text), m_c(c) {}
+
+    qsizetype From(qsizetype position)
+    {
+        if (m_at != kNone && m_at < position)
+            m_at = m_text.indexOf(m_c, position);
+        return m_at;
+    }
+
+private:
+    const QString& m_text;
+    QChar m_c;
+    static constexpr qsizetype kNone = -1;  // what indexOf answers when there is none
+    qsizetype m_at = -2;                    // the latest answer; below any position before the first
+};
+
+}  // namespace
+
 QVector<ReplyPair> ParseReplyPairs(const QString& text)
 {
+    // Each step looks at the rest of the text after the next line feed: its first ":", "[" and
+    // "]" anywhere in that rest, not only on the line.
     QVector<ReplyPair> pairs;
-    QString rest = text;
+    NextOf lineFeed(text, u'\n');
+    NextOf colon(text, u':');
+    NextOf open(text, u'[');
+    NextOf close(text, u']');
+    qsizetype rest = 0;
     for (;;) {
-        const qsizetype lineFeed = rest.indexOf(u'\n');
-        if (lineFeed < 0)
+        const qsizetype feed = lineFeed.From(rest);
+        if (feed < 0)
             break;
-        rest = rest.mid(lineFeed + 1);
-        const qsizetype colon = rest.indexOf(u':');
-        const qsizetype open = rest.indexOf(u'[');
-        const qsizetype close = rest.indexOf(u']');
-        if (colon < 0 || open < 0 || close < 0 || close < open)
+        rest = feed + 1;
+        const qsizetype c = colon.From(rest);
+        const qsizetype o = open.From(rest);
+        const qsizetype e = close.From(rest);
+        if (c < 0 || o < 0 || e < 0 || e < o)
             break;
-        pairs.push_back({rest.left(colon), rest.mid(open + 1, close - open - 1)});
+        pairs.push_back({text.mid(rest, c - rest), text.mid(o + 1, e - o - 1)});
     }
     return pairs;
+}
+
+WholeTextRule HoldsKeys(QStringList keys)
+{
+    return [keys = std::move(keys)](const QVector<ReplyPair>& pairs) {
+        return std::all_of(keys.begin(), keys.end(), [&pairs](const QString& key) {
+            return std::any_of(pairs.begin(), pairs.end(), [&key](const ReplyPair& pair) { return pair.Key == key; });
+        });
+    };
 }
 
 QString ReplyText() { return FromLatin1Bytes(strReply); }

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class QTcpSocket;
 
@@ -20,9 +23,24 @@ namespace vl::link {
 //  - Once a reply has been stored in its exchange nothing is on the wire, so a request made
 //    inside the waiter's wait (a timer, a click) goes out at once and cannot touch it.
 //  - A reply is cut from the stream by what its request expects: a page read is the header and
-//    exactly 256 bytes, an acknowledgement-only command or a refusal is the header, a text reply
-//    runs until the stream has stayed quiet. Signature bytes inside a reply are data. Bytes still
-//    buffered when a request is sent are stale and dropped.
+//    exactly 256 bytes, an acknowledgement-only command or a refusal is the header. A text reply
+//    is whole when its text is whole, never because the network paused: TCP keeps no message
+//    boundaries, and a delayed acknowledgement, a retransmission or a reply longer than a segment
+//    cuts a reply into pieces that may arrive hundreds of milliseconds apart.
+//    Each text request carries what its reader knows of a whole reply (WholeTextRule: the keys
+//    it counts; none for a raw code). A text that ends at a line's end and satisfies that rule
+//    looks whole: it is taken once the stream has stayed quiet for replyQuiet, so a unit that
+//    answers in one piece is read as fast as ever. Any other (a header with no text yet, text
+//    ending inside a line, keys still missing) is held for its rest, each piece waiting afresh
+//    for the next: it is taken as all the unit sends only once nothing more has come for
+//    replyGap, and its exchange then says it did not look whole (TextLookedWhole). A reply not
+//    taken when its waiter's time is up is no reply; when the connection ends, a text that
+//    looks whole is taken and any other is no reply. So a reader never takes a reply's first
+//    piece for the whole, whatever gap (up to replyGap) follows it.
+//    Keys a reader does not count are not waited for: a text cut at a line's end after every
+//    counted key, and paused longer than replyQuiet, is read without the lines after the cut.
+//    Signature bytes inside a reply are data. Bytes still buffered when a request is sent are
+//    stale and dropped.
 //  - An exchange stops receiving when its wait times out, when a new request is sent, when it
 //    is abandoned (Disconnect, RestartVL, a new download, a forced unload) and when the
 //    connection closes: no reply can come any more, so its wait ends at once.
@@ -58,11 +76,25 @@ extern qint32 lngLastPacketID;  // id of the last request sent
 extern quint32 lngLastRXTime;   // tick count of the last matching reply
 extern QByteArray strReply;     // payload of the latest matching reply; emptied by every send
 
+struct ReplyPair {
+    QString Key;
+    QString Value;
+};
+
+// What a text request knows of its whole reply: whether the pairs of a text that ends at a
+// line's end are all its reader needs. An empty rule knows nothing: the line's end alone.
+using WholeTextRule = std::function<bool(const QVector<ReplyPair>& pairs)>;
+
+// The rule of a reader that needs each of `keys` at least once.
+WholeTextRule HoldsKeys(QStringList keys);
+
 // One request and its reply. Written only by the request layer while the exchange is the one
 // that was sent last; read by the frame that owns it.
 class Exchange {
 public:
     Exchange() = default;
+    // A text request whose reader knows its whole reply by `whole`.
+    explicit Exchange(WholeTextRule whole) : m_whole(std::move(whole)) {}
     ~Exchange();
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
@@ -78,9 +110,13 @@ public:
     const QByteArray& Payload() const { return m_payload; }
     // The payload as text, one character per byte.
     QString Text() const;
+    // False when a text reply was taken without looking whole: the stream stayed quiet for
+    // replyGap after a piece that did not satisfy the request's rule. True for every other reply.
+    bool TextLookedWhole() const { return m_textLookedWhole; }
 
 private:
     friend struct ExchangeAccess;
+    WholeTextRule m_whole;
     qint32 m_command = 0;
     qint32 m_id = 0;
     // The waiter's time: from when, and how long (its waiter's, once it waits).
@@ -93,12 +129,8 @@ private:
     // It may change the unit and is counted in UnitChangingRequests.
     bool m_countedChange = false;
     quint32 m_settledAt = 0;
+    bool m_textLookedWhole = true;
     QByteArray m_payload;
-};
-
-struct ReplyPair {
-    QString Key;
-    QString Value;
 };
 
 // Builds the signature and guard constants (idempotent).

@@ -32,11 +32,12 @@ enum class Wire { Standard, LetGo };
 
 // The common request step: the request marked as a running device command (so the keep-alive
 // and the unload wait), at most three tries while refused (a let-go request: after the request
-// on the wire), one wait once sent. The reply text when the device acknowledged.
+// on the wire), one wait once sent, a text reply whole by `whole` (Packets.h). The reply text
+// when the device acknowledged.
 std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs,
-                                    Wire wire = Wire::Standard)
+                                    Wire wire = Wire::Standard, WholeTextRule whole = {})
 {
-    Exchange query;
+    Exchange query(std::move(whole));
     {
         CommandBusyScope busy;
         if (wire == Wire::LetGo)
@@ -49,9 +50,9 @@ std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, q
     return query.Text();
 }
 
-std::optional<QVector<ReplyPair>> QueryPairs(quint8 command, qint32 waitMs)
+std::optional<QVector<ReplyPair>> QueryPairs(quint8 command, qint32 waitMs, WholeTextRule whole)
 {
-    const std::optional<QString> text = QueryRequest(command, {}, waitMs);
+    const std::optional<QString> text = QueryRequest(command, {}, waitMs, Wire::Standard, std::move(whole));
     if (!text)
         return std::nullopt;
     return ParseReplyPairs(*text);
@@ -144,6 +145,17 @@ void Store(Record& record, const RecordKey<Record>& key, const QString& value)
     }
 }
 
+// A record reply is whole once it holds every counted key.
+template <typename Record, std::size_t N>
+WholeTextRule HoldsCountedKeys(const RecordKey<Record> (&keys)[N])
+{
+    QStringList counted;
+    for (const RecordKey<Record>& key : keys)
+        if (key.counted)
+            counted << QLatin1String(key.key);
+    return HoldsKeys(counted);
+}
+
 // Fills a fresh record pair by pair. The record stands only when every counted key came exactly
 // once (also one whose number does not convert), so a missing, extra or repeated counted key
 // gives the empty record, and a repeated key never stands in for a missing one.
@@ -202,6 +214,15 @@ constexpr ItemKey<Peer_Network> kPeerItemKeys[] = {
 };
 constexpr const char* kPeerClosingKey = "mac_address";
 
+// The key of a list item after its prefix and point; nothing for a key without a point.
+std::optional<QString> ItemKeyOf(const QString& key)
+{
+    const qsizetype point = key.indexOf(u'.');
+    if (point < 0)
+        return std::nullopt;
+    return key.mid(point + 1);
+}
+
 // Walks the pairs in order. "number" sizes the list anew (earlier items dropped); an item key
 // (prefix, point, key: the prefix is not looked at) fills the item at the current index, and the
 // closing key moves on to the next item. A list with no "number" before its first item, a
@@ -220,27 +241,46 @@ QVector<Item> ParseList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&k
             items = QVector<Item>(*count);
             continue;
         }
-        const qsizetype point = pair.Key.indexOf(u'.');
-        if (point < 0)
+        const std::optional<QString> itemKey = ItemKeyOf(pair.Key);
+        if (!itemKey)
             continue;
-        const QString itemKey = pair.Key.mid(point + 1);
         for (const ItemKey<Item>& key : keys) {
-            if (itemKey != QLatin1String(key.key))
+            if (*itemKey != QLatin1String(key.key))
                 continue;
             if (!items || index >= items->size())
                 return {};
             key.store((*items)[index], pair.Value);
-            if (itemKey == QLatin1String(closingKey))
+            if (*itemKey == QLatin1String(closingKey))
                 ++index;
         }
     }
     return items.value_or(QVector<Item>{});
 }
 
+// A list reply is whole once its closing key has come as often as its latest "number" announced;
+// a "number" the list cannot take leaves nothing to wait for.
+WholeTextRule HoldsAnnouncedItems(const char* closingKey)
+{
+    return [closingKey](const QVector<ReplyPair>& pairs) {
+        std::optional<qint32> announced;
+        qint32 closed = 0;
+        for (const ReplyPair& pair : pairs) {
+            if (pair.Key == QLatin1String("number")) {
+                announced = CLngText(pair.Value);
+                if (!announced || *announced < 1 || *announced > kMaxListItems)
+                    return true;
+            } else if (ItemKeyOf(pair.Key) == QLatin1String(closingKey)) {
+                ++closed;
+            }
+        }
+        return announced && closed >= *announced;
+    };
+}
+
 template <typename Item, std::size_t N>
 QVector<Item> ReadList(quint8 command, const ItemKey<Item> (&keys)[N], const char* closingKey)
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(command, Timings().scanWait);
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(command, Timings().scanWait, HoldsAnnouncedItems(closingKey));
     if (!pairs)
         return {};
     return ParseList(*pairs, keys, closingKey);
@@ -263,7 +303,7 @@ bool TestSubCommand(quint8 subCommand, Wire wire = Wire::Standard)
 
 Status ReadStatus()
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_Status, Timings().statusWait);
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_Status, Timings().statusWait, HoldsCountedKeys(kStatusKeys));
     if (!pairs)
         return {};
     // The access-point type is kept whenever the device names it, also when the record fails.
@@ -275,7 +315,8 @@ Status ReadStatus()
 
 QString ReadSystemTimer()
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_SystemTimer, Timings().requestWait);
+    const std::optional<QVector<ReplyPair>> pairs =
+        QueryPairs(Cmd_SystemTimer, Timings().requestWait, HoldsKeys({QStringLiteral("sys_time")}));
     if (!pairs)
         return {};
     QString upTime;
@@ -287,7 +328,8 @@ QString ReadSystemTimer()
 
 IP_Settings ReadIPSettings()
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_IPSettings, Timings().requestWait);
+    const std::optional<QVector<ReplyPair>> pairs =
+        QueryPairs(Cmd_IPSettings, Timings().requestWait, HoldsCountedKeys(kIPSettingsKeys));
     if (!pairs)
         return {};
     return FillCountedRecord(*pairs, kIPSettingsKeys);
@@ -299,7 +341,7 @@ QVector<Peer_Network> ReadScannedPeerNetworks() { return ReadList(Cmd_PeerScan, 
 
 Link_Test ReadLinkTest(qint32 ms)
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_LinkTest, ms);
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_LinkTest, ms, HoldsCountedKeys(kLinkTestKeys));
     if (!pairs)
         return {};
     return FillCountedRecord(*pairs, kLinkTestKeys);

@@ -14,7 +14,9 @@ namespace vl::link {
 // request on the wire, Packets.h) and returns its empty result when the device does not
 // acknowledge it or its reply is malformed: a record missing, repeating or adding a counted key,
 // a list whose "number" is absent, below 1 or above 1024, or that carries more items than
-// announced.
+// announced. A text reply is read whole by what its reader knows (Packets.h): a record once it
+// holds its counted keys, a list once it holds the items it announced, the system timer once it
+// holds "sys_time"; a raw command's reply by the line's end alone.
 Status ReadStatus();
 QString ReadSystemTimer();
 IP_Settings ReadIPSettings();

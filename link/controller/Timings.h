@@ -10,7 +10,13 @@ struct LinkTimings {
     int requestWait = 10000;         // text requests, load address, page read and write, lock
     int eraseWait = 25000;
     int rebootWait = 100;
-    int replyQuiet = 20;             // a text reply is whole when the stream stays quiet this long
+    int replyQuiet = 20;             // a text reply that looks whole is taken after this much quiet
+    // A text reply that does not look whole yet waits this long for its next piece (Packets.h).
+    // Over three times the longest gap the network commonly makes inside a reply (a delayed
+    // acknowledgement holding a unit's second write back: 40 ms on Linux, 200 ms elsewhere; a
+    // retransmission on a lossy link: 200 ms and more), and short enough that such a reply,
+    // answered promptly, is still taken within the status query's wait.
+    int replyGap = 1000;
     int statusWait = 1400;           // the status query
     int scanWait = 1900;             // the network and peer scans
 

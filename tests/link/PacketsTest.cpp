@@ -62,7 +62,7 @@ protected:
         const QList<QByteArray> chunks = m_script(request);
         for (int i = 0; i < chunks.size(); ++i) {
             if (i > 0)
-                vl::Delay(30);  // longer than a TCP round trip, shorter than the quiet time below
+                vl::Delay(30);  // longer than a TCP round trip and than the quiet after a whole-looking reply
             m_peer->write(chunks[i]);
             m_peer->flush();
         }
@@ -92,11 +92,9 @@ TEST_F(PacketsTest, RequestWithoutPayloadIsTwentyThreeBytesAndAnAckEndsTheWait)
     EXPECT_FALSE(blnPacketPending);
 }
 
+// The first piece ends inside the header line: the text is held for its rest.
 TEST_F(PacketsTest, TextReplySplitOverTwoReadsIsReassembled)
 {
-    LinkTimings t = Timings();
-    t.replyQuiet = 150;
-    SetTimings(t);
     const QByteArray text = "general\nnumber: [3.15]\ndate: [Jan 1 2026]\ntime: [12:00]\n";
     m_script = [&](const QByteArray&) {
         const QByteArray whole = reply(proto::kAck, text);
@@ -186,9 +184,6 @@ TEST_F(PacketsTest, FailedSendClearsPendingAndCountsAsAnAttempt)
 // even a whole packet header, and stay data.
 TEST_F(PacketsTest, SignatureBytesInsideAReplyAreData)
 {
-    LinkTimings t = Timings();
-    t.replyQuiet = 150;  // well above the gap between the reply's two pieces
-    SetTimings(t);
     const QByteArray sig(proto::kSignature, proto::kSignatureSize);
     const QByteArray forgedAck = reply(proto::kAck, {}, proto::kPageId);
     const auto page = [](const QByteArray& at0, qsizetype offset) {
@@ -226,11 +221,12 @@ TEST_F(PacketsTest, SignatureBytesInsideAReplyAreData)
 }
 
 // A refusal carries nothing after its header, so it ends a text request without the quiet time;
-// an acknowledged text reply needs it.
+// an acknowledged header with no text yet is held for its rest.
 TEST_F(PacketsTest, ARefusalEndsATextRequestAtItsHeader)
 {
     LinkTimings t = Timings();
     t.replyQuiet = 3000;
+    t.replyGap = 3000;
     SetTimings(t);
     m_script = [](const QByteArray&) { return QList<QByteArray>{reply(proto::kNak)}; };
     const std::uint32_t start = vl::TickCount();
@@ -240,8 +236,8 @@ TEST_F(PacketsTest, ARefusalEndsATextRequestAtItsHeader)
     EXPECT_LT(vl::TicksSince(start), 2000u);
 }
 
-// No reply can come over a closed connection: the wait ends with it, and a text reply that was
-// still waiting for the stream to go quiet is whole.
+// No reply can come over a closed connection: the wait ends with it. A text reply that looks
+// whole is taken; one cut inside a line is no reply.
 struct CloseCase {
     const char* name;
     qint32 command;
@@ -256,6 +252,7 @@ TEST_P(PacketsCloseTest, AClosedConnectionEndsTheWaitingRequestAtOnce)
     const CloseCase& c = GetParam();
     LinkTimings t = Timings();
     t.replyQuiet = 3000;
+    t.replyGap = 3000;
     SetTimings(t);
     m_script = [this, &c](const QByteArray&) {
         QTimer::singleShot(50, m_peer, [this, &c] {
@@ -281,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CloseCase{"Nothing", proto::Cmd_IPSettings, {}, false},
                       CloseCase{"TextReply", proto::Cmd_IPSettings,
                                 proto::BuildPacket(proto::kAck, proto::kDefaultId, "ip settings\nip: [10.77.0.11]\n"), true},
+                      CloseCase{"TextCutInsideALine", proto::Cmd_IPSettings,
+                                proto::BuildPacket(proto::kAck, proto::kDefaultId, "ip settings\nip: [10.77"), false},
                       CloseCase{"HalfAPage", proto::Cmd_ReadPage,
                                 proto::BuildPacket(proto::kAck, proto::kPageId, QByteArray(100, 'p')), false}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -355,10 +355,8 @@ class MalformedReplyTest : public ControllerTest, public ::testing::WithParamInt
 TEST_P(MalformedReplyTest, EndsAsADownloadMust)
 {
     timings.requestWait = 300;
-    // The split reply's 5 ms gap must stay below the quiet time that ends a text reply, also
-    // when a loaded machine stretches it.
-    if (std::string_view(GetParam().name) == "SplitTextReply")
-        timings.replyQuiet = 250;
+    // A reply lacking a key its reader counts is taken once nothing more has come for this long.
+    timings.replyGap = 100;
     vl::link::SetTimings(timings);
     GetParam().bend(device);
     ASSERT_TRUE(ConnectAndWait());

@@ -35,6 +35,9 @@ protected:
         t.requestWait = 300;
         t.statusWait = 300;
         t.scanWait = 300;
+        // A reply that lacks a key its reader counts is taken once nothing more has come for
+        // this long, well within the shortened waits.
+        t.replyGap = 100;
         SetTimings(t);
         ResetCommunicationState();
         blnDiagnostics = false;

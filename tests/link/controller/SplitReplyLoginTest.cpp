@@ -1,0 +1,125 @@
+// The login of a unit whose replies reach the PC in pieces, against the program's own request
+// timings: how a reply arrived never opens a protected unit, nor keeps a unit from connecting.
+#include "tests/link/requests/ProgramRequestTimings.h"
+#include "tests/support/ControllerOnSim.h"
+
+#include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
+
+#include <QTimer>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+
+const QString kPassword = QStringLiteral("rw-pass");
+
+// A protected unit: password status 1 and a read/write password.
+class SplitReplyLoginTest : public ControllerOnSim {
+protected:
+    void SetUp() override
+    {
+        timings = ProgramRequestTimings();
+        ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
+        ASSERT_NO_FATAL_FAILURE(StartDevice([](vl::sim::DeviceConfig& c) {
+            c.passwordStatus = 1;
+            c.password = kPassword;
+        }));
+        ASSERT_TRUE(LogIn());
+    }
+
+    void SetFault(const QString& rule)
+    {
+        QString error;
+        const auto parsed = vl::sim::ParseFaultRule(rule, &error);
+        ASSERT_TRUE(parsed) << error.toStdString();
+        device->SetFault(*parsed);
+    }
+
+    // The download read the unit as it is: its records, its firmware and card versions, its
+    // radio card's channel list; and a query after it reads whole too.
+    void ExpectReadWhole()
+    {
+        const auto info = controller->GeneralInformation();
+        EXPECT_EQ(info->strFirmware_Version(), device->FirmwareVersion());
+        EXPECT_EQ(info->strFirmware_Time(), device->Config().firmwareTime);
+        EXPECT_FALSE(info->strStationCardFirmwareVersion().isEmpty());
+        EXPECT_EQ(info->lngChannelList(), device->Config().channelList);
+        EXPECT_EQ(info->lngEncryption_Capability(), device->Config().wepKeySize);
+        EXPECT_EQ(controller->Parameter_1()->strVL_Name(), device->Record().vlName);
+        const Status status = controller->Get_Status();
+        EXPECT_EQ(status.Network_Name, device->Record().networkName);
+        EXPECT_EQ(status.Network_Type, device->Record().networkType);
+    }
+};
+
+struct LoginCase {
+    const char* name;
+    const char* fault;  // how the unit's replies reach the PC
+    bool rightPassword;
+    bool opens;         // vlConnected with Read_Write; else vlConnectionAttemptFailed, Failed_Login
+    const char* whichPar;
+};
+
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitReplyLoginRowTest : public SplitReplyLoginTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(SplitReplyLoginRowTest, OpensWithItsPasswordOnly)
+{
+    const LoginCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetFault(QString::fromLatin1(c.fault)));
+    const bool connected = ConnectAndWait(15000, c.rightPassword ? kPassword : QStringLiteral("wrong"));
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.back(), c.opens ? vlConnected : vlConnectionAttemptFailed);
+    EXPECT_EQ(controller->Get_LogInMode(), c.opens ? Read_Write : Failed_Login);
+    if (connected) {
+        EXPECT_EQ(controller->GeneralInformation()->strWhich_Par(), QString::fromLatin1(c.whichPar));
+        ExpectReadWhole();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SplitReplyLoginRowTest,
+    ::testing::Values(
+        // The active parameter set's text comes after its header, as a delayed acknowledgement
+        // on Linux, on other systems, or a retransmission holds it back.
+        LoginCase{"WhichParAfterItsHeader25msWrongPassword", "split:cmd=23,value=25,at=23", false, false, ""},
+        LoginCase{"WhichParAfterItsHeader60msWrongPassword", "split:cmd=23,value=60,at=23", false, false, ""},
+        LoginCase{"WhichParAfterItsHeader250msWrongPassword", "split:cmd=23,value=250,at=23", false, false, ""},
+        LoginCase{"WhichParAfterItsHeader25msRightPassword", "split:cmd=23,value=25,at=23", true, true, "real"},
+        LoginCase{"WhichParAfterItsHeader60msRightPassword", "split:cmd=23,value=60,at=23", true, true, "real"},
+        LoginCase{"WhichParAfterItsHeader250msRightPassword", "split:cmd=23,value=250,at=23", true, true, "real"},
+        LoginCase{"WhichParCutInsideItsTextWrongPassword", "split:cmd=23,value=250,at=30", false, false, ""},
+        // Each of the download's text replies in two pieces, 60 ms apart.
+        LoginCase{"GeneralInformationAfterItsHeader", "split:cmd=20,value=60,at=23", true, true, "real"},
+        LoginCase{"BootStatusAfterItsHeader", "split:cmd=36,value=60,at=23", true, true, "real"},
+        LoginCase{"RadioCardAfterItsHeader", "split:cmd=83,value=60,at=23", true, true, "real"},
+        // Every reply as two writes with Nagle's algorithm on: the second waits for the PC's
+        // acknowledgement of the first.
+        LoginCase{"EveryReplyAsTwoWritesWrongPassword", "two-writes", false, false, ""},
+        LoginCase{"EveryReplyAsTwoWritesRightPassword", "two-writes", true, true, "real"},
+        // A unit that sends no "which_par" at all (nothing more comes) is not protected, as it
+        // always was.
+        LoginCase{"WhichParNeverSent", "drop-key:cmd=23,key=which_par", false, true, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The link ends after the active parameter set's header, before its text: no one can tell what
+// the unit would have said, so the download fails; the unit is never opened as unprotected.
+TEST_F(SplitReplyLoginTest, ALinkEndedInsideTheActiveParameterSetsReplyFailsTheDownload)
+{
+    ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("split:cmd=23,value=5000,at=23")));
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& r) {
+        if (r.code == proto::Cmd_ActiveParameterSet)
+            QTimer::singleShot(100, device.get(), [this] { device->PowerOff(); });
+    });
+    EXPECT_FALSE(ConnectAndWait(15000, QStringLiteral("wrong")));
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.back(), vlConnectionAttemptFailed);
+    EXPECT_NE(controller->Get_LogInMode(), Read_Write);
+    EXPECT_TRUE(controller->Parameter_1()->strVL_Name().isEmpty()) << "a failed download leaves no records";
+}
+
+}  // namespace
+}  // namespace vl::test
