@@ -52,6 +52,29 @@ TEST_P(LateRestartTest, TheOwedResetIsDoneOnceAndNotSentAgain)
 INSTANTIATE_TEST_SUITE_P(GoesDownAfter, LateRestartTest, ::testing::Values(100, 300, 1000),
                          [](const auto& p) { return std::to_string(p.param) + "ms"; });
 
+// Save Settings and Reset VL from the menu on a unit that restarts at once when asked, without
+// acknowledging: the command is done, no box is shown, and the unit is connected again with
+// nothing left to complete.
+class UnacknowledgedRestartTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnacknowledgedRestartTest, TheCommandIsDoneWithoutABoxAndTheUnitIsConnectedAgain)
+{
+    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("quiet-reboot:times=1")));
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+
+    Choose(GetParam());
+    ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && ConnectedTo(1); }, 20000));
+    EXPECT_TRUE(Unit(1).Faults().Rules().isEmpty()) << "the unit was not asked to restart";
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().prompt.toStdString();
+    EXPECT_FALSE(window->gobjVL()->FirmwareMayBeIncomplete());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UnacknowledgedRestartTest,
+                         ::testing::Values("mnuCommandsSaveSettings", "mnuCommandsResetVL"),
+                         [](const auto& p) { return std::string(p.param).substr(11); });
+
 // A bulk run over two units; the first restarts at once, unacknowledged, when asked to at the end
 // of its update. Both are flashed and reported so.
 class UnacknowledgedRestartBulkTest : public BulkRunOnSimulator {};
