@@ -137,9 +137,10 @@ inline constexpr const char* kInterruptedWriteLogLine =
 // A unit whose last firmware update was cut: its firmware is incomplete, and only a firmware
 // update completes it (Save Settings is refused).
 inline constexpr const char* kInterruptedFirmwareText =
-    "The last firmware update of this VL was interrupted before it was finished.\r\n"
-    "Its firmware is incomplete: do not restart it.\r\n"
-    "Repeat the firmware update now; it writes the settings shown back into the VL.\r\n"
+    "The last firmware update of this VL was interrupted\r\n"
+    "before it was finished. Its firmware is incomplete:\r\n"
+    "do not restart it. Repeat the firmware update now;\r\n"
+    "it writes the settings shown back into the VL.\r\n"
     "Save Settings is refused until then.";
 inline constexpr const char* kInterruptedFirmwareLogLine =
     "The last firmware update of this unit was interrupted: this update completes it";

@@ -37,9 +37,10 @@ inline constexpr const char* kMemoryFaultText =
 // firmware is incomplete, and only the firmware update repeated completes it.
 inline constexpr const char* kInterruptedFirmwareSaveTitle = "Firmware Error";
 inline constexpr const char* kInterruptedFirmwareSaveText =
-    "The settings were not saved: the last firmware update of this VL was interrupted\r\n"
-    "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
-    "settings too. Do not restart the VL before.";
+    "The settings were not saved: the last firmware update\r\n"
+    "of this VL was interrupted and its firmware is\r\n"
+    "incomplete. Repeat the firmware update first; it\r\n"
+    "writes the settings too. Do not restart the VL before.";
 
 // The box of a Reset VL refused for the same reason: restarted, the unit would not start again.
 // The firmware update restarts it once its firmware is complete.
@@ -80,22 +81,24 @@ inline constexpr const char* kUnitNotIdentifiedAdviceText =
     "replaces the settings kept for this VL.";
 
 // The boxes of a Reset VL and a Save Settings refused because the unit's boot block reads erased
-// and nothing kept can be its own: its firmware may be incomplete. The firmware update completes it.
+// and nothing kept can be its own: the program cannot tell whether its firmware is complete, so
+// it does not restart it. A firmware update goes ahead and restarts it, but writes its own (erased)
+// boot block back, so the refusal stays: the boxes promise no step that lifts it, and name the
+// firmware update as the way settings reach the unit.
 inline constexpr const char* kErasedBootBlockTitle = kInterruptedFirmwareSaveTitle;
 inline constexpr const char* kErasedBootBlockResetText =
     "The VL was not restarted: its boot block is erased,\r\n"
-    "so an earlier firmware update of it may have been\r\n"
-    "interrupted and its firmware may be incomplete; it\r\n"
-    "might not start again. Update its firmware first\r\n"
-    "(Firmware Utility); the update restarts the VL once\r\n"
-    "its firmware is complete.";
+    "so the program cannot tell whether its firmware is\r\n"
+    "complete, and a restart might leave it unable to\r\n"
+    "start again. A firmware update (Firmware Utility)\r\n"
+    "restarts it at the end of the update.";
 inline constexpr const char* kErasedBootBlockSaveText =
     "The settings were not saved: this VL's boot block is\r\n"
-    "erased, so an earlier firmware update of it may have\r\n"
-    "been interrupted and its firmware may be incomplete;\r\n"
-    "the save would restart it, and it might not start\r\n"
-    "again. Update its firmware first (Firmware Utility);\r\n"
-    "the update writes the settings too.";
+    "erased, so the program cannot tell whether its\r\n"
+    "firmware is complete, and the save would restart it.\r\n"
+    "Settings reach this VL through a firmware update\r\n"
+    "(Firmware Utility), which writes the settings shown\r\n"
+    "and restarts it.";
 
 // Why the controller refused a write with Flash_Error before sending anything.
 enum class WriteRefusal {

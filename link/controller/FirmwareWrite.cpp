@@ -19,7 +19,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -226,22 +225,15 @@ bool RunPasses(ProgressSession& progress, const WriteSource& source, KeptWrite& 
     return true;
 }
 
-// After a successful pass: the boot lock when asked, the reboot, the end of the connection. A
-// refused lock or a device that keeps answering does not change the result; a connection lost
-// before the lock could be sent or before the device acknowledged a reboot request does: the
-// operator would otherwise be told of a lock or a restart that did not happen.
-bool FinishWrite(ProgressSession& progress, const WriteSource& source, bool lockBootBlock)
+// After a successful pass: the boot lock when asked, the reboot, the end of the connection. The
+// write is complete: a lock that was not made or a restart that was not confirmed does not change
+// that, and the communication log says so.
+void FinishWrite(ProgressSession& progress, const WriteSource& source, bool lockBootBlock)
 {
     progress.Update(Row_Programming, frmProgress::Row_Complete);
-    if (lockBootBlock && !source.bootProtected)
-        LockBootBlock();
-    progress.Update(Row_Rebooting, frmProgress::Row_Active);
-    const bool lost = CommandConnectionLost() || RequestRebootOutcome() == RebootOutcome::ConnectionLost;
-    if (!progress.Finish(Row_Rebooting, !lost))
-        return false;
-    if (frmMain* form = CommunicationForm())
-        form->RestartVL();
-    return true;
+    if (lockBootBlock && !source.bootProtected && !LockBootBlock())
+        WriteLog(QStringLiteral("% Boot block not locked: the lock was not acknowledged"));
+    RestartAfterCompleteWrite(progress, Row_Rebooting);
 }
 
 FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
@@ -258,9 +250,10 @@ FlashResults RunFirmwareWrite(bool useFactoryDefaults, bool lockBootBlock)
         return Flash_Error;
     }
     KeptWrite kept(source->records, source->bootProtected ? nullptr : &source->boot, true);
-    if (!RunPasses(progress, *source, kept) || !FinishWrite(progress, *source, lockBootBlock))
+    if (!RunPasses(progress, *source, kept))
         return Flash_Error;
     kept.Completed();
+    FinishWrite(progress, *source, lockBootBlock);
     return No_Errors;
 }
 
@@ -291,12 +284,10 @@ bool LoadImageFile(const QString& fileName)
 
 FlashResults WriteFlashImage(bool pUseFactoryDefaults, bool pLockBootBlock)
 {
-    CommandBusyScope busy;
-    try {
+    return RunHoldingLoss([&] {
+        CommandBusyScope busy;
         return RunFirmwareWrite(pUseFactoryDefaults, pLockBootBlock);
-    } catch (...) {
-        return Flash_Error;
-    }
+    });
 }
 
 }  // namespace vl::link

@@ -20,7 +20,8 @@ bool LoadImageFile(const QString& fileName);
 // (records of the BOOT image that read intact excepted), and the parameter records too when the
 // unit's read as erased (KeptWrites.h). Without factory defaults, a unit whose parameter
 // records read as erased with none kept is refused before anything is sent. No_Errors or
-// Flash_Error.
+// Flash_Error: once a pass has written and verified every area the write is complete, whatever
+// the lock and the reboot request then did (SettingsWrite.h), and what it kept is completed.
 FlashResults WriteFlashImage(bool pUseFactoryDefaults, bool pLockBootBlock);
 
 }  // namespace vl::link

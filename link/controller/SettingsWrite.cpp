@@ -8,11 +8,15 @@
 #include "controller/frmMain.h"
 #include "controller/frmProgress.h"
 
+#include "common/Delay.h"
+#include "platform/SteadyClock.h"
+
 #include <vl_link/FlashImages.h>
 #include <vl_link/Protocol.h>
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -37,18 +41,16 @@ constexpr qint32 Row_ResetReboot = 0;
 // Failed passes a settings write tolerates; the next failure ends it (11 passes in all).
 constexpr int kFailedPassLimit = 10;
 
-// Runs an operation inside its progress window with blnCommandBusy set; an unexpected error
-// takes the failure exit.
+// Runs an operation inside its progress window with blnCommandBusy set and a loss of the link
+// held for it (frmMain.h); an unexpected error takes the failure exit.
 FlashResults RunWithProgressWindow(std::span<const ProgressTask> tasks,
                                    const std::function<FlashResults(ProgressSession&)>& operation)
 {
-    CommandBusyScope busy;
-    ProgressSession progress(tasks);
-    try {
+    return RunHoldingLoss([&] {
+        CommandBusyScope busy;
+        ProgressSession progress(tasks);
         return operation(progress);
-    } catch (...) {
-        return Flash_Error;
-    }
+    });
 }
 
 // Ends the connection after the device was asked to reboot: the client receives vlNotConnected
@@ -118,44 +120,49 @@ FlashResults SettingsWrite(ProgressSession& progress, const ParameterRecords& re
         return Flash_Error;
 
     progress.Update(Row_Programming, frmProgress::Row_Complete);
-    progress.Update(Row_Reboot, frmProgress::Row_Active);
-    // A device that keeps answering is left to restart later: the parameters are written. A
-    // connection lost before any reboot request was acknowledged is a failure of the write.
-    if (RequestRebootOutcome() == RebootOutcome::ConnectionLost) {
-        progress.Update(Row_Reboot, frmProgress::Row_Failure);
-        return Flash_Error;
-    }
-    progress.Update(Row_Reboot, frmProgress::Row_Complete);
-    EndConnectionAfterReboot();
+    RestartAfterCompleteWrite(progress, Row_Reboot);
     return No_Errors;
-}
-
-// The communication log's line for a reset that was not done.
-QString ResetNotDoneLine(RebootOutcome outcome)
-{
-    switch (outcome) {
-    case RebootOutcome::NotSent: return QStringLiteral("% Reset not done: no reboot request reached the unit");
-    case RebootOutcome::ConnectionLost:
-        return QStringLiteral("% Reset not done: the connection ended before the unit acknowledged a reboot request");
-    case RebootOutcome::StillAnswering: return QStringLiteral("% Reset not done: the unit kept answering after the reboot requests");
-    case RebootOutcome::Failed: return QStringLiteral("% Reset not done: the reboot request ended in an error");
-    case RebootOutcome::Stopped: break;
-    }
-    return {};
 }
 
 FlashResults Reset(ProgressSession& progress)
 {
     progress.Update(Row_ResetReboot, frmProgress::Row_Active);
     const RebootOutcome outcome = RequestRebootOutcome();
-    if (outcome != RebootOutcome::Stopped) {
-        WriteLog(ResetNotDoneLine(outcome));
+    LogRebootOutcome(outcome);
+    if (!IsRestart(outcome)) {
         progress.Update(Row_ResetReboot, frmProgress::Row_Failure);
         return Flash_Error;
     }
     progress.Update(Row_ResetReboot, frmProgress::Row_Complete);
     EndConnectionAfterReboot();
     return No_Errors;
+}
+
+// The communication log's line for an outcome that is not a confirmed restart; empty for one.
+QString RebootOutcomeLine(RebootOutcome outcome)
+{
+    switch (outcome) {
+    case RebootOutcome::Restarted: break;
+    case RebootOutcome::RestartNotConfirmed:
+        return QStringLiteral("% Restart not confirmed: the unit acknowledged no reboot request before it went quiet");
+    case RebootOutcome::NotSent:
+        if (CommandConnectionLost())
+            return QStringLiteral("% Reset not done: the connection ended before a reboot request went out");
+        return QStringLiteral("% Reset not done: no reboot request reached the unit");
+    case RebootOutcome::StillAnswering:
+        return QStringLiteral("% Reset not done: the unit kept answering after the reboot requests");
+    case RebootOutcome::Failed: return QStringLiteral("% Reset not done: the reboot request ended in an error");
+    }
+    return {};
+}
+
+// Sleeps until round `round` is due: rounds start rebootRoundPause apart from `start` on.
+void WaitForRound(std::uint32_t start, int round)
+{
+    const std::int64_t due = static_cast<std::int64_t>(round) * Timings().rebootRoundPause;
+    const std::int64_t left = due - static_cast<std::int64_t>(TicksSince(start));
+    if (left > 0)
+        Delay(static_cast<int>(left));
 }
 
 // Command 31 with its one byte 0, after whatever request is on the wire, and a short wait for
@@ -190,25 +197,27 @@ FlashResults ResetVL(bool /*pDoNotWaitForRestart: has no effect*/)
 RebootOutcome RequestRebootOutcome()
 {
     try {
-        // Whether a reboot request went out, and whether the device acknowledged anything since
-        // the first one: a late acknowledgement of the request arrives as the ping's, which
-        // carries the same id.
+        // Whether a reboot request went out, and whether the unit answered anything since the
+        // first one: a late acknowledgement of the request arrives as the ping's, which carries
+        // the same id.
         bool sent = false;
         bool heard = false;
+        const std::uint32_t start = TickCount();
         for (int round = 0; round < Timings().rebootRounds; ++round) {
+            WaitForRound(start, round);
             Exchange reboot;
             SendRebootRequest(reboot);
             sent = sent || reboot.Sent();
             heard = heard || reboot.Acknowledged();
             Exchange ping;
             if (LetGoRequest(ping, Cmd_Ping, {}, Timings().rebootPingWait)) {
-                heard = true;
+                heard = heard || sent;
                 continue;
             }
-            const bool lost = CommandConnectionLost();
+            // Quiet, or the link ended: the restart, once a request went out.
             if (!sent)
-                return lost ? RebootOutcome::ConnectionLost : RebootOutcome::NotSent;
-            return !heard && lost ? RebootOutcome::ConnectionLost : RebootOutcome::Stopped;
+                return RebootOutcome::NotSent;
+            return heard ? RebootOutcome::Restarted : RebootOutcome::RestartNotConfirmed;
         }
         return sent ? RebootOutcome::StillAnswering : RebootOutcome::NotSent;
     } catch (...) {
@@ -217,5 +226,24 @@ RebootOutcome RequestRebootOutcome()
     }
 }
 
+bool IsRestart(RebootOutcome outcome)
+{
+    return outcome == RebootOutcome::Restarted || outcome == RebootOutcome::RestartNotConfirmed;
+}
+
+void LogRebootOutcome(RebootOutcome outcome)
+{
+    const QString line = RebootOutcomeLine(outcome);
+    if (!line.isEmpty())
+        WriteLog(line);
+}
+
+void RestartAfterCompleteWrite(ProgressSession& progress, qint32 row)
+{
+    progress.Update(row, frmProgress::Row_Active);
+    LogRebootOutcome(RequestRebootOutcome());
+    progress.Update(row, frmProgress::Row_Complete);
+    EndConnectionAfterReboot();
+}
 
 }  // namespace vl::link

@@ -2,34 +2,69 @@
 
 #include <vl_link/Enums.h>
 
+#include <QtGlobal>
+
 namespace vl::link {
 
+class ProgressSession;
+
 // Writes the parameter images into the device's two parameter areas, asks the device to
-// reboot and ends the connection. No_Errors or Flash_Error. The records written are kept until a
-// write to the unit completes; a unit whose records read as erased gets the kept ones, and with
-// none kept it is refused before anything is sent (KeptWrites.h).
+// reboot and ends the connection. No_Errors or Flash_Error. Once a pass has written and verified
+// both areas the write is complete, whatever the reboot request then did (the rule below): the
+// records kept for it are completed and the connection ends with RestartVL. The records written are
+// kept until a write to the unit completes; a unit whose records read as erased gets the kept ones,
+// and with none kept it is refused before anything is sent (KeptWrites.h).
 FlashResults WriteSettingsToVL();
 
-// Asks the device to reboot and ends the connection. No_Errors or Flash_Error; a reset that was not
-// done (the request never reached the unit, the connection ended first, the unit kept answering)
-// is a Flash_Error with the connection left as it was, and the communication log says why.
+// Asks the device to reboot and ends the connection. No_Errors for a restart asked for (the rule
+// below), confirmed or not. A reset that was not done (no reboot request went out, the unit kept
+// answering, an error) is a Flash_Error with the connection left as it was, and the communication
+// log says why.
 FlashResults ResetVL(bool pDoNotWaitForRestart);
 
 // How a reboot request ended.
 enum class RebootOutcome {
-    Stopped,         // the device stopped answering: it is rebooting
-    StillAnswering,  // it kept answering pings for the whole round limit
-    ConnectionLost,  // the connection went before the device acknowledged a reboot request
-    NotSent,         // no reboot request left the PC: its send failed
-    Failed,          // an unexpected error
+    Restarted,            // the unit answered after a request went out, then went down
+    RestartNotConfirmed,  // a request went out, nothing was heard since, and the unit went down
+    StillAnswering,       // the unit still answered when the rounds were over
+    NotSent,              // no reboot request left the PC (the link had ended, or the send failed)
+    Failed,               // an unexpected error
 };
 
-// Sends the reboot request until the device stops answering pings, and says how it ended
-// (Stopped: it is rebooting). The reboot request and its pings are let-go requests
-// (Packets.h): each goes out after the request on the wire, never refused for a busy wire. A
-// connection that closes after the device has acknowledged a reboot request is the reboot itself;
-// one that closes earlier leaves it open whether the device got the request, so the caller must
-// not report success.
+// The reboot request that every restart of a unit goes through (the reset, the end of a settings
+// write and of a firmware write), and how its outcome is read. The rule:
+//  - A reboot request that went out (Exchange::Sent) is a restart asked for. What follows is the
+//    restart's own sign, never a failure: the unit stops answering the ping, or the link ends (the
+//    unit restarts at once without acknowledging, or the link dies at the request; a missing
+//    acknowledgement does not matter). Restarted when the unit acknowledged or answered after the
+//    first request went out (a late acknowledgement arrives as the ping's, which carries the same
+//    id), RestartNotConfirmed when nothing was heard; the communication log says so then.
+//  - Only a reboot request that never went out (the link already gone, the socket failed first)
+//    is a restart not asked for: NotSent.
+//  - A unit is given the time a restart takes, not a count of quick answers: the rounds (a reboot
+//    request, then a ping of rebootPingWait) start rebootRoundPause apart, at most rebootRounds of
+//    them (Timings.h): with the defaults, 10 rounds 500 ms apart, so a unit that goes down within
+//    4.5 s of the first request is restarted, and one that still answers the last round's ping
+//    StillAnswering.
+//  - The reboot request and its pings are let-go requests (Packets.h): each goes out after the
+//    request on the wire, never refused for a busy wire.
+//  - The link's end at a restart is no loss: a loss that comes while a write runs is held for it
+//    (frmMain.h), and the write ends the connection with RestartVL, whose vlNotConnected is the
+//    only one its client receives, before the result.
+// Its readers: the reset is done exactly when IsRestart holds; a settings or firmware write whose
+// passes wrote and verified everything is complete whatever the outcome
+// (RestartAfterCompleteWrite). All of them log the outcome (LogRebootOutcome).
 RebootOutcome RequestRebootOutcome();
+
+// Whether the outcome is a restart asked for: Restarted or RestartNotConfirmed.
+bool IsRestart(RebootOutcome outcome);
+
+// Writes the communication log's line for an outcome that is not a confirmed restart.
+void LogRebootOutcome(RebootOutcome outcome);
+
+// The end of a settings or firmware write whose passes wrote and verified everything: progress
+// row `row` Active, the reboot request and its log line, the row Complete, then RestartVL. The
+// write is complete whatever the request did.
+void RestartAfterCompleteWrite(ProgressSession& progress, qint32 row);
 
 }  // namespace vl::link

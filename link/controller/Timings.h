@@ -23,7 +23,8 @@ struct LinkTimings {
     // Settings write and reboot request
     int settingsPingWait = 4000;     // the connection check that starts each pass
     int rebootPingWait = 3000;       // the ping that tells whether the device went down
-    int rebootRounds = 10;           // answered pings before a reboot request gives up (a count)
+    int rebootRoundPause = 500;      // from the start of one reboot round to the start of the next
+    int rebootRounds = 10;           // rounds at most: a unit has (rounds - 1) x pause (4.5 s) to go down
 
     // Connection
     int attemptFirstTick = 10;       // Connect arms the attempt timer with this

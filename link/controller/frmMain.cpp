@@ -54,6 +54,22 @@ ConnectionState StoredConnectionState()
     return objController ? objController->ConnectionState() : vlNotConnected;
 }
 
+FlashResults RunHoldingLoss(const std::function<FlashResults()>& write)
+{
+    const QPointer<frmMain> form = CommunicationForm();
+    if (form)
+        form->HoldLoss();
+    FlashResults result = Flash_Error;
+    try {
+        result = write();
+    } catch (...) {
+        result = Flash_Error;
+    }
+    if (form)
+        form->ReleaseHeldLoss();
+    return result;
+}
+
 frmMain::frmMain()
 {
     trmVLInitialize.set_Enabled(false);
@@ -316,7 +332,23 @@ void frmMain::tcpClient_Close()
     trmTCPConnection.set_Enabled(false);
     m_connectionLost = true;
     CloseSocket();
+    if (m_lossHolders > 0)
+        return;
     // Reports the loss now, or, when a tick is running, when that tick returns.
+    trmTCPConnection_Timer();
+}
+
+void frmMain::ReleaseHeldLoss()
+{
+    if (m_lossHolders > 0)
+        --m_lossHolders;
+    if (m_lossHolders > 0 || !m_connectionLost)
+        return;
+    // The write ended the connection itself: its event was the loss's.
+    if (StoredConnectionState() != vlConnected) {
+        m_connectionLost = false;
+        return;
+    }
     trmTCPConnection_Timer();
 }
 

@@ -12,6 +12,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 namespace vl::link {
 
 // The hidden communication object: the TCP command connection with its two timers (the
@@ -39,6 +41,11 @@ namespace vl::link {
 // Connect, Disconnect or RestartVL was called during the tick (they also close a window the tick
 // shows, as cancelled); whoever did it has reported it.
 // A TCP tick never runs inside another: one that comes due meanwhile is skipped.
+// A loss while a device write runs (RunHoldingLoss: the settings write, the firmware write, the
+// reset) is held for the write: the write sees the socket closed and ends. One that ends the
+// connection itself (RestartVL after its reboot request: the link's end was the unit restarting)
+// raises the only vlNotConnected; otherwise the loss is reported once the write returns, as after
+// a tick (at once, or when the tick the write runs in returns).
 class frmMain : public QObject {
     Q_OBJECT
 public:
@@ -109,6 +116,11 @@ private:
     bool QueryUnload();
     void EndWaits();
 
+    // A device write holds a loss while it runs; the last one out has it reported.
+    friend FlashResults RunHoldingLoss(const std::function<FlashResults()>& write);
+    void HoldLoss() { ++m_lossHolders; }
+    void ReleaseHeldLoss();
+
     // Stores a state in the current controller, which raises its event; nothing without one.
     static void StoreState(ConnectionState state);
 
@@ -121,6 +133,7 @@ private:
     qint32 m_attemptCount = 0;
     qint32 m_connectingTicks = 0;
     bool m_connectionLost = false;
+    int m_lossHolders = 0;            // device writes running that hold a loss for themselves
     quint32 m_connectionCalls = 0;    // EndTicksConnection calls: each ends or replaces the
                                       // connection a running tick works on
     bool m_tickRunning = false;
@@ -136,5 +149,9 @@ frmMain* CommunicationForm();
 
 // The state stored in the current controller (vlNotConnected when none exists).
 ConnectionState StoredConnectionState();
+
+// Runs a device write with a loss of the link held for it (see Losses above); an unexpected
+// error is a Flash_Error.
+FlashResults RunHoldingLoss(const std::function<FlashResults()>& write);
 
 }  // namespace vl::link

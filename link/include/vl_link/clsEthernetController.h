@@ -58,10 +58,12 @@ struct KeptWriteNotTaken {
 //   unit is noted: Disconnect, and Write_ResetVL before its reboot request. What the controller
 //   sends to let go of a unit (every "off", the reset's reboot request and its pings) is never
 //   lost to a busy wire: it goes out after the request waiting there has been answered or given
-//   up (the let-go request, link/controller/Packets.h). A reset that was not done returns
-//   Flash_Error, and the communication log says why. A connection that ends otherwise (a loss,
-//   a failed ping, a client that ends without Disconnect) leaves the unit noted: the next
-//   connection to it sends "off" as the last request of its download, once the login is
+//   up (the let-go request, link/controller/Packets.h). A reset is done once a reboot request
+//   went out and the unit then went down or its link ended, acknowledged or not; one that was not
+//   done (no reboot request went out, the unit still answered after the time a restart takes)
+//   returns Flash_Error, and the communication log says why. A connection that ends otherwise
+//   (a loss, a failed ping, a client that ends without Disconnect) leaves the unit noted: the
+//   next connection to it sends "off" as the last request of its download, once the login is
 //   decided, before vlConnected.
 // - A unit whose firmware may be incomplete (FirmwareMayBeIncomplete: a cut firmware write kept
 //   for it, a unit not identified, a boot block that reads erased and that no kept BOOT area
@@ -146,6 +148,11 @@ public:
     // from an interrupted write to it was restored) gives Flash_Error with nothing sent
     // (WriteRefusedForLostRecords; WriteRefusedForUnitNotIdentified when it is not identified and
     // a copy kept could be its own, which would give it its records once it is identified).
+    // A settings or firmware write whose passes all wrote and verified is complete whatever its
+    // boot lock and reboot request then did: No_Errors, and the connection ends as after any
+    // restart, with one vlNotConnected before the result (a loss of the link while a write runs is
+    // held for it); the communication log says when the lock was not made or the restart not
+    // confirmed (link/controller/SettingsWrite.h).
     // What a settings or firmware write meant to write is kept in memory for the unit from its
     // first erase until a write to that unit completes it: a copy from a settings write is
     // completed by either write, one from a firmware write only by Write_Flash. The next

@@ -341,23 +341,24 @@ TEST_F(FirmwareWriteTest, FilesWithoutFirmwareAreRefusedBeforeAnythingIsSent)
 
 TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
 {
-    // Requests after the download: 65 to read the BOOT area, then per pass one ping, one erase
-    // and four per page (64 BOOT, 32 PAR1, 32 PAR2, 4 MAIN).
-    constexpr int kRead = 65;
+    // Requests after the download: 130 to read the BOOT area (twice, until two reads agree), then
+    // per pass one ping, one erase and four per page (64 BOOT, 32 PAR1, 32 PAR2, 4 MAIN).
+    constexpr int kRead = 2 * (1 + kBootImagePages);
     constexpr int kPassStart = kRead;
     constexpr int kBootPages = kPassStart + 2;
     constexpr int kPar1 = kBootPages + 4 * kBootImagePages;
     constexpr int kPar2 = kPar1 + 4 * kParImagePages;
     constexpr int kMain = kPar2 + 4 * kParImagePages;
     constexpr int kWritten = kMain + 4 * kMainPages;
+    // A line dropped once every page is written and verified leaves a complete write: the rows
+    // of the restart at its end are the settings tests' (CompleteWriteTest).
     const struct {
         const char* step;
         int answered;  // requests answered after the download before the device drops the line
-        bool lock = false;
     } rows[] = {
         {"reading the BOOT area", 10},    {"ping", kPassStart},       {"erase", kPassStart + 1},
         {"BOOT pages", kBootPages + 101}, {"PAR1 pages", kPar1 + 50}, {"PAR2 pages", kPar2 + 9},
-        {"last MAIN page", kWritten - 2}, {"boot lock", kWritten, true}, {"reboot request", kWritten},
+        {"last MAIN page", kWritten - 2},
     };
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     const QByteArray file = ImageFileBytes(kMainBytes);
@@ -371,8 +372,9 @@ TEST_F(FirmwareWriteTest, ConnectionDroppedAtAnyStepFailsTheWriteAtOnce)
         drop.value = downloadRequests + row.answered;
         device->SetFault(drop);
 
+        // Asked to lock the boot area: a write that fails never locks it.
         const std::uint32_t start = TickCount();
-        EXPECT_EQ(WriteFlash(path, false, row.lock), Flash_Error);
+        EXPECT_EQ(WriteFlash(path, false, true), Flash_Error);
         // One wait for the reply that never comes at most, and no further pass.
         EXPECT_LT(TicksSince(start), 2500u);
         EXPECT_EQ(LogLines(QStringLiteral("% REPEATING MAIN LOOP")), 0);

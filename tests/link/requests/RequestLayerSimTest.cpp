@@ -235,10 +235,12 @@ QVector<std::pair<quint32, QString>> LogEntries(const QString& logPath)
 }
 
 // A reset that was not done is not counted done: Flash_Error, the unit not restarted, and the
-// communication log says why.
+// communication log says why. A reset is not done when no reboot request went out, or when the
+// unit still answers once its rounds are over.
 struct ResetNotDoneCase {
     const char* name;
     const char* fault;
+    bool offAtTheOff;  // the unit goes off as it receives the "off", leaving it unanswered
     const char* logLine;
 };
 
@@ -251,6 +253,12 @@ TEST_P(ResetNotDoneTest, IsAFlashErrorAndTheLogSaysWhy)
     // The "off" goes first; the faults bite at it or at the reboot request.
     ASSERT_NO_FATAL_FAILURE(ConnectInConstantTransmit());
     device->SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(c.fault)));
+    if (c.offAtTheOff) {
+        QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& r) {
+            if (r.code == proto::Cmd_TestSubCommand)
+                QTimer::singleShot(0, device.get(), [this] { device->PowerOff(); });
+        });
+    }
     EXPECT_EQ(controller->Write_ResetVL(true), Flash_Error);
     EXPECT_EQ(device->Boots(), 1);
     QStringList entries;
@@ -262,10 +270,10 @@ TEST_P(ResetNotDoneTest, IsAFlashErrorAndTheLogSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Resets, ResetNotDoneTest,
     ::testing::Values(
-        // The unit drops the link as it answers the "off": the reboot request cannot go out.
-        ResetNotDoneCase{"LinkEndedBeforeTheRebootRequest", "close-after:cmd=95,value=0,times=1",
-                         "% Reset not done: the connection ended before the unit acknowledged a reboot request"},
-        ResetNotDoneCase{"UnitKeptAnswering", "ping-after-reboot",
+        // The link is gone before the reboot request could go out.
+        ResetNotDoneCase{"LinkEndedBeforeTheRebootRequest", "no-reply:cmd=95,times=1", true,
+                         "% Reset not done: the connection ended before a reboot request went out"},
+        ResetNotDoneCase{"UnitKeptAnswering", "ping-after-reboot", false,
                          "% Reset not done: the unit kept answering after the reboot requests"}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -144,6 +144,7 @@ protected:
         timings.settingsPingWait = 300;
         timings.rebootPingWait = 200;
         timings.rebootWait = 1000;  // the device acknowledges at once; a loaded machine may be slow
+        timings.rebootRoundPause = 50;
         ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartDevice());
         onState = [this](ConnectionState s) {
@@ -189,6 +190,16 @@ protected:
     }
 
     QVector<int> Codes() const { return device->Log().TcpCodes(); }
+
+    // The communication log holds this line.
+    bool Logged(const QString& text) const
+    {
+        QFile file(HomeFile(QStringLiteral("log.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return line.endsWith(": " + text.toLatin1()); });
+    }
 
     // What every write leaves behind, whatever its result.
     void ExpectOperationEnded() const
@@ -373,7 +384,6 @@ const DropCase kDropCases[] = {
     {"DuringPar2Erase", proto::Cmd_ErasePar2, true},
     {"DuringPageWrite", proto::Cmd_WritePage, true},
     {"DuringPageReadBack", proto::Cmd_ReadPage, true},
-    {"DuringRebootRequest", proto::Cmd_Reboot},
 };
 
 class SettingsWriteDropTest : public SettingsWriteTest, public ::testing::WithParamInterface<DropCase> {};
@@ -413,17 +423,6 @@ TEST_P(SettingsWriteDropTest, LostConnectionEndsTheWriteAtOnceAndAFreshConnectWr
 INSTANTIATE_TEST_SUITE_P(Steps, SettingsWriteDropTest, ::testing::ValuesIn(kDropCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SettingsWriteTest, ConnectionClosedAfterTheLastPageBeforeTheRebootIsNoSuccess)
-{
-    // The device drops the connection once it has answered the last read-back of the pass.
-    const int requestsSoFar = static_cast<int>(Codes().size());
-    device->SetFault(Rule(Fault::CloseAfter, {}, requestsSoFar + static_cast<int>(WritePassCodes().size())));
-    EXPECT_EQ(WriteSettings(), Flash_Error);
-    EXPECT_EQ(Codes(), WritePassCodes());
-    EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
-    ExpectOperationEnded();
-}
-
 // ---- the reset --------------------------------------------------------------------------------------
 
 struct ResetCase {
@@ -451,14 +450,17 @@ const ResetCase kResetCases[] = {
     {"DeviceGoesSilent", {Rule(Fault::PingAfterReboot, {}), Rule(Fault::NoReply, proto::Cmd_Ping)}, {}, No_Errors,
      RebootRounds(1)},
     {"DeviceKeepsAnswering", {Rule(Fault::PingAfterReboot, {})}, {}, Flash_Error, RebootRounds(10)},
-    // Gone before it acknowledged: nobody knows whether it got the request.
-    {"LostBeforeAcknowledgement", {Rule(Fault::NoReply, proto::Cmd_Reboot)}, proto::Cmd_Reboot, Flash_Error,
+    // The request went out and the link ended before any acknowledgement: the unit restarts at
+    // once without acknowledging, or the link dies at the request. Either is the restart.
+    {"DeviceRestartsWithoutAcknowledging", {Rule(Fault::QuietReboot, proto::Cmd_Reboot)}, {}, No_Errors,
+     {proto::Cmd_Reboot}},
+    {"LinkEndsBeforeTheAcknowledgement", {Rule(Fault::NoReply, proto::Cmd_Reboot)}, proto::Cmd_Reboot, No_Errors,
      {proto::Cmd_Reboot}},
 };
 
 class ResetTest : public SettingsWriteTest, public ::testing::WithParamInterface<ResetCase> {};
 
-TEST_P(ResetTest, ResetSucceedsOnlyWhenTheDeviceStopsAnswering)
+TEST_P(ResetTest, ResetIsDoneOnceARequestWentOutAndTheDeviceWentDown)
 {
     const ResetCase& c = GetParam();
     for (const FaultRule& rule : c.rules)
@@ -476,11 +478,12 @@ TEST_P(ResetTest, ResetSucceedsOnlyWhenTheDeviceStopsAnswering)
         EXPECT_EQ(TasksOf(recorder.views.front()), (QVector<RowView>{{"Requesting reboot", "", "2000"}}));
         EXPECT_TRUE(recorder.views.front().waitCursor);
         if (c.result == No_Errors) {
-            EXPECT_EQ(statesDuringWrite.value(statesDuringWrite.size() - 1, vlConnected), vlNotConnected);
+            EXPECT_EQ(statesDuringWrite, QVector<ConnectionState>{vlNotConnected}) << "the restart's end, once";
             ASSERT_TRUE(windowAtLastEvent.has_value());
             EXPECT_EQ(windowAtLastEvent->rows.value(0).status, "Complete");
         } else {
             EXPECT_TRUE(recorder.Saw(0, "Failure"));
+            EXPECT_TRUE(statesDuringWrite.isEmpty());
         }
         if (c.powerOffOn) {
             EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
@@ -513,6 +516,191 @@ TEST_F(SettingsWriteTest, LateRebootAcknowledgementStillCountsAsTheRestart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ResetTest, ::testing::ValuesIn(kResetCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- the restart at the end of a complete write ---------------------------------------------------
+
+enum class WriteKind { Firmware, Settings };
+
+// How the link ends once every page of the write was written and verified.
+enum class LinkEnd {
+    UnitRestartsAtOnce,        // the reboot request restarts the unit at once, unacknowledged
+    LinkDiesAtTheRequest,      // the request goes unanswered and the unit goes off with the link
+    LinkEndsAfterTheLastPage,  // the unit drops the link as it answers the write's last read-back
+};
+
+struct CompleteWriteCase {
+    const char* name;
+    WriteKind write;
+    LinkEnd end;
+    bool lock;  // the firmware write is asked to lock the boot area
+    QStringList logLines;
+};
+
+void PrintTo(const CompleteWriteCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr qint64 kMainBytes = 2 * 256 + 10;  // three MAIN pages, the last one partial
+constexpr int kMainPages = 3;
+
+const QString kNotConfirmedLine =
+    QStringLiteral("% Restart not confirmed: the unit acknowledged no reboot request before it went quiet");
+
+// A link that ends after the last page is seen at the next wait: the reboot request has been
+// written by then, unless a lock was asked for, whose wait sees the end first.
+const CompleteWriteCase kCompleteWriteCases[] = {
+    {"FirmwareUnitRestartsAtOnce", WriteKind::Firmware, LinkEnd::UnitRestartsAtOnce, false, {kNotConfirmedLine}},
+    {"FirmwareLinkDiesAtTheRequest", WriteKind::Firmware, LinkEnd::LinkDiesAtTheRequest, false, {kNotConfirmedLine}},
+    {"FirmwareLinkEndsAfterTheLastPage", WriteKind::Firmware, LinkEnd::LinkEndsAfterTheLastPage, false,
+     {kNotConfirmedLine}},
+    {"FirmwareLinkEndsBeforeTheLock", WriteKind::Firmware, LinkEnd::LinkEndsAfterTheLastPage, true,
+     {QStringLiteral("% Boot block not locked: the lock was not acknowledged"),
+      QStringLiteral("% Reset not done: the connection ended before a reboot request went out")}},
+    {"SettingsUnitRestartsAtOnce", WriteKind::Settings, LinkEnd::UnitRestartsAtOnce, false, {kNotConfirmedLine}},
+    {"SettingsLinkDiesAtTheRequest", WriteKind::Settings, LinkEnd::LinkDiesAtTheRequest, false, {kNotConfirmedLine}},
+    {"SettingsLinkEndsAfterTheLastPage", WriteKind::Settings, LinkEnd::LinkEndsAfterTheLastPage, false,
+     {kNotConfirmedLine}},
+};
+
+class CompleteWriteTest : public SettingsWriteTest, public ::testing::WithParamInterface<CompleteWriteCase> {
+protected:
+    void TearDown() override
+    {
+        QObject::disconnect(readBackHook);
+        SettingsWriteTest::TearDown();
+    }
+
+    void ArmLinkEnd(const CompleteWriteCase& c)
+    {
+        switch (c.end) {
+        case LinkEnd::UnitRestartsAtOnce: device->SetFault(Rule(Fault::QuietReboot, proto::Cmd_Reboot, {}, 1)); break;
+        case LinkEnd::LinkDiesAtTheRequest:
+            device->SetFault(Rule(Fault::NoReply, proto::Cmd_Reboot, {}, 1));
+            PowerOffOnRequest(proto::Cmd_Reboot);
+            break;
+        case LinkEnd::LinkEndsAfterTheLastPage: {
+            // The pages read back after the write's last erase; the last one ends its pass.
+            const int pages = c.write == WriteKind::Firmware ? kBootImagePages + 2 * kParImagePages + kMainPages : 6;
+            readBackHook = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
+                                            [this, pages, readBacks = 0](const vl::sim::RequestRecord& r) mutable {
+                if (r.code >= proto::Cmd_EraseBoot && r.code <= proto::Cmd_EraseAll)
+                    readBacks = 0;
+                else if (r.code == proto::Cmd_ReadPage && ++readBacks == pages)
+                    device->SetFault(Rule(Fault::CloseAfter, proto::Cmd_ReadPage, 0, 1));
+            });
+            break;
+        }
+        }
+    }
+
+    QMetaObject::Connection readBackHook;
+};
+
+TEST_P(CompleteWriteTest, IsDoneWhateverTheRestartDidAndTheUnitIsNotHeldForItLater)
+{
+    const CompleteWriteCase& c = GetParam();
+    ASSERT_TRUE(LogIn(true));
+    const QByteArray file = ImageFileBytes(kMainBytes);
+    const QString image = ImageFile(file);
+    controller->Parameter_1()->set_strVL_Name("Quay 9");
+    const ImagePage record = bytPar1Image[0];
+
+    ArmLinkEnd(c);
+    const FlashResults result = c.write == WriteKind::Firmware
+        ? Run([&] { return controller->Write_Flash(false, image, c.lock); })
+        : WriteSettings();
+    QObject::disconnect(readBackHook);
+    QObject::disconnect(powerOffHook);
+
+    EXPECT_EQ(result, No_Errors);
+    EXPECT_EQ(statesDuringWrite, QVector<ConnectionState>{vlNotConnected}) << "the connection ends once, as after any restart";
+    EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+    ExpectOperationEnded();
+    for (const QString& line : c.logLines)
+        EXPECT_TRUE(Logged(line)) << line.toStdString();
+    // The link ended where the row says.
+    EXPECT_EQ(Codes().count(proto::Cmd_Reboot), c.end == LinkEnd::LinkEndsAfterTheLastPage ? 0 : 1);
+    EXPECT_FALSE(Codes().contains(proto::Cmd_LockBootBlock));
+    if (c.write == WriteKind::Firmware) {
+        for (int p = 0; p < kMainPages; ++p)
+            EXPECT_EQ(DevicePage(proto::kMainBase + static_cast<quint32>(p) * 256), FilePage(file, kFileMainOffset + p * 256))
+                << "MAIN page " << p;
+        EXPECT_FALSE(device->GetFlash().BootLocked());
+    } else {
+        EXPECT_EQ(DevicePage(proto::kPar1Base), record);
+    }
+
+    // Back and connected again, the unit has nothing of the write left to complete: Save
+    // Settings and Reset VL go ahead.
+    if (c.end == LinkEnd::LinkDiesAtTheRequest) {
+        ASSERT_TRUE(device->PowerOn());
+    }
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(controller->FirmwareMayBeIncomplete());
+    EXPECT_FALSE(controller->InterruptedWriteRestored());
+    EXPECT_EQ(WriteSettings(), No_Errors);
+    EXPECT_FALSE(controller->WriteRefusedForInterruptedFirmware());
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
+    ASSERT_TRUE(Connect());
+    EXPECT_EQ(Reset(), No_Errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CompleteWriteTest, ::testing::ValuesIn(kCompleteWriteCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- a unit that goes down a while after its acknowledgement ------------------------------------
+
+struct GoDownCase {
+    const char* name;
+    int goesDownAfterMs;
+    int roundPause;
+    int rounds;
+    FlashResults result;
+};
+
+void PrintTo(const GoDownCase& c, std::ostream* os) { *os << c.name; }
+
+const vl::link::LinkTimings kProgramTimings{};
+
+const GoDownCase kGoDownCases[] = {
+    // The program's own rounds.
+    {"GoesDown100msAfterItsAcknowledgement", 100, kProgramTimings.rebootRoundPause, kProgramTimings.rebootRounds, No_Errors},
+    {"GoesDown300msAfterItsAcknowledgement", 300, kProgramTimings.rebootRoundPause, kProgramTimings.rebootRounds, No_Errors},
+    {"GoesDown1sAfterItsAcknowledgement", 1000, kProgramTimings.rebootRoundPause, kProgramTimings.rebootRounds, No_Errors},
+    // Four rounds 100 ms apart: a unit still up 300 ms after the first request kept answering.
+    {"StillAnsweringWhenTheRoundsAreOver", 2000, 100, 4, Flash_Error},
+};
+
+class GoDownTest : public SettingsWriteTest, public ::testing::WithParamInterface<GoDownCase> {};
+
+TEST_P(GoDownTest, AResetIsGivenTheTimeARestartTakes)
+{
+    const GoDownCase& c = GetParam();
+    timings.rebootWait = kProgramTimings.rebootWait;
+    timings.rebootPingWait = kProgramTimings.rebootPingWait;
+    timings.rebootRoundPause = c.roundPause;
+    timings.rebootRounds = c.rounds;
+    vl::link::SetTimings(timings);
+    ASSERT_TRUE(LogIn(true));
+    device->SetFault(Rule(Fault::LateReboot, proto::Cmd_Reboot, c.goesDownAfterMs));
+    const int boots = device->Boots();
+
+    EXPECT_EQ(Reset(), c.result);
+    const QString keptAnswering = QStringLiteral("% Reset not done: the unit kept answering after the reboot requests");
+    if (c.result == No_Errors) {
+        EXPECT_EQ(statesDuringWrite, QVector<ConnectionState>{vlNotConnected});
+        EXPECT_FALSE(Logged(keptAnswering));
+        EXPECT_TRUE(WaitUntil([&] { return device->Boots() == boots + 1 && device->IsOn(); }));
+    } else {
+        EXPECT_TRUE(Logged(keptAnswering));
+        EXPECT_EQ(Codes(), RebootRounds(c.rounds));
+        EXPECT_TRUE(statesDuringWrite.isEmpty());
+        EXPECT_EQ(controller->ConnectionState(), vlConnected) << "a reset not done keeps the connection";
+    }
+    ExpectOperationEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, GoDownTest, ::testing::ValuesIn(kGoDownCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

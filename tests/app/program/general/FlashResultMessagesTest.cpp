@@ -1,5 +1,7 @@
 #include "program/FlashResultMessages.h"
 
+#include "program/ConnectionFlow.h"
+
 #include "tests/support/ScriptedMsgBoxes.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +69,10 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
     const QString memoryFaultText =
         QStringLiteral("A memory fault error has occured! You need to reflash the VL\r\nwith the Factory Defaults!");
     const QString saveText = QStringLiteral(
-        "The settings were not saved: the last firmware update of this VL was interrupted\r\n"
-        "and its firmware is incomplete. Repeat the firmware update first; it writes the\r\n"
-        "settings too. Do not restart the VL before.");
+        "The settings were not saved: the last firmware update\r\n"
+        "of this VL was interrupted and its firmware is\r\n"
+        "incomplete. Repeat the firmware update first; it\r\n"
+        "writes the settings too. Do not restart the VL before.");
     const QString resetText = QStringLiteral(
         "The VL was not restarted: the last firmware update of this\r\n"
         "VL was interrupted and its firmware is incomplete, so it\r\n"
@@ -98,20 +101,21 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
         "settings or runs from its backup settings, and the\r\n"
         "settings that may be kept for it from an interrupted\r\n"
         "write cannot be used while it cannot be identified.\r\n") + notIdentifiedAdvice;
+    // A firmware update writes the unit's own erased boot block back: the boxes promise no step
+    // that lifts the refusal.
     const QString erasedBootReset = QStringLiteral(
         "The VL was not restarted: its boot block is erased,\r\n"
-        "so an earlier firmware update of it may have been\r\n"
-        "interrupted and its firmware may be incomplete; it\r\n"
-        "might not start again. Update its firmware first\r\n"
-        "(Firmware Utility); the update restarts the VL once\r\n"
-        "its firmware is complete.");
+        "so the program cannot tell whether its firmware is\r\n"
+        "complete, and a restart might leave it unable to\r\n"
+        "start again. A firmware update (Firmware Utility)\r\n"
+        "restarts it at the end of the update.");
     const QString erasedBootSave = QStringLiteral(
         "The settings were not saved: this VL's boot block is\r\n"
-        "erased, so an earlier firmware update of it may have\r\n"
-        "been interrupted and its firmware may be incomplete;\r\n"
-        "the save would restart it, and it might not start\r\n"
-        "again. Update its firmware first (Firmware Utility);\r\n"
-        "the update writes the settings too.");
+        "erased, so the program cannot tell whether its\r\n"
+        "firmware is complete, and the save would restart it.\r\n"
+        "Settings reach this VL through a firmware update\r\n"
+        "(Firmware Utility), which writes the settings shown\r\n"
+        "and restarts it.");
     const struct {
         const char* name;
         WriteRefusal refusal;
@@ -152,6 +156,38 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
                   QStringLiteral("Permissions Error"));
         EXPECT_EQ(FlashResultMessages(No_Errors, c.tail, c.refusal), std::nullopt);
     }
+}
+
+// The boxes that say why a write was refused, or that the last firmware update was cut, break
+// their own lines short enough that the box does not wrap them again and leave a word alone on a
+// line of its own.
+TEST(FlashResultMessages, RefusalAndInterruptedFirmwareBoxesBreakTheirOwnLines)
+{
+    constexpr qsizetype kWidestLine = 60;
+    const struct {
+        const char* name;
+        QString text;
+    } boxes[] = {
+        {"interrupted firmware, at the connection", QString::fromLatin1(kInterruptedFirmwareText)},
+        {"interrupted firmware, save", QString::fromLatin1(kInterruptedFirmwareSaveText)},
+        {"interrupted firmware, reset", QString::fromLatin1(kInterruptedFirmwareResetText)},
+        {"not identified, reset", QString::fromLatin1(kUnitNotIdentifiedResetLead) + kUnitNotIdentifiedAdviceText},
+        {"not identified, save", QString::fromLatin1(kUnitNotIdentifiedSaveLead) + kUnitNotIdentifiedAdviceText},
+        {"not identified, firmware", QString::fromLatin1(kUnitNotIdentifiedFirmwareLead) + kUnitNotIdentifiedAdviceText},
+        {"boot block erased, reset", QString::fromLatin1(kErasedBootBlockResetText)},
+        {"boot block erased, save", QString::fromLatin1(kErasedBootBlockSaveText)},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        for (const QString& line : box.text.split(QStringLiteral("\r\n")))
+            EXPECT_LE(line.size(), kWidestLine) << line.toStdString();
+    }
+    EXPECT_EQ(QString::fromLatin1(kInterruptedFirmwareText),
+              QStringLiteral("The last firmware update of this VL was interrupted\r\n"
+                             "before it was finished. Its firmware is incomplete:\r\n"
+                             "do not restart it. Repeat the firmware update now;\r\n"
+                             "it writes the settings shown back into the VL.\r\n"
+                             "Save Settings is refused until then."));
 }
 
 }  // namespace

@@ -232,11 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                                             "(Firmware Utility); it restarts the VL when it is complete."},
                       IncompleteFirmwareRow{"BootBlockErasedNothingKept", false, "Firmware Error",
                                             "The VL was not restarted: its boot block is erased,\r\n"
-                                            "so an earlier firmware update of it may have been\r\n"
-                                            "interrupted and its firmware may be incomplete; it\r\n"
-                                            "might not start again. Update its firmware first\r\n"
-                                            "(Firmware Utility); the update restarts the VL once\r\n"
-                                            "its firmware is complete."}),
+                                            "so the program cannot tell whether its firmware is\r\n"
+                                            "complete, and a restart might leave it unable to\r\n"
+                                            "start again. A firmware update (Firmware Utility)\r\n"
+                                            "restarts it at the end of the update."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)

@@ -1,0 +1,107 @@
+// A unit restarted by the program in a way of its own, through the main window over simulated
+// units: one that goes down a while after it acknowledged the reboot request, and one that
+// restarts at once without acknowledging it. The program takes either for the restart it asked
+// for: the reset a scan owed is done once and not sent again, and a firmware update whose pages
+// were all written and verified is reported done.
+
+#include "tests/app/shell/connection/BulkRunOnSimulator.h"
+
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+
+#include "sim/Fault.h"
+
+#include <vl_link/Protocol.h>
+
+#include <string>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+
+// Scan for VL's lets go of a unit a network scan was made on: the program resets it first. The
+// unit acknowledges the reboot request and goes on answering for `value` ms before it goes down;
+// the program's own reboot timings are in force.
+class LateRestartTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LateRestartTest, TheOwedResetIsDoneOnceAndNotSentAgain)
+{
+    const int goesDownAfterMs = GetParam();
+    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("late-reboot:value=%1").arg(goesDownAfterMs)));
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+    // As a network scan on the unit leaves it.
+    window->Flow()->mblnResetOnLeave = true;
+
+    Choose("mnuFileScanForVLs");
+    ASSERT_TRUE(WaitUntil([this] { return lists->Opened() == 2 && ConnectedTo(1); }, 20000));
+    EXPECT_FALSE(window->Flow()->mblnResetOnLeave) << "the reset done is still owed";
+    EXPECT_EQ(Unit(1).Boots(), 2);
+
+    // The next let-go of the unit sends it nothing more to restart it.
+    Unit(1).ClearLog();
+    AnswerTheListWith([](vl::app::frmSelectVL&) {});
+    Choose("mnuFileScanForVLs");
+    ASSERT_TRUE(WaitUntil([this] { return lists->Opened() == 1; }, 20000));
+    EXPECT_FALSE(Unit(1).Log().TcpCodes().contains(proto::Cmd_Reboot)) << "a second reset";
+    EXPECT_EQ(Unit(1).Boots(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(GoesDownAfter, LateRestartTest, ::testing::Values(100, 300, 1000),
+                         [](const auto& p) { return std::to_string(p.param) + "ms"; });
+
+// Save Settings and Reset VL from the menu on a unit that restarts at once when asked, without
+// acknowledging: the command is done, no box is shown, and the unit is connected again with
+// nothing left to complete.
+class UnacknowledgedRestartTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnacknowledgedRestartTest, TheCommandIsDoneWithoutABoxAndTheUnitIsConnectedAgain)
+{
+    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("quiet-reboot:times=1")));
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+
+    Choose(GetParam());
+    ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && ConnectedTo(1); }, 20000));
+    EXPECT_TRUE(Unit(1).Faults().Rules().isEmpty()) << "the unit was not asked to restart";
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().prompt.toStdString();
+    EXPECT_FALSE(window->gobjVL()->FirmwareMayBeIncomplete());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UnacknowledgedRestartTest,
+                         ::testing::Values("mnuCommandsSaveSettings", "mnuCommandsResetVL"),
+                         [](const auto& p) { return std::string(p.param).substr(11); });
+
+// A bulk run over two units; the first restarts at once, unacknowledged, when asked to at the end
+// of its update. Both are flashed and reported so.
+class UnacknowledgedRestartBulkTest : public BulkRunOnSimulator {};
+
+TEST_F(UnacknowledgedRestartBulkTest, AnUpdateWrittenAndVerifiedIsReportedDone)
+{
+    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("quiet-reboot:times=1")));
+    AddUnit(2);
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), StartRun({1, 2})));
+    boxes.expect(QStringLiteral("The Bulk Firmware Update Utility has completed!"));
+    ASSERT_TRUE(WaitUntil([] { return vl::app::BFUState().gblnBFURunning; }, 20000)) << "the run did not start";
+    AnswerTheListWith([](vl::app::frmSelectVL&) {});
+    ASSERT_TRUE(WaitUntil([] { return !vl::app::BFUState().gblnBFURunning; }, 60000))
+        << LogLines().join(QLatin1Char('\n')).toStdString();
+
+    QStringList lines;
+    for (const int n : {1, 2})
+        lines << QStringLiteral("Attempting connection -  ") + DeviceIP(n)
+              << QStringLiteral("Connect to Address - ") + DeviceIP(n) + QStringLiteral(" - Successful")
+              << QStringLiteral("Attempting to download firmware - ") + kImageName
+              << QStringLiteral("Download successful - ") + kImageName;
+    ExpectLog(lines << QStringLiteral("BFU Complete"));
+    ExpectFlashed(1);
+    ExpectFlashed(2);
+    EXPECT_TRUE(Unit(1).Faults().Rules().isEmpty()) << "unit 1 was not asked to restart";
+}
+
+}  // namespace
+}  // namespace vl::test
