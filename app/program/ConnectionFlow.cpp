@@ -332,8 +332,8 @@ void ConnectionFlow::LeaveConnectedUnit(bool mayReset)
     if (m_vl.ConnectionState() != vlConnected)
         return;
     if (resetAsked && mayReset && !m_vl.FirmwareMayBeIncomplete()) {
-        // A reset that did not reach the unit (its request never went out, or the unit refused
-        // it) stays owed to this unit: the next time the program lets go of it.
+        // A reset not done (its request never went out, the unit refused it or kept answering)
+        // stays owed to this unit: the next time the program lets go of it.
         m_vl.Write_ResetVL(true);
         mblnResetOnLeave = true;
         SettleOwedReset();

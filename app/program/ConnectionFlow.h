@@ -261,14 +261,16 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   reset a scan asked for, then the link's end); RefuseConnectedUnit. What the controller sends
 //   for them (the "off", the reset) goes out after the request waiting on the wire, from inside
 //   whatever wait the let-go runs in (a link test, a status poll, a box), and is never refused
-//   for a busy wire (the let-go request, link/controller/Packets.h). A reset that did not reach
-//   the unit stays owed to it (below), for the next time the program lets go of it. The check
+//   for a busy wire (the let-go request, link/controller/Packets.h). A reset that was not done
+//   stays owed to the unit (below), for the next time the program lets go of it. The check
 //   mark of Constant Transmit shows, at each completed connection, whether that unit is still in
 //   the mode (ConstantTransmitOn).
 // - The reset a scan asked for (mblnResetOnLeave) belongs to the unit scanned, and it is owed to
-//   that unit until something restarted it or may have changed its flash: a reset that reached
-//   it, a write that restarted it, a write cut after it reached the unit (whose firmware may then
-//   be incomplete: it is not restarted), or another unit connecting. A write refused or stopped
+//   that unit until something restarted it or may have changed its flash: a reset done (its
+//   reboot request went out and the unit went down or its link ended; one still answering after
+//   the reboot request's time was not reset), a write that restarted it, a write cut after it
+//   reached the unit (whose firmware may then be incomplete: it is not restarted), or another
+//   unit connecting. A write refused or stopped
 //   before anything reached the unit (an image file that cannot be read, No to the old-firmware
 //   question, a login without write rights, a refusal for the unit's records or firmware, a unit
 //   that refused every request) keeps it owed, whatever the write returned. After a write only
@@ -306,7 +308,7 @@ public:
     // Lets go of the connected unit as the operator leaves it (Scan for VL's, the program's end):
     // the reset a scan asked for, unless `mayReset` is false or the unit's firmware may be
     // incomplete (FirmwareMayBeIncomplete), then the end of the link as the program's own. The
-    // reset's request is dropped, except for a reset made that did not reach the unit
+    // reset's request is dropped, except for a reset made and not done
     // (SettleOwedReset), which stays owed to this unit (mblnResetOnLeave). Nothing while no
     // connection is complete.
     void LeaveConnectedUnit(bool mayReset);

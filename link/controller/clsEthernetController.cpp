@@ -176,7 +176,9 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
     }
     if (!self)
         return result;
-    m_writeReachedUnit = WriteReachedUnit();
+    // A reset changes no flash: it reached the unit only when it restarted it. A unit that
+    // acknowledged the reboot request and kept answering was not reset.
+    m_writeReachedUnit = request.kind == WriteKind::Reset ? result == No_Errors : WriteReachedUnit();
     m_writeRunning = false;
     RunDeferredCalls();
     return result;

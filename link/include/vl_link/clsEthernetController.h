@@ -212,7 +212,9 @@ public:
     // one); false for a write refused or stopped before anything went out (every refusal above,
     // the old-firmware question answered No) and for one whose every such request the unit
     // refused. A write that reached the unit restarted it, or may have left its flash changed
-    // whatever it returned. Cleared when a write starts.
+    // whatever it returned. Once Write_ResetVL has returned, it reached the unit exactly when the
+    // reset was done (No_Errors): a unit that acknowledged its reboot request and kept answering
+    // was not restarted. Cleared when a write starts.
     bool WriteReachedUnit() const;
     // Whether this controller's last write returned Flash_Error without touching the device
     // because the unit would not run the parameter records it writes: they read as erased (the

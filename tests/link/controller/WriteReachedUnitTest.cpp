@@ -1,5 +1,6 @@
 // Whether the controller's last write reached the unit: a request that may change or restart it
-// (an erase, a page write, a reboot request) went out and the unit did not refuse it. One
+// (an erase, a page write, a reboot request) went out and the unit did not refuse it; a reset
+// reached it only when it restarted it. One
 // controller against one simulated unit, each row a fresh connection and one write.
 
 #include "tests/support/ControllerOnSim.h"
@@ -63,9 +64,9 @@ const ReachedRow kRows[] = {
     {"FirmwareWriteComplete", {}, [](WriteReachedUnitTest& t) { return Flash(t, t.GoodImage()); }, No_Errors, true,
      proto::Cmd_Reboot},
     {"ResetDone", {}, Reset, No_Errors, true, proto::Cmd_Reboot},
-    // The unit acknowledged the reboot request and went on answering: the request reached it.
+    // The unit acknowledged the reboot request and went on answering: it was not restarted.
     {"ResetAcknowledgedByAUnitThatKeptAnswering", [](WriteReachedUnitTest& t) { t.Fault("ping-after-reboot"); },
-     Reset, Flash_Error, true, proto::Cmd_Reboot},
+     Reset, Flash_Error, false, proto::Cmd_Reboot},
     {"ResetRefusedByTheUnit", [](WriteReachedUnitTest& t) { t.Fault("nak:cmd=31"); }, Reset, Flash_Error, false,
      proto::Cmd_Reboot},
     // Every erase refused: the requests went out and the unit changed nothing.

@@ -402,14 +402,16 @@ const OwedResetRow kOwedResetRows[] = {
      },
      false},
     {"AResetVL", {}, {}, [](OwedResetTest& t) { t.Choose("mnuCommandsResetVL"); }, false},
-    // The scan's own reset, acknowledged by a unit that went on running: it reached the unit.
-    {"AScanForVLsWhoseResetTheUnitAcknowledged", {}, {},
+    // The scan's own reset, acknowledged by a unit that went on running past the rounds: the
+    // unit was not restarted, and the reset stays owed.
+    {"AScanForVLsWhoseResetTheUnitAcknowledgedAndKeptRunning", {}, {},
      [](OwedResetTest& t) {
          t.Fault(QStringLiteral("ping-after-reboot:times=%1").arg(OwedResetTest::kRebootRounds));
          t.Choose("mnuFileScanForVLs");
          EXPECT_TRUE(t.Unit(1).Log().TcpCodes().contains(proto::Cmd_Reboot));
+         EXPECT_EQ(t.Unit(1).Boots(), 1);
      },
-     false},
+     true},
 };
 
 class OwedResetRowTest : public OwedResetTest, public ::testing::WithParamInterface<OwedResetRow> {};
