@@ -35,15 +35,31 @@ void CommandConnection::OnReadyRead()
 
 void CommandConnection::TakeRequests(bool quiet)
 {
+    // A reply written at once finishes inside the handler and asks for the next request from
+    // there: that call only tells the running loop to go on, so a flood of requests answered at
+    // once is taken in this loop, never by recursion as deep as the flood.
+    if (m_taking) {
+        m_takeAgain = true;
+        return;
+    }
+    m_taking = true;
+    bool armQuiet = !quiet;
     while (!m_busy && !m_closing && m_socket && m_socket->bytesToWrite() <= kMaxUnsentBytes) {
         std::optional<Request> request = m_framer.Next(quiet);
         if (!request)
             break;
         ++m_requestsTaken;
         m_busy = true;
+        m_takeAgain = false;
         m_handler(*this, *request);
+        if (m_takeAgain) {
+            // Went on as a fresh call for the next request would: the stream is not quiet yet.
+            quiet = false;
+            armQuiet = true;
+        }
     }
-    if (m_framer.Buffered() > 0 && !quiet)
+    m_taking = false;
+    if (m_framer.Buffered() > 0 && armQuiet)
         m_quiet.start();
 }
 

@@ -60,6 +60,8 @@ private:
     RequestFramer m_framer;
     QTimer m_quiet;
     bool m_busy = false;
+    bool m_taking = false;     // TakeRequests' loop is running
+    bool m_takeAgain = false;  // a reply finished inside it
     bool m_closing = false;
     bool m_reportedClosed = false;
     QByteArray m_held;
