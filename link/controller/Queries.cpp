@@ -26,6 +26,16 @@ using namespace vl::protocol;
 // A list reply announcing more items than this is malformed.
 constexpr qint32 kMaxListItems = 1024;
 
+// The count a list's "number" announces; nothing when it does not convert or lies outside 1 to
+// kMaxListItems.
+std::optional<qint32> ListCount(const QString& value)
+{
+    const std::optional<qint32> count = CLngText(value);
+    if (!count || *count < 1 || *count > kMaxListItems)
+        return std::nullopt;
+    return count;
+}
+
 // How a request meets another one on the wire: refused (the standard request's three tries), or
 // sent after it as a let-go request (Packets.h).
 enum class Wire { Standard, LetGo };
@@ -235,8 +245,8 @@ QVector<Item> ParseList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&k
     qsizetype index = 0;
     for (const ReplyPair& pair : pairs) {
         if (pair.Key == QLatin1String("number")) {
-            const std::optional<std::int32_t> count = CLngText(pair.Value);
-            if (!count || *count < 1 || *count > kMaxListItems)
+            const std::optional<qint32> count = ListCount(pair.Value);
+            if (!count)
                 return {};
             items = QVector<Item>(*count);
             continue;
@@ -266,8 +276,8 @@ WholeTextRule HoldsAnnouncedItems(const char* closingKey)
         qint32 closed = 0;
         for (const ReplyPair& pair : pairs) {
             if (pair.Key == QLatin1String("number")) {
-                announced = CLngText(pair.Value);
-                if (!announced || *announced < 1 || *announced > kMaxListItems)
+                announced = ListCount(pair.Value);
+                if (!announced)
                     return true;
             } else if (ItemKeyOf(pair.Key) == QLatin1String(closingKey)) {
                 ++closed;
