@@ -308,20 +308,24 @@ bool Acknowledged(Request& request)
 
 namespace {
 
-bool IsLoopbackInterface(int interfaceIndex)
+// The interface's flags (IFF_UP, IFF_RUNNING, IFF_BROADCAST, IFF_LOOPBACK, ...); 0 when it does
+// not exist.
+unsigned InterfaceFlags(int interfaceIndex)
 {
     char name[IF_NAMESIZE] = {};
     if (interfaceIndex <= 0 || ::if_indextoname(static_cast<unsigned>(interfaceIndex), name) == nullptr)
-        return false;
+        return 0;
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return 0;
     ifreq request{};
     std::memcpy(request.ifr_name, name, sizeof name);
-    const bool loopback = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_LOOPBACK) != 0;
+    const bool read = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
     ::close(fd);
-    return loopback;
+    return read ? static_cast<unsigned short>(request.ifr_flags) : 0U;
 }
+
+bool IsLoopbackInterface(int interfaceIndex) { return (InterfaceFlags(interfaceIndex) & IFF_LOOPBACK) != 0; }
 
 }  // namespace
 
@@ -423,6 +427,73 @@ bool IsLocalAddress(quint32 address)
         // Linux answers for every address of a prefix given to the loopback device.
         return (row.address & row.mask) == (address & row.mask) && IsLoopbackInterface(row.interfaceIndex);
     });
+}
+
+std::vector<int> BroadcastInterfaces()
+{
+    std::vector<AddressRow> rows;
+    ReadAddressTable(rows);
+    std::vector<int> interfaces;
+    for (const AddressRow& row : rows) {
+        if (std::find(interfaces.begin(), interfaces.end(), row.interfaceIndex) != interfaces.end())
+            continue;
+        const unsigned flags = InterfaceFlags(row.interfaceIndex);
+        const unsigned needed = IFF_UP | IFF_RUNNING | IFF_BROADCAST;
+        if ((flags & needed) == needed && (flags & IFF_LOOPBACK) == 0)
+            interfaces.push_back(row.interfaceIndex);
+    }
+    std::sort(interfaces.begin(), interfaces.end());
+    return interfaces;
+}
+
+bool InterfaceRunning(int interfaceIndex)
+{
+    const unsigned needed = IFF_UP | IFF_RUNNING;
+    return (InterfaceFlags(interfaceIndex) & needed) == needed;
+}
+
+int RouteInterface(quint32 address)
+{
+    rtmsg message{};
+    message.rtm_family = AF_INET;
+    message.rtm_dst_len = 32;
+    Request request(RTM_GETROUTE, NLM_F_REQUEST | NLM_F_ACK, message);
+    const auto destination = ToWire(address);
+    request.AddAttribute(RTA_DST, destination.data(), destination.size());
+    int interfaceIndex = 0;
+    RouteSocket socket;
+    const bool ok = socket.Converse(request, [&interfaceIndex](unsigned short type, const unsigned char* payload,
+                                                               std::size_t length) {
+        if (type != RTM_NEWROUTE || length < sizeof(rtmsg))
+            return;
+        ForEachAttributeAfter<rtmsg>(payload, length, [&interfaceIndex](const Attribute& attribute) {
+            if (attribute.type == RTA_OIF && attribute.length == sizeof(int))
+                std::memcpy(&interfaceIndex, attribute.data, sizeof interfaceIndex);
+        });
+    });
+    return ok ? interfaceIndex : 0;
+}
+
+bool BindSocketToInterface(int socketDescriptor, int interfaceIndex)
+{
+    char name[IF_NAMESIZE] = {};
+    if (socketDescriptor < 0 || interfaceIndex <= 0
+        || ::if_indextoname(static_cast<unsigned>(interfaceIndex), name) == nullptr)
+        return false;
+    return ::setsockopt(socketDescriptor, SOL_SOCKET, SO_BINDTODEVICE, name,
+                        static_cast<socklen_t>(std::strlen(name)))
+           == 0;
+}
+
+int BoundInterface(int socketDescriptor)
+{
+    char name[IF_NAMESIZE] = {};
+    socklen_t length = sizeof name;
+    if (socketDescriptor < 0 || ::getsockopt(socketDescriptor, SOL_SOCKET, SO_BINDTODEVICE, name, &length) != 0
+        || length == 0)
+        return 0;
+    name[sizeof name - 1] = '\0';
+    return static_cast<int>(::if_nametoindex(name));
 }
 
 }  // namespace vl::hostnet

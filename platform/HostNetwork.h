@@ -7,8 +7,9 @@
 #include <vector>
 
 // The PC's own IPv4 stack over rtnetlink: its address table, its neighbour (ARP) table, deleting a
-// neighbour entry and adding a host route. Every call works on the network namespace of the
-// calling process; tests call these only inside a private lab namespace.
+// neighbour entry and adding a host route; which interfaces can broadcast, where the routing table
+// sends an address, and binding a socket to one interface. Every call works on the network
+// namespace of the calling thread; tests call these only inside a private lab namespace.
 //
 // Addresses and masks are 32-bit values with the first octet of the dotted text in the least
 // significant byte (10.77.0.1 is 0x01004D0A), whatever the byte order of the machine.
@@ -70,5 +71,26 @@ bool IsLocalAddress(quint32 address);
 
 // The host name, up to its first 0 byte; empty when it cannot be read.
 QString HostName();
+
+// The interfaces a limited broadcast (255.255.255.255) can leave through: every interface that
+// holds an IPv4 address and is up, running (its link has a carrier) and able to broadcast; never
+// loopback. Lowest interface index first; empty when the address table cannot be read.
+std::vector<int> BroadcastInterfaces();
+
+// The interface the routing table sends a datagram to `address` out of, as `ip route get` names
+// it; 0 when no route reaches the address or the table cannot be asked. Needs no privilege.
+int RouteInterface(quint32 address);
+
+// Whether the interface is up and running: what is sent through it leaves the PC.
+bool InterfaceRunning(int interfaceIndex);
+
+// Binds the socket to one interface (SO_BINDTODEVICE): what it sends leaves through that
+// interface whatever the routing table says, and an address no route of that interface covers is
+// taken to be on its link. An ordinary user may do this (Linux 5.7 and later) for a socket not
+// yet bound to an interface. False when refused or when the interface does not exist.
+bool BindSocketToInterface(int socketDescriptor, int interfaceIndex);
+
+// The interface the socket is bound to by BindSocketToInterface; 0 when none.
+int BoundInterface(int socketDescriptor);
 
 }  // namespace vl::hostnet
