@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vl::test {
 
 // The simulated devices as a separate vexlo-sim process, driven through its control channel
@@ -17,6 +19,9 @@ public:
 
     // Switches added to those given at construction, for the next Start.
     void AddArguments(const QStringList& arguments);
+    // Runs in the new process before the program starts (another network namespace, say), for
+    // the next Start; it ends the process with _exit when it cannot do its part.
+    void SetChildSetup(const std::function<void()>& setup) { m_process.setChildProcessModifier(setup); }
     // Starts the program and waits for its "ready" line. False with `problem` set otherwise.
     bool Start(QString* problem);
     // Ends the program with SIGTERM (SIGKILL when it does not end); true when it had to be killed.

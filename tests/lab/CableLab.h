@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tests/app/e2e/SimProcess.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <linux/capability.h>
+
+#include <memory>
+#include <vector>
+
+namespace vl::test {
+
+// True in a fresh private lab (scripts/lab): the lab's mark is set and loopback is the only
+// interface of this namespace. A test that reshapes the network checks it before touching
+// anything, so that it never runs against a real machine's network.
+bool InFreshPrivateLab();
+
+// Runs `ip -batch -` with `commands` in this process's network namespace, or in the one held by
+// the descriptor `inNamespace`; a failure adds a test failure naming the commands and what ip said.
+bool Ip(const QByteArray& commands, int inNamespace = -1);
+
+// Clears CAP_NET_ADMIN and CAP_NET_RAW from the effective set of this thread (the one that talks
+// to the kernel) for its lifetime, as for an ordinary user. The lab runs as root.
+class NetworkRightsDropped {
+public:
+    NetworkRightsDropped();
+    ~NetworkRightsDropped();
+    NetworkRightsDropped(const NetworkRightsDropped&) = delete;
+    NetworkRightsDropped& operator=(const NetworkRightsDropped&) = delete;
+
+    bool dropped() const { return m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+// A PC with networks of its own, built inside the test's lab. This process is the PC; the other
+// ends of its cables are "sides": network namespaces of their own, made by this object (an
+// unshare and back on this thread, held by a descriptor, so they go with the process), where the
+// units run as vexlo-sim processes (which end with this process). A cable is a veth pair, one end
+// on the PC, one in a side.
+//
+// The lab's own shape is taken off the PC at construction: the PC address on loopback and the
+// route that sends a limited broadcast to loopback. What is left is loopback with 127.0.0.1, as on
+// any PC; the test adds the networks it needs. Nothing of it reaches beyond the lab.
+class CableLab {
+public:
+    CableLab();
+    ~CableLab();
+    CableLab(const CableLab&) = delete;
+    CableLab& operator=(const CableLab&) = delete;
+
+    // Whether the lab was built; a test failure says why not.
+    bool ok() const { return m_ok; }
+
+    // A new side, its loopback up; returns its number.
+    int AddSide();
+    // The cable `pcEnd` - `sideEnd`, both ends up: `pcAddress` (a prefix, "192.168.50.1/24", or
+    // empty) on the PC's end, `sideAddresses` on the side's.
+    bool AddCable(const QString& pcEnd, const QString& pcAddress, int side, const QString& sideEnd,
+                  const QStringList& sideAddresses);
+    // `ip -batch -` on the PC, or in a side.
+    bool Pc(const QByteArray& commands) { return Ip(commands); }
+    bool Side(int side, const QByteArray& commands);
+
+    // vexlo-sim in `side` with `arguments`, started; its control channel is the test's. nullptr,
+    // with a test failure, when it did not start.
+    SimProcess* StartUnits(int side, const QStringList& arguments);
+
+private:
+    // The descriptor of `side`; -1, with a test failure, when there is no such side.
+    int SideNamespace(int side) const;
+
+    bool m_ok = false;
+    int m_pc = -1;  // this process's own namespace
+    std::vector<int> m_sides;
+    std::vector<std::unique_ptr<SimProcess>> m_units;
+};
+
+}  // namespace vl::test
