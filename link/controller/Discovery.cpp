@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/HostNetwork.h"
 #include "platform/Latin1.h"
 #include "platform/VBConvert.h"
 
@@ -14,7 +15,10 @@
 #include <vl_link/Protocol.h>
 
 #include <QHostAddress>
+#include <QNetworkDatagram>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace vl::link {
 
@@ -113,9 +117,10 @@ qint32 Discovery::FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans
     // emptying the table throws them away instead of counting them in this run.
     udpPeerB_DataArrival();
     m_table.clear();
+    m_requestsSentInRun = 0;
 
     for (qint32 scan = 0; scan < numberOfScans; ++scan) {
-        SendDiscoveryRequest();
+        m_requestsSentInRun += SendDiscoveryRequests();
         Delay(timeBetweenScans);
     }
 
@@ -123,42 +128,68 @@ qint32 Discovery::FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans
     return static_cast<qint32>(blocks.size());
 }
 
-bool Discovery::SendDiscoveryRequest()
+bool Discovery::SendDiscoveryRequest() { return SendDiscoveryRequests() > 0; }
+
+qint32 Discovery::SendDiscoveryRequests()
 {
     const QByteArray payload(reinterpret_cast<const char*>(proto::kDiscoveryPayload.data()),
                              static_cast<qsizetype>(proto::kDiscoveryPayload.size()));
     return SendUdpPacket(payload, proto::Cmd_Discovery, proto::kDefaultId);
 }
 
-// Sends one framed packet as a datagram from udpPeerA. It never touches the request state of
-// the command connection and writes no log line: a discovery run may happen while a command
+// Sends one framed packet from udpPeerA to the limited broadcast address, out of every interface
+// (the rule in the header); returns how many datagrams left. It never touches the request state
+// of the command connection and writes no log line: a discovery run may happen while a command
 // waits for its reply.
-bool Discovery::SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id)
+qint32 Discovery::SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id)
 {
     // An unbound socket would pick a port of its own; the request must come from its fixed one.
     if (udpPeerA.state() != QAbstractSocket::BoundState)
-        return false;
+        return 0;
     const QByteArray packet = proto::BuildPacket(static_cast<quint8>(command & 0xFF),
                                                  static_cast<quint16>(id & 0xFFFF), payload);
-    const qint64 written = udpPeerA.writeDatagram(packet, QHostAddress(QHostAddress::Broadcast),
-                                                  proto::kDiscoveryDevicePort);
-    return written == packet.size();
+    const QHostAddress broadcast(QHostAddress::Broadcast);
+    qint32 sent = 0;
+    const std::vector<int> interfaces = hostnet::BroadcastInterfaces();
+    for (const int interfaceIndex : interfaces) {
+        QNetworkDatagram datagram(packet, broadcast, proto::kDiscoveryDevicePort);
+        datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
+        if (udpPeerA.writeDatagram(datagram) == packet.size())
+            ++sent;
+    }
+    // The routing table's own way, where it leads to an interface none of the above that is
+    // running (a route to one without a carrier would count a datagram that never leaves).
+    const int routed = hostnet::RouteInterface(0xFFFFFFFFU);
+    if (routed != 0 && std::find(interfaces.begin(), interfaces.end(), routed) == interfaces.end()
+        && hostnet::InterfaceRunning(routed)
+        && udpPeerA.writeDatagram(packet, broadcast, proto::kDiscoveryDevicePort) == packet.size())
+        ++sent;
+    return sent;
 }
 
 // Takes every datagram waiting, so that a burst of replies leaves the buffer as fast as it can.
 void Discovery::udpPeerB_DataArrival()
 {
     while (udpPeerB.hasPendingDatagrams()) {
-        const qint64 size = udpPeerB.pendingDatagramSize();
-        if (size < 0)
+        const QNetworkDatagram datagram = udpPeerB.receiveDatagram();
+        if (!datagram.isValid())
             return;
-        QByteArray datagram(static_cast<qsizetype>(size), '\0');
-        const qint64 read = udpPeerB.readDatagram(datagram.data(), size);
-        if (read < 0)
-            return;
-        datagram.truncate(static_cast<qsizetype>(read));
-        ParseDiscoveryReply(datagram);
+        ParseDiscoveryReply(datagram.data(), static_cast<int>(datagram.interfaceIndex()));
     }
+}
+
+UnitHeard Discovery::HeardFrom(const QString& mac, const QString& address) const
+{
+    UnitHeard heard;
+    const auto byMac = mac.isEmpty() ? m_heardByMac.cend() : m_heardByMac.constFind(mac);
+    if (byMac != m_heardByMac.cend()) {
+        heard.byMac = byMac->interfaceIndex;
+        if (byMac->address == address)
+            heard.atAddress = byMac->interfaceIndex;
+    }
+    if (heard.atAddress == 0)
+        heard.atAddress = m_heardAtAddress.value(address, 0);
+    return heard;
 }
 
 std::optional<VL_Block> ParseDiscoveryDatagram(const QByteArray& datagram)
@@ -181,22 +212,41 @@ std::optional<VL_Block> ParseDiscoveryDatagram(const QByteArray& datagram)
     return block;
 }
 
-void AddDiscoveredVL(QVector<VL_Block>& table, const VL_Block& block)
+bool AddDiscoveredVL(QVector<VL_Block>& table, const VL_Block& block)
 {
     // The first accepted reply of a device stays for the whole run.
     for (const VL_Block& known : table) {
         if (known.MAC == block.MAC)
-            return;
+            return false;
     }
     if (table.size() >= kMaxDiscoveredDevices)
-        return;
+        return false;
     table.push_back(block);
+    return true;
 }
 
-void Discovery::ParseDiscoveryReply(const QByteArray& datagram)
+void Discovery::ParseDiscoveryReply(const QByteArray& datagram, int interfaceIndex)
 {
-    if (const std::optional<VL_Block> block = ParseDiscoveryDatagram(datagram))
-        AddDiscoveredVL(m_table, *block);
+    if (const std::optional<VL_Block> block = ParseDiscoveryDatagram(datagram)) {
+        if (AddDiscoveredVL(m_table, *block))
+            NoteHeard(*block, interfaceIndex);
+    }
+}
+
+// The run's first reply of each unit says where it is now; a unit answering on several
+// interfaces is reached through the first.
+void Discovery::NoteHeard(const VL_Block& block, int interfaceIndex)
+{
+    if (interfaceIndex <= 0)
+        return;
+    const bool full = (!m_heardByMac.contains(block.MAC) && m_heardByMac.size() >= kMaxHeardUnits)
+                      || (!m_heardAtAddress.contains(block.IP) && m_heardAtAddress.size() >= kMaxHeardUnits);
+    if (full) {
+        m_heardByMac.clear();
+        m_heardAtAddress.clear();
+    }
+    m_heardByMac.insert(block.MAC, {block.IP, interfaceIndex});
+    m_heardAtAddress.insert(block.IP, interfaceIndex);
 }
 
 }  // namespace vl::link

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "controller/HostRoute.h"
+
 #include <vl_link/VL_Block.h>
 
+#include <QHash>
 #include <QObject>
 #include <QUdpSocket>
 #include <QVector>
@@ -26,11 +29,30 @@ inline constexpr int kReplyBufferRequest = 4 * 1024 * 1024;
 std::optional<VL_Block> ParseDiscoveryDatagram(const QByteArray& datagram);
 
 // Adds `block` to a run's table unless a device with its MAC is there already or the table holds
-// kMaxDiscoveredDevices.
-void AddDiscoveredVL(QVector<VL_Block>& table, const VL_Block& block);
+// kMaxDiscoveredDevices. True when it was added.
+bool AddDiscoveredVL(QVector<VL_Block>& table, const VL_Block& block);
+
+// How many units discovery remembers the interfaces of; past it the memory starts afresh.
+inline constexpr qsizetype kMaxHeardUnits = 4 * kMaxDiscoveredDevices;
 
 // Device discovery: the two UDP sockets of the communication object and the discovery table.
-// Sends the discovery broadcast from local port 15701 and collects replies on port 15741.
+//
+// Where a request goes. A PC has several networks and the units are on the one they are cabled to,
+// which need not hold the default route, or any route: a limited broadcast sent the ordinary way
+// leaves only where the routing table sends 255.255.255.255 (out of the default route's
+// interface, or nowhere at all on a PC without one). So every discovery request (the 31-byte
+// request, from local port 15701 to 255.255.255.255 port 15700, replies to port 15741) goes out
+// once through every interface that holds an IPv4 address and is up, running and able to
+// broadcast (hostnet::BroadcastInterfaces), named per datagram, whatever the routing table says;
+// and once more the ordinary way when the routing table sends a limited broadcast out of a running
+// interface that is none of those (a route on loopback, as in the lab). Naming the interface of a
+// datagram needs no privilege. A unit that hears the request on several interfaces answers on each
+// and is listed once: the table is keyed by MAC. A run none of whose datagrams could leave
+// (RequestsSentInLastRun 0) still waits and returns what arrived: nothing.
+//
+// What was heard. Every accepted reply notes the interface it arrived on, by the unit's MAC and
+// by its address, for as long as the object lives (not only for the run): a connection reaches the
+// unit through that interface (HeardFrom, and the rule in HostRoute.h).
 class Discovery : public QObject {
     Q_OBJECT
 public:
@@ -47,16 +69,34 @@ public:
     // with numberOfScans below 1 returns 0 at once, sends nothing and leaves `blocks` alone.
     qint32 FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans, qint32 numberOfScans);
 
+    // The datagrams the last run sent out of the PC (a request per scan and interface); 0 when
+    // not one could leave, so that its empty result says nothing about the network.
+    qint32 RequestsSentInLastRun() const { return m_requestsSentInRun; }
+
+    // One request out of every interface (above). True when at least one datagram left the PC.
     bool SendDiscoveryRequest();
 
+    // The interfaces the replies of the unit with `mac` at `address` arrived on (HostRoute.h).
+    UnitHeard HeardFrom(const QString& mac, const QString& address) const;
+
 private:
-    bool SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id);
+    // The datagrams that left the PC.
+    qint32 SendDiscoveryRequests();
+    qint32 SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id);
     void udpPeerB_DataArrival();
-    void ParseDiscoveryReply(const QByteArray& datagram);
+    void ParseDiscoveryReply(const QByteArray& datagram, int interfaceIndex);
+    void NoteHeard(const VL_Block& block, int interfaceIndex);
 
     QUdpSocket udpPeerA;
     QUdpSocket udpPeerB;
     QVector<VL_Block> m_table;
+    qint32 m_requestsSentInRun = 0;
+    struct Heard {
+        QString address;
+        int interfaceIndex = 0;
+    };
+    QHash<QString, Heard> m_heardByMac;        // each unit's latest accepted reply
+    QHash<QString, int> m_heardAtAddress;      // the latest accepted reply from each address
 };
 
 }  // namespace vl::link

@@ -1,14 +1,20 @@
 #include "controller/HostRoute.h"
 
 #include "controller/ComponentState.h"
+
+#include "common/IsValidIPAddress.h"
 #include "platform/HostNetwork.h"
 
 #include <vl_link/AddressConversions.h>
 #include <vl_link/FlashImages.h>
 #include <vl_link/clsGeneralInformation.h>
 
+#include <QAbstractSocket>
+#include <QHostAddress>
+
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace vl::link {
 namespace {
@@ -106,29 +112,106 @@ bool AddHostRoute(const clsLocalMachine& localMachine, clsRouteTable& routeTable
     return true;
 }
 
-bool clsLocalMachine::GetInterface()
+namespace {
+
+bool Usable(const hostnet::AddressRow& row)
 {
-    clsInterfaceTable table;
-    table.ReadInterfaceTable();
-    const qint32 loopback = IPStringToLong(u"127.0.0.1");
-    for (int index = 1; index <= table.Count(); ++index) {
-        const clsInterface row = table.GetRow(index);
-        if (row.lngIP_Address == loopback || row.lngIP_Address == 0)
-            continue;
-        Interface = row;
-        const QString name = hostnet::HostName();
-        if (name.isEmpty())
-            return false;
-        HostName = name;
-        return true;
-    }
-    return false;
+    static const auto loopback = static_cast<quint32>(IPStringToLong(u"127.0.0.1"));
+    return row.address != 0 && row.address != loopback;
 }
 
-bool InitializeRoute(clsLocalMachine& localMachine)
+bool Holds(const hostnet::AddressRow& row, quint32 address)
+{
+    return (row.address & row.mask) == (address & row.mask);
+}
+
+clsInterface ToInterface(const hostnet::AddressRow& row)
+{
+    return {static_cast<qint32>(row.address), static_cast<qint32>(row.mask), row.interfaceIndex};
+}
+
+// The row of `interfaceIndex` that stands for the PC toward `device`: the usable one whose subnet
+// holds it, else the first usable one in address order.
+std::optional<clsInterface> RowOf(const std::vector<hostnet::AddressRow>& rows, int interfaceIndex,
+                                  std::optional<quint32> device)
+{
+    const hostnet::AddressRow* first = nullptr;
+    for (const hostnet::AddressRow& row : rows) {
+        if (row.interfaceIndex != interfaceIndex || interfaceIndex == 0 || !Usable(row))
+            continue;
+        if (device && Holds(row, *device))
+            return ToInterface(row);
+        if (first == nullptr)
+            first = &row;
+    }
+    if (first == nullptr)
+        return std::nullopt;
+    return ToInterface(*first);
+}
+
+// Rules 1 to 4 of the choice (HostRoute.h); nothing when none names a usable interface.
+std::optional<clsInterface> InterfaceReachingUnit(const QString& deviceAddress, const UnitHeard& heard)
+{
+    if (CanonicalDottedQuad(deviceAddress) != deviceAddress)
+        return std::nullopt;
+    const auto device = static_cast<quint32>(IPStringToLong(deviceAddress));
+    std::vector<hostnet::AddressRow> rows;
+    hostnet::ReadAddressTable(rows);
+    if (auto found = RowOf(rows, heard.atAddress, device))
+        return found;
+    for (const hostnet::AddressRow& row : rows) {
+        if (Usable(row) && Holds(row, device))
+            return ToInterface(row);
+    }
+    if (auto found = RowOf(rows, heard.byMac, device))
+        return found;
+    return RowOf(rows, hostnet::RouteInterface(device), device);
+}
+
+}  // namespace
+
+bool clsLocalMachine::GetInterface(const QString& deviceAddress, const UnitHeard& heard)
+{
+    std::optional<clsInterface> chosen = InterfaceReachingUnit(deviceAddress, heard);
+    if (!chosen) {
+        clsInterfaceTable table;
+        table.ReadInterfaceTable();
+        const qint32 loopback = IPStringToLong(u"127.0.0.1");
+        for (int index = 1; index <= table.Count() && !chosen; ++index) {
+            const clsInterface row = table.GetRow(index);
+            if (row.lngIP_Address != loopback && row.lngIP_Address != 0)
+                chosen = row;
+        }
+    }
+    if (!chosen)
+        return false;
+    Interface = *chosen;
+    const QString name = hostnet::HostName();
+    if (name.isEmpty())
+        return false;
+    HostName = name;
+    return true;
+}
+
+void OpenThroughChosenInterface(QAbstractSocket& socket, const clsLocalMachine& localMachine)
+{
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        return;
+    if (socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
+        hostnet::BindSocketToInterface(static_cast<int>(socket.socketDescriptor()),
+                                       localMachine.Interface.lngInterfaceIndex);
+}
+
+bool ThroughChosenInterface(const QAbstractSocket& socket, const clsLocalMachine& localMachine)
+{
+    return hostnet::BoundInterface(static_cast<int>(socket.socketDescriptor()))
+           == localMachine.Interface.lngInterfaceIndex;
+}
+
+bool InitializeRoute(clsLocalMachine& localMachine, const UnitHeard& heard)
 {
     try {
-        if (!localMachine.GetInterface())
+        if (!localMachine.GetInterface(strVLIPAddress, heard))
             return false;
         RecordHost(localMachine);
 

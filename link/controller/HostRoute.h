@@ -6,7 +6,42 @@
 #include <array>
 #include <vector>
 
+class QAbstractSocket;
+
 namespace vl::link {
+
+// The interface a unit is reached through.
+//
+// A PC has several networks (the unit's cable, an office LAN or Wi-Fi holding the default route,
+// a second cable), and a unit is on the one it is cabled to, whatever the routing table or the
+// order of the PC's addresses say. Before each connection attempt InitializeRoute chooses it once,
+// by the first of these that names an interface holding a usable IPv4 address (neither 127.0.0.1
+// nor 0.0.0.0):
+//  1. the interface the unit's discovery reply arrived on (UnitHeard::atAddress): the latest
+//     reply from its MAC at the address connected to; else (no MAC, or that MAC not heard there)
+//     the latest reply from any unit at that address;
+//  2. the interface whose subnet holds the address, first in address order (a typed or
+//     command-line address on a cable);
+//  3. the interface the latest reply from its MAC arrived on, at another address
+//     (UnitHeard::byMac: a unit whose address has changed since, e.g. back to its factory one);
+//  4. the interface the routing table sends the address to;
+//  5. the first of the first 10 rows of the address table, in address order.
+// Everything that stands for the PC toward the unit follows the choice:
+//  - the PC's address and mask recorded for it (strHostIP, strHostSubnetMask, which the wizards
+//    and IP Configuration compare the unit's settings with) are that interface's: its row whose
+//    subnet holds the unit's address, else its first usable row in address order;
+//  - the command connection is bound to it (OpenThroughChosenInterface), so it reaches a unit at
+//    any address on that link with no route and no privilege; a connection still open through
+//    another interface is not the unit's, even at the same address (ThroughChosenInterface);
+//  - the host route to the unit (when the client named its MAC) goes through it.
+// Nothing here needs privilege: deleting ARP entries and adding the host route need the right to
+// administer the network, and a refusal of either is ignored, as any failure of those steps.
+
+// Where discovery heard the unit to connect to: the interfaces its replies arrived on, 0 for none.
+struct UnitHeard {
+    int atAddress = 0;  // rule 1
+    int byMac = 0;      // rule 3
+};
 
 // One row of the PC's IPv4 address table.
 struct clsInterface {
@@ -18,9 +53,10 @@ struct clsInterface {
 // The PC's chosen interface and host name; lives as long as the communication object.
 class clsLocalMachine {
 public:
-    // Picks the first address (in address order, among the first 10) that is neither
-    // 127.0.0.1 nor 0.0.0.0, then reads the host name. False without such an address or name.
-    bool GetInterface();
+    // Chooses the interface that reaches the unit at deviceAddress (the rule above; without an
+    // address, rule 5 alone), then reads the host name. False without a usable interface or a
+    // host name.
+    bool GetInterface(const QString& deviceAddress = {}, const UnitHeard& heard = {});
 
     clsInterface Interface;
     QString HostName;
@@ -98,9 +134,19 @@ public:
 bool AddHostRoute(const clsLocalMachine& localMachine, clsRouteTable& routeTable,
                   const QString& deviceAddress);
 
-// Before each connection attempt: records the PC's address, mask and host name in the general
-// information, deletes the learned ARP entries, and adds a host route to strVLIPAddress when
-// strVLMACAddress is not empty. False when no interface or host name was found.
-bool InitializeRoute(clsLocalMachine& localMachine);
+// Before each connection attempt: chooses the interface that reaches strVLIPAddress (the rule
+// above, with what discovery heard of the unit), records its address and mask and the host name
+// in the general information, deletes the learned ARP entries, and adds a host route to
+// strVLIPAddress through it when strVLMACAddress is not empty. False when no interface or host
+// name was found.
+bool InitializeRoute(clsLocalMachine& localMachine, const UnitHeard& heard = {});
+
+// Binds the unconnected command socket to any local address and to the chosen interface, before
+// its connect. A refusal leaves the connection to the routing table.
+void OpenThroughChosenInterface(QAbstractSocket& socket, const clsLocalMachine& localMachine);
+
+// Whether the socket, open or opening, goes through the chosen interface. One opened through
+// another reaches another link: the unit there is not this one, even at the same address.
+bool ThroughChosenInterface(const QAbstractSocket& socket, const clsLocalMachine& localMachine);
 
 }  // namespace vl::link

@@ -106,6 +106,11 @@ qint32 clsEthernetController::Get_VLTable(QVector<VL_Block>& pVLBlocks, qint32& 
     return m_form->discovery.FillVLTable(pVLBlocks, pTimeBetweenScans, pNumberOfScans);
 }
 
+qint32 clsEthernetController::ScanRequestsSent() const
+{
+    return m_form ? m_form->discovery.RequestsSentInLastRun() : 0;
+}
+
 bool clsEthernetController::Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword)
 {
     // Only the plain form: no blanks, leading zeros or further parts.

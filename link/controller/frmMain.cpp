@@ -170,7 +170,13 @@ void frmMain::trmVLInitialize_Timer()
         return;
     }
     StoreState(vlConnecting);
-    if (InitializeRoute(localMachine)) {
+    if (InitializeRoute(localMachine, discovery.HeardFrom(strVLMACAddress, strVLIPAddress))) {
+        // A socket kept for the address but opened through another interface reaches another
+        // unit (link/controller/HostRoute.h).
+        if (tcpClient.state() != QAbstractSocket::UnconnectedState && !ThroughChosenInterface(tcpClient, localMachine)) {
+            trmTCPConnection.set_Enabled(false);
+            CloseSocket();
+        }
         trmVLInitialize.set_Enabled(false);
         trmTCPConnection.set_Interval(Timings().tcpFirstTick);
         trmTCPConnection.set_Enabled(true);
@@ -229,6 +235,7 @@ void frmMain::OnClosed()
     }
     trmTCPConnection.set_Interval(Timings().tcpWhileClosed);
     m_socketError = false;
+    OpenThroughChosenInterface(tcpClient, localMachine);
     tcpClient.connectToHost(strVLIPAddress, protocol::kCommandPort);
 }
 

@@ -116,7 +116,14 @@ public:
     quint32 ConnectionSerial() const { return m_connectionSerial; }
 
     // 10: one discovery run; replaces pVLBlocks by the devices found and returns their number.
+    // Each scan's request leaves through every interface of the PC that can broadcast, whatever
+    // the routing table says (link/controller/Discovery.h); a unit is then reached through the
+    // interface its reply arrived on.
     qint32 Get_VLTable(QVector<VL_Block>& pVLBlocks, qint32& pTimeBetweenScans, qint32& pNumberOfScans);
+    // The discovery requests the last Get_VLTable run sent out of the PC (one per scan and
+    // interface). 0 when not one could leave (no interface up): its empty result then says
+    // nothing about the units on the network, and the client should say so.
+    qint32 ScanRequestsSent() const;
 
     // 11: false (and nothing changes) unless IP_Address is a dotted quad of four decimal octets
     // 0-255. Otherwise stores the connection parameters, sets the login mode to No_Login and

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+
 #include <climits>
 #include <functional>
 #include <memory>
@@ -294,6 +296,41 @@ TEST_F(DiscoveryTest, DevicesAreToldApartByTheirExactMacText)
     QStringList macs = Macs(blocks);
     macs.sort();
     EXPECT_EQ(macs, QStringList({"02:56:58:00:00:0B", "02:56:58:00:00:0E", "02:56:58:00:00:0b"}));
+}
+
+// Where each unit was heard outlives the run: by its MAC at the address its reply gave, and by
+// that address for a connection that names no MAC (or the MAC of another unit).
+TEST_F(DiscoveryTest, RepliesNoteTheInterfaceTheyArrivedOnByMacAndAddress)
+{
+    addDevice(Reply(FullKeys("02:56:58:00:00:0B")));
+    QVector<VL_Block> blocks;
+    ASSERT_EQ(m_discovery.FillVLTable(blocks, kScanMs, 1), 1);
+    ASSERT_EQ(blocks[0].IP, "10.77.0.11");
+    const int loopback = static_cast<int>(if_nametoindex("lo"));
+    ASSERT_GT(loopback, 0);
+    const struct {
+        const char* mac;
+        const char* address;
+        int atAddress;
+        int byMac;
+    } rows[] = {
+        {"02:56:58:00:00:0B", "10.77.0.11", loopback, loopback},
+        {"02:56:58:00:00:0B", "10.77.0.99", 0, loopback},  // the unit at another address since
+        {"", "10.77.0.11", loopback, 0},
+        {"02:56:58:00:00:0C", "10.77.0.11", loopback, 0},  // a typed address, another unit's MAC
+        {"02:56:58:00:00:0C", "10.77.0.12", 0, 0},
+        {"02:56:58:00:00:0b", "10.77.0.12", 0, 0},  // MACs are exact text
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.mac) + " " + row.address);
+        const UnitHeard heard = m_discovery.HeardFrom(row.mac, row.address);
+        EXPECT_EQ(heard.atAddress, row.atAddress);
+        EXPECT_EQ(heard.byMac, row.byMac);
+    }
+    // A run that hears nobody forgets nothing.
+    m_devices.clear();
+    ASSERT_EQ(m_discovery.FillVLTable(blocks, 50, 1), 0);
+    EXPECT_EQ(m_discovery.HeardFrom("02:56:58:00:00:0B", "10.77.0.11").atAddress, loopback);
 }
 
 TEST_F(DiscoveryTest, ReplyAfterARunIsNotInItAndIsDroppedByTheNextRun)

@@ -1,6 +1,7 @@
 #include "controller/ComponentState.h"
 #include "controller/HostRoute.h"
 #include "platform/HostNetwork.h"
+#include "tests/lab/CableLab.h"
 
 #include <vl_link/AddressConversions.h>
 #include <vl_link/FlashImages.h>
@@ -17,12 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <net/if.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,25 +27,9 @@ namespace {
 using namespace vl::link;
 
 // These tests change addresses, neighbours and routes. They run only in a fresh private lab
-// namespace, recognised before any test starts: the lab's mark is set and loopback is the only
-// interface. Anywhere else every test fails before it touches anything.
-bool ProbePrivateLab()
-{
-    const char* mark = std::getenv("VL_LAB");
-    if (mark == nullptr || std::strcmp(mark, "1") != 0)
-        return false;
-    struct if_nameindex* interfaces = if_nameindex();
-    if (interfaces == nullptr)
-        return false;
-    int count = 0;
-    bool onlyLoopback = true;
-    for (struct if_nameindex* i = interfaces; i->if_index != 0; ++i, ++count)
-        onlyLoopback = onlyLoopback && std::strcmp(i->if_name, "lo") == 0;
-    if_freenameindex(interfaces);
-    return onlyLoopback && count == 1;
-}
-
-const bool kInPrivateLab = ProbePrivateLab();
+// namespace, recognised before any test starts; anywhere else every test fails before it touches
+// anything.
+const bool kInPrivateLab = vl::test::InFreshPrivateLab();
 
 struct IpResult {
     bool ok = false;
@@ -104,36 +85,6 @@ QList<QJsonObject> RoutesTo(const QString& destination)
 }
 
 int IndexOf(const char* device) { return static_cast<int>(if_nametoindex(device)); }
-
-// Clears CAP_NET_ADMIN from the effective set of this thread (the one that talks to the
-// kernel) for its lifetime, as for a user without the privilege.
-class NetAdminDropped {
-public:
-    NetAdminDropped()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2];
-        std::memcpy(reduced, m_saved, sizeof reduced);
-        reduced[CAP_NET_ADMIN / 32].effective &= ~(1U << (CAP_NET_ADMIN % 32));
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~NetAdminDropped()
-    {
-        if (m_dropped)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    NetAdminDropped(const NetAdminDropped&) = delete;
-    NetAdminDropped& operator=(const NetAdminDropped&) = delete;
-
-    bool dropped() const { return m_dropped; }
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
-};
 
 class HostRouteLab : public ::testing::Test {
 protected:
@@ -247,6 +198,60 @@ const InterfaceCase kInterfaceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lab, InterfaceChoice, ::testing::ValuesIn(kInterfaceCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The interface that reaches a unit, by the rule's order: where discovery heard it at its
+// address, the subnet that holds the address, where its MAC was heard at another address, the
+// routing table, the first row. The PC's networks: the lab's 10.77.0.1/24 on loopback, an office
+// LAN v0 (172.30.0.5/24, the default route), a cable v2 (192.168.50.1/24) and a cable v4 with two
+// subnets (192.168.61.1/24 and 192.168.60.1/24); v1 has no address.
+struct UnitCase {
+    const char* name;
+    const char* address;
+    const char* heardAtAddress;  // the interface discovery heard the unit on at the address, or ""
+    const char* heardByMac;      // the one its MAC was heard on at another address, or ""
+    const char* commands;        // further ip batch lines
+    const char* device;
+    const char* hostIP;
+};
+
+void PrintTo(const UnitCase& c, std::ostream* out) { *out << c.name; }
+
+class UnitInterfaceChoice : public HostRouteLab, public ::testing::WithParamInterface<UnitCase> {};
+
+TEST_P(UnitInterfaceChoice, TheUnitsInterfaceIsChosenAndItsAddressRecorded)
+{
+    const UnitCase& c = GetParam();
+    AddVeths(6);
+    Batch("addr add 172.30.0.5/24 dev v0\n"
+          "route add default via 172.30.0.254 dev v0\n"
+          "addr add 192.168.50.1/24 dev v2\n"
+          "addr add 192.168.61.1/24 dev v4\n"
+          "addr add 192.168.60.1/24 dev v4\n");
+    if (std::strlen(c.commands) > 0)
+        Batch(c.commands);
+    strVLIPAddress = c.address;
+    const auto index = [](const char* device) { return std::strlen(device) > 0 ? IndexOf(device) : 0; };
+
+    clsLocalMachine machine;
+    ASSERT_TRUE(InitializeRoute(machine, {index(c.heardAtAddress), index(c.heardByMac)}));
+    EXPECT_EQ(machine.Interface.lngInterfaceIndex, IndexOf(c.device));
+    EXPECT_EQ(Information()->strHostIP(), c.hostIP);
+    EXPECT_EQ(Information()->strHostSubnetMask(), "255.255.255.0");
+}
+
+const UnitCase kUnitCases[] = {
+    {"HeardAtItsAddressBeforeEverything", "192.168.50.11", "v4", "v0", "", "v4", "192.168.60.1"},
+    {"HeardOnAnInterfaceWithoutAddressCountsForNothing", "192.168.50.11", "v1", "", "", "v2", "192.168.50.1"},
+    {"SubnetHoldingTheAddress", "192.168.61.20", "", "", "", "v4", "192.168.61.1"},
+    {"SubnetBeforeTheMacHeardElsewhere", "192.168.50.20", "", "v4", "", "v2", "192.168.50.1"},
+    {"MacHeardElsewhereBeforeTheRoute", "10.1.10.180", "", "v2", "", "v2", "192.168.50.1"},
+    {"RoutingTableForAnAddressNoSubnetHolds", "10.1.10.180", "", "", "", "v0", "172.30.0.5"},
+    {"FirstRowWhenNoRouteReachesIt", "10.1.10.180", "", "", "route del default\n", "lo", "10.77.0.1"},
+    {"LabDeviceOnLoopback", "10.77.0.11", "", "", "", "lo", "10.77.0.1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lab, UnitInterfaceChoice, ::testing::ValuesIn(kUnitCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(HostRouteLab, LearnedNeighboursAreDeletedConfiguredOnesKept)
 {
     AddVeths(2);
@@ -328,8 +333,8 @@ TEST_P(HostRouteStep, HostRouteOnlyWithMacThroughChosenInterface)
 {
     const RouteCase& c = GetParam();
     AddVeths(2);
-    // 10.5.0.1 sorts before the lab's 10.77.0.1, so v0 is the chosen interface. A route to the
-    // device with the same metric already runs through v1: adding one replaces it.
+    // v0's subnet holds the device, so v0 is the chosen interface. A route to the device with the
+    // same metric already runs through v1: adding one replaces it.
     Batch("addr add 10.5.0.1/24 dev v0\n"
           "route add 10.5.0.20/32 dev v1 metric 1\n");
     strVLIPAddress = "10.5.0.20";
@@ -439,7 +444,7 @@ TEST_F(HostRouteLab, RefusedChangesAreIgnoredAndTheAttemptGoesOn)
 
     bool initialized = false;
     {
-        NetAdminDropped unprivileged;
+        vl::test::NetworkRightsDropped unprivileged;
         ASSERT_TRUE(unprivileged.dropped());
         vl::hostnet::NeighbourRow learned;
         learned.address = static_cast<quint32>(vl::IPStringToLong(u"10.5.0.7"));
