@@ -55,6 +55,8 @@ constexpr int kAdvancedHeight = 7830;
 constexpr int kButtonTop = 2940;
 constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 345;
+// The status line below the window's content, in both views.
+constexpr int kStatusLineTwips = 300;
 
 const QString kCaption = QStringLiteral("Updated VL List");
 const QString kSecondVLCaption = QStringLiteral("Updated VL List - Select Second VL for automatic configuration");
@@ -62,6 +64,7 @@ const QString kScanningCaption = QStringLiteral("Scanning......");
 const QString kAdvancedCaption = QStringLiteral("Advanced >>");
 const QString kSimpleCaption = QStringLiteral("<< Simple");
 const QString kLocalOnly = QStringLiteral("Local Only");
+const QString kScanNotSent = QStringLiteral("The scan could not be sent: no network connection of this PC is up.");
 
 enum SelectionMode : int { kModeAll = 0, kModeLocal = 1, kModeManual = 2, kModeBulk = 3 };
 
@@ -117,6 +120,11 @@ void frmSelectVL::BuildControls()
         cboSortBy->addItem(sortTexts[i], i);
     cboSortBy->setCurrentIndex(-1);
     lblLocal = label(this, QStringLiteral("lblLocal"), QString());
+    lblScanStatus = label(this, QStringLiteral("lblScanStatus"), QString());
+    lblScanStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblScanStatus->setTextFormat(Qt::PlainText);
+    // In the simple view the option frames lie below the window's edge, under the status line.
+    lblScanStatus->setAutoFillBackground(true);
     cmdAdvanced = button(this, "cmdAdvanced", kAdvancedCaption);
     cmdSelect = button(this, "cmdSelect", QStringLiteral("Select"));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
@@ -252,7 +260,17 @@ void frmSelectVL::ApplyGeometry(bool extended, int heightTwips)
     cboSortBy->setGeometry(TwipsRect(2430, kButtonTop, 4320 - 2430 - 90, kButtonHeight));
     lblLocal->setGeometry(TwipsToPixels(4320), TwipsToPixels(kButtonTop), cmdAdvanced->x() - TwipsToPixels(4320) - 4, TwipsToPixels(kButtonHeight));
 
-    setFixedSize(TwipsToPixels(width - kBorderTwips), TwipsToPixels(heightTwips - kTitleAndBorderTwips));
+    setFixedWidth(TwipsToPixels(width - kBorderTwips));
+    SetViewHeight(heightTwips);
+}
+
+void frmSelectVL::SetViewHeight(int heightTwips)
+{
+    const int content = TwipsToPixels(heightTwips - kTitleAndBorderTwips);
+    const int line = TwipsToPixels(kStatusLineTwips);
+    lblScanStatus->setGeometry(0, content, width(), line);
+    lblScanStatus->raise();
+    setFixedHeight(content + line);
 }
 
 void frmSelectVL::Form_Load(QWidget* owner)
@@ -352,9 +370,14 @@ void frmSelectVL::trmSendUDP_Timer()
     }
     count = std::clamp<qint32>(count, 0, static_cast<qint32>(table.size()));
 
-    NoteScannedUnits(table, count);
-    RefreshRows(table, count);
-    AddVLsToList(table, count);
+    // A scan none of whose requests left the PC heard nothing: the rows stay as they were.
+    const bool sent = !m_host.ScanRequestsSent || m_host.ScanRequestsSent() > 0;
+    lblScanStatus->setText(sent ? QString() : kScanNotSent);
+    if (sent) {
+        NoteScannedUnits(table, count);
+        RefreshRows(table, count);
+        AddVLsToList(table, count);
+    }
 
     if (flxVL->Rows() > 1 && !mblnFirstRowSelected) {
         flxVL->SelectRow(1);
@@ -708,10 +731,10 @@ void frmSelectVL::cmdAdvanced_Click()
 {
     if (cmdAdvanced->text() == kAdvancedCaption) {
         cmdAdvanced->setText(kSimpleCaption);
-        setFixedHeight(TwipsToPixels(kAdvancedHeight - kTitleAndBorderTwips));
+        SetViewHeight(kAdvancedHeight);
     } else {
         cmdAdvanced->setText(kAdvancedCaption);
-        setFixedHeight(TwipsToPixels(kSimpleHeight - kTitleAndBorderTwips));
+        SetViewHeight(kSimpleHeight);
     }
 }
 
@@ -847,6 +870,7 @@ void ShowSelectVL(QWidget* owner, clsEthernetController& controller)
     host.Get_VLTable = [&controller](QVector<VL_Block>& blocks, qint32& between, qint32& number) {
         return controller.Get_VLTable(blocks, between, number);
     };
+    host.ScanRequestsSent = [&controller] { return controller.ScanRequestsSent(); };
     frmSelectVL window(owner, std::move(host));
     window.exec();
 }

@@ -37,6 +37,9 @@ struct SelectVLHost {
     // gobjVL.Get_VLTable.
     std::function<qint32(QVector<VL_Block>& pVLBlocks, qint32& pTimeBetweenScans, qint32& pNumberOfScans)>
         Get_VLTable;
+    // gobjVL.ScanRequestsSent: the requests the last Get_VLTable sent out of the PC; empty: every
+    // scan counts as sent.
+    std::function<qint32()> ScanRequestsSent;
     // Shows the manual address dialog modally over `parent`; empty: frmManualIP.
     std::function<void(QWidget* parent)> showManualIP;
 };
@@ -52,6 +55,9 @@ struct SelectVLTimings {
 // "Online", "Busy" or "Offline", sorts the rows, and lets the operator choose a device (left in
 // ProgramConnectionGlobals().gudtSelectedVL), type an address, or start a bulk firmware update
 // (BFUState()). Modal; a close asked for while a scan runs waits for the scan.
+// A status line along the window's foot says when a scan could not be sent at all (no network
+// interface of the PC up): such a scan learned nothing, so it leaves the rows as they were, and
+// the next scan that is sent clears the line.
 class frmSelectVL : public RefreshedListDialog {
     Q_OBJECT
 public:
@@ -87,6 +93,7 @@ public:
     QLabel* lblSortBy = nullptr;
     QComboBox* cboSortBy = nullptr;
     QLabel* lblLocal = nullptr;
+    QLabel* lblScanStatus = nullptr;
     QPushButton* cmdAdvanced = nullptr;
     QPushButton* cmdSelect = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -129,6 +136,8 @@ private:
     void BuildControls();
     void BuildOptionFrames();
     void ApplyGeometry(bool extended, int heightTwips);
+    // The window's height for the view (outer twips), with the status line at its foot.
+    void SetViewHeight(int heightTwips);
     void Form_Load(QWidget* owner);
     void SetCaption();
     void RefreshRows(const QVector<VL_Block>& table, qint32 count);

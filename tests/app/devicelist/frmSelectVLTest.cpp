@@ -786,7 +786,7 @@ TEST_F(SelectVLTest, AdvancedButtonOpensAndClosesTheOptionsAndTheCheckBoxStoresT
     const int simple = window->height();
     QTest::mouseClick(window->cmdAdvanced, Qt::LeftButton);
     EXPECT_EQ(window->cmdAdvanced->text(), "<< Simple");
-    EXPECT_EQ(window->height(), (7830 - 390) / 15);
+    EXPECT_EQ(window->height(), (7830 - 390) / 15 + 300 / 15) << "with the status line at its foot";
     QTest::mouseClick(window->cmdAdvanced, Qt::LeftButton);
     EXPECT_EQ(window->cmdAdvanced->text(), "Advanced >>");
     EXPECT_EQ(window->height(), simple);

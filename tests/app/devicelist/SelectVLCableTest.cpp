@@ -1,0 +1,107 @@
+// The device list over the component on a PC with a cable (tests/lab/CableLab.h): a scan that
+// could not leave the PC says so in the window's status line and leaves the rows as they were.
+
+#include "devicelist/frmSelectVL.h"
+
+#include "program/AppState.h"
+#include "program/ConnectionFlow.h"
+#include "widgets/DeviceListGrid.h"
+
+#include "tests/lab/CableLab.h"
+#include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
+
+#include "controller/Timings.h"
+
+#include <vl_link/FlashImages.h>
+#include <vl_link/clsEthernetController.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vl::test {
+namespace {
+
+using namespace vl::app;
+
+TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysSoAndLeavesTheRows)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("VANTELO_HOME", home.path().toLocal8Bit());
+    vl::link::SetTimings(ShortLinkTimings());
+    ProgramState() = {};
+    ProgramConnectionGlobals() = {};
+    ScriptedMsgBoxes boxes;  // any box fails the test
+
+    CableLab lab;
+    ASSERT_TRUE(lab.ok());
+    const int side = lab.AddSide();
+    ASSERT_TRUE(lab.AddCable("c0", "192.168.50.1/24", side, "u0", {"192.168.50.11/24"}));
+    ASSERT_NE(lab.StartUnits(side, {"--address", "192.168.50.11", "--mac", "02:56:58:32:00:0B"}), nullptr);
+
+    auto controller = std::make_unique<clsEthernetController>();
+    qint32 found = -1;
+    SelectVLHost host;
+    host.Get_VLTable = [&](QVector<VL_Block>& blocks, qint32& between, qint32& number) {
+        return found = controller->Get_VLTable(blocks, between, number);
+    };
+    host.ScanRequestsSent = [&] { return controller->ScanRequestsSent(); };
+    SelectVLTimings timings;
+    timings.firstScan = 600000;
+    timings.levels.fill({600000, 300, 2});
+    auto window = std::make_unique<frmSelectVL>(nullptr, host, timings);
+    const auto status = [&] { return window->lblScanStatus->text(); };
+    const auto row = [&] {
+        QStringList cells;
+        for (int col = 0; col < window->flxVL->Cols(); ++col)
+            cells << window->flxVL->TextMatrix(1, col);
+        return cells;
+    };
+
+    window->trmSendUDP_Timer();
+    ASSERT_EQ(window->flxVL->Rows(), 2);
+    EXPECT_EQ(window->flxVL->TextMatrix(1, kColMACAddress), "02:56:58:32:00:0B");
+    EXPECT_EQ(window->flxVL->TextMatrix(1, kColStatus), "Online");
+    EXPECT_EQ(controller->ScanRequestsSent(), 2);
+    EXPECT_TRUE(status().isEmpty());
+
+    // The cable's interface down: loopback is all the PC has, and it cannot broadcast.
+    ASSERT_TRUE(lab.Pc("link set c0 down\n"));
+    const QStringList before = row();
+    window->trmSendUDP_Timer();
+    EXPECT_EQ(found, 0) << "the run returns what arrived: nothing";
+    EXPECT_EQ(controller->ScanRequestsSent(), 0);
+    EXPECT_EQ(status(), "The scan could not be sent: no network connection of this PC is up.");
+    EXPECT_EQ(window->flxVL->Rows(), 2);
+    EXPECT_EQ(row(), before) << "an unsent scan learned nothing: the unit is not marked Offline";
+
+    // The cable unplugged at the far end: its interface is up without a carrier.
+    ASSERT_TRUE(lab.Pc("link set c0 up\n"));
+    ASSERT_TRUE(lab.Side(side, "link set u0 down\n"));
+    window->trmSendUDP_Timer();
+    EXPECT_EQ(controller->ScanRequestsSent(), 0);
+    EXPECT_FALSE(status().isEmpty());
+
+    ASSERT_TRUE(lab.Side(side, "link set u0 up\n"));
+    window->trmSendUDP_Timer();
+    EXPECT_EQ(controller->ScanRequestsSent(), 2);
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_EQ(window->flxVL->TextMatrix(1, kColStatus), "Online");
+    EXPECT_TRUE(boxes.shown().empty());
+
+    window.reset();
+    controller.reset();
+    ProgramState() = {};
+    ProgramConnectionGlobals() = {};
+    vl::link::ResetTimings();
+    ClearVLImages();
+    qunsetenv("VANTELO_HOME");
+}
+
+}  // namespace
+}  // namespace vl::test
