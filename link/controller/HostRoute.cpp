@@ -132,14 +132,13 @@ clsInterface ToInterface(const hostnet::AddressRow& row)
 
 // The row of `interfaceIndex` that stands for the PC toward `device`: the usable one whose subnet
 // holds it, else the first usable one in address order.
-std::optional<clsInterface> RowOf(const std::vector<hostnet::AddressRow>& rows, int interfaceIndex,
-                                  std::optional<quint32> device)
+std::optional<clsInterface> RowOf(const std::vector<hostnet::AddressRow>& rows, int interfaceIndex, quint32 device)
 {
     const hostnet::AddressRow* first = nullptr;
     for (const hostnet::AddressRow& row : rows) {
         if (row.interfaceIndex != interfaceIndex || interfaceIndex == 0 || !Usable(row))
             continue;
-        if (device && Holds(row, *device))
+        if (Holds(row, device))
             return ToInterface(row);
         if (first == nullptr)
             first = &row;

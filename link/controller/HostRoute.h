@@ -34,8 +34,9 @@ namespace vl::link {
 //    any address on that link with no route and no privilege; a connection still open through
 //    another interface is not the unit's, even at the same address (ThroughChosenInterface);
 //  - the host route to the unit (when the client named its MAC) goes through it.
-// Nothing here needs privilege: deleting ARP entries and adding the host route need the right to
-// administer the network, and a refusal of either is ignored, as any failure of those steps.
+// Choosing the interface and binding the connection to it need no privilege. Deleting the ARP
+// entries and adding the host route need the right to administer the network; a refusal of either
+// is ignored, as any failure of those steps, and changes nothing for reaching the unit.
 
 // Where discovery heard the unit to connect to: the interfaces its replies arrived on, 0 for none.
 struct UnitHeard {
