@@ -1,6 +1,10 @@
 #include "tests/lab/CableLab.h"
 
+#include "platform/HostNetwork.h"
+#include "tests/support/WaitUntil.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@ namespace vl::test {
 namespace {
 
 constexpr int kIpLimitMs = 30000;
+constexpr int kCarrierLimitMs = 10000;
 
 int OpenOwnNamespace() { return ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC); }
 
@@ -104,7 +109,20 @@ CableLab::CableLab()
     }
     m_ok = Ip("route del 255.255.255.255/32 dev lo\n"
               "addr flush dev lo\n"
-              "addr add 127.0.0.1/8 dev lo\n");
+              "addr add 127.0.0.1/8 dev lo\n")
+           && SetReversePathFilter(0);
+}
+
+bool CableLab::SetReversePathFilter(int mode)
+{
+    for (const char* scope : {"all", "default"}) {
+        QFile setting(QStringLiteral("/proc/sys/net/ipv4/conf/%1/rp_filter").arg(QLatin1String(scope)));
+        if (!setting.open(QIODevice::WriteOnly) || setting.write(QByteArray::number(mode) + '\n') < 0) {
+            ADD_FAILURE() << "cannot set " << setting.fileName().toStdString();
+            return false;
+        }
+    }
+    return true;
 }
 
 CableLab::~CableLab()
@@ -161,7 +179,16 @@ bool CableLab::AddCable(const QString& pcEnd, const QString& pcAddress, int side
     QByteArray far = QStringLiteral("link set %1 up\n").arg(sideEnd).toUtf8();
     for (const QString& address : sideAddresses)
         far += QStringLiteral("addr add %1 dev %2\n").arg(address, sideEnd).toUtf8();
-    return Pc(pc) && Side(side, far);
+    return Pc(pc) && Side(side, far) && WaitRunning(pcEnd, true);
+}
+
+bool CableLab::WaitRunning(const QString& pcEnd, bool running)
+{
+    const int index = static_cast<int>(if_nametoindex(pcEnd.toLocal8Bit().constData()));
+    if (WaitUntil([&] { return vl::hostnet::InterfaceRunning(index) == running; }, kCarrierLimitMs))
+        return true;
+    ADD_FAILURE() << pcEnd.toStdString() << (running ? " is not running" : " is still running");
+    return false;
 }
 
 bool CableLab::Side(int side, const QByteArray& commands)

@@ -47,7 +47,9 @@ private:
 //
 // The lab's own shape is taken off the PC at construction: the PC address on loopback and the
 // route that sends a limited broadcast to loopback. What is left is loopback with 127.0.0.1, as on
-// any PC; the test adds the networks it needs. Nothing of it reaches beyond the lab.
+// any PC; the test adds the networks it needs. Nothing of it reaches beyond the lab. The PC's
+// reverse-path filter is off, as the kernel has it, whatever the machine running the tests set
+// (a new namespace takes the machine's setting); a test may set it otherwise.
 class CableLab {
 public:
     CableLab();
@@ -61,9 +63,15 @@ public:
     // A new side, its loopback up; returns its number.
     int AddSide();
     // The cable `pcEnd` - `sideEnd`, both ends up: `pcAddress` (a prefix, "192.168.50.1/24", or
-    // empty) on the PC's end, `sideAddresses` on the side's.
+    // empty) on the PC's end, `sideAddresses` on the side's. Returns once the PC's end is running.
     bool AddCable(const QString& pcEnd, const QString& pcAddress, int side, const QString& sideEnd,
                   const QStringList& sideAddresses);
+    // Waits until the PC's interface `pcEnd` is running (up, with a carrier), or is not: the
+    // kernel reports a change of carrier a little after the change itself.
+    static bool WaitRunning(const QString& pcEnd, bool running);
+    // The PC's reverse-path filter (net.ipv4.conf.{all,default}.rp_filter: 0 off, 1 strict,
+    // 2 loose), for the cables added after it.
+    bool SetReversePathFilter(int mode);
     // `ip -batch -` on the PC, or in a side.
     bool Pc(const QByteArray& commands) { return Ip(commands); }
     bool Side(int side, const QByteArray& commands);

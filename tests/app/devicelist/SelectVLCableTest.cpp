@@ -72,6 +72,7 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysSoAndLeavesTheRows)
 
     // The cable's interface down: loopback is all the PC has, and it cannot broadcast.
     ASSERT_TRUE(lab.Pc("link set c0 down\n"));
+    ASSERT_TRUE(CableLab::WaitRunning("c0", false));
     const QStringList before = row();
     window->trmSendUDP_Timer();
     EXPECT_EQ(found, 0) << "the run returns what arrived: nothing";
@@ -81,13 +82,15 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysSoAndLeavesTheRows)
     EXPECT_EQ(row(), before) << "an unsent scan learned nothing: the unit is not marked Offline";
 
     // The cable unplugged at the far end: its interface is up without a carrier.
-    ASSERT_TRUE(lab.Pc("link set c0 up\n"));
     ASSERT_TRUE(lab.Side(side, "link set u0 down\n"));
+    ASSERT_TRUE(lab.Pc("link set c0 up\n"));
+    ASSERT_TRUE(CableLab::WaitRunning("c0", false));
     window->trmSendUDP_Timer();
     EXPECT_EQ(controller->ScanRequestsSent(), 0);
     EXPECT_FALSE(status().isEmpty());
 
     ASSERT_TRUE(lab.Side(side, "link set u0 up\n"));
+    ASSERT_TRUE(CableLab::WaitRunning("c0", true));
     window->trmSendUDP_Timer();
     EXPECT_EQ(controller->ScanRequestsSent(), 2);
     EXPECT_TRUE(status().isEmpty());
