@@ -8,7 +8,6 @@
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsGeneralInformation.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,6 +42,7 @@ struct CableCase {
     std::vector<Cable> cables;
     const char* pcCommands;  // further `ip -batch` lines on the PC
     bool rightsDropped;
+    int reversePathFilter = 0;  // the PC's rp_filter
 };
 
 void PrintTo(const CableCase& c, std::ostream* out) { *out << c.name; }
@@ -73,6 +73,7 @@ protected:
     // Each cable to a side of its own with its units; then the PC's further commands.
     void BuildNetworks(const CableCase& c)
     {
+        ASSERT_TRUE(lab.SetReversePathFilter(c.reversePathFilter));
         int n = 0;
         for (const Cable& cable : c.cables) {
             const int side = lab.AddSide();
@@ -168,6 +169,8 @@ std::vector<CableCase> Cases()
     const std::vector<CableCase> networks = {
         {"CableOnlyNoDefaultRoute", {kCable}, "", false},
         {"CableBesideOfficeLanWithDefaultRoute", {kOfficeLan, kCable}, kDefaultRouteOnLan, false},
+        // As many desktop systems set it: a reply passes where some route covers its sender.
+        {"CableBesideOfficeLanLooseReversePathFilter", {kOfficeLan, kCable}, kDefaultRouteOnLan, false, 2},
         {"TwoCablesOneUnitEach",
          {{"c0", "192.168.50.1/24", {{"192.168.50.11", "02:56:58:32:00:0B"}}},
           {"c1", "192.168.60.1/24", {{"10.1.10.180", "02:56:58:0A:0A:B4"}}}},
@@ -199,14 +202,10 @@ class CableDiscovery : public ControllerOnSim {};
 // request twice and answers both; the list holds it once.
 TEST_F(CableDiscovery, UnitReachableOnTwoInterfacesIsListedOnce)
 {
+    // Its replies come from its one address, also where they arrive on the other interface: the
+    // lab's reverse-path filter is off.
     CableLab lab;
     ASSERT_TRUE(lab.ok());
-    // Its replies come from its one address, also where they arrive on the other interface.
-    for (const char* setting : {"all", "default"}) {
-        QFile filter(QStringLiteral("/proc/sys/net/ipv4/conf/%1/rp_filter").arg(setting));
-        ASSERT_TRUE(filter.open(QIODevice::WriteOnly));
-        ASSERT_EQ(filter.write("0\n"), 2);
-    }
     const int side = lab.AddSide();
     ASSERT_TRUE(lab.AddCable("c0", "192.168.50.1/24", side, "u0", {"192.168.50.11/24"}));
     ASSERT_TRUE(lab.AddCable("c1", "192.168.60.1/24", side, "u1", {"192.168.60.11/24"}));
