@@ -357,15 +357,14 @@ QString NumberedMac(int n)
     return QStringLiteral("02:56:58:00:%1:%2").arg(n / 256, 2, 16, QChar('0')).arg(n % 256, 2, 16, QChar('0')).toUpper();
 }
 
-// Replies of `count` different devices to the first request, none to later ones.
+// Replies of `count` different devices to the first request, none to later ones. They are made
+// beforehand, so that the run's wait is spent on the replies and not on making them.
 FakeDevice::Script ManyDevicesAnswerOnce(int count)
 {
-    return [count](int request) {
-        QList<QByteArray> answers;
-        for (int n = 0; request == 0 && n < count; ++n)
-            answers << Reply(FullKeys(NumberedMac(n)));
-        return answers;
-    };
+    QList<QByteArray> answers;
+    for (int n = 0; n < count; ++n)
+        answers << Reply(FullKeys(NumberedMac(n)));
+    return [answers](int request) { return request == 0 ? answers : QList<QByteArray>(); };
 }
 
 TEST_F(DiscoveryTest, RepliesOfAWholeSegmentArrivingInOneBurstAreAllKept)
