@@ -100,6 +100,8 @@ public:
     Exchange& operator=(const Exchange&) = delete;
 
     bool Sent() const { return m_sent; }
+    // The tick count at which the request went out; 0 before.
+    quint32 SentAt() const { return m_sentAt; }
     // A reply with the request's id arrived (any result code).
     bool Answered() const { return m_answered; }
     bool Acknowledged() const { return m_acknowledged; }
@@ -123,6 +125,7 @@ private:
     quint32 m_waitStarted = 0;
     qint32 m_waitMs = 0;
     bool m_sent = false;
+    quint32 m_sentAt = 0;
     bool m_answered = false;
     bool m_acknowledged = false;
     bool m_refused = false;
