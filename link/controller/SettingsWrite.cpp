@@ -144,7 +144,7 @@ QString RebootOutcomeLine(RebootOutcome outcome)
 {
     switch (outcome) {
     case RebootOutcome::Restarted: break;
-    case RebootOutcome::RestartNotConfirmed:
+    case RebootOutcome::WentDownUnacknowledged:
         return QStringLiteral("% Restart not confirmed: the unit went down without acknowledging the reboot request");
     case RebootOutcome::LinkEndedAtRequest:
         return QStringLiteral("% Restart not confirmed: the connection ended at the reboot request, before the "
@@ -227,7 +227,7 @@ RebootOutcome RequestRebootOutcome()
                 return RebootOutcome::NotSent;
             if (heard)
                 return RebootOutcome::Restarted;
-            return CommandConnectionLost() ? RebootOutcome::LinkEndedAtRequest : RebootOutcome::RestartNotConfirmed;
+            return CommandConnectionLost() ? RebootOutcome::LinkEndedAtRequest : RebootOutcome::WentDownUnacknowledged;
         }
         return sent ? RebootOutcome::StillAnswering : RebootOutcome::NotSent;
     } catch (...) {
@@ -238,7 +238,7 @@ RebootOutcome RequestRebootOutcome()
 
 bool IsRestart(RebootOutcome outcome)
 {
-    return outcome == RebootOutcome::Restarted || outcome == RebootOutcome::RestartNotConfirmed
+    return outcome == RebootOutcome::Restarted || outcome == RebootOutcome::WentDownUnacknowledged
         || outcome == RebootOutcome::LinkEndedAtRequest;
 }
 

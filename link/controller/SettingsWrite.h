@@ -24,12 +24,12 @@ FlashResults ResetVL(bool pDoNotWaitForRestart);
 
 // How a reboot request ended.
 enum class RebootOutcome {
-    Restarted,            // the unit answered after a request went out, then went down
-    RestartNotConfirmed,  // a request went out, nothing was heard since, and the unit went quiet
-    LinkEndedAtRequest,   // a request was written, nothing was heard, and the link ended
-    StillAnswering,       // the unit still answered when the rounds were over
-    NotSent,              // no reboot request left the PC (the link had ended, or the send failed)
-    Failed,               // an unexpected error
+    Restarted,               // the unit answered after a request went out, then went down
+    WentDownUnacknowledged,  // a request went out, nothing was heard since, and the unit went quiet
+    LinkEndedAtRequest,      // a request was written, nothing was heard, and the link ended
+    StillAnswering,          // the unit still answered when the rounds were over
+    NotSent,                 // no reboot request left the PC (the link had ended, or the send failed)
+    Failed,                  // an unexpected error
 };
 
 // The reboot request that every restart of a unit goes through (the reset, the end of a settings
@@ -39,7 +39,7 @@ enum class RebootOutcome {
 //    unit restarts at once without acknowledging, or the link dies at the request; a missing
 //    acknowledgement does not matter). Restarted when the unit acknowledged or answered after the
 //    first request went out (a late acknowledgement arrives as the ping's, which carries the same
-//    id); otherwise RestartNotConfirmed when the unit went quiet with the link open, and
+//    id); otherwise WentDownUnacknowledged when the unit went quiet with the link open, and
 //    LinkEndedAtRequest when the link ended (at the request, or just before it: a link the unit
 //    closed is seen only once something was written to it).
 //  - Only a reboot request that never went out (the link already gone, the socket failed first)
@@ -65,7 +65,8 @@ enum class RebootOutcome {
 // connection and of the next one to the unit (KeptWrites.h).
 RebootOutcome RequestRebootOutcome();
 
-// Whether the outcome is a restart asked for: Restarted, RestartNotConfirmed or LinkEndedAtRequest.
+// Whether the outcome is a restart asked for: Restarted, WentDownUnacknowledged or
+// LinkEndedAtRequest.
 bool IsRestart(RebootOutcome outcome);
 
 // Writes the communication log's line for an outcome that is not a confirmed restart, saying what
