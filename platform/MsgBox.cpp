@@ -124,18 +124,29 @@ private:
         grid->activate();
         int needed = grid->totalMinimumSize().width();
         label->setWordWrap(wrapped);
-        if (const QScreen* shown = screen()) {
-            const int frame = std::max(0, frameGeometry().width() - width());
+        const QScreen* shown = screen();
+        const int frame = std::max(0, frameGeometry().width() - width());
+        if (shown)
             needed = std::min(needed, shown->availableGeometry().width() - frame);
-        }
         if (needed > width()) {
             grid->activate();
             const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(needed) : grid->totalMinimumSize().height();
+            // Wider about the centre it was placed at, and still on the screen.
+            if (!m_centre)
+                m_centre = x() + width() / 2;
+            int left = *m_centre - needed / 2;
+            if (shown) {
+                const QRect available = shown->availableGeometry();
+                left = std::clamp(left, available.left(), available.right() + 1 - needed - frame);
+            }
             setFixedSize(needed, height);
+            move(left, y());
         }
         // The label's changes above asked for a layout again: this sizing has answered it.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
+
+    std::optional<int> m_centre;  // where the box was placed, before it was made wider
 };
 
 MsgBoxResult showBox(const MsgBoxCall& call)

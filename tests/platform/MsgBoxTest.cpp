@@ -231,7 +231,7 @@ TEST(MsgBox, EachLineIsShownWholeUpToTheScreen)
         const vl::test::ShownMessageBox box = vl::test::ShowMessageBox(row.text, vl::vbOKOnly + vl::vbCritical);
         ASSERT_TRUE(box.shown);
         EXPECT_EQ(box.linesWhole, row.whole);
-        EXPECT_LE(box.boxWidth, box.screenWidth);
+        EXPECT_TRUE(box.onScreen);
     }
 }
 

@@ -14,8 +14,7 @@ namespace vl::test {
 struct ShownMessageBox {
     bool shown = false;
     bool linesWhole = false;  // the label, at the width the box gave it, breaks none of the text's lines
-    int boxWidth = 0;         // with its frame
-    int screenWidth = 0;      // the screen's available width
+    bool onScreen = false;    // the box, with its frame, lies within the screen's available area
 };
 
 // Shows `text` as every message is shown (MsgBox, with no responder installed) and reads the box
@@ -37,8 +36,7 @@ inline ShownMessageBox ShowMessageBox(const QString& text, int style = vbOKOnly,
             const int height = label->wordWrap() ? label->heightForWidth(label->width()) : label->height();
             result.shown = true;
             result.linesWhole = height <= whole.sizeHint().height();
-            result.boxWidth = box->frameGeometry().width();
-            result.screenWidth = box->screen()->availableGeometry().width();
+            result.onScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
         }
         box->done(0);
     });

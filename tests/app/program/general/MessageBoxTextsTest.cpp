@@ -215,7 +215,7 @@ TEST(MessageBoxTexts, EveryTextIsShownWithEachOfItsLinesWhole)
         const vl::test::ShownMessageBox box = vl::test::ShowMessageBox(message.text, message.style, message.title);
         ASSERT_TRUE(box.shown) << "no box was shown";
         EXPECT_TRUE(box.linesWhole) << "a line is broken: " << message.text.toStdString();
-        EXPECT_LE(box.boxWidth, box.screenWidth);
+        EXPECT_TRUE(box.onScreen);
     }
 }
 
