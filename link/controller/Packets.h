@@ -59,6 +59,10 @@ namespace vl::link {
 //    out.
 //    After a request's own time is up a reply to it can still come; it is taken by whichever
 //    request is then on the wire, let-go or not: one id cannot tell them apart.
+//    A let-go request's time is its own: its wait, and every wait paced or bounded from it (the
+//    reboot rounds, SettingsWrite.h), count from the moment it went out (Exchange::SentAt), never
+//    from when it was asked for. The wait for the request on the wire delays them and never
+//    shortens them, and what is paced from one let-go request never goes out together with it.
 //  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
 //    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
 //    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses

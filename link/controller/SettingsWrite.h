@@ -44,9 +44,9 @@ enum class RebootOutcome {
 //    closed is seen only once something was written to it).
 //  - Only a reboot request that never went out (the link already gone, the socket failed first)
 //    is a restart not asked for: NotSent.
-//  - A unit's time is its own. A unit is given the time a restart takes, not a count of quick
-//    answers, and that time runs from the moment its first reboot request went out, never from
-//    when the restart was asked for: the rounds (a reboot request, then a ping of rebootPingWait)
+//  - A unit's time is its own (the let-go rule, Packets.h). A unit is given the time a restart
+//    takes, not a count of quick answers, and that time runs from the moment its first reboot
+//    request went out, never from when the restart was asked for: the rounds (a reboot request, then a ping of rebootPingWait)
 //    each start at least rebootRoundPause after the reboot request of the round before went out
 //    (Exchange::SentAt), at most rebootRounds of them (Timings.h). With the defaults a unit that
 //    goes down within 4.5 s of its first request is restarted, and one that still answers the
