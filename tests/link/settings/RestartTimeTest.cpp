@@ -61,9 +61,12 @@ int LatenessOf(OnTheWire w)
 
 const vl::link::LinkTimings kProgramTimings{};
 
-// Two reboot requests received closer than this went out together (the rounds start
-// rebootRoundPause apart; the rest is room for a loaded machine).
-constexpr std::uint32_t kClosestRounds = 400;
+// Two reboot requests sent closer than this went out together: each round starts the pause
+// after the one before went out, by the PC's own clock (the room left is for the log line,
+// written just after each send, that gives the time). The times the unit received them are not
+// compared: a machine under load may hold one request in the socket long after it went out, and
+// the next then arrives close behind it.
+const std::uint32_t kClosestRounds = static_cast<std::uint32_t>(kProgramTimings.rebootRoundPause) - 50;
 
 const QString kKeptAnswering = QStringLiteral("% Reset not done: the unit kept answering after the reboot requests");
 
@@ -117,13 +120,31 @@ protected:
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(": " + text.toLatin1() + "\n");
     }
 
-    // The reboot requests the unit received, none closer to the one before than the pause.
+    // When each reboot request went out, as the communication log's send lines have it.
+    QVector<std::uint32_t> RebootsSent() const
+    {
+        QVector<std::uint32_t> sent;
+        QFile file(HomeFile(QStringLiteral("log.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            return sent;
+        const QByteArray sendLine = ": \tTX " + QByteArray::number(proto::Cmd_Reboot);
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.endsWith(sendLine))
+                sent.push_back(line.left(line.indexOf(':')).toUInt());
+        }
+        return sent;
+    }
+
+    // The unit received a reboot request, and none went out closer to the one before than the
+    // pause.
     void ExpectRoundsApart() const
     {
-        ASSERT_FALSE(reboots.isEmpty()) << "no reboot request";
-        for (qsizetype i = 1; i < reboots.size(); ++i)
-            EXPECT_GE(reboots[i] - reboots[i - 1], kClosestRounds) << "reboot requests " << i - 1 << " and " << i
-                                                                   << " of " << reboots.size();
+        ASSERT_FALSE(reboots.isEmpty()) << "no reboot request reached the unit";
+        const QVector<std::uint32_t> sent = RebootsSent();
+        ASSERT_FALSE(sent.isEmpty()) << "no reboot request in the log";
+        for (qsizetype i = 1; i < sent.size(); ++i)
+            EXPECT_GE(sent[i] - sent[i - 1], kClosestRounds) << "reboot requests " << i - 1 << " and " << i << " of "
+                                                             << sent.size();
     }
 
     QVector<std::uint32_t> reboots;  // when the unit received each reboot request
