@@ -1,8 +1,11 @@
 #include "platform/MsgBox.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,13 +88,74 @@ QMessageBox::Icon iconOf(int style)
     }
 }
 
+// A message box that shows each line of its text whole: the box is made as wide as its longest
+// line needs, up to the screen. The box's own sizing breaks any text wider than a fixed part of
+// the screen into lines of its choosing; its text is the caller's, whose lines are kept. Runs
+// after that sizing, each time it runs (at the show and at every layout request).
+class WholeLinesBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool handled = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest)
+            FitLongestLine();
+        return handled;
+    }
+
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        FitLongestLine();
+    }
+
+private:
+    void FitLongestLine()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QLayout* grid = layout();
+        if (!label || !grid || !isVisible())
+            return;
+        // The width the layout needs with no line broken.
+        const bool wrapped = label->wordWrap();
+        label->setWordWrap(false);
+        grid->activate();
+        int needed = grid->totalMinimumSize().width();
+        label->setWordWrap(wrapped);
+        const QScreen* shown = screen();
+        const int frame = std::max(0, frameGeometry().width() - width());
+        if (shown)
+            needed = std::min(needed, shown->availableGeometry().width() - frame);
+        if (needed > width()) {
+            grid->activate();
+            const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(needed) : grid->totalMinimumSize().height();
+            // Wider about the centre it was placed at, and still on the screen.
+            if (!m_centre)
+                m_centre = x() + width() / 2;
+            int left = *m_centre - needed / 2;
+            if (shown) {
+                const QRect available = shown->availableGeometry();
+                left = std::clamp(left, available.left(), available.right() + 1 - needed - frame);
+            }
+            setFixedSize(needed, height);
+            move(left, y());
+        }
+        // The label's changes above asked for a layout again: this sizing has answered it.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+
+    std::optional<int> m_centre;  // where the box was placed, before it was made wider
+};
+
 MsgBoxResult showBox(const MsgBoxCall& call)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(call.title), qPrintable(call.prompt));
         return DefaultMsgBoxResult(call.style);
     }
-    QMessageBox box(iconOf(call.style), call.title, call.prompt);
+    WholeLinesBox box(iconOf(call.style), call.title, call.prompt);
     box.setTextFormat(Qt::PlainText);
     if (call.style & vbSystemModal)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -40,7 +40,9 @@ struct MsgBoxCall {
 };
 
 // Every message box of the system goes through this one function. The text is always shown
-// as plain text. Without a widget application (a console client of the component) the box
+// as plain text, each of its lines whole, whoever wrote it: the box is as wide as its longest line
+// needs, up to the screen (only a line wider than the screen is broken); texts are never broken
+// again to fit a box. Without a widget application (a console client of the component) the box
 // cannot be shown: it is written to standard error and answered with its default button.
 MsgBoxResult MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 

@@ -452,7 +452,9 @@ void ConnectionFlow::HandleLoss()
         RestartVL(true, true);
         return;
     }
-    if (m_host.isMinimized && m_host.isMinimized()) {
+    // A link the program ended itself is judged now, when it ends, not when the window is
+    // restored: no loss, minimized or not. A real loss while minimized waits for the restore.
+    if (m_host.isMinimized && m_host.isMinimized() && !OwnEndOfLink()) {
         Call(m_host.flashWindow);
         mblnDisconnectedWhileMinimized = true;
         return;
@@ -464,6 +466,8 @@ void ConnectionFlow::HandleLoss()
     Call(m_host.wizardConnectionLost);
     RestartVL(true, true);
 }
+
+bool ConnectionFlow::OwnEndOfLink() const { return mblnExpectDisconnect || m_vl.WriteRunning(); }
 
 void ConnectionFlow::OnConnected()
 {

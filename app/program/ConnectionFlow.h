@@ -287,6 +287,12 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   loss handling (the box, the wizard told, the re-arm). One between attempts (after
 //   vlConnecting) is none, and the program's own ends of a link (mblnDeferDisconnect; what
 //   RestartVL and DisconnectAndRescan end) are handled by the step that ended it, once.
+//   Whether an end is the program's own is judged when the link ends, never later: a write that
+//   ends the link (its restart: a save, an update, Reset VL, a Save All; or a cut, which its result
+//   reports), or an end a step expects (mblnExpectDisconnect), is no loss whether or not the main
+//   window is minimized: no box, no attention signal, and the unit is connected again as soon as
+//   it is back, while the window stays minimized. Only a real loss while the window is minimized
+//   waits for the restore, flashing the window, and gets its box then (Form_Resize).
 class ConnectionFlow : public QObject {
     Q_OBJECT
 public:
@@ -361,6 +367,9 @@ private:
     // A loss no step puts off: the run's line and the re-arm, the minimized window's attention
     // signal, or the box, the wizard told and the re-arm.
     void HandleLoss();
+    // The link's end is the program's own (the loss rule above): a write ended it (its restart,
+    // or a cut the write reports itself), or a step that expects it (a save, an update, a Scan).
+    bool OwnEndOfLink() const;
     void OnConnected();
     // Connects to `ip` for the unit `mac` names (none when empty or erased) and notes it.
     bool ConnectTo(const QString& ip, const QString& mac, const QString& password);

@@ -83,8 +83,9 @@ public:
     bool ShowPanel(qint32 Panel, bool SkipCheck);
     qint32 mlngCurrentPanel() const;
 
-    // Finishes the handling of a connection lost while the window was minimized, or keeps the
-    // window on the screen.
+    // Finishes the handling of a real loss of the connection while the window was minimized (the
+    // program's own ends of a link were handled when they came: ConnectionFlow's loss rule), or
+    // keeps the window on the screen.
     void Form_Resize();
     void trmExit_Timer();
 

@@ -227,12 +227,12 @@ bool RunPasses(ProgressSession& progress, const WriteSource& source, KeptWrite& 
 
 // After a successful pass: the boot lock when asked, the reboot, the end of the connection. The
 // write is complete: a lock that was not made or a restart that was not confirmed does not change
-// that, and the communication log says so.
+// that, and the communication log says so, also after the reconnection (LogForNextConnection).
 void FinishWrite(ProgressSession& progress, const WriteSource& source, bool lockBootBlock)
 {
     progress.Update(Row_Programming, frmProgress::Row_Complete);
     if (lockBootBlock && !source.bootProtected && !LockBootBlock())
-        WriteLog(QStringLiteral("% Boot block not locked: the lock was not acknowledged"));
+        LogForNextConnection(QStringLiteral("% Boot block not locked: the lock was not acknowledged"));
     RestartAfterCompleteWrite(progress, Row_Rebooting);
 }
 

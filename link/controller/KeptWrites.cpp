@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace vl::link {
 
@@ -76,6 +77,24 @@ ConnectionWrites& Bound()
 {
     static ConnectionWrites bound;
     return bound;
+}
+
+// Lines written for a unit's next connection (LogForNextConnection), oldest first.
+struct CarriedLines {
+    quint64 id = 0;
+    UnitName unit;
+    QString line;
+};
+
+std::vector<CarriedLines>& Carried()
+{
+    static std::vector<CarriedLines> carried;
+    return carried;
+}
+
+bool CarriedFor(const CarriedLines& carried, const ConnectionWrites& bound, const UnitName& asRead)
+{
+    return SameUnit(carried.unit, bound.unit) || SameUnit(carried.unit, asRead);
 }
 
 // The MAC field of the unit a BOOT image was read from (or is written into); nothing when its
@@ -281,6 +300,7 @@ void BindKeptWrites(const QString& address, bool backupSet)
 {
     ConnectionWrites bound;
     bound.unit = UnitName{UnitMac(bytBootImage), address};
+    const UnitName asRead = bound.unit;
     const std::vector<const KeptEntry*> candidates = Candidates(bound.unit);
     Restored restored;
     if (candidates.size() == 1) {
@@ -296,6 +316,15 @@ void BindKeptWrites(const QString& address, bool backupSet)
         bound.unit.mac = UnitMac(bytBootImage);
         bound.logLines << QStringLiteral("* The last write to this unit was interrupted: what it was writing is restored");
     }
+    // What earlier connections to the unit saw of their end comes first.
+    QStringList carried;
+    for (const CarriedLines& c : Carried()) {
+        if (CarriedFor(c, bound, asRead)) {
+            carried << c.line;
+            bound.carriedLines.push_back(c.id);
+        }
+    }
+    bound.logLines = carried + bound.logLines;
     for (const QString& line : bound.logLines)
         WriteLog(line);
     bound.recordsNotRun = !restored.records
@@ -430,9 +459,30 @@ void KeptWrite::Completed()
     Forget(entry->id);
 }
 
+void LogForNextConnection(const QString& line)
+{
+    WriteLog(line);
+    // Without a log there is nothing to carry.
+    static quint64 lastId = 0;
+    if (blnDiagnostics)
+        Carried().push_back({++lastId, Bound().unit, line});
+}
+
+void WriteConnectionLogLines()
+{
+    ConnectionWrites& bound = Bound();
+    for (const QString& line : bound.logLines)
+        WriteLog(line);
+    const std::vector<quint64> delivered = std::exchange(bound.carriedLines, {});
+    std::erase_if(Carried(), [&delivered](const CarriedLines& c) {
+        return std::find(delivered.begin(), delivered.end(), c.id) != delivered.end();
+    });
+}
+
 void ForgetAllKeptWrites()
 {
     Kept().clear();
+    Carried().clear();
     UnbindKeptWrites();
 }
 

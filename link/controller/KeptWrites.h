@@ -126,9 +126,12 @@ struct ConnectionWrites {
     bool notIdentified = false;
     // For a unit not identified: the copies that were there, in the order they were kept.
     std::vector<CopyNotTaken> copiesNotTaken;
-    // What the decision wrote to the communication log. A connection that completes deletes the
-    // log (it starts afresh with each connection): these lines are written again after that.
+    // What the decision wrote to the communication log, after the lines carried to this
+    // connection (LogForNextConnection). A connection that completes deletes the log (it starts
+    // afresh with each connection): these lines are written again after that.
     QStringList logLines;
+    // The lines carried from earlier connections to the unit, among logLines (their identities).
+    std::vector<quint64> carriedLines;
 };
 
 // The start of a download: nothing is bound until BindKeptWrites.
@@ -198,6 +201,20 @@ private:
     bool m_kept = false;
     bool m_touched = false;  // an erase went out that the device did not refuse
 };
+
+// What a write saw of its end outlives the connection it ended. The communication log is deleted
+// at each connection, and a write that restarts the unit ends its connection: the reconnection
+// that follows would erase the lines that say what the write saw (the reboot request's outcome,
+// a boot lock not made). Such a line goes through LogForNextConnection: it is written at once and
+// kept, for the unit of the current connection, until a connection to that unit completes; that
+// connection's fresh log starts with it (WriteConnectionLogLines), before what its own download
+// decided. A connection that does not complete leaves the lines kept for the next one. The lines
+// live as long as the process, like the copies.
+void LogForNextConnection(const QString& line);
+
+// At a completed connection, after the log was deleted: writes the connection's log lines (the
+// carried ones first) and forgets the lines carried to it.
+void WriteConnectionLogLines();
 
 // Nothing kept for any unit, as at the start of a process.
 void ForgetAllKeptWrites();

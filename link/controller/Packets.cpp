@@ -238,6 +238,7 @@ struct ExchangeAccess {
     static void MarkSent(Exchange& e)
     {
         e.m_sent = true;
+        e.m_sentAt = TickCount();
         if (MayChangeTheUnit(e.m_command)) {
             e.m_countedChange = true;
             ++unitChangingRequests;

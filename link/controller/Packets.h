@@ -59,6 +59,10 @@ namespace vl::link {
 //    out.
 //    After a request's own time is up a reply to it can still come; it is taken by whichever
 //    request is then on the wire, let-go or not: one id cannot tell them apart.
+//    A let-go request's time is its own: its wait, and every wait paced or bounded from it (the
+//    reboot rounds, SettingsWrite.h), count from the moment it went out (Exchange::SentAt), never
+//    from when it was asked for. The wait for the request on the wire delays them and never
+//    shortens them, and what is paced from one let-go request never goes out together with it.
 //  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
 //    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
 //    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses
@@ -100,6 +104,8 @@ public:
     Exchange& operator=(const Exchange&) = delete;
 
     bool Sent() const { return m_sent; }
+    // The tick count at which the request went out; 0 before.
+    quint32 SentAt() const { return m_sentAt; }
     // A reply with the request's id arrived (any result code).
     bool Answered() const { return m_answered; }
     bool Acknowledged() const { return m_acknowledged; }
@@ -123,6 +129,7 @@ private:
     quint32 m_waitStarted = 0;
     qint32 m_waitMs = 0;
     bool m_sent = false;
+    quint32 m_sentAt = 0;
     bool m_answered = false;
     bool m_acknowledged = false;
     bool m_refused = false;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace vl::link {
@@ -143,8 +144,11 @@ QString RebootOutcomeLine(RebootOutcome outcome)
 {
     switch (outcome) {
     case RebootOutcome::Restarted: break;
-    case RebootOutcome::RestartNotConfirmed:
-        return QStringLiteral("% Restart not confirmed: the unit acknowledged no reboot request before it went quiet");
+    case RebootOutcome::WentDownUnacknowledged:
+        return QStringLiteral("% Restart not confirmed: the unit went down without acknowledging the reboot request");
+    case RebootOutcome::LinkEndedAtRequest:
+        return QStringLiteral("% Restart not confirmed: the connection ended at the reboot request, before the "
+                              "unit acknowledged it; the request may not have reached the unit");
     case RebootOutcome::NotSent:
         if (CommandConnectionLost())
             return QStringLiteral("% Reset not done: the connection ended before a reboot request went out");
@@ -156,11 +160,12 @@ QString RebootOutcomeLine(RebootOutcome outcome)
     return {};
 }
 
-// Sleeps until round `round` is due: rounds start rebootRoundPause apart from `start` on.
-void WaitForRound(std::uint32_t start, int round)
+// Sleeps until the next round is due: rebootRoundPause after the previous round's reboot request
+// went out at `previous`.
+void WaitForNextRound(std::uint32_t previous)
 {
-    const std::int64_t due = static_cast<std::int64_t>(round) * Timings().rebootRoundPause;
-    const std::int64_t left = due - static_cast<std::int64_t>(TicksSince(start));
+    const std::int64_t left = static_cast<std::int64_t>(Timings().rebootRoundPause)
+                            - static_cast<std::int64_t>(TicksSince(previous));
     if (left > 0)
         Delay(static_cast<int>(left));
 }
@@ -202,12 +207,15 @@ RebootOutcome RequestRebootOutcome()
         // the same id.
         bool sent = false;
         bool heard = false;
-        const std::uint32_t start = TickCount();
+        // When the latest reboot request went out: the next round starts a pause after it.
+        std::optional<std::uint32_t> previous;
         for (int round = 0; round < Timings().rebootRounds; ++round) {
-            WaitForRound(start, round);
+            if (previous)
+                WaitForNextRound(*previous);
             Exchange reboot;
             SendRebootRequest(reboot);
             sent = sent || reboot.Sent();
+            previous = reboot.Sent() ? reboot.SentAt() : TickCount();
             heard = heard || reboot.Acknowledged();
             Exchange ping;
             if (LetGoRequest(ping, Cmd_Ping, {}, Timings().rebootPingWait)) {
@@ -217,7 +225,9 @@ RebootOutcome RequestRebootOutcome()
             // Quiet, or the link ended: the restart, once a request went out.
             if (!sent)
                 return RebootOutcome::NotSent;
-            return heard ? RebootOutcome::Restarted : RebootOutcome::RestartNotConfirmed;
+            if (heard)
+                return RebootOutcome::Restarted;
+            return CommandConnectionLost() ? RebootOutcome::LinkEndedAtRequest : RebootOutcome::WentDownUnacknowledged;
         }
         return sent ? RebootOutcome::StillAnswering : RebootOutcome::NotSent;
     } catch (...) {
@@ -228,14 +238,15 @@ RebootOutcome RequestRebootOutcome()
 
 bool IsRestart(RebootOutcome outcome)
 {
-    return outcome == RebootOutcome::Restarted || outcome == RebootOutcome::RestartNotConfirmed;
+    return outcome == RebootOutcome::Restarted || outcome == RebootOutcome::WentDownUnacknowledged
+        || outcome == RebootOutcome::LinkEndedAtRequest;
 }
 
 void LogRebootOutcome(RebootOutcome outcome)
 {
     const QString line = RebootOutcomeLine(outcome);
     if (!line.isEmpty())
-        WriteLog(line);
+        LogForNextConnection(line);
 }
 
 void RestartAfterCompleteWrite(ProgressSession& progress, qint32 row)

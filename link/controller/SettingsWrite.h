@@ -24,11 +24,12 @@ FlashResults ResetVL(bool pDoNotWaitForRestart);
 
 // How a reboot request ended.
 enum class RebootOutcome {
-    Restarted,            // the unit answered after a request went out, then went down
-    RestartNotConfirmed,  // a request went out, nothing was heard since, and the unit went down
-    StillAnswering,       // the unit still answered when the rounds were over
-    NotSent,              // no reboot request left the PC (the link had ended, or the send failed)
-    Failed,               // an unexpected error
+    Restarted,               // the unit answered after a request went out, then went down
+    WentDownUnacknowledged,  // a request went out, nothing was heard since, and the unit went quiet
+    LinkEndedAtRequest,      // a request was written, nothing was heard, and the link ended
+    StillAnswering,          // the unit still answered when the rounds were over
+    NotSent,                 // no reboot request left the PC (the link had ended, or the send failed)
+    Failed,                  // an unexpected error
 };
 
 // The reboot request that every restart of a unit goes through (the reset, the end of a settings
@@ -38,28 +39,38 @@ enum class RebootOutcome {
 //    unit restarts at once without acknowledging, or the link dies at the request; a missing
 //    acknowledgement does not matter). Restarted when the unit acknowledged or answered after the
 //    first request went out (a late acknowledgement arrives as the ping's, which carries the same
-//    id), RestartNotConfirmed when nothing was heard; the communication log says so then.
+//    id); otherwise WentDownUnacknowledged when the unit went quiet with the link open, and
+//    LinkEndedAtRequest when the link ended (at the request, or just before it: a link the unit
+//    closed is seen only once something was written to it).
 //  - Only a reboot request that never went out (the link already gone, the socket failed first)
 //    is a restart not asked for: NotSent.
-//  - A unit is given the time a restart takes, not a count of quick answers: the rounds (a reboot
-//    request, then a ping of rebootPingWait) start rebootRoundPause apart, at most rebootRounds of
-//    them (Timings.h): with the defaults, 10 rounds 500 ms apart, so a unit that goes down within
-//    4.5 s of the first request is restarted, and one that still answers the last round's ping
-//    StillAnswering.
+//  - A unit's time is its own (the let-go rule, Packets.h). A unit is given the time a restart
+//    takes, not a count of quick answers, and that time runs from the moment its first reboot
+//    request went out, never from when the restart was asked for: the rounds (a reboot request, then a ping of rebootPingWait)
+//    each start at least rebootRoundPause after the reboot request of the round before went out
+//    (Exchange::SentAt), at most rebootRounds of them (Timings.h). With the defaults a unit that
+//    goes down within 4.5 s of its first request is restarted, and one that still answers the
+//    last round's ping StillAnswering. Whatever holds a round back (the request on the wire the
+//    first one waits for, a query made in the pause between two rounds, a late ping) delays the
+//    rounds after it and never shortens the unit's time: no two rounds go out together.
 //  - The reboot request and its pings are let-go requests (Packets.h): each goes out after the
-//    request on the wire, never refused for a busy wire.
+//    request on the wire, never refused for a busy wire; each one's own wait starts when it goes
+//    out.
 //  - The link's end at a restart is no loss: a loss that comes while a write runs is held for it
 //    (frmMain.h), and the write ends the connection with RestartVL, whose vlNotConnected is the
 //    only one its client receives, before the result.
 // Its readers: the reset is done exactly when IsRestart holds; a settings or firmware write whose
 // passes wrote and verified everything is complete whatever the outcome
-// (RestartAfterCompleteWrite). All of them log the outcome (LogRebootOutcome).
+// (RestartAfterCompleteWrite). All of them log the outcome (LogRebootOutcome), in the log of this
+// connection and of the next one to the unit (KeptWrites.h).
 RebootOutcome RequestRebootOutcome();
 
-// Whether the outcome is a restart asked for: Restarted or RestartNotConfirmed.
+// Whether the outcome is a restart asked for: Restarted, WentDownUnacknowledged or
+// LinkEndedAtRequest.
 bool IsRestart(RebootOutcome outcome);
 
-// Writes the communication log's line for an outcome that is not a confirmed restart.
+// Writes the communication log's line for an outcome that is not a confirmed restart, saying what
+// was seen; the line is kept for the log of the next connection to the unit too.
 void LogRebootOutcome(RebootOutcome outcome);
 
 // The end of a settings or firmware write whose passes wrote and verified everything: progress

@@ -23,7 +23,7 @@ struct LinkTimings {
     // Settings write and reboot request
     int settingsPingWait = 4000;     // the connection check that starts each pass
     int rebootPingWait = 3000;       // the ping that tells whether the device went down
-    int rebootRoundPause = 500;      // from the start of one reboot round to the start of the next
+    int rebootRoundPause = 500;      // from one round's reboot request going out to the next round
     int rebootRounds = 10;           // rounds at most: a unit has (rounds - 1) x pause (4.5 s) to go down
 
     // Connection

@@ -299,9 +299,9 @@ void frmMain::FinishDownload(bool loggedIn, quint32 connection)
     StoreState(vlConnected);
     if (blnDiagnostics) {
         DeleteLog();
-        // What the download decided about the unit's kept copies stays in the fresh log.
-        for (const QString& line : CurrentConnectionWrites().logLines)
-            WriteLog(line);
+        // What the download decided about the unit's kept copies, and what the last write to it
+        // saw of its end, stay in the fresh log.
+        WriteConnectionLogLines();
     }
     blnParameterChanged = false;
 }

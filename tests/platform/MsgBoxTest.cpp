@@ -1,5 +1,6 @@
 #include "platform/MsgBox.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShownMessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -207,6 +208,31 @@ TEST_F(MsgBoxEnding, ABoxRaisedAfterTheRequestReturnsAtOnceUnshown)
         EXPECT_FALSE(shown) << c.name;
     }
     vl::SetMsgBoxResponder(previous);
+}
+
+// Each line of a box's text is shown whole, whatever its caller broke it into: the box grows to its
+// longest line, up to the screen; only a line wider than the screen is broken, in a box that stays
+// on the screen.
+TEST(MsgBox, EachLineIsShownWholeUpToTheScreen)
+{
+    const QString line = QStringLiteral("Please try reflashing the VL again before unplugging or restarting the VL!");
+    const struct {
+        const char* name;
+        QString text;
+        bool whole;
+    } rows[] = {
+        {"one short line", QStringLiteral("VL has been disconnected!"), true},
+        {"lines wider than a box makes itself", line + "\r\n" + line + QStringLiteral(" And more.\r\n") + line, true},
+        {"a line nearly as wide as the screen", line + QStringLiteral(" ") + line.left(25), true},
+        {"a line wider than the screen", (line + QStringLiteral(" ")).repeated(4), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const vl::test::ShownMessageBox box = vl::test::ShowMessageBox(row.text, vl::vbOKOnly + vl::vbCritical);
+        ASSERT_TRUE(box.shown);
+        EXPECT_EQ(box.linesWhole, row.whole);
+        EXPECT_TRUE(box.onScreen);
+    }
 }
 
 }  // namespace

@@ -518,6 +518,69 @@ TEST_F(SettingsWriteTest, LateRebootAcknowledgementStillCountsAsTheRestart)
 INSTANTIATE_TEST_SUITE_P(Devices, ResetTest, ::testing::ValuesIn(kResetCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// ---- what a reset saw, in the log of the next connection -------------------------------------------
+
+// The log lines of a restart not confirmed or not done, as each case was seen.
+const QString kNotConfirmedLine = QStringLiteral(
+    "% Restart not confirmed: the connection ended at the reboot request, before the unit acknowledged it; "
+    "the request may not have reached the unit");
+const QString kWentDownLine =
+    QStringLiteral("% Restart not confirmed: the unit went down without acknowledging the reboot request");
+const QString kNotSentLine = QStringLiteral("% Reset not done: the connection ended before a reboot request went out");
+
+struct OutcomeLineCase {
+    const char* name;
+    QStringList faults;
+    bool offAtTheOff;  // the unit is in constant transmit and goes off as it receives the "off"
+    FlashResults result;
+    QString line;
+};
+
+void PrintTo(const OutcomeLineCase& c, std::ostream* os) { *os << c.name; }
+
+const OutcomeLineCase kOutcomeLineCases[] = {
+    {"UnitKeptAnswering", {"ping-after-reboot"}, false, Flash_Error,
+     QStringLiteral("% Reset not done: the unit kept answering after the reboot requests")},
+    {"UnitWentDownUnacknowledged", {"no-reply:cmd=31,times=1", "no-reply:cmd=19,times=1"}, false, No_Errors,
+     kWentDownLine},
+    {"ConnectionEndedAtTheRequest", {"quiet-reboot:times=1"}, false, No_Errors, kNotConfirmedLine},
+    {"ConnectionEndedBeforeTheRequest", {"no-reply:cmd=95,times=1"}, true, Flash_Error, kNotSentLine},
+};
+
+class OutcomeLineTest : public SettingsWriteTest, public ::testing::WithParamInterface<OutcomeLineCase> {};
+
+// The line says what was seen, and it is in the log of the next connection to the unit (the log
+// starts afresh with each connection), once.
+TEST_P(OutcomeLineTest, TheLogOfTheNextConnectionSaysWhatTheResetSaw)
+{
+    const OutcomeLineCase& c = GetParam();
+    ASSERT_TRUE(LogIn(true));
+    if (c.offAtTheOff) {
+        ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
+        PowerOffOnRequest(proto::Cmd_TestSubCommand);
+    }
+    for (const QString& fault : c.faults)
+        device->SetFault(*vl::sim::ParseFaultRule(fault));
+
+    EXPECT_EQ(Reset(), c.result);
+    EXPECT_TRUE(Logged(c.line));
+    QObject::disconnect(powerOffHook);
+    if (c.offAtTheOff) {
+        ASSERT_TRUE(device->PowerOn());
+    }
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
+    device->ClearFaults();
+    const bool reconnected = controller->ConnectionState() == vlConnected ? Reconnect(15000) : Connect();
+    ASSERT_TRUE(reconnected);
+    EXPECT_TRUE(Logged(c.line)) << "erased by the reconnection";
+
+    ASSERT_TRUE(Reconnect(15000));
+    EXPECT_FALSE(Logged(c.line)) << "told again at a later connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomeLineTest, ::testing::ValuesIn(kOutcomeLineCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---- the restart at the end of a complete write ---------------------------------------------------
 
 enum class WriteKind { Firmware, Settings };
@@ -527,6 +590,7 @@ enum class LinkEnd {
     UnitRestartsAtOnce,        // the reboot request restarts the unit at once, unacknowledged
     LinkDiesAtTheRequest,      // the request goes unanswered and the unit goes off with the link
     LinkEndsAfterTheLastPage,  // the unit drops the link as it answers the write's last read-back
+    UnitGoesQuiet,             // neither the request nor the ping after it is answered; the link stays
 };
 
 struct CompleteWriteCase {
@@ -542,8 +606,6 @@ void PrintTo(const CompleteWriteCase& c, std::ostream* os) { *os << c.name; }
 constexpr qint64 kMainBytes = 2 * 256 + 10;  // three MAIN pages, the last one partial
 constexpr int kMainPages = 3;
 
-const QString kNotConfirmedLine =
-    QStringLiteral("% Restart not confirmed: the unit acknowledged no reboot request before it went quiet");
 
 // A link that ends after the last page is seen at the next wait: the reboot request has been
 // written by then, unless a lock was asked for, whose wait sees the end first.
@@ -553,12 +615,13 @@ const CompleteWriteCase kCompleteWriteCases[] = {
     {"FirmwareLinkEndsAfterTheLastPage", WriteKind::Firmware, LinkEnd::LinkEndsAfterTheLastPage, false,
      {kNotConfirmedLine}},
     {"FirmwareLinkEndsBeforeTheLock", WriteKind::Firmware, LinkEnd::LinkEndsAfterTheLastPage, true,
-     {QStringLiteral("% Boot block not locked: the lock was not acknowledged"),
-      QStringLiteral("% Reset not done: the connection ended before a reboot request went out")}},
+     {QStringLiteral("% Boot block not locked: the lock was not acknowledged"), kNotSentLine}},
+    {"FirmwareUnitGoesQuiet", WriteKind::Firmware, LinkEnd::UnitGoesQuiet, false, {kWentDownLine}},
     {"SettingsUnitRestartsAtOnce", WriteKind::Settings, LinkEnd::UnitRestartsAtOnce, false, {kNotConfirmedLine}},
     {"SettingsLinkDiesAtTheRequest", WriteKind::Settings, LinkEnd::LinkDiesAtTheRequest, false, {kNotConfirmedLine}},
     {"SettingsLinkEndsAfterTheLastPage", WriteKind::Settings, LinkEnd::LinkEndsAfterTheLastPage, false,
      {kNotConfirmedLine}},
+    {"SettingsUnitGoesQuiet", WriteKind::Settings, LinkEnd::UnitGoesQuiet, false, {kWentDownLine}},
 };
 
 class CompleteWriteTest : public SettingsWriteTest, public ::testing::WithParamInterface<CompleteWriteCase> {
@@ -589,6 +652,14 @@ protected:
             });
             break;
         }
+        case LinkEnd::UnitGoesQuiet:
+            device->SetFault(Rule(Fault::NoReply, proto::Cmd_Reboot, {}, 1));
+            readBackHook = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
+                                            [this](const vl::sim::RequestRecord& r) {
+                if (r.code == proto::Cmd_Reboot)
+                    device->SetFault(Rule(Fault::NoReply, proto::Cmd_Ping, {}, 1));
+            });
+            break;
         }
     }
 
@@ -636,6 +707,9 @@ TEST_P(CompleteWriteTest, IsDoneWhateverTheRestartDidAndTheUnitIsNotHeldForItLat
     }
     ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
     ASSERT_TRUE(Connect());
+    // What the write saw of its end survives the reconnection, which starts the log afresh.
+    for (const QString& line : c.logLines)
+        EXPECT_TRUE(Logged(line)) << "after the reconnection: " << line.toStdString();
     EXPECT_FALSE(controller->FirmwareMayBeIncomplete());
     EXPECT_FALSE(controller->InterruptedWriteRestored());
     EXPECT_EQ(WriteSettings(), No_Errors);

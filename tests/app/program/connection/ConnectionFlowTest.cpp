@@ -1229,6 +1229,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"ProgramsOwnDisconnect", false, false, true, 1, true, false, false, false, true, false},
                       LossCase{"Deferred", false, false, true, 1, false, true, false, false, false, false},
                       LossCase{"WhileMinimized", false, true, true, 1, false, false, false, true, false, false},
+                      // The program's own end of the link is judged when it comes: no loss, minimized or not.
+                      LossCase{"ProgramsOwnWhileMinimized", false, true, true, 1, true, false, false, false, true, false},
                       LossCase{"InABulkRun", true, false, true, 1, false, false, false, false, true, true},
                       LossCase{"ExpectedInABulkRun", true, false, true, 1, true, false, false, false, true, false},
                       LossCase{"WhileMinimizedInABulkRun", true, true, true, 1, true, false, false, false, true, false}),

@@ -8,6 +8,9 @@
 
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
+#include "utilities/DiagnosticPanel.h"
+
+#include "platform/SteadyClock.h"
 
 #include "sim/Fault.h"
 
@@ -51,6 +54,43 @@ TEST_P(LateRestartTest, TheOwedResetIsDoneOnceAndNotSentAgain)
 
 INSTANTIATE_TEST_SUITE_P(GoesDownAfter, LateRestartTest, ::testing::Values(100, 300, 1000),
                          [](const auto& p) { return std::to_string(p.param) + "ms"; });
+
+// The same Scan chosen while the Diagnostic Utility's link test (sampling at 4.0 s) waits for a
+// reply the unit sends 3.8 s late; the unit goes down 2 s after it acknowledged the reboot
+// request. The reset waits for the link test, and the unit's 4.5 s start with its first reboot
+// request: it is reset once, the rounds never go out together, and nothing is owed after it.
+class LinkTestOnTheWireTest : public MainWindowOnSimulator {};
+
+TEST_F(LinkTestOnTheWireTest, TheOwedResetGivesTheUnitItsWholeTime)
+{
+    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("late-reboot:value=2000")));
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+    window->Flow()->mblnResetOnLeave = true;
+    Choose("mnuViewDiagnosticsUtility");
+    window->Diagnostic()->DU_cmbSampleTime->setCurrentIndex(2);
+    ASSERT_EQ(window->Diagnostic()->DU_cmbSampleTime->currentText(), QStringLiteral("4.0 sec."));
+    Unit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=%1,times=1,value=3800").arg(proto::Cmd_LinkTest)));
+
+    QVector<std::uint32_t> reboots;
+    bool asked = false;
+    QObject::connect(&Unit(1), &vl::sim::Device::RequestReceived, &Unit(1), [&](const vl::sim::RequestRecord& r) {
+        if (r.code == proto::Cmd_Reboot)
+            reboots.push_back(TickCount());
+        if (r.code == proto::Cmd_LinkTest && !asked) {
+            asked = true;
+            QTimer::singleShot(0, [this] { Choose("mnuFileScanForVLs"); });
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return asked && lists->Opened() == 2 && ConnectedTo(1); }, 30000));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().prompt.toStdString();
+    EXPECT_FALSE(window->Flow()->mblnResetOnLeave) << "the reset done is still owed";
+    EXPECT_EQ(Unit(1).Boots(), 2);
+    ASSERT_FALSE(reboots.isEmpty());
+    for (qsizetype i = 1; i < reboots.size(); ++i)
+        EXPECT_GE(reboots[i] - reboots[i - 1], 400u) << "reboot requests " << i - 1 << " and " << i << " went out together";
+}
 
 // Save Settings and Reset VL from the menu on a unit that restarts at once when asked, without
 // acknowledging: the command is done, no box is shown, and the unit is connected again with
