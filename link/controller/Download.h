@@ -40,8 +40,9 @@ bool DownloadAndLogIn();
 bool DownloadConfiguration();
 
 // The text readers. Each marks a device command as running while it waits, and reads its reply
-// whole once the reply holds the keys it counts (Packets.h): "number", "date" and "time";
-// "boot_stat"; "which_par"; the radio card's twelve counted keys.
+// whole once the reply holds the keys it keeps (Packets.h): "number", "date", "time" (counted)
+// and the nine card version keys; "boot_stat" (counted); "which_par"; the radio card's twelve
+// counted keys and "channel_list".
 bool ReadGeneralInformation();
 bool ReadBootStatus();
 bool ReadWhichPar();
