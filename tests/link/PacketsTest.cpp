@@ -371,6 +371,32 @@ TEST(ParseReplyPairs, Table)
     }
 }
 
+// A line is complete at its closing bracket, with or without a line end; the header line at its
+// line feed; text ending inside a line or a value is not.
+TEST(EndsAtACompleteLine, Table)
+{
+    const struct {
+        const char* text;
+        bool complete;
+    } cases[] = {
+        {"", false},
+        {"status", false},
+        {"status\n", true},
+        {"status\r\n", true},
+        {"status\na: [1]", true},
+        {"status\na: [1]\n", true},
+        {"status\r\na: [1]\r\n", true},
+        {"status\na: [1]\r", true},
+        {"status\na: [1] \n\n", true},
+        {"status\na: [1", false},
+        {"status\na: [1]\nb", false},
+        {"status\na: [1]\nb: [", false},
+        {"status\na: [open\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EndsAtACompleteLine(QByteArray(c.text)), c.complete) << c.text;
+}
+
 TEST(SplitJoinWord, SplitsAndJoins)
 {
     qint32 high = 0, low = 0, word = 0x3D7E;
