@@ -284,7 +284,8 @@ bool DownloadConfiguration()
     lngDownloadStartTime = TickCount();
     blnSlowDownload = false;
     // The login is judged by the time the unit and the link took: a window the operator opened
-    // meanwhile holds the download's waits, and that time is not the unit's.
+    // meanwhile holds the download's waits, and a reply lacking a key the unit does not send is
+    // held to its wait's end; that time is not the unit's.
     const HeldTimeMeter held;
     UnbindKeptWrites();
     if (!ReadGeneralInformation() || !ReadBootStatus() || !ReadParameterBlock() || !ReadBootBlock()

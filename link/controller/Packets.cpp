@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,8 @@ public:
         AtTheEnd what = AtTheEnd::Nothing;
         QByteArray packet;
         ReplyLack lack;
+        // When its last piece arrived.
+        quint32 lastArrival = 0;
     };
 
     void attach(QTcpSocket* socket)
@@ -119,7 +122,7 @@ public:
     {
         if (m_fixedPayload >= 0 || !startsWithHeader())
             return {};
-        Held held{AtTheEnd::Take, m_buffer, {}};
+        Held held{AtTheEnd::Take, m_buffer, {}, m_lastArrival};
         if (m_whole) {
             const QByteArray payload = m_buffer.mid(kHeaderSize);
             if (!endsCleanly(payload) || !Acknowledges(PacketCode(m_buffer)) || PacketId(m_buffer) != lngLastPacketID)
@@ -149,6 +152,7 @@ private:
         if (!m_socket)
             return;
         m_buffer.append(m_socket->readAll());
+        m_lastArrival = TickCount();
         // No reply is this long: the stream is garbage, and the request times out.
         constexpr qsizetype kMaxBuffer = 1 << 20;
         if (m_buffer.size() > kMaxBuffer)
@@ -245,6 +249,7 @@ private:
     QByteArray m_buffer;
     // Bytes that could not start a packet were dropped since the request went out.
     bool m_dropped = false;
+    quint32 m_lastArrival = 0;
     qint32 m_command = 0;
     qsizetype m_fixedPayload = -1;
     WholeTextRule m_whole;
@@ -316,7 +321,9 @@ struct ExchangeAccess {
         const quint32 elapsed = TicksSince(e.m_waitStarted);
         return elapsed >= limit ? 0 : static_cast<qint32>(limit - elapsed);
     }
-    static void Store(Exchange& e, quint8 code, const QByteArray& payload, bool answerCameFirst)
+    // `settledAt`: when the reply came, if not now.
+    static void Store(Exchange& e, quint8 code, const QByteArray& payload, bool answerCameFirst,
+                      std::optional<quint32> settledAt = std::nullopt)
     {
         e.m_answered = true;
         e.m_payload = payload;
@@ -332,7 +339,7 @@ struct ExchangeAccess {
                 --unitChangingRequests;
         }
         if (Settled(e))
-            e.m_settledAt = TickCount();
+            e.m_settledAt = settledAt.value_or(TickCount());
     }
     static bool Settled(const Exchange& e) { return e.m_acknowledged || e.m_refused; }
     static bool AnswerCameFirst(const Exchange& e) { return e.m_answered && e.m_answerCameFirst; }
@@ -547,7 +554,9 @@ void GiveUpAtTimeOut(Exchange& exchange)
             if (owner) {
                 const QByteArray payload = held.packet.mid(kHeaderSize);
                 MirrorReply(PacketCode(held.packet), payload);
-                ExchangeAccess::Store(*owner, PacketCode(held.packet), payload, false);
+                // It was all the unit sent when its last piece came: the wait since was the
+                // program's, for what the unit does not send.
+                ExchangeAccess::Store(*owner, PacketCode(held.packet), payload, false, held.lastArrival);
                 wakeWaits();
             }
         }
@@ -586,15 +595,16 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
     SleepForReplies(ms, [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; });
-    if (meter) {
-        // The wait could have returned when its reply settled it, or when its time was up.
-        const quint32 limit = static_cast<quint32>(std::max(ms, 0));
-        const quint32 ready = ExchangeAccess::Settled(exchange) ? TicksSince(exchange.SettledAt())
-                                                                 : (TicksSince(started) > limit ? TicksSince(started) - limit : 0);
-        meter->m_heldMs += ready;
-    }
+    const quint32 slept = TicksSince(started);
     if (!ExchangeAccess::Settled(exchange) && receiver == &exchange)
         GiveUpAtTimeOut(exchange);
+    if (meter) {
+        // The wait could have returned when its reply settled it (a reply proven whole at the
+        // wait's end: when its last piece came), or when its time was up.
+        const quint32 limit = static_cast<quint32>(std::max(ms, 0));
+        meter->m_heldMs += ExchangeAccess::Settled(exchange) ? TicksSince(exchange.SettledAt())
+                                                             : (slept > limit ? slept - limit : 0);
+    }
     return ExchangeAccess::Settled(exchange);
 }
 

@@ -127,7 +127,8 @@ public:
     bool Answered() const { return m_answered; }
     bool Acknowledged() const { return m_acknowledged; }
     bool Refused() const { return m_refused; }
-    // The tick count at which the exchange settled (acknowledged or refused); 0 before.
+    // The tick count at which the exchange settled (acknowledged or refused); for a text proven
+    // whole at its wait's end, when its last piece came; 0 before.
     quint32 SettledAt() const { return m_settledAt; }
     // The reply's payload (empty before a reply).
     const QByteArray& Payload() const { return m_payload; }
@@ -185,6 +186,8 @@ bool WaitForReply(Exchange& exchange, qint32 ms);
 // A HeldTimeMeter counts that time, from the moment the wait could have returned until it did,
 // for the waits made directly in its scope (a wait nested inside one of them is part of that
 // wait's held time, not counted twice). Meters may nest; each counts its own scope's waits.
+// A reply proven whole at its wait's end (the rule above) could have returned when its last
+// piece came: the wait after it, for keys the unit does not send, is counted as held too.
 class HeldTimeMeter {
 public:
     HeldTimeMeter();

@@ -134,6 +134,34 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"NoFinalLineFeedRightPassword", "no-final-lf", true, true, "real"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A unit that leaves keys out of two download replies (no card versions, no "which_par": not
+// protected) pays each reply's wait once, proven by a ping; that waiting is the program's, not
+// the unit's: its login is no time-out. A unit slow by itself still is one.
+TEST_F(SplitReplyLoginTest, AWaitForKeysAUnitDoesNotSendIsNoSlowLogin)
+{
+    const struct {
+        const char* name;
+        int replyDelayMs;
+        LoginMode mode;
+    } rows[] = {{"answering at once", 0, Read_Write}, {"answering slowly", 250, Login_Timeout}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        timings.slowDownload = kWait + 1000;
+        vl::link::SetTimings(timings);
+        device->ClearFaults();
+        ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("drop-key:cmd=20,key=sta_minor")));
+        ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("drop-key:cmd=23,key=which_par")));
+        if (row.replyDelayMs > 0) {
+            ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("delay:value=%1").arg(row.replyDelayMs)));
+        }
+        device->ClearLog();
+        ASSERT_TRUE(ConnectAndWait(20000));
+        EXPECT_EQ(controller->Get_LogInMode(), row.mode);
+        EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_Ping), 2) << "one proof for each reply";
+        controller->Disconnect();
+    }
+}
+
 // The link ends after the active parameter set's header, before its text: no one can tell what
 // the unit would have said, so the download fails; the unit is never opened as unprotected.
 TEST_F(SplitReplyLoginTest, ALinkEndedInsideTheActiveParameterSetsReplyFailsTheDownload)
