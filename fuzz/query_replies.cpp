@@ -75,6 +75,17 @@ void CheckPairs(const QString& text)
         Check(!pair.Value.contains(u']'), "a value holds its closing bracket");
 }
 
+// A line is complete with or without a line end after it; a text cut inside its header line
+// never is.
+void CheckCompleteLine(const QByteArray& text)
+{
+    const bool complete = EndsAtACompleteLine(text);
+    if (text.contains('\n'))
+        Check(EndsAtACompleteLine(text + "\r\n") == complete, "a line end after the text changed where it ends");
+    else
+        Check(!complete, "a text without its header line's end ends at a complete line");
+}
+
 void RunQuery(std::uint8_t choice)
 {
     switch (choice % 10) {
@@ -124,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gReplyText = input.Rest();
 
     CheckPairs(vl::FromLatin1Bytes(gReplyText));
+    CheckCompleteLine(gReplyText);
 
     ResetCommunicationState();
     RunQuery(QueryOf(selector));

@@ -445,6 +445,33 @@ TEST_F(SplitReplyTest, NestedRequestsInsideAHeldReplysWaitNeverCutIt)
     EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_IPSettings), 2) << "the refused request was sent";
 }
 
+// A request abandoned (Disconnect, a restart, a new download, a forced unload) while the ping
+// that would prove its reply is out ends with no reply, and nothing is remembered of the unit:
+// its next reply without the key is proven again.
+TEST_F(SplitReplyTest, ARequestAbandonedWhileThePingIsOutEndsWithNoReply)
+{
+    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
+    SetFault(QStringLiteral("delay:cmd=19,times=1,value=300"));
+    bool abandoned = false;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code == proto::Cmd_Ping && !abandoned)
+            QTimer::singleShot(50, [&] {
+                abandoned = true;
+                vl::link::AbandonOutstandingRequest();
+            });
+    });
+    const int statusWait = vl::link::LinkTimings().statusWait;
+    const std::uint32_t start = TickCount();
+    EXPECT_TRUE(IsEmptyRecord(controller->Get_Status()));
+    EXPECT_TRUE(abandoned);
+    EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(statusWait + 250)) << "the wait ran on after the abandon";
+    Delay(400);  // the ping's late answer comes while nothing is on the wire
+    const Status status = controller->Get_Status();
+    EXPECT_FALSE(IsEmptyRecord(status));
+    EXPECT_EQ(status.Vendor, 0);
+    EXPECT_EQ(Pings(), 2);
+}
+
 // Replies whose end their shape tells are not held: a page read at its 256 bytes, an
 // acknowledgement at its header, whatever gap cuts them.
 TEST_F(SplitReplyTest, FixedShapeRepliesAreCutByTheirShapeWhateverTheGap)
