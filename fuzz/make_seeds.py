@@ -58,6 +58,24 @@ write("query_replies", "peer_scan", b"P" + PEERS)
 write("query_replies", "link_test", b"L" + LINK_TEST)
 write("query_replies", "network_scan_more_items_than_announced",
       b"N" + NETWORKS.replace(b"number: [2]", b"number: [1]"))
+GENERAL = reply_text("general information", [("number", "3.16"), ("date", "Mar 14 2003"), ("time", "12:00:00"),
+                                             ("pri_var", 1), ("pri_major", 0), ("pri_minor", 7),
+                                             ("nic_var", 1), ("nic_major", 4), ("nic_minor", 2),
+                                             ("sta_var", 1), ("sta_major", 5), ("sta_minor", 6)])
+RADIO = reply_text("radio card", [("network_name", "Office"), ("vl_name", "VL-North"), ("partner_vl_name", "VL-South"),
+                                  ("network_type", 4), ("channel_id", 13), ("power_management", 0), ("wep_status", 0),
+                                  ("wep_index", 0), ("wep_key_size", 128), ("country_code", 0), ("int_antenna", 1),
+                                  ("which_mac", 0), ("channel_list", 8191)])
+write("query_replies", "general_information", b"G" + GENERAL)
+write("query_replies", "general_information_without_card_versions", b"G" + GENERAL.split(b"pri_var")[0])
+write("query_replies", "boot_status", b"B" + reply_text("boot protection", [("boot_stat", 1)]))
+write("query_replies", "active_parameter_set", b"W" + reply_text("active parameter set", [("which_par", "real")]))
+write("query_replies", "active_parameter_set_without_its_key", b"W" + b"active parameter set\n")
+write("query_replies", "radio_card", b"C" + RADIO)
+write("query_replies", "radio_card_cut_inside_a_value", b"C" + RADIO[:-6])
+write("query_replies", "status_without_final_line_feed", b"S" + STATUS[:-1])
+write("query_replies", "status_with_crlf_line_ends", b"S" + STATUS.replace(b"\n", b"\r\n"))
+write("query_replies", "status_without_a_counted_key", b"S" + STATUS.replace(b"ap_name: [AP-1]\n", b""))
 
 # discovery_reply: datagrams one after the other.
 def discovery(name, ip_hex, mac, password=0, extra=()):
@@ -100,6 +118,16 @@ write("reply_stream", "stale_bytes_then_abandoned",
       + send(1, 33, 0) + deliver(packet(ACK, PAGE_ID, PAGE)))
 write("reply_stream", "exchange_ends_while_outstanding",
       send(0, 85, 1) + b"x\x00" + deliver(packet(ACK, DEFAULT_ID, STATUS)) + b"q")
+# Even text commands carry the rule "a" and "b"; odd ones are raw.
+write("reply_stream", "whole_text_without_final_line_feed",
+      send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\nb: [2]")) + b"q")
+write("reply_stream", "text_lacking_a_key_proven_at_the_wait_then_taken_at_once",
+      b"p" + send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"w\x00"
+      + send(1, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"q")
+write("reply_stream", "bare_header_proven_at_the_wait",
+      b"p" + send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID)) + b"w\x00")
+write("reply_stream", "raw_text_cut_inside_a_line_at_the_wait",
+      send(0, 85, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1")) + b"w\x00")
 
 # image_file: 'R' and the file, or a length and a fill pattern.
 def sized(length, pattern=b""):

@@ -1,13 +1,17 @@
-// The query replies: the reply-pair parser and the record and list parsers behind the public
-// queries, reached the way a device's reply reaches them. Every request the query sends is
-// answered on a fake command connection with an acknowledgement carrying the input as its text.
+// The query replies: the reply-pair parser, the whole-reply rules and the record and list
+// parsers behind the public queries and the download's text readers, reached the way a device's
+// reply reaches them. Every request the query sends is answered on a fake command connection
+// with an acknowledgement carrying the input as its text (also the ping that proves a held
+// reply's end, whose acknowledgement the text then follows).
 //
 // Input: one byte choosing the query (by its value modulo the number of queries; the seeds use
 // 'S' status, 'T' system timer, 'I' IP settings, 'N' network scan, 'P' peer scan, 'L' link
-// test), then the reply text.
+// test, 'G' general information, 'B' boot status, 'W' active parameter set, 'C' radio card),
+// then the reply text.
 #include "fuzz/FakeCommandSocket.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "controller/Download.h"
 #include "controller/Packets.h"
 #include "controller/Queries.h"
 #include "controller/Timings.h"
@@ -50,10 +54,14 @@ vl::fuzz::FakeCommandSocket& Connection()
 void SetUp()
 {
     vl::fuzz::EnsureApplication();
+    // Every wait ends at once: a reply that is not whole is looked at once more, then proven or
+    // dropped, within the input's own run.
     LinkTimings timings;
     timings.refusedSendPause = 0;
-    timings.replyQuiet = 0;
-    timings.replyGap = 0;
+    timings.requestWait = 0;
+    timings.statusWait = 0;
+    timings.scanWait = 0;
+    timings.replyEndPingWait = 0;
     SetTimings(timings);
     blnDiagnostics = false;
     AttachCommandSocket(&Connection());
@@ -67,15 +75,30 @@ void CheckPairs(const QString& text)
         Check(!pair.Value.contains(u']'), "a value holds its closing bracket");
 }
 
+// A line is complete with or without a line end after it; a text cut inside its header line
+// never is.
+void CheckCompleteLine(const QByteArray& text)
+{
+    const bool complete = EndsAtACompleteLine(text);
+    if (text.contains('\n'))
+        Check(EndsAtACompleteLine(text + "\r\n") == complete, "a line end after the text changed where it ends");
+    else
+        Check(!complete, "a text without its header line's end ends at a complete line");
+}
+
 void RunQuery(std::uint8_t choice)
 {
-    switch (choice % 6) {
+    switch (choice % 10) {
     case 0: ReadStatus(); break;
     case 1: ReadSystemTimer(); break;
     case 2: ReadIPSettings(); break;
     case 3: Check(ReadScannedNetworks().size() <= kMaxListItems, "network list over its limit"); break;
     case 4: Check(ReadScannedPeerNetworks().size() <= kMaxListItems, "peer list over its limit"); break;
-    case 5: ReadLinkTest(1000); break;
+    case 5: ReadLinkTest(0); break;
+    case 6: ReadGeneralInformation(); break;
+    case 7: ReadBootStatus(); break;
+    case 8: ReadWhichPar(); break;
+    case 9: ReadPCCardSettings(); break;
     }
 }
 
@@ -89,6 +112,10 @@ std::uint8_t QueryOf(std::uint8_t selector)
     case 'N': return 3;
     case 'P': return 4;
     case 'L': return 5;
+    case 'G': return 6;
+    case 'B': return 7;
+    case 'W': return 8;
+    case 'C': return 9;
     default: return selector;
     }
 }
@@ -108,11 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gReplyText = input.Rest();
 
     CheckPairs(vl::FromLatin1Bytes(gReplyText));
+    CheckCompleteLine(gReplyText);
 
     ResetCommunicationState();
     RunQuery(QueryOf(selector));
     Check(!blnPacketPending, "a request is still on the wire after its query returned");
-    // A text reply is cut by silence, never by what it holds: the payload arrives whole.
-    Check(strReply == gReplyText, "the reply text arrived changed");
+    // A text reply is taken whole or not at all: the latest reply is the input as it was sent, or
+    // the ping's empty acknowledgement when the text was not taken.
+    Check(strReply.isEmpty() || strReply == gReplyText, "the reply text arrived changed");
     return 0;
 }

@@ -14,7 +14,10 @@
 //   'c'                  the device closes the connection
 //   'o'                  the connection is open again
 //   'r' n bytes...       a whole packet handed to ReceivePacket directly
-// Other bytes are skipped.
+//   'p'                  from now on the device acknowledges every ping at once (the ping that
+//                        proves a held reply's end is answered within the wait that sends it)
+// A text request from an even command code carries a reader's rule (the keys "a" and "b"); from
+// an odd one it is raw. Other bytes are skipped.
 #include "fuzz/FakeCommandSocket.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -24,6 +27,7 @@
 #include <vl_link/Protocol.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <array>
 #include <cstddef>
@@ -62,7 +66,11 @@ qint32 IdOf(std::uint8_t operand)
 
 void Send(Slot& slot, std::uint8_t command, qint32 id)
 {
-    if (!slot.exchange)
+    // A new exchange for each send, so the rule follows the command (the old one ends here, as
+    // a frame's exchange ends when the frame does).
+    if (command % 2 == 0)
+        slot.exchange = std::make_unique<Exchange>(HoldsKeys({QStringLiteral("a"), QStringLiteral("b")}));
+    else
         slot.exchange = std::make_unique<Exchange>();
     const QByteArray payload = command == proto::Cmd_ReadPage ? QByteArray() : QByteArray(1, '\0');
     if (SendPacket(*slot.exchange, payload, command, id)) {
@@ -91,8 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     vl::fuzz::EnsureApplication();
     LinkTimings timings;
     timings.refusedSendPause = 0;
-    timings.replyQuiet = 0;
-    timings.replyGap = 0;
+    timings.replyEndPingWait = 0;
     SetTimings(timings);
     blnDiagnostics = false;
     return 0;
@@ -101,6 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     vl::fuzz::FakeCommandSocket& connection = Connection();
+    connection.onRequest = {};
     connection.Reopen();
     ResetCommunicationState();
     AttachCommandSocket(&connection);
@@ -131,6 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ReceivePacket(input.Bytes(input.Byte()));
             for (Slot& slot : pool)
                 slot.direct = true;
+            break;
+        case 'p':
+            connection.onRequest = [&connection](const QByteArray& request) {
+                if (proto::HasSignature(request) && proto::PacketCode(request) == proto::Cmd_Ping)
+                    QTimer::singleShot(0, &connection, [&connection, id = proto::PacketId(request)] {
+                        connection.Deliver(proto::BuildPacket(proto::kAck, id));
+                    });
+            };
             break;
         default: break;
         }

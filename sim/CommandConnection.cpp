@@ -100,14 +100,35 @@ void CommandConnection::Write(const QByteArray& packet, const Delivery& delivery
     // first, which the peer may delay: the gap then comes from TCP itself.
     if (delivery.nagle)
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
-    const qsizetype half = std::clamp<qsizetype>(delivery.splitAt.value_or(out.size() / 2), 1, std::max<qsizetype>(1, out.size() - 1));
-    m_socket->write(out.left(half));
-    m_socket->flush();
-    QTimer::singleShot(*delivery.splitGapMs, this, [this, rest = out.mid(half), delivery] {
-        if (m_socket && !m_closing)
-            m_socket->write(rest);
+    QVector<qsizetype> cuts;
+    for (const int cut : delivery.splitAt)
+        cuts.append(cut < 0 ? out.size() + cut : cut);
+    if (cuts.isEmpty())
+        cuts.append(out.size() / 2);
+    std::sort(cuts.begin(), cuts.end());
+    QList<QByteArray> pieces;
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        if (cut <= from || cut >= out.size())
+            continue;  // not inside what is left of the reply: one piece fewer
+        pieces.append(out.mid(from, cut - from));
+        from = cut;
+    }
+    pieces.append(out.mid(from));
+    WritePieces(std::move(pieces), delivery);
+}
+
+void CommandConnection::WritePieces(QList<QByteArray> pieces, const Delivery& delivery)
+{
+    if (m_socket && !m_closing) {
+        m_socket->write(pieces.takeFirst());
+        m_socket->flush();
+    }
+    if (pieces.isEmpty() || !m_socket || m_closing) {
         Finish(delivery);
-    });
+        return;
+    }
+    QTimer::singleShot(*delivery.splitGapMs, this, [this, rest = std::move(pieces), delivery] { WritePieces(rest, delivery); });
 }
 
 void CommandConnection::Finish(const Delivery& delivery)

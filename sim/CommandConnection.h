@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QVector>
 
 #include <functional>
 
@@ -26,8 +27,8 @@ public:
     // How one reply leaves.
     struct Delivery {
         int delayMs = 0;
-        std::optional<int> splitGapMs;  // two sends this far apart
-        std::optional<int> splitAt;     // bytes in the first of them (default: half)
+        std::optional<int> splitGapMs;  // sends this far apart, one piece each
+        QVector<int> splitAt;           // where the pieces are cut, in bytes from the start or, below 0, the end (default: in half)
         bool nagle = false;             // Nagle's algorithm on from this reply on
         bool hold = false;              // held back and sent with the next reply
         bool closeAfter = false;        // the connection is dropped once the reply is out
@@ -52,6 +53,8 @@ private:
     void OnReadyRead();
     void TakeRequests(bool quiet);
     void Write(const QByteArray& packet, const Delivery& delivery);
+    // Sends the first of `pieces` now and each next one the delivery's gap later.
+    void WritePieces(QList<QByteArray> pieces, const Delivery& delivery);
     void Finish(const Delivery& delivery);
     void ReportClosed();
 

@@ -301,7 +301,7 @@ void Device::Handle(CommandConnection& connection, const Request& request)
     }
     if (m_faults.Take(Fault::TwoWrites, code)) {
         delivery.splitGapMs = 0;
-        delivery.splitAt = p::kHeaderSize;
+        delivery.splitAt = {p::kHeaderSize};
         delivery.nagle = true;
     }
     if (m_faults.Take(Fault::MergeReply, code))
@@ -380,7 +380,10 @@ Device::Reply Device::Text(quint8 code, ReplyText text)
         text.DuplicateKey(rule->key);
     if (const auto rule = m_faults.Take(Fault::KeyCase, code))
         text.SwapKeyCase(rule->key);
-    return Ack(text.ToBytes());
+    QByteArray bytes = text.ToBytes();
+    if (m_faults.Take(Fault::NoFinalLineFeed, code) && bytes.endsWith('\n'))
+        bytes.chop(1);
+    return Ack(bytes);
 }
 
 // ---- flash commands ----------------------------------------------------------------------------

@@ -7,7 +7,7 @@ namespace vl::sim {
 
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 24> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 25> kNames{{
     {Fault::Delay, "delay"},
     {Fault::Nak, "nak"},
     {Fault::NoReply, "no-reply"},
@@ -32,6 +32,7 @@ constexpr std::array<std::pair<Fault, const char*>, 24> kNames{{
     {Fault::TwoWrites, "two-writes"},
     {Fault::QuietReboot, "quiet-reboot"},
     {Fault::LateReboot, "late-reboot"},
+    {Fault::NoFinalLineFeed, "no-final-lf"},
 }};
 
 std::optional<int> ParseNumber(const QString& text)
@@ -93,6 +94,16 @@ std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error)
             rule.key = value;
             continue;
         }
+        if (key == QLatin1String("at")) {
+            rule.at.clear();
+            for (const QString& cut : value.split(QLatin1Char('/'))) {
+                const std::optional<int> bytes = ParseNumber(cut);
+                if (!bytes || *bytes == 0)
+                    return fail(QStringLiteral("option 'at' needs byte counts other than 0 joined by '/'"));
+                rule.at.append(*bytes);
+            }
+            continue;
+        }
         const std::optional<int> number = ParseNumber(value);
         if (!number)
             return fail(QStringLiteral("option '%1' needs a number").arg(key));
@@ -102,8 +113,6 @@ std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error)
             rule.value = *number;
         else if (key == QLatin1String("times"))
             rule.times = *number;
-        else if (key == QLatin1String("at"))
-            rule.at = *number;
         else
             return fail(QStringLiteral("unknown option '%1'").arg(key));
     }
@@ -119,8 +128,12 @@ QString FormatFaultRule(const FaultRule& rule)
         options << QStringLiteral("value=%1").arg(*rule.value);
     if (rule.times)
         options << QStringLiteral("times=%1").arg(*rule.times);
-    if (rule.at)
-        options << QStringLiteral("at=%1").arg(*rule.at);
+    if (!rule.at.isEmpty()) {
+        QStringList cuts;
+        for (const int cut : rule.at)
+            cuts << QString::number(cut);
+        options << QStringLiteral("at=%1").arg(cuts.join(QLatin1Char('/')));
+    }
     if (!rule.key.isEmpty())
         options << QStringLiteral("key=%1").arg(rule.key);
     const QString name = FaultName(rule.fault);

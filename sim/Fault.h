@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QtGlobal>
 
 #include <optional>
@@ -18,7 +19,7 @@ enum class Fault {
     WrongId,          // the reply carries id `value` (default: the request's id + 1)
     BadSignature,     // the reply's signature is damaged
     ShortPayload,     // the reply payload is cut to `value` bytes
-    SplitReply,       // the reply leaves in two sends, `value` ms apart (default 5), the first of `at` bytes (default half)
+    SplitReply,       // the reply leaves in pieces `value` ms apart (default 5), cut at the `at` bytes (default: in two halves)
     MergeReply,       // the reply is held back and leaves in one send with the next reply
     CloseAfter,       // the connection is dropped after a reply (to `cmd`, when given) once `value` requests have been answered on it
     RefuseConnect,    // connects are refused (nothing listens)
@@ -35,17 +36,19 @@ enum class Fault {
     TwoWrites,        // the reply leaves as two writes, header then payload, with Nagle's algorithm on from then on
     QuietReboot,      // a reboot request restarts the device at once, unacknowledged
     LateReboot,       // a reboot request is acknowledged; the device answers on and goes down `value` ms later (default 1000)
+    NoFinalLineFeed,  // a text reply's last line goes without its line feed
 };
 
 // One fault switch of a device. `command` limits it to one command code (any when empty);
 // `times` is how often it bites before it switches itself off (without limit when empty); `at` is
-// where a split reply is cut (split only).
+// where a split reply is cut, one cut or several, each in bytes from its start or, below 0, from
+// its end (split only).
 struct FaultRule {
     Fault fault = Fault::Nak;
     std::optional<int> command;
     std::optional<int> value;
     std::optional<int> times;
-    std::optional<int> at;
+    QVector<int> at;
     QString key;
 
     int ValueOr(int fallback) const { return value.value_or(fallback); }
@@ -56,8 +59,8 @@ QString FaultName(Fault fault);
 std::optional<Fault> FaultFromName(const QString& name);
 QStringList FaultNames();
 
-// Parses "NAME[:option=value,...]" with the options cmd, value, times and key. Nothing on error,
-// with the reason in *error.
+// Parses "NAME[:option=value,...]" with the options cmd, value, times, key and at (cuts joined
+// by "/": "at=23/40/90"). Nothing on error, with the reason in *error.
 std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error = nullptr);
 QString FormatFaultRule(const FaultRule& rule);
 

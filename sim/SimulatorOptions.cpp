@@ -38,6 +38,7 @@ const std::vector<ListOption>& ListOptions()
         {"firmware", [](DeviceConfig& c, const QString& v) { c.firmwareVersion = v; return !v.isEmpty(); }},
         {"image", [](DeviceConfig& c, const QString& v) { c.imageFile = v; return !v.isEmpty(); }},
         {"reboot-ms", [](DeviceConfig& c, const QString& v) { return ToInt(v, c.rebootMs) && c.rebootMs >= 0; }},
+        {"channel-list", [](DeviceConfig& c, const QString& v) { return ToInt(v, c.channelList); }},
         {"mac", [](DeviceConfig& c, const QString& v) { c.macAddress = v; return v.size() == 17; }},
         {"direction",
          [](DeviceConfig& c, const QString& v) {
@@ -181,6 +182,7 @@ QString SimulatorOptions::HelpText()
                "  --firmware VERSION        firmware version reported (default 3.15)\n"
                "  --image FILE.mem          load the flash from an image file instead of the default content\n"
                "  --reboot-ms MS            silence after a reboot request (default 3000)\n"
+               "  --channel-list MASK       the radio card's channels, bit n-1 for channel n (default 2047)\n"
                "  --direction SIDE          side of the PC discovery reports: local or wireless (default local)\n"
                "  --boot-locked             start with the boot area locked\n"
                "\n"
@@ -192,16 +194,16 @@ QString SimulatorOptions::HelpText()
                "                            ImageData/??_???*.mem: VL_316A.mem is shown as \"VL 3.16A\"\n"
                "\n"
                "Faults:\n"
-               "  --fault [DEV@]NAME[:cmd=C,value=V,times=K,key=KEY,at=BYTES]\n"
+               "  --fault [DEV@]NAME[:cmd=C,value=V,times=K,key=KEY,at=BYTES[/BYTES...]]\n"
                "      DEV is the 1-based device number (every device when left out); cmd limits the\n"
                "      fault to one command code; times makes it switch itself off after K bites.\n"
                "      NAME is one of: %1\n"
                "      delay(value ms) nak no-reply neither(result code, default 20) wrong-id(id)\n"
-               "      bad-signature short-payload(bytes kept) split(gap ms; at=bytes in the first send) merge\n"
+               "      bad-signature short-payload(bytes kept) split(gap ms; at=cuts in bytes, e.g. 23/60) merge\n"
                "      close-after(requests) two-writes\n"
                "      refuse-connect hang-connect corrupt-read(byte) refuse-erase slow-download(ms per reply)\n"
                "      drop-key duplicate-key key-case (key=name, e.g. key=time or key=noise)\n"
-               "      ping-after-reboot quiet-reboot late-reboot(ms to going down) logged-in(value)\n"
+               "      ping-after-reboot quiet-reboot late-reboot(ms to going down) logged-in(value) no-final-lf\n"
                "\n"
                "Control:\n"
                "  --no-control              do not read commands from standard input\n"

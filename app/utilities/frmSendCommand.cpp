@@ -93,10 +93,21 @@ void frmSendCommand::cmdSend_Click()
         MsgBox(QString::fromLatin1(kInvalidParameterText), vbOKOnly);
         return;
     }
+    if (m_receiving)
+        return;  // the reply to the last command is still arriving
     const QPointer<frmSendCommand> self(this);
-    const QString reply = m_gobjVL->Get_SpecificCommand(*code, txtData->text());
+    // The reply is everything the unit sends within the request's wait: shown as it arrives,
+    // with Send held until the wait is over.
+    m_receiving = true;
+    cmdSend->setEnabled(false);
+    const QString reply = m_gobjVL->Get_SpecificCommand(*code, txtData->text(), [self](const QString& soFar) {
+        if (self)
+            self->txtResponse->setPlainText(ResponseDisplayText(soFar));
+    });
     if (!self)
         return;
+    m_receiving = false;
+    cmdSend->setEnabled(true);
     txtResponse->setPlainText(ResponseDisplayText(reply));
 }
 

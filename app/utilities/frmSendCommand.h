@@ -17,8 +17,9 @@ namespace vl::app {
 
 // "Form1", the modal engineering window that sends one raw command to the connected device: a
 // code of one or two hexadecimal digits and the data box's text as its payload. The device's
-// reply text replaces the response box (empty when the device did not acknowledge). A code that
-// is not one or two hexadecimal digits sends nothing and shows "Invalid Parameter".
+// reply text replaces the response box as it arrives, and is everything the unit sent within the
+// request's wait (empty when the device did not acknowledge); Send is held until then. A code
+// that is not one or two hexadecimal digits sends nothing and shows "Invalid Parameter".
 class frmSendCommand : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ private:
     void Form_Load(QWidget* owner);
 
     QPointer<clsEthernetController> m_gobjVL;
+    bool m_receiving = false;  // a command's reply is still arriving
 };
 
 }  // namespace vl::app

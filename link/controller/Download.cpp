@@ -31,7 +31,7 @@ namespace {
 using namespace vl::protocol;
 
 // The common frame of the text readers: the standard request without payload, its reply whole
-// by what the reader counts (`whole`, Packets.h), then the reply's pairs; nothing without an
+// by what the reader keeps (`whole`, Packets.h), then the reply's pairs; nothing without an
 // acknowledgement.
 std::optional<QVector<ReplyPair>> TextRequest(quint8 command, WholeTextRule whole)
 {
@@ -74,6 +74,18 @@ constexpr CardVersion kCardVersions[] = {
     {"nic", &clsGeneralInformation::strNICFirmwareVersion, &clsGeneralInformation::set_strNICFirmwareVersion},
     {"sta", &clsGeneralInformation::strStationCardFirmwareVersion, &clsGeneralInformation::set_strStationCardFirmwareVersion},
 };
+
+constexpr const char* kCardVersionParts[] = {"_var", "_major", "_minor"};
+
+// The card version keys: kept, not counted.
+QStringList CardVersionKeys()
+{
+    QStringList keys;
+    for (const CardVersion& card : kCardVersions)
+        for (const char* part : kCardVersionParts)
+            keys << QLatin1String(card.prefix) + QLatin1String(part);
+    return keys;
+}
 
 void StoreCardVersionPart(clsGeneralInformation& info, const ReplyPair& pair)
 {
@@ -172,8 +184,9 @@ void ShowLoginDialog()
 
 bool ReadGeneralInformation()
 {
-    const auto pairs = TextRequest(Cmd_GeneralInformation, HoldsKeys({QStringLiteral("number"), QStringLiteral("date"),
-                                                                      QStringLiteral("time")}));
+    const auto pairs = TextRequest(Cmd_GeneralInformation,
+                                   HoldsKeys(QStringList{QStringLiteral("number"), QStringLiteral("date"),
+                                                         QStringLiteral("time")} + CardVersionKeys()));
     if (!pairs)
         return false;
     const auto info = CurrentGeneralInformation();
@@ -215,9 +228,10 @@ bool ReadBootStatus()
 
 bool ReadWhichPar()
 {
-    // A reply without the key is taken only once the unit has sent nothing more for the longer
-    // gap; one cut by the end of the wait or of the connection is no reply, and the download
-    // fails: a unit is never taken as unprotected because of how its reply arrived.
+    // A reply without the key is taken only once the unit has proven it sent nothing more
+    // (Packets.h); one the unit cannot prove whole by the end of the wait, or cut by the
+    // connection's end, is no reply, and the download fails: a unit is never taken as
+    // unprotected because of how its reply arrived.
     const auto pairs = TextRequest(Cmd_ActiveParameterSet, HoldsKeys({QStringLiteral("which_par")}));
     if (!pairs)
         return false;
@@ -231,7 +245,7 @@ bool ReadWhichPar()
 PCCardSettings ReadPCCardSettings()
 {
     const QString error = QStringLiteral("% Error reading PC Card Settings");
-    const auto pairs = TextRequest(Cmd_RadioCard, HoldsKeys(CountedCardKeys()));
+    const auto pairs = TextRequest(Cmd_RadioCard, HoldsKeys(CountedCardKeys() << QLatin1String(kUncountedCardKey)));
     if (!pairs) {
         WriteLog(error);
         return {};
@@ -270,7 +284,8 @@ bool DownloadConfiguration()
     lngDownloadStartTime = TickCount();
     blnSlowDownload = false;
     // The login is judged by the time the unit and the link took: a window the operator opened
-    // meanwhile holds the download's waits, and that time is not the unit's.
+    // meanwhile holds the download's waits, and a reply lacking a key the unit does not send is
+    // held to its wait's end; that time is not the unit's.
     const HeldTimeMeter held;
     UnbindKeptWrites();
     if (!ReadGeneralInformation() || !ReadBootStatus() || !ReadParameterBlock() || !ReadBootBlock()

@@ -27,7 +27,8 @@ struct PCCardSettings {
 
 extern quint32 lngDownloadStartTime;  // tick count when the last download began
 // The last download's reads took longer than the limit, counting the unit's and the link's time
-// only: time a window opened over the download's waits held them (HeldTimeMeter) is not counted.
+// only: time a window opened over the download's waits held them, and time a reply was held for
+// keys the unit proved it does not send (HeldTimeMeter), is not counted.
 extern bool blnSlowDownload;
 
 // The download, then the login: Read_Write for an unprotected device, else the password given to
@@ -40,8 +41,9 @@ bool DownloadAndLogIn();
 bool DownloadConfiguration();
 
 // The text readers. Each marks a device command as running while it waits, and reads its reply
-// whole once the reply holds the keys it counts (Packets.h): "number", "date" and "time";
-// "boot_stat"; "which_par"; the radio card's twelve counted keys.
+// whole once the reply holds the keys it keeps (Packets.h): "number", "date", "time" (counted)
+// and the nine card version keys; "boot_stat" (counted); "which_par"; the radio card's twelve
+// counted keys and "channel_list".
 bool ReadGeneralInformation();
 bool ReadBootStatus();
 bool ReadWhichPar();

@@ -12,12 +12,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,18 +60,31 @@ qsizetype FixedPayloadOf(qint32 command)
     }
 }
 
-void Receive(const QByteArray& data, bool textLookedWhole);
+void Receive(const QByteArray& data, bool answerCameFirst);
+// Tells the exchange that receives what of its held text has arrived so far.
+void TellArrival(const QByteArray& payload);
+
+bool Acknowledges(quint8 code) { return code == kAck || code == kAckAlt; }
+
+// The text's pairs, as its reader parses them.
+QVector<ReplyPair> PairsOf(const QByteArray& payload) { return ParseReplyPairs(FromLatin1Bytes(payload)); }
 
 // Packets carry no length: a reply is cut from the stream by the shape the last request sent
-// expects, never by looking for the signature inside it. A text reply is whole when its text
-// looks whole to its request's rule, or when the stream stayed quiet for the longer gap.
+// expects, never by looking for the signature inside it; a text reply by what its reader keeps
+// (Packets.h). No timer decides a reply's end: a text is taken when a piece makes it whole for
+// the unit, or looked at once more when its waiter's time is up (heldAtTheEnd).
 class ReplyAssembler : public QObject {
 public:
-    ReplyAssembler()
-    {
-        m_quiet.setSingleShot(true);
-        QObject::connect(&m_quiet, &QTimer::timeout, this, [this] { deliverText(m_looksWhole); });
-    }
+    // What a waiter's time-out finds held: nothing to take, a raw text to take as it stands, or
+    // a text that is all the unit sent only if the unit proves it, lacking `lack`.
+    enum class AtTheEnd { Nothing, Take, Prove };
+    struct Held {
+        AtTheEnd what = AtTheEnd::Nothing;
+        QByteArray packet;
+        ReplyLack lack;
+        // When its last piece arrived.
+        quint32 lastArrival = 0;
+    };
 
     void attach(QTcpSocket* socket)
     {
@@ -77,18 +92,22 @@ public:
             QObject::disconnect(m_socket, nullptr, this, nullptr);
         m_socket = socket;
         clear();
+        m_lacked.clear();
         if (!socket)
             return;
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this] { onData(); });
         QObject::connect(socket, &QTcpSocket::disconnected, this, [this] { onClosed(); });
+        // A new connection: nothing is known of what the unit sends.
+        QObject::connect(socket, &QTcpSocket::connected, this, [this] { m_lacked.clear(); });
     }
 
     QTcpSocket* socket() const { return m_socket; }
 
-    // The reply shape of the request just sent and what it knows of a whole text; stale bytes go.
+    // The reply shape of the request just sent and what its reader keeps; stale bytes go.
     void expectReplyTo(qint32 command, WholeTextRule whole)
     {
         clear();
+        m_command = command;
         m_fixedPayload = FixedPayloadOf(command);
         m_whole = std::move(whole);
     }
@@ -96,9 +115,36 @@ public:
     void clear()
     {
         m_buffer.clear();
-        m_quiet.stop();
-        m_looksWhole = false;
+        m_dropped = false;
     }
+
+    Held heldAtTheEnd()
+    {
+        if (m_fixedPayload >= 0 || !startsWithHeader())
+            return {};
+        Held held{AtTheEnd::Take, m_buffer, {}, m_lastArrival};
+        if (m_whole) {
+            const QByteArray payload = m_buffer.mid(kHeaderSize);
+            if (!endsCleanly(payload) || !Acknowledges(PacketCode(m_buffer)) || PacketId(m_buffer) != lngLastPacketID)
+                return {};
+            held.lack = m_whole(PairsOf(payload));
+            held.what = AtTheEnd::Prove;
+        }
+        clear();
+        return held;
+    }
+
+    // What the unit left out of its latest reply to `command` on this connection.
+    void remember(qint32 command, const ReplyLack& lack)
+    {
+        const QSet<QString> left(lack.keys.begin(), lack.keys.end());
+        if (left.isEmpty())
+            m_lacked.remove(command);
+        else
+            m_lacked.insert(command, left);
+    }
+
+    void forgetTheUnit() { m_lacked.clear(); }
 
 private:
     void onData()
@@ -106,38 +152,58 @@ private:
         if (!m_socket)
             return;
         m_buffer.append(m_socket->readAll());
+        m_lastArrival = TickCount();
         // No reply is this long: the stream is garbage, and the request times out.
         constexpr qsizetype kMaxBuffer = 1 << 20;
         if (m_buffer.size() > kMaxBuffer)
             clear();
         deliverWhole();
-        // Only a text reply ends by silence; a short page stays incomplete and times out. Each
-        // piece starts the wait for the next one afresh.
-        if (!m_buffer.isEmpty() && m_fixedPayload < 0) {
-            m_looksWhole = textLooksWhole();
-            m_quiet.start(m_looksWhole ? Timings().replyQuiet : Timings().replyGap);
-        }
+        if (m_fixedPayload >= 0 || !startsWithHeader())
+            return;
+        if (takeIfWhole())
+            return;
+        TellArrival(m_buffer.mid(kHeaderSize));
     }
 
-    // The stream has ended: a text reply that looks whole is taken, any other is not a reply;
-    // then the request ends.
+    // The stream has ended: a text whole for the unit is taken, a raw one as it stands, any
+    // other is not a reply; then the request ends and nothing is known of the unit any more.
     void onClosed()
     {
         if (m_socket && m_socket->bytesAvailable() > 0)
             m_buffer.append(m_socket->readAll());
         deliverWhole();
-        if (m_fixedPayload < 0 && textLooksWhole())
-            deliverText(true);
+        if (m_fixedPayload < 0 && startsWithHeader() && !takeIfWhole() && !m_whole) {
+            const QByteArray packet = m_buffer;
+            m_buffer.clear();
+            Receive(packet, !m_dropped);
+        }
         clear();
+        m_lacked.clear();
         AbandonOutstandingRequest();
     }
 
-    // The buffer holds a text reply whose text ends at a line's end and satisfies its rule.
-    bool textLooksWhole()
+    // Reply text that ends at a complete line, or nothing after the header.
+    static bool endsCleanly(const QByteArray& payload) { return payload.isEmpty() || EndsAtACompleteLine(payload); }
+
+    // Takes the buffered text reply when it is whole for the unit (Packets.h).
+    bool takeIfWhole()
     {
-        if (!startsWithHeader() || m_buffer.size() <= kHeaderSize || m_buffer.back() != '\n')
+        const QByteArray payload = m_buffer.mid(kHeaderSize);
+        if (!m_whole || !endsCleanly(payload))
             return false;
-        return !m_whole || m_whole(ParseReplyPairs(FromLatin1Bytes(m_buffer.mid(kHeaderSize))));
+        const ReplyLack lack = m_whole(PairsOf(payload));
+        if (lack.itemsOwed)
+            return false;
+        const QSet<QString> left = m_lacked.value(m_command);
+        for (const QString& key : lack.keys)
+            if (!left.contains(key))
+                return false;
+        if (PacketId(m_buffer) == lngLastPacketID)
+            remember(m_command, lack);
+        const QByteArray packet = m_buffer;
+        m_buffer.clear();
+        Receive(packet, !m_dropped);
+        return true;
     }
 
     // Drops what cannot start a packet; true when the buffer starts with a whole header.
@@ -147,12 +213,16 @@ private:
         const qsizetype start = m_buffer.indexOf(signature);
         if (start < 0) {
             // Keep a possible partial signature at the end; the rest cannot start a packet.
-            if (m_buffer.size() >= kSignatureSize)
+            if (m_buffer.size() >= kSignatureSize) {
                 m_buffer = m_buffer.right(kSignatureSize - 1);
+                m_dropped = true;
+            }
             return false;
         }
-        if (start > 0)
+        if (start > 0) {
             m_buffer.remove(0, start);
+            m_dropped = true;
+        }
         return m_buffer.size() >= kHeaderSize;
     }
 
@@ -164,33 +234,27 @@ private:
             const quint8 code = PacketCode(m_buffer);
             qsizetype size = kHeaderSize;
             if (code != kNak && m_fixedPayload < 0)
-                return;  // text: runs until the stream is quiet
-            if (code == kAck || code == kAckAlt)
+                return;  // text: runs until it is whole
+            if (Acknowledges(code))
                 size += std::max<qsizetype>(m_fixedPayload, 0);
             if (m_buffer.size() < size)
                 return;
             const QByteArray packet = m_buffer.left(size);
             m_buffer.remove(0, size);
-            Receive(packet, true);
+            Receive(packet, !m_dropped);
         }
-    }
-
-    void deliverText(bool lookedWhole)
-    {
-        m_quiet.stop();
-        if (m_fixedPayload >= 0 || !startsWithHeader())
-            return;
-        const QByteArray packet = m_buffer;
-        m_buffer.clear();
-        Receive(packet, lookedWhole);
     }
 
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;
-    QTimer m_quiet;
+    // Bytes that could not start a packet were dropped since the request went out.
+    bool m_dropped = false;
+    quint32 m_lastArrival = 0;
+    qint32 m_command = 0;
     qsizetype m_fixedPayload = -1;
     WholeTextRule m_whole;
-    bool m_looksWhole = false;  // the text as it stood at its latest piece
+    // Per command, the keys the unit left out of its latest reply on this connection.
+    QHash<qint32, QSet<QString>> m_lacked;
 };
 
 ReplyAssembler& assembler()
@@ -231,7 +295,7 @@ struct ExchangeAccess {
         e.m_refused = false;
         e.m_countedChange = false;
         e.m_settledAt = 0;
-        e.m_textLookedWhole = true;
+        e.m_answerCameFirst = false;
         e.m_payload.clear();
     }
     static const WholeTextRule& Rule(const Exchange& e) { return e.m_whole; }
@@ -258,11 +322,13 @@ struct ExchangeAccess {
         const quint32 elapsed = TicksSince(e.m_waitStarted);
         return elapsed >= limit ? 0 : static_cast<qint32>(limit - elapsed);
     }
-    static void Store(Exchange& e, quint8 code, const QByteArray& payload, bool textLookedWhole)
+    // `settledAt`: when the reply came, if not now.
+    static void Store(Exchange& e, quint8 code, const QByteArray& payload, bool answerCameFirst,
+                      std::optional<quint32> settledAt = std::nullopt)
     {
         e.m_answered = true;
         e.m_payload = payload;
-        e.m_textLookedWhole = textLookedWhole;
+        e.m_answerCameFirst = answerCameFirst;
         if (code == kAck || code == kAckAlt) {
             e.m_acknowledged = true;
             e.m_refused = false;
@@ -274,10 +340,30 @@ struct ExchangeAccess {
                 --unitChangingRequests;
         }
         if (Settled(e))
-            e.m_settledAt = TickCount();
+            e.m_settledAt = settledAt.value_or(TickCount());
     }
     static bool Settled(const Exchange& e) { return e.m_acknowledged || e.m_refused; }
+    static bool AnswerCameFirst(const Exchange& e) { return e.m_answered && e.m_answerCameFirst; }
+    static qint32 Command(const Exchange& e) { return e.m_command; }
+    static void Watch(const Exchange& e, const QByteArray& payload)
+    {
+        if (e.m_watch)
+            e.m_watch(payload);
+    }
 };
+
+namespace {
+
+// The exchange whose held text a ping is proving (GiveUpAtTimeOut); nullptr when none.
+Exchange* provingFor = nullptr;
+
+void TellArrival(const QByteArray& payload)
+{
+    if (receiver)
+        ExchangeAccess::Watch(*receiver, payload);
+}
+
+}  // namespace
 
 Exchange::~Exchange()
 {
@@ -285,6 +371,8 @@ Exchange::~Exchange()
         receiver = nullptr;
         blnPacketPending = false;
     }
+    if (provingFor == this)
+        provingFor = nullptr;
 }
 
 QString Exchange::Text() const { return FromLatin1Bytes(m_payload); }
@@ -316,12 +404,12 @@ bool CommandConnectionLost()
     return !socket || socket->state() != QAbstractSocket::ConnectedState;
 }
 
-bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
+namespace {
+
+// Sends `exchange`'s request whatever is on the wire (SendPacket checks that first); false when
+// the send failed.
+bool Transmit(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
 {
-    if (blnPacketPending) {
-        Delay(Timings().refusedSendPause);
-        return false;
-    }
     blnACK = false;
     blnNAK = false;
     InitializeProtocolConstants();
@@ -343,11 +431,37 @@ bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, q
     return true;
 }
 
+}  // namespace
+
+bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
+{
+    if (blnPacketPending) {
+        Delay(Timings().refusedSendPause);
+        return false;
+    }
+    return Transmit(exchange, payload, command, id);
+}
+
 void ReceivePacket(const QByteArray& data) { Receive(data, true); }
 
 namespace {
 
-void Receive(const QByteArray& data, bool textLookedWhole)
+// The mirrors of the latest matching reply.
+void MirrorReply(quint8 code, const QByteArray& payload)
+{
+    strReply = payload;
+    if (Acknowledges(code)) {
+        blnACK = true;
+        blnNAK = false;
+    } else if (code == kNak) {
+        blnACK = false;
+        blnNAK = true;
+    }
+    logEntry(QStringLiteral("\tRX %1").arg(code));
+    lngLastRXTime = TickCount();
+}
+
+void Receive(const QByteArray& data, bool answerCameFirst)
 {
     if (!HasSignature(data))
         return;
@@ -358,19 +472,10 @@ void Receive(const QByteArray& data, bool textLookedWhole)
         return;
     }
     const QByteArray payload = data.mid(kHeaderSize);
-    strReply = payload;
-    if (code == kAck || code == kAckAlt) {
-        blnACK = true;
-        blnNAK = false;
-    } else if (code == kNak) {
-        blnACK = false;
-        blnNAK = true;
-    }
-    logEntry(QStringLiteral("\tRX %1").arg(code));
-    lngLastRXTime = TickCount();
+    MirrorReply(code, payload);
     blnPacketPending = false;
     if (receiver) {
-        ExchangeAccess::Store(*receiver, code, payload, textLookedWhole);
+        ExchangeAccess::Store(*receiver, code, payload, answerCameFirst);
         // An acknowledgement or refusal settles the exchange; an answer that is neither leaves
         // it open to a later one until its wait runs out.
         if (ExchangeAccess::Settled(*receiver))
@@ -410,11 +515,53 @@ void SleepForReplies(qint32 ms, const std::function<bool()>& done)
     });
 }
 
-// The waiter's time for `exchange` is up: one more look at what has arrived, then the request
-// is given up unless that look settled it.
-void GiveUpAtTimeOut(const Exchange& exchange)
+void GiveUpAtTimeOut(Exchange& exchange);
+
+// Whether the unit has sent nothing more since the text held last: a ping goes out in that
+// text's place, and the unit, answering in order, answers it only after all it sent before; so
+// its answer arriving first proves the text was all (Packets.h). Another request's reply would
+// be taken as the ping's: it goes out as any request does on a wire with nothing on it.
+bool UnitSentNothingMore()
+{
+    Exchange ping;
+    if (!Transmit(ping, {}, Cmd_Ping, kDefaultId))
+        return false;
+    const qint32 waitMs = Timings().replyEndPingWait;
+    ExchangeAccess::SetWait(ping, TickCount(), waitMs);
+    SleepForReplies(waitMs, [&ping] { return receiver != &ping; });
+    if (receiver == &ping)
+        GiveUpAtTimeOut(ping);
+    return ExchangeAccess::AnswerCameFirst(ping);
+}
+
+// The waiter's time for `exchange` is up: one more look at what has arrived; a held text is then
+// taken as the rule in Packets.h says, and the request is given up unless that settled it.
+void GiveUpAtTimeOut(Exchange& exchange)
 {
     QCoreApplication::processEvents();
+    if (receiver != &exchange)
+        return;
+    ReplyAssembler::Held held = assembler().heldAtTheEnd();
+    if (held.what == ReplyAssembler::AtTheEnd::Take)
+        Receive(held.packet, false);
+    if (held.what == ReplyAssembler::AtTheEnd::Prove) {
+        receiver = nullptr;
+        provingFor = &exchange;
+        const qint32 command = ExchangeAccess::Command(exchange);
+        const bool proven = UnitSentNothingMore();
+        Exchange* const owner = std::exchange(provingFor, nullptr);
+        if (proven) {
+            assembler().remember(command, held.lack);
+            if (owner) {
+                const QByteArray payload = held.packet.mid(kHeaderSize);
+                MirrorReply(PacketCode(held.packet), payload);
+                // It was all the unit sent when its last piece came: the wait since was the
+                // program's, for what the unit does not send.
+                ExchangeAccess::Store(*owner, PacketCode(held.packet), payload, false, held.lastArrival);
+                wakeWaits();
+            }
+        }
+    }
     if (receiver == &exchange) {
         receiver = nullptr;
         blnPacketPending = false;
@@ -425,7 +572,7 @@ void GiveUpAtTimeOut(const Exchange& exchange)
 // out and it was given up as that waiter's own time-out gives it up.
 void WaitForTheWire()
 {
-    while (const Exchange* onTheWire = receiver) {
+    while (Exchange* onTheWire = receiver) {
         SleepForReplies(ExchangeAccess::WaitLeft(*onTheWire), [onTheWire] { return receiver != onTheWire; });
         if (receiver == onTheWire)
             GiveUpAtTimeOut(*onTheWire);
@@ -449,15 +596,16 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
     SleepForReplies(ms, [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; });
-    if (meter) {
-        // The wait could have returned when its reply settled it, or when its time was up.
-        const quint32 limit = static_cast<quint32>(std::max(ms, 0));
-        const quint32 ready = ExchangeAccess::Settled(exchange) ? TicksSince(exchange.SettledAt())
-                                                                 : (TicksSince(started) > limit ? TicksSince(started) - limit : 0);
-        meter->m_heldMs += ready;
-    }
+    const quint32 slept = TicksSince(started);
     if (!ExchangeAccess::Settled(exchange) && receiver == &exchange)
         GiveUpAtTimeOut(exchange);
+    if (meter) {
+        // The wait could have returned when its reply settled it (a reply proven whole at the
+        // wait's end: when its last piece came), or when its time was up.
+        const quint32 limit = static_cast<quint32>(std::max(ms, 0));
+        meter->m_heldMs += ExchangeAccess::Settled(exchange) ? TicksSince(exchange.SettledAt())
+                                                             : (slept > limit ? slept - limit : 0);
+    }
     return ExchangeAccess::Settled(exchange);
 }
 
@@ -546,10 +694,26 @@ QVector<ReplyPair> ParseReplyPairs(const QString& text)
 WholeTextRule HoldsKeys(QStringList keys)
 {
     return [keys = std::move(keys)](const QVector<ReplyPair>& pairs) {
-        return std::all_of(keys.begin(), keys.end(), [&pairs](const QString& key) {
-            return std::any_of(pairs.begin(), pairs.end(), [&key](const ReplyPair& pair) { return pair.Key == key; });
-        });
+        ReplyLack lack;
+        for (const QString& key : keys)
+            if (std::none_of(pairs.begin(), pairs.end(), [&key](const ReplyPair& pair) { return pair.Key == key; }))
+                lack.keys << key;
+        return lack;
     };
+}
+
+bool EndsAtACompleteLine(const QByteArray& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    const qsizetype firstFeed = text.indexOf('\n');
+    if (firstFeed < 0)
+        return false;  // the header line has not ended
+    // Only the header line: it ends at its line feed. A key line ends with its closing bracket.
+    if (firstFeed >= end)
+        return true;
+    return text[end - 1] == ']';
 }
 
 QString ReplyText() { return FromLatin1Bytes(strReply); }
@@ -590,6 +754,7 @@ void ResetCommunicationState()
     lngLastRXTime = 0;
     strReply.clear();
     assembler().clear();
+    assembler().forgetTheUnit();
 }
 
 }  // namespace vl::link

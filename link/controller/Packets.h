@@ -24,23 +24,35 @@ namespace vl::link {
 //    inside the waiter's wait (a timer, a click) goes out at once and cannot touch it.
 //  - A reply is cut from the stream by what its request expects: a page read is the header and
 //    exactly 256 bytes, an acknowledgement-only command or a refusal is the header. A text reply
-//    is whole when its text is whole, never because the network paused: TCP keeps no message
+//    ends where its text says it does, never because the network paused: TCP keeps no message
 //    boundaries, and a delayed acknowledgement, a retransmission or a reply longer than a segment
-//    cuts a reply into pieces that may arrive hundreds of milliseconds apart.
-//    Each text request carries what its reader knows of a whole reply (WholeTextRule: the keys
-//    it counts; none for a raw code). A text that ends at a line's end and satisfies that rule
-//    looks whole: it is taken once the stream has stayed quiet for replyQuiet, so a unit that
-//    answers in one piece is read as fast as ever. Any other (a header with no text yet, text
-//    ending inside a line, keys still missing) is held for its rest, each piece waiting afresh
-//    for the next: it is taken as all the unit sends only once nothing more has come for
-//    replyGap, and its exchange then says it did not look whole (TextLookedWhole). A reply not
-//    taken when its waiter's time is up is no reply; when the connection ends, a text that
-//    looks whole is taken and any other is no reply. So a reader never takes a reply's first
-//    piece for the whole, whatever gap (up to replyGap) follows it.
-//    Keys a reader does not count are not waited for: a text cut at a line's end after every
-//    counted key, and paused longer than replyQuiet, is read without the lines after the cut.
-//    Signature bytes inside a reply are data. Bytes still buffered when a request is sent are
-//    stale and dropped.
+//    cuts a reply into pieces that may arrive seconds apart.
+//    Each reader says what it keeps of its reply (WholeTextRule, made with HoldsKeys): every key
+//    it keeps and acts on, whether it counts it or not (a unit may leave out a key the reader
+//    does not count); for a list, the items it announced. A text is whole for the unit when it
+//    ends at a complete line (a key line that ends with its closing bracket, with or without a
+//    line end; the header line at its line end), owes no announced items and lacks no key but
+//    those the unit left out of its latest reply to the same command on this connection (what a
+//    unit was seen to send is remembered until the connection ends). A whole text is taken at
+//    once, with no quiet time.
+//    Any other text is held for its rest, each piece looked at afresh, until its request's wait
+//    ends: no text after the header, text ending inside a line or a value, a key or an item missing
+//    while more may come. Then a text that ends at a complete line (or is the bare header) is asked
+//    of the unit itself: a ping goes out in its place (replyEndPingWait), and as a unit answers one
+//    request at a time and in order, its answer arriving with nothing before it proves that the
+//    text was all the unit sent, however long the unit had paused (the ping is on the wire as any
+//    request: one made meanwhile is refused, a let-go request waits for its answer). Proven, the
+//    text is the reply, as it stands (its reader then judges it: a counted key missing is a
+//    malformed reply, a kept key missing one the unit does not send), and what it lacked is
+//    remembered: a unit that never sends a key pays this longer wait once per connection and
+//    command. Not proven, or ending inside a line: no reply. So a reader never takes a reply's
+//    first pieces for the whole, whatever the gap up to its request's wait, and a pause never
+//    decides a reply's end. A raw request (no rule: Send Command) takes everything that arrived
+//    within its wait.
+//    When the connection ends, a text that is whole for the unit is taken, a raw one as it
+//    stands, and any other is no reply. Whatever arrives after a reply was taken is never read
+//    into the next one: bytes still buffered when a request is sent are stale and dropped.
+//    Signature bytes inside a reply are data.
 //  - An exchange stops receiving when its wait times out, when a new request is sent, when it
 //    is abandoned (Disconnect, RestartVL, a new download, a forced unload) and when the
 //    connection closes: no reply can come any more, so its wait ends at once.
@@ -85,19 +97,30 @@ struct ReplyPair {
     QString Value;
 };
 
-// What a text request knows of its whole reply: whether the pairs of a text that ends at a
-// line's end are all its reader needs. An empty rule knows nothing: the line's end alone.
-using WholeTextRule = std::function<bool(const QVector<ReplyPair>& pairs)>;
+// What a text lacks for its reader, asked of a text that ends at a complete line: the keys it
+// keeps that are missing, and whether a list still owes items it announced.
+struct ReplyLack {
+    QStringList keys;
+    bool itemsOwed = false;
+};
 
-// The rule of a reader that needs each of `keys` at least once.
+// What a text request's reader keeps of its reply (the rule above). An empty rule is a raw
+// request's: everything that arrives within its wait.
+using WholeTextRule = std::function<ReplyLack(const QVector<ReplyPair>& pairs)>;
+
+// The rule of a reader that keeps each of `keys` (each at least once).
 WholeTextRule HoldsKeys(QStringList keys);
+
+// Whether reply text ends at a complete line: its last key line ends with its closing bracket
+// (line end characters and blanks after it aside), or it is the header line with its line end.
+bool EndsAtACompleteLine(const QByteArray& text);
 
 // One request and its reply. Written only by the request layer while the exchange is the one
 // that was sent last; read by the frame that owns it.
 class Exchange {
 public:
     Exchange() = default;
-    // A text request whose reader knows its whole reply by `whole`.
+    // A text request whose reader keeps of its reply what `whole` says.
     explicit Exchange(WholeTextRule whole) : m_whole(std::move(whole)) {}
     ~Exchange();
     Exchange(const Exchange&) = delete;
@@ -110,15 +133,16 @@ public:
     bool Answered() const { return m_answered; }
     bool Acknowledged() const { return m_acknowledged; }
     bool Refused() const { return m_refused; }
-    // The tick count at which the exchange settled (acknowledged or refused); 0 before.
+    // The tick count at which the exchange settled (acknowledged or refused); for a text proven
+    // whole at its wait's end, when its last piece came; 0 before.
     quint32 SettledAt() const { return m_settledAt; }
     // The reply's payload (empty before a reply).
     const QByteArray& Payload() const { return m_payload; }
     // The payload as text, one character per byte.
     QString Text() const;
-    // False when a text reply was taken without looking whole: the stream stayed quiet for
-    // replyGap after a piece that did not satisfy the request's rule. True for every other reply.
-    bool TextLookedWhole() const { return m_textLookedWhole; }
+    // Told the reply's payload as it stands each time a piece of a held text arrives (Send
+    // Command shows a raw reply as it comes).
+    void WatchArrivals(std::function<void(const QByteArray& payload)> watch) { m_watch = std::move(watch); }
 
 private:
     friend struct ExchangeAccess;
@@ -136,7 +160,9 @@ private:
     // It may change the unit and is counted in UnitChangingRequests.
     bool m_countedChange = false;
     quint32 m_settledAt = 0;
-    bool m_textLookedWhole = true;
+    // Its answer was the first thing to arrive after it went out (what proves a reply's end).
+    bool m_answerCameFirst = false;
+    std::function<void(const QByteArray&)> m_watch;
     QByteArray m_payload;
 };
 
@@ -167,6 +193,8 @@ bool WaitForReply(Exchange& exchange, qint32 ms);
 // A HeldTimeMeter counts that time, from the moment the wait could have returned until it did,
 // for the waits made directly in its scope (a wait nested inside one of them is part of that
 // wait's held time, not counted twice). Meters may nest; each counts its own scope's waits.
+// A reply proven whole at its wait's end (the rule above) could have returned when its last
+// piece came: the wait after it, for keys the unit does not send, is counted as held too.
 class HeldTimeMeter {
 public:
     HeldTimeMeter();
@@ -239,7 +267,8 @@ private:
     bool m_previous;
 };
 
-// Back to the state at load: nothing pending, no flags, empty reply and receive buffer.
+// Back to the state at load: nothing pending, no flags, empty reply and receive buffer, nothing
+// known of what the unit sends.
 void ResetCommunicationState();
 
 }  // namespace vl::link

@@ -12,9 +12,12 @@
 #include <vl_link/Protocol.h>
 #include <vl_link/clsGeneralInformation.h>
 
+#include <QSet>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vl::link {
@@ -42,12 +45,15 @@ enum class Wire { Standard, LetGo };
 
 // The common request step: the request marked as a running device command (so the keep-alive
 // and the unload wait), at most three tries while refused (a let-go request: after the request
-// on the wire), one wait once sent, a text reply whole by `whole` (Packets.h). The reply text
-// when the device acknowledged.
+// on the wire), one wait once sent, a text reply whole by `whole` (Packets.h; none: everything
+// within the wait, each piece told to `arriving`). The reply text when the device acknowledged.
 std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs,
-                                    Wire wire = Wire::Standard, WholeTextRule whole = {})
+                                    Wire wire = Wire::Standard, WholeTextRule whole = {},
+                                    const std::function<void(const QString&)>& arriving = {})
 {
     Exchange query(std::move(whole));
+    if (arriving)
+        query.WatchArrivals([&arriving](const QByteArray& sofar) { arriving(FromLatin1Bytes(sofar)); });
     {
         CommandBusyScope busy;
         if (wire == Wire::LetGo)
@@ -155,15 +161,15 @@ void Store(Record& record, const RecordKey<Record>& key, const QString& value)
     }
 }
 
-// A record reply is whole once it holds every counted key.
+// A record reply is whole once it holds every key of its record, counted or not (a status's
+// vendor and network type, a link test's vendor).
 template <typename Record, std::size_t N>
-WholeTextRule HoldsCountedKeys(const RecordKey<Record> (&keys)[N])
+WholeTextRule HoldsRecordKeys(const RecordKey<Record> (&keys)[N])
 {
-    QStringList counted;
+    QStringList all;
     for (const RecordKey<Record>& key : keys)
-        if (key.counted)
-            counted << QLatin1String(key.key);
-    return HoldsKeys(counted);
+        all << QLatin1String(key.key);
+    return HoldsKeys(all);
 }
 
 // Fills a fresh record pair by pair. The record stands only when every counted key came exactly
@@ -233,22 +239,23 @@ std::optional<QString> ItemKeyOf(const QString& key)
     return key.mid(point + 1);
 }
 
-// Walks the pairs in order. "number" sizes the list anew (earlier items dropped); an item key
-// (prefix, point, key: the prefix is not looked at) fills the item at the current index, and the
-// closing key moves on to the next item. A list with no "number" before its first item, a
-// "number" that does not convert or lies outside 1 to 1024, or more items than announced is
-// malformed: the empty list.
-template <typename Item, std::size_t N>
-QVector<Item> ParseList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], const char* closingKey)
+// Walks the pairs in order, as the list's reader reads them. "number" sizes the list anew
+// (`announce`; earlier items dropped); an item key (prefix, point, key: the prefix is not looked
+// at) goes to the item at the current index (`fill`), and the closing key moves on to the next
+// item. False for a malformed list: no "number" before its first item, a "number" that does not
+// convert or lies outside 1 to 1024, or more items than announced.
+template <typename Item, std::size_t N, typename Announce, typename Fill>
+bool WalkList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], const char* closingKey,
+              const Announce& announce, const Fill& fill)
 {
-    std::optional<QVector<Item>> items;
+    std::optional<qint32> announced;
     qsizetype index = 0;
     for (const ReplyPair& pair : pairs) {
         if (pair.Key == QLatin1String("number")) {
-            const std::optional<qint32> count = ListCount(pair.Value);
-            if (!count)
-                return {};
-            items = QVector<Item>(*count);
+            announced = ListCount(pair.Value);
+            if (!announced)
+                return false;
+            announce(*announced);
             continue;
         }
         const std::optional<QString> itemKey = ItemKeyOf(pair.Key);
@@ -257,40 +264,68 @@ QVector<Item> ParseList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&k
         for (const ItemKey<Item>& key : keys) {
             if (*itemKey != QLatin1String(key.key))
                 continue;
-            if (!items || index >= items->size())
-                return {};
-            key.store((*items)[index], pair.Value);
+            if (!announced || index >= *announced)
+                return false;
+            fill(index, key, pair.Value);
             if (*itemKey == QLatin1String(closingKey))
                 ++index;
         }
     }
-    return items.value_or(QVector<Item>{});
+    return true;
 }
 
-// A list reply is whole once its closing key has come as often as its latest "number" announced;
-// a "number" the list cannot take leaves nothing to wait for.
-WholeTextRule HoldsAnnouncedItems(const char* closingKey)
+// The list the reader returns: the empty list when malformed or without "number".
+template <typename Item, std::size_t N>
+QVector<Item> ParseList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], const char* closingKey)
 {
-    return [closingKey](const QVector<ReplyPair>& pairs) {
+    QVector<Item> items;
+    const bool wellFormed = WalkList(
+        pairs, keys, closingKey, [&items](qint32 count) { items = QVector<Item>(count); },
+        [&items](qsizetype index, const ItemKey<Item>& key, const QString& value) { key.store(items[index], value); });
+    return wellFormed ? items : QVector<Item>{};
+}
+
+// A list reply is whole once its closing key has come as often as its latest "number" announced
+// and every item holds each of its keys. A malformed list leaves nothing to wait for: more text
+// cannot mend it.
+template <typename Item, std::size_t N>
+WholeTextRule HoldsAnnouncedItems(const ItemKey<Item> (&keys)[N], const char* closingKey)
+{
+    return [&keys, closingKey](const QVector<ReplyPair>& pairs) {
         std::optional<qint32> announced;
-        qint32 closed = 0;
-        for (const ReplyPair& pair : pairs) {
-            if (pair.Key == QLatin1String("number")) {
-                announced = ListCount(pair.Value);
-                if (!announced)
-                    return true;
-            } else if (ItemKeyOf(pair.Key) == QLatin1String(closingKey)) {
-                ++closed;
-            }
+        QVector<QSet<QString>> seen;
+        qsizetype closed = 0;
+        const bool wellFormed = WalkList(
+            pairs, keys, closingKey,
+            [&](qint32 count) {
+                announced = count;
+                seen = QVector<QSet<QString>>(count);
+            },
+            [&](qsizetype index, const ItemKey<Item>& key, const QString&) {
+                seen[index].insert(QLatin1String(key.key));
+                if (QLatin1String(key.key) == QLatin1String(closingKey))
+                    closed = index + 1;
+            });
+        ReplyLack lack;
+        if (!wellFormed)
+            return lack;
+        if (!announced) {
+            lack.keys << QStringLiteral("number");
+            return lack;
         }
-        return announced && closed >= *announced;
+        lack.itemsOwed = closed < *announced;
+        for (qsizetype i = 0; i < closed; ++i)
+            for (const ItemKey<Item>& key : keys)
+                if (!seen[i].contains(QLatin1String(key.key)) && !lack.keys.contains(QLatin1String(key.key)))
+                    lack.keys << QLatin1String(key.key);
+        return lack;
     };
 }
 
 template <typename Item, std::size_t N>
 QVector<Item> ReadList(quint8 command, const ItemKey<Item> (&keys)[N], const char* closingKey)
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(command, Timings().scanWait, HoldsAnnouncedItems(closingKey));
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(command, Timings().scanWait, HoldsAnnouncedItems(keys, closingKey));
     if (!pairs)
         return {};
     return ParseList(*pairs, keys, closingKey);
@@ -313,7 +348,7 @@ bool TestSubCommand(quint8 subCommand, Wire wire = Wire::Standard)
 
 Status ReadStatus()
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_Status, Timings().statusWait, HoldsCountedKeys(kStatusKeys));
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_Status, Timings().statusWait, HoldsRecordKeys(kStatusKeys));
     if (!pairs)
         return {};
     // The access-point type is kept whenever the device names it, also when the record fails.
@@ -339,7 +374,7 @@ QString ReadSystemTimer()
 IP_Settings ReadIPSettings()
 {
     const std::optional<QVector<ReplyPair>> pairs =
-        QueryPairs(Cmd_IPSettings, Timings().requestWait, HoldsCountedKeys(kIPSettingsKeys));
+        QueryPairs(Cmd_IPSettings, Timings().requestWait, HoldsRecordKeys(kIPSettingsKeys));
     if (!pairs)
         return {};
     return FillCountedRecord(*pairs, kIPSettingsKeys);
@@ -351,19 +386,21 @@ QVector<Peer_Network> ReadScannedPeerNetworks() { return ReadList(Cmd_PeerScan, 
 
 Link_Test ReadLinkTest(qint32 ms)
 {
-    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_LinkTest, ms, HoldsCountedKeys(kLinkTestKeys));
+    const std::optional<QVector<ReplyPair>> pairs = QueryPairs(Cmd_LinkTest, ms, HoldsRecordKeys(kLinkTestKeys));
     if (!pairs)
         return {};
     return FillCountedRecord(*pairs, kLinkTestKeys);
 }
 
-std::optional<QString> SpecificCommandReply(qint32 code, const QString& text)
+std::optional<QString> SpecificCommandReply(qint32 code, const QString& text,
+                                            const std::function<void(const QString&)>& arriving)
 {
     if (code < 0 || code > 255)
         return std::nullopt;
     if (ChangesTheDevice(code) && !MayChangeTheDevice())
         return std::nullopt;
-    return QueryRequest(static_cast<quint8>(code), ToLatin1Bytes(text), Timings().requestWait);
+    return QueryRequest(static_cast<quint8>(code), ToLatin1Bytes(text), Timings().requestWait, Wire::Standard, {},
+                        arriving);
 }
 
 QString SendSpecificCommand(qint32 code, const QString& text) { return SpecificCommandReply(code, text).value_or(QString()); }

@@ -10,13 +10,9 @@ struct LinkTimings {
     int requestWait = 10000;         // text requests, load address, page read and write, lock
     int eraseWait = 25000;
     int rebootWait = 100;
-    int replyQuiet = 20;             // a text reply that looks whole is taken after this much quiet
-    // A text reply that does not look whole yet waits this long for its next piece (Packets.h).
-    // Over three times the longest gap the network commonly makes inside a reply (a delayed
-    // acknowledgement holding a unit's second write back: 40 ms on Linux, 200 ms elsewhere; a
-    // retransmission on a lossy link: 200 ms and more), and short enough that such a reply,
-    // answered promptly, is still taken within the status query's wait.
-    int replyGap = 1000;
+    // The ping that proves a held text reply was all the unit sent (Packets.h): a unit answers a
+    // ping at once once its reply is out, so only a unit gone quiet takes longer.
+    int replyEndPingWait = 3000;
     int statusWait = 1400;           // the status query
     int scanWait = 1900;             // the network and peer scans
 

@@ -308,18 +308,19 @@ QVector<Peer_Network> clsEthernetController::Get_ScannedPeerNetworks()
     return QueriesMayGoOut() ? ReadScannedPeerNetworks() : QVector<Peer_Network>{};
 }
 
-QString clsEthernetController::Get_SpecificCommand(const qint32& pHexCode, const QString& pString)
+QString clsEthernetController::Get_SpecificCommand(const qint32& pHexCode, const QString& pString,
+                                                  const std::function<void(const QString& pSoFar)>& pArriving)
 {
     if (!QueriesMayGoOut())
         return {};
     const qint32 code = pHexCode;
     const std::optional<bool> constantTransmit = ConstantTransmitSwitchOf(code, ToLatin1Bytes(pString));
     if (!constantTransmit)
-        return SendSpecificCommand(code, pString);
+        return SpecificCommandReply(code, pString, pArriving).value_or(QString());
     // Constant transmit switched through a raw command is noted or forgotten as the members do.
     std::optional<QString> reply;
     SwitchConstantTransmit(*constantTransmit, [&] {
-        reply = SpecificCommandReply(code, pString);
+        reply = SpecificCommandReply(code, pString, pArriving);
         return reply.has_value();
     });
     return reply.value_or(QString());

@@ -100,7 +100,7 @@ TEST_F(PacketsTest, TextReplySplitOverTwoReadsIsReassembled)
         const QByteArray whole = reply(proto::kAck, text);
         return QList<QByteArray>{whole.left(30), whole.mid(30)};
     };
-    Exchange request;
+    Exchange request(HoldsKeys({QStringLiteral("number"), QStringLiteral("date"), QStringLiteral("time")}));
     ASSERT_TRUE(StandardRequest(request, proto::Cmd_GeneralInformation, {}, 2000));
     EXPECT_EQ(request.Text(), QString::fromLatin1(text));
     EXPECT_EQ(ReplyText(), QString::fromLatin1(text)) << "the mirror follows the latest reply";
@@ -212,22 +212,17 @@ TEST_F(PacketsTest, SignatureBytesInsideAReplyAreData)
             const QByteArray whole = reply(proto::kAck, c.payload, id);
             return QList<QByteArray>{whole.left(40), whole.mid(40)};
         };
-        Exchange request;
+        Exchange request(HoldsKeys({QStringLiteral("vl_name")}));
         ASSERT_TRUE(StandardRequest(request, c.command, {}, 2000, id));
         EXPECT_EQ(request.Payload(), c.payload);
-        vl::Delay(Timings().replyQuiet * 3);
+        vl::Delay(60);
         EXPECT_EQ(strReply, c.payload) << "a piece of the reply arrived as a packet of its own";
     }
 }
 
-// A refusal carries nothing after its header, so it ends a text request without the quiet time;
-// an acknowledged header with no text yet is held for its rest.
+// A refusal carries nothing after its header, so it ends a text request, raw or read, at once.
 TEST_F(PacketsTest, ARefusalEndsATextRequestAtItsHeader)
 {
-    LinkTimings t = Timings();
-    t.replyQuiet = 3000;
-    t.replyGap = 3000;
-    SetTimings(t);
     m_script = [](const QByteArray&) { return QList<QByteArray>{reply(proto::kNak)}; };
     const std::uint32_t start = vl::TickCount();
     Exchange request;
@@ -236,13 +231,14 @@ TEST_F(PacketsTest, ARefusalEndsATextRequestAtItsHeader)
     EXPECT_LT(vl::TicksSince(start), 2000u);
 }
 
-// No reply can come over a closed connection: the wait ends with it. A text reply that looks
-// whole is taken; one cut inside a line is no reply.
+// No reply can come over a closed connection: the wait ends with it. A text reply whole for its
+// reader is taken, one cut inside a line is no reply; a raw one is what came, as it stands.
 struct CloseCase {
     const char* name;
     qint32 command;
     QByteArray sentBeforeTheClose;
     bool acknowledged;
+    bool raw = false;
 };
 
 class PacketsCloseTest : public PacketsTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -250,10 +246,6 @@ class PacketsCloseTest : public PacketsTest, public ::testing::WithParamInterfac
 TEST_P(PacketsCloseTest, AClosedConnectionEndsTheWaitingRequestAtOnce)
 {
     const CloseCase& c = GetParam();
-    LinkTimings t = Timings();
-    t.replyQuiet = 3000;
-    t.replyGap = 3000;
-    SetTimings(t);
     m_script = [this, &c](const QByteArray&) {
         QTimer::singleShot(50, m_peer, [this, &c] {
             m_peer->write(c.sentBeforeTheClose);
@@ -264,7 +256,7 @@ TEST_P(PacketsCloseTest, AClosedConnectionEndsTheWaitingRequestAtOnce)
     };
     const qint32 id = c.command == proto::Cmd_ReadPage ? proto::kPageId : proto::kDefaultId;
     const std::uint32_t start = vl::TickCount();
-    Exchange request;
+    Exchange request(c.raw || c.command == proto::Cmd_ReadPage ? WholeTextRule{} : HoldsKeys({QStringLiteral("ip")}));
     EXPECT_EQ(StandardRequest(request, c.command, {}, 10000, id), c.acknowledged);
     EXPECT_LT(vl::TicksSince(start), 2500u) << "the wait ran on after the close";
     EXPECT_FALSE(blnPacketPending);
@@ -280,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 proto::BuildPacket(proto::kAck, proto::kDefaultId, "ip settings\nip: [10.77.0.11]\n"), true},
                       CloseCase{"TextCutInsideALine", proto::Cmd_IPSettings,
                                 proto::BuildPacket(proto::kAck, proto::kDefaultId, "ip settings\nip: [10.77"), false},
+                      CloseCase{"RawTextCutInsideALine", proto::Cmd_IPSettings,
+                                proto::BuildPacket(proto::kAck, proto::kDefaultId, "ip settings\nip: [10.77"), true, true},
                       CloseCase{"HalfAPage", proto::Cmd_ReadPage,
                                 proto::BuildPacket(proto::kAck, proto::kPageId, QByteArray(100, 'p')), false}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -375,6 +369,32 @@ TEST(ParseReplyPairs, Table)
             EXPECT_EQ(got[i].Value, c.pairs[i].Value) << c.text;
         }
     }
+}
+
+// A line is complete at its closing bracket, with or without a line end; the header line at its
+// line feed; text ending inside a line or a value is not.
+TEST(EndsAtACompleteLine, Table)
+{
+    const struct {
+        const char* text;
+        bool complete;
+    } cases[] = {
+        {"", false},
+        {"status", false},
+        {"status\n", true},
+        {"status\r\n", true},
+        {"status\na: [1]", true},
+        {"status\na: [1]\n", true},
+        {"status\r\na: [1]\r\n", true},
+        {"status\na: [1]\r", true},
+        {"status\na: [1] \n\n", true},
+        {"status\na: [1", false},
+        {"status\na: [1]\nb", false},
+        {"status\na: [1]\nb: [", false},
+        {"status\na: [open\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EndsAtACompleteLine(QByteArray(c.text)), c.complete) << c.text;
 }
 
 TEST(SplitJoinWord, SplitsAndJoins)

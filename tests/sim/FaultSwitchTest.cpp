@@ -46,6 +46,11 @@ TEST_F(Faults, EachReplyFaultBitesOnceWhereItIsAimed)
              EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("MAC")), 0);
              EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("mac")), 1);
          }},
+        {"no-final-lf", "no-final-lf:cmd=36", p::Cmd_BootStatus, [](auto& r) {
+             EXPECT_TRUE(r->payload.endsWith("]"));
+             EXPECT_EQ(r->payload.count('\n'), 1) << "the header line keeps its line feed";
+             EXPECT_EQ(ParseReply(r->payload + '\n').Count(QStringLiteral("boot_stat")), 1);
+         }},
         {"drop-key in a list", "drop-key:cmd=84,key=noise", p::Cmd_NetworkScan, [](auto& r) {
              EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("1.noise")), 0);
              EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("2.noise")), 1);
@@ -158,6 +163,23 @@ TEST_F(Faults, SplitSendsOneReplyInTwoPartsAndMergeHoldsItForTheNext)
         EXPECT_EQ(cut[0].second.size(), at);
         EXPECT_EQ(ParseReply(ParsePacket(cut[0].second + cut[1].second)->payload).Count(QStringLiteral("number")), 1);
     }
+
+    // Several cuts, one counted from the end, given in any order: a piece each, each gap apart;
+    // a cut outside the reply is left out.
+    Set("split:cmd=20,value=60,times=1,at=-10/23/40/100000");
+    m_client.SendRequest(p::Cmd_GeneralInformation);
+    const auto pieces = m_client.ReceiveChunks(600);
+    ASSERT_EQ(pieces.size(), 4);
+    EXPECT_EQ(pieces[0].second.size(), p::kHeaderSize);
+    EXPECT_EQ(pieces[1].second.size(), 40 - p::kHeaderSize);
+    EXPECT_EQ(pieces[3].second.size(), 10);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(pieces[i].first - pieces[i - 1].first, 40) << i;
+    EXPECT_EQ(ParsePacket(pieces[0].second + pieces[1].second + pieces[2].second + pieces[3].second)->payload,
+              whole->payload);
+    for (const char* bad : {"split:at=0", "split:at=23/x", "split:at="})
+        EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad))) << bad;
+    EXPECT_EQ(vl::sim::FormatFaultRule(*ParseFaultRule(QStringLiteral("split:at=23/-21"))), "split:at=23/-21");
 
     Set("merge:cmd=19,times=1");
     m_client.SendRequest(p::Cmd_Ping);

@@ -176,7 +176,10 @@ public:
     Link_Test Get_LinkTest(const qint32& pTimeOutValue);
     QVector<Network> Get_ScannedNetworks();
     QVector<Peer_Network> Get_ScannedPeerNetworks();
-    QString Get_SpecificCommand(const qint32& pHexCode, const QString& pString);
+    // The reply is everything the unit sent within the request's wait; `pArriving`, when given, is
+    // told the reply text as it stands each time a piece of it arrives.
+    QString Get_SpecificCommand(const qint32& pHexCode, const QString& pString,
+                                const std::function<void(const QString& pSoFar)>& pArriving = {});
     vl::Status Get_Status();
     QString Get_SystemTimer();
     IP_Settings Get_IPSettings();

@@ -354,9 +354,9 @@ class MalformedReplyTest : public ControllerTest, public ::testing::WithParamInt
 
 TEST_P(MalformedReplyTest, EndsAsADownloadMust)
 {
+    // A reply lacking a key its reader keeps is held to the end of this wait, then proven whole
+    // (a ping) or dropped.
     timings.requestWait = 300;
-    // A reply lacking a key its reader counts is taken once nothing more has come for this long.
-    timings.replyGap = 100;
     vl::link::SetTimings(timings);
     GetParam().bend(device);
     ASSERT_TRUE(ConnectAndWait());

@@ -1,5 +1,6 @@
 // The login of a unit whose replies reach the PC in pieces, against the program's own request
-// timings: how a reply arrived never opens a protected unit, nor keeps a unit from connecting.
+// timings (the text requests' wait shortened to kWait): how a reply arrived never opens a
+// protected unit, whatever the gap up to that wait, nor keeps a unit from connecting.
 #include "tests/link/requests/ProgramRequestTimings.h"
 #include "tests/support/ControllerOnSim.h"
 
@@ -15,12 +16,16 @@ namespace proto = vl::protocol;
 
 const QString kPassword = QStringLiteral("rw-pass");
 
+// The text requests' wait in these tests.
+constexpr int kWait = 3000;
+
 // A protected unit: password status 1 and a read/write password.
 class SplitReplyLoginTest : public ControllerOnSim {
 protected:
     void SetUp() override
     {
         timings = ProgramRequestTimings();
+        timings.requestWait = kWait;
         ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartDevice([](vl::sim::DeviceConfig& c) {
             c.passwordStatus = 1;
@@ -60,6 +65,7 @@ struct LoginCase {
     bool rightPassword;
     bool opens;         // vlConnected with Read_Write; else vlConnectionAttemptFailed, Failed_Login
     const char* whichPar;
+    bool downloadFails = false;  // not opened: the download failed before any login (No_Login)
 };
 
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
@@ -73,7 +79,7 @@ TEST_P(SplitReplyLoginRowTest, OpensWithItsPasswordOnly)
     const bool connected = ConnectAndWait(15000, c.rightPassword ? kPassword : QStringLiteral("wrong"));
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.back(), c.opens ? vlConnected : vlConnectionAttemptFailed);
-    EXPECT_EQ(controller->Get_LogInMode(), c.opens ? Read_Write : Failed_Login);
+    EXPECT_EQ(controller->Get_LogInMode(), c.opens ? Read_Write : c.downloadFails ? No_Login : Failed_Login);
     if (connected) {
         EXPECT_EQ(controller->GeneralInformation()->strWhich_Par(), QString::fromLatin1(c.whichPar));
         ExpectReadWhole();
@@ -92,6 +98,26 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"WhichParAfterItsHeader60msRightPassword", "split:cmd=23,value=60,at=23", true, true, "real"},
         LoginCase{"WhichParAfterItsHeader250msRightPassword", "split:cmd=23,value=250,at=23", true, true, "real"},
         LoginCase{"WhichParCutInsideItsTextWrongPassword", "split:cmd=23,value=250,at=30", false, false, ""},
+        // Its text comes later than a second after the header (a retransmission on a stack whose
+        // shortest retransmission time is 1 s), after the header line, or inside the value
+        // ("active parameter set" and its line feed are 21 bytes, "which_par: [re" 14).
+        LoginCase{"WhichParAfterItsHeader1100msWrongPassword", "split:cmd=23,value=1100,at=23", false, false, ""},
+        LoginCase{"WhichParAfterItsHeader1500msWrongPassword", "split:cmd=23,value=1500,at=23", false, false, ""},
+        LoginCase{"WhichParAfterItsFirstLine1100msWrongPassword", "split:cmd=23,value=1100,at=44", false, false, ""},
+        LoginCase{"WhichParAfterItsFirstLine1500msWrongPassword", "split:cmd=23,value=1500,at=44", false, false, ""},
+        LoginCase{"WhichParInsideItsValue1100msWrongPassword", "split:cmd=23,value=1100,at=58", false, false, ""},
+        LoginCase{"WhichParInsideItsValue1500msWrongPassword", "split:cmd=23,value=1500,at=58", false, false, ""},
+        LoginCase{"WhichParAfterItsFirstLineTheWaitLess100msWrongPassword", "split:cmd=23,value=2900,at=44", false, false, ""},
+        LoginCase{"WhichParAfterItsHeader1100msRightPassword", "split:cmd=23,value=1100,at=23", true, true, "real"},
+        LoginCase{"WhichParAfterItsHeader1500msRightPassword", "split:cmd=23,value=1500,at=23", true, true, "real"},
+        LoginCase{"WhichParAfterItsFirstLine1100msRightPassword", "split:cmd=23,value=1100,at=44", true, true, "real"},
+        LoginCase{"WhichParAfterItsFirstLine1500msRightPassword", "split:cmd=23,value=1500,at=44", true, true, "real"},
+        LoginCase{"WhichParInsideItsValue1100msRightPassword", "split:cmd=23,value=1100,at=58", true, true, "real"},
+        LoginCase{"WhichParInsideItsValue1500msRightPassword", "split:cmd=23,value=1500,at=58", true, true, "real"},
+        // Its text comes after the wait: no reply (the ping that would prove the first line all
+        // is answered after it), the download fails, whatever the password.
+        LoginCase{"WhichParAfterItsFirstLineAfterTheWaitWrongPassword", "split:cmd=23,value=3400,at=44", false, false, "", true},
+        LoginCase{"WhichParAfterItsFirstLineAfterTheWaitRightPassword", "split:cmd=23,value=3400,at=44", true, false, "", true},
         // Each of the download's text replies in two pieces, 60 ms apart.
         LoginCase{"GeneralInformationAfterItsHeader", "split:cmd=20,value=60,at=23", true, true, "real"},
         LoginCase{"BootStatusAfterItsHeader", "split:cmd=36,value=60,at=23", true, true, "real"},
@@ -100,10 +126,41 @@ INSTANTIATE_TEST_SUITE_P(
         // acknowledgement of the first.
         LoginCase{"EveryReplyAsTwoWritesWrongPassword", "two-writes", false, false, ""},
         LoginCase{"EveryReplyAsTwoWritesRightPassword", "two-writes", true, true, "real"},
-        // A unit that sends no "which_par" at all (nothing more comes) is not protected, as it
-        // always was.
-        LoginCase{"WhichParNeverSent", "drop-key:cmd=23,key=which_par", false, true, ""}),
+        // A unit that sends no "which_par" at all (it answers a ping right after its reply) is
+        // not protected, as it always was.
+        LoginCase{"WhichParNeverSent", "drop-key:cmd=23,key=which_par", false, true, ""},
+        // Every text reply without a line feed after its last line.
+        LoginCase{"NoFinalLineFeedWrongPassword", "no-final-lf", false, false, ""},
+        LoginCase{"NoFinalLineFeedRightPassword", "no-final-lf", true, true, "real"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A unit that leaves keys out of two download replies (no card versions, no "which_par": not
+// protected) pays each reply's wait once, proven by a ping; that waiting is the program's, not
+// the unit's: its login is no time-out. A unit slow by itself still is one.
+TEST_F(SplitReplyLoginTest, AWaitForKeysAUnitDoesNotSendIsNoSlowLogin)
+{
+    const struct {
+        const char* name;
+        int replyDelayMs;
+        LoginMode mode;
+    } rows[] = {{"answering at once", 0, Read_Write}, {"answering slowly", 250, Login_Timeout}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        timings.slowDownload = kWait + 1000;
+        vl::link::SetTimings(timings);
+        device->ClearFaults();
+        ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("drop-key:cmd=20,key=sta_minor")));
+        ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("drop-key:cmd=23,key=which_par")));
+        if (row.replyDelayMs > 0) {
+            ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("delay:value=%1").arg(row.replyDelayMs)));
+        }
+        device->ClearLog();
+        ASSERT_TRUE(ConnectAndWait(20000));
+        EXPECT_EQ(controller->Get_LogInMode(), row.mode);
+        EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_Ping), 2) << "one proof for each reply";
+        controller->Disconnect();
+    }
+}
 
 // The link ends after the active parameter set's header, before its text: no one can tell what
 // the unit would have said, so the download fails; the unit is never opened as unprotected.

@@ -35,9 +35,6 @@ protected:
         t.requestWait = 300;
         t.statusWait = 300;
         t.scanWait = 300;
-        // A reply that lacks a key its reader counts is taken once nothing more has come for
-        // this long, well within the shortened waits.
-        t.replyGap = 100;
         SetTimings(t);
         ResetCommunicationState();
         blnDiagnostics = false;
@@ -332,9 +329,14 @@ TEST_F(QueriesReplyTest, EachWorkerSendsItsCommandAndPayloadOnce)
         m_requests.clear();
         m_busyAtRequest.clear();
         c.call();
-        ASSERT_EQ(m_requests.size(), 1);
+        // A reader's reply without its keys ("reply" alone) is proven whole by a ping.
+        ASSERT_GE(m_requests.size(), 1);
+        ASSERT_LE(m_requests.size(), 2);
         EXPECT_EQ(m_requests[0], proto::BuildPacket(c.command, proto::kDefaultId, c.payload));
-        EXPECT_EQ(m_busyAtRequest, QList<bool>{true});  // the keep-alive stands back meanwhile
+        if (m_requests.size() == 2) {
+            EXPECT_EQ(m_requests[1], proto::BuildPacket(proto::Cmd_Ping, proto::kDefaultId));
+        }
+        EXPECT_EQ(m_busyAtRequest, QList<bool>(m_requests.size(), true));  // the keep-alive stands back meanwhile
         EXPECT_FALSE(blnCommandBusy);
     }
 }

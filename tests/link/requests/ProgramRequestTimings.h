@@ -7,7 +7,7 @@
 namespace vl::test {
 
 // The tests' short connection timings with every request timing as the program has it: a reply
-// cut in pieces meets the program's own quiet time, gap and waits.
+// cut in pieces meets the program's own waits.
 inline vl::link::LinkTimings ProgramRequestTimings()
 {
     vl::link::LinkTimings t = ShortLinkTimings();
@@ -16,8 +16,7 @@ inline vl::link::LinkTimings ProgramRequestTimings()
     t.requestWait = program.requestWait;
     t.eraseWait = program.eraseWait;
     t.rebootWait = program.rebootWait;
-    t.replyQuiet = program.replyQuiet;
-    t.replyGap = program.replyGap;
+    t.replyEndPingWait = program.replyEndPingWait;
     t.statusWait = program.statusWait;
     t.scanWait = program.scanWait;
     return t;

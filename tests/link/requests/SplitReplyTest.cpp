@@ -1,6 +1,7 @@
 // Replies that reach the PC in pieces, as TCP delivers them from a real unit (a delayed
-// acknowledgement, a retransmission, a reply written in two parts), against the program's own
-// request timings.
+// acknowledgement, a retransmission, a reply written in parts), and replies a unit shapes its own
+// way (a key it never sends, no line feed after its last line), against the program's own request
+// timings; only the ten-second wait of the text requests is shortened (kWait).
 #include "ProgramRequestTimings.h"
 
 #include "tests/link/queries/QueryRecordChecks.h"
@@ -8,6 +9,7 @@
 
 #include "controller/Download.h"
 #include "controller/Flash.h"
+#include "controller/Queries.h"
 
 #include "platform/SteadyClock.h"
 
@@ -24,37 +26,62 @@ namespace {
 namespace proto = vl::protocol;
 using vl::sim::Fault;
 
+// The wait of the download's and the queries' ten-second requests in these tests, and of the
+// link test (its caller's).
+constexpr int kWait = 2000;
+
 // The controller connected to the simulated device with the program's request timings; the
-// device's request log starts empty.
+// device's request log starts empty and its up time stands still.
 class SplitReplyTest : public ControllerOnSim {
 protected:
     void SetUp() override
     {
         timings = ProgramRequestTimings();
+        timings.requestWait = kWait;
         ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartDevice());
         ASSERT_TRUE(LogIn());
         ASSERT_TRUE(ConnectAndWait(10000));
+        device->HoldUpTime(7320);
         device->ClearLog();
+    }
+
+    void SetFault(const QString& rule)
+    {
+        QString error;
+        const auto parsed = vl::sim::ParseFaultRule(rule, &error);
+        ASSERT_TRUE(parsed) << error.toStdString();
+        device->SetFault(*parsed);
     }
 
     // The next reply to `command` leaves in two sends `gapMs` apart, the first of `at` bytes.
     void Split(int command, qsizetype at, int gapMs)
     {
-        device->SetFault(*vl::sim::ParseFaultRule(
-            QStringLiteral("split:cmd=%1,times=1,value=%2,at=%3").arg(command).arg(gapMs).arg(at)));
+        SetFault(QStringLiteral("split:cmd=%1,times=1,value=%2,at=%3").arg(command).arg(gapMs).arg(at));
     }
+
+    int Pings() const { return static_cast<int>(device->Log().TcpCodes().count(proto::Cmd_Ping)); }
 };
+
+// Where the latest reply (header and text) is cut right before the line of `key`.
+qsizetype CutBefore(const char* key)
+{
+    const qsizetype line = vl::link::strReply.indexOf("\n" + QByteArray(key) + ":");
+    EXPECT_GE(line, 0) << key;
+    return proto::kHeaderSize + line + 1;
+}
 
 QString Joined(const QStringList& parts) { return parts.join(QLatin1Char('|')); }
 
-// ---- every text reader, its reply cut where the network cuts it --------------------------------
+// ---- the readers -------------------------------------------------------------------------------
 
 struct ReaderCase {
     const char* name;
     int command;
-    // The reader knows the keys of its whole reply; a raw code knows only the line's end.
-    bool knowsItsKeys;
+    // A raw command (Send Command) has no rule: its reply is everything within its wait.
+    bool raw;
+    // The request's wait in these tests.
+    int waitMs;
     // The result, described; empty when the read failed or gave the empty result.
     std::function<QString(clsEthernetController&)> read;
 };
@@ -84,10 +111,10 @@ QString BootStatusRead(clsEthernetController&)
 
 QString WhichParRead(clsEthernetController&)
 {
-    CurrentGeneralInformation()->set_strWhich_Par(QString());
+    CurrentGeneralInformation()->set_strWhich_Par(QStringLiteral("unread"));
     if (!vl::link::ReadWhichPar())
         return {};
-    return CurrentGeneralInformation()->strWhich_Par();
+    return QStringLiteral("which_par [%1]").arg(CurrentGeneralInformation()->strWhich_Par());
 }
 
 QString RadioCardRead(clsEthernetController&)
@@ -113,37 +140,44 @@ QString ListRead(const QVector<Item>& items)
 }
 
 const ReaderCase kReaders[] = {
-    {"GeneralInformation", proto::Cmd_GeneralInformation, true, GeneralInformationRead},
-    {"BootStatus", proto::Cmd_BootStatus, true, BootStatusRead},
-    {"WhichPar", proto::Cmd_ActiveParameterSet, true, WhichParRead},
-    {"RadioCard", proto::Cmd_RadioCard, true, RadioCardRead},
-    {"Status", proto::Cmd_Status, true, [](clsEthernetController& c) { return RecordRead(c.Get_Status()); }},
-    {"IPSettings", proto::Cmd_IPSettings, true, [](clsEthernetController& c) { return RecordRead(c.Get_IPSettings()); }},
-    {"LinkTest", proto::Cmd_LinkTest, true,
-     [](clsEthernetController& c) { return RecordRead(c.Get_LinkTest(vl::link::LinkTimings().requestWait)); }},
-    // The up time changes from one read to the next: what is compared is that it reads.
-    {"SystemTimer", proto::Cmd_SystemTimer, true,
-     [](clsEthernetController& c) {
-         bool number = false;
-         c.Get_SystemTimer().toUInt(&number);
-         return number ? QStringLiteral("up time") : QString();
-     }},
-    {"NetworkScan", proto::Cmd_NetworkScan, true, [](clsEthernetController& c) { return ListRead(c.Get_ScannedNetworks()); }},
-    {"PeerScan", proto::Cmd_PeerScan, true, [](clsEthernetController& c) { return ListRead(c.Get_ScannedPeerNetworks()); }},
-    {"SendCommand", proto::Cmd_Status, false,
+    {"GeneralInformation", proto::Cmd_GeneralInformation, false, kWait, GeneralInformationRead},
+    {"BootStatus", proto::Cmd_BootStatus, false, kWait, BootStatusRead},
+    {"WhichPar", proto::Cmd_ActiveParameterSet, false, kWait, WhichParRead},
+    {"RadioCard", proto::Cmd_RadioCard, false, kWait, RadioCardRead},
+    {"Status", proto::Cmd_Status, false, vl::link::LinkTimings().statusWait,
+     [](clsEthernetController& c) { return RecordRead(c.Get_Status()); }},
+    {"IPSettings", proto::Cmd_IPSettings, false, kWait, [](clsEthernetController& c) { return RecordRead(c.Get_IPSettings()); }},
+    {"LinkTest", proto::Cmd_LinkTest, false, kWait, [](clsEthernetController& c) { return RecordRead(c.Get_LinkTest(kWait)); }},
+    {"SystemTimer", proto::Cmd_SystemTimer, false, kWait, [](clsEthernetController& c) { return c.Get_SystemTimer(); }},
+    {"NetworkScan", proto::Cmd_NetworkScan, false, vl::link::LinkTimings().scanWait,
+     [](clsEthernetController& c) { return ListRead(c.Get_ScannedNetworks()); }},
+    {"PeerScan", proto::Cmd_PeerScan, false, vl::link::LinkTimings().scanWait,
+     [](clsEthernetController& c) { return ListRead(c.Get_ScannedPeerNetworks()); }},
+    {"SendCommand", proto::Cmd_Status, true, kWait,
      [](clsEthernetController& c) { return c.Get_SpecificCommand(proto::Cmd_Status, QString()); }},
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
-class SplitReaderTest : public SplitReplyTest, public ::testing::WithParamInterface<ReaderCase> {};
+// ---- every reader, its reply cut in every place, with every gap up to its wait -------------------
 
-// The reply is read whole when cut after its header, inside a line or (for a reader that knows
-// its keys) at a line's end before them, with gaps from a delayed acknowledgement on Linux to a
-// retransmission.
-TEST_P(SplitReaderTest, ReadsTheReplyWholeHoweverItIsCut)
+// A gap in ms; 0 stands for the reader's wait less 100 ms.
+struct GapCase {
+    const char* name;
+    int ms;
+};
+
+const GapCase kGaps[] = {{"25ms", 25}, {"300ms", 300}, {"1100ms", 1100}, {"WaitLess100ms", 0}};
+
+class SplitReaderTest : public SplitReplyTest, public ::testing::WithParamInterface<std::tuple<ReaderCase, GapCase>> {};
+
+// The reply is read as the unsplit reply when cut after its header, inside its first key line and
+// after its header line and each of its key lines, whatever the gap up to the request's wait: a
+// reader never takes the first pieces for the whole, and no proof was needed (no ping went out).
+TEST_P(SplitReaderTest, ReadsTheUnsplitReplyWhereverItIsCut)
 {
-    const ReaderCase& c = GetParam();
+    const auto& [c, gapCase] = GetParam();
+    const int gapMs = gapCase.ms > 0 ? gapCase.ms : c.waitMs - 100;
     const QString whole = c.read(*controller);
     ASSERT_FALSE(whole.isEmpty()) << "the reply in one piece was not read";
     const QByteArray text = vl::link::strReply;  // the reply's text as the unit sends it
@@ -151,52 +185,193 @@ TEST_P(SplitReaderTest, ReadsTheReplyWholeHoweverItIsCut)
     ASSERT_GT(headerLine, 0);
     ASSERT_GT(text.size(), headerLine + 3);
 
-    struct Cut {
-        const char* name;
-        qsizetype at;
-        bool atALineEnd;
-    };
-    const Cut cuts[] = {
-        {"after the header", proto::kHeaderSize, false},
-        {"inside the first key line", proto::kHeaderSize + headerLine + 3, false},
-        {"at the header line's end", proto::kHeaderSize + headerLine, true},
-    };
-    for (const Cut& cut : cuts) {
-        if (cut.atALineEnd && !c.knowsItsKeys)
-            continue;
-        for (const int gapMs : {25, 60, 250}) {
-            SCOPED_TRACE(QStringLiteral("cut %1, %2 ms").arg(QLatin1String(cut.name)).arg(gapMs).toStdString());
-            Split(c.command, cut.at, gapMs);
-            EXPECT_EQ(c.read(*controller), whole);
-            EXPECT_FALSE(device->Faults().Has(Fault::SplitReply)) << "the reply was not split";
-        }
+    QVector<qsizetype> cuts{proto::kHeaderSize, proto::kHeaderSize + headerLine + 3};
+    for (qsizetype feed = text.indexOf('\n'); feed >= 0 && feed + 1 < text.size(); feed = text.indexOf('\n', feed + 1))
+        cuts << proto::kHeaderSize + feed + 1;
+    for (const qsizetype at : cuts) {
+        SCOPED_TRACE(QStringLiteral("cut after %1 bytes: ...%2").arg(at).arg(QString::fromLatin1(text.left(at - proto::kHeaderSize).right(24))).toStdString());
+        Split(c.command, at, gapMs);
+        EXPECT_EQ(c.read(*controller), whole);
+        EXPECT_FALSE(device->Faults().Has(Fault::SplitReply)) << "the reply was not split";
     }
-    EXPECT_EQ(device->Log().TcpCodes().count(c.command), 1 + (c.knowsItsKeys ? 9 : 6)) << "one request per read";
+    EXPECT_EQ(device->Log().TcpCodes().count(c.command), 1 + cuts.size()) << "one request per read";
+    EXPECT_EQ(Pings(), 0) << "a whole reply needs no proof of its end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, SplitReaderTest, ::testing::ValuesIn(kReaders),
+INSTANTIATE_TEST_SUITE_P(Readers, SplitReaderTest, ::testing::Combine(::testing::ValuesIn(kReaders), ::testing::ValuesIn(kGaps)),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+                         });
+
+// ---- the end of the wait -------------------------------------------------------------------------
+
+struct LateCase {
+    const char* name;
+    int reader;              // index in kReaders
+    const char* cutBefore;   // the cut: before the line of this key, or
+    qsizetype at;            // from the reply's start (below 0: from its end)
+};
+
+const LateCase kLate[] = {
+    {"GeneralInformationAfterItsHeader", 0, nullptr, proto::kHeaderSize},
+    {"WhichParInsideItsValue", 2, nullptr, -5},
+    {"WhichParAfterItsHeaderLine", 2, "which_par", 0},
+    // The text before the cut ends at a complete line and holds every counted key: the unit is
+    // asked, and answers after the rest.
+    {"RadioCardBeforeItsChannelList", 3, "channel_list", 0},
+    {"StatusBeforeItsNetworkType", 4, "network_type", 0},
+    {"PeerScanBeforeItsLastItemsMac", 9, "1.mac_address", 0},
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class LateRestTest : public SplitReplyTest, public ::testing::WithParamInterface<LateCase> {};
+
+// A reply whose rest comes after its request's wait is no reply, wherever it was cut (a text
+// ending at a complete line is asked of the unit, whose answer comes after the rest), and the
+// rest is never read into the next request's reply.
+TEST_P(LateRestTest, IsNoReplyAndItsRestIsNotTheNext)
+{
+    const ReaderCase& c = kReaders[GetParam().reader];
+    const QString whole = c.read(*controller);
+    ASSERT_FALSE(whole.isEmpty());
+    const qsizetype at = GetParam().cutBefore ? CutBefore(GetParam().cutBefore) : GetParam().at;
+    SetFault(QStringLiteral("split:cmd=%1,times=1,value=%2,at=%3").arg(c.command).arg(c.waitMs + 400).arg(at));
+    EXPECT_EQ(c.read(*controller), QString());
+    EXPECT_EQ(c.read(*controller), whole);
+    Delay(200);
+    EXPECT_EQ(c.read(*controller), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LateRestTest, ::testing::ValuesIn(kLate), [](const auto& row) { return std::string(row.param.name); });
+
+// ---- what a unit sends its own way ---------------------------------------------------------------
+
+struct OwnWayCase {
+    const char* name;
+    int reader;
+    const char* key;  // the key the unit never sends
+    bool readsEmpty;  // a counted key: the reply is malformed, the read gives its empty result
+};
+
+const OwnWayCase kOwnWay[] = {
+    {"GeneralInformationWithoutACardVersion", 0, "sta_minor", false},
+    {"GeneralInformationWithoutItsTime", 0, "time", true},
+    {"BootStatusWithoutItsKey", 1, "boot_stat", true},
+    {"WhichParWithoutItsKey", 2, "which_par", false},
+    {"RadioCardWithoutItsChannelList", 3, "channel_list", false},
+    {"RadioCardWithoutItsCountryCode", 3, "country_code", true},
+    {"StatusWithoutItsVendor", 4, "vendor", false},
+    {"StatusWithoutItsNetworkType", 4, "network_type", false},
+    {"StatusWithoutItsApName", 4, "ap_name", true},
+    {"IPSettingsWithoutItsMac", 5, "MAC", true},
+    {"LinkTestWithoutItsVendor", 6, "vendor", false},
+    {"SystemTimerWithoutItsKey", 7, "sys_time", true},
+    {"NetworkScanWithoutABeaconInterval", 8, "beacon_interval", false},
+    {"PeerScanWithoutItsVendor", 9, "vendor", false},
+};
+
+void PrintTo(const OwnWayCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyNeverSentTest : public SplitReplyTest, public ::testing::WithParamInterface<OwnWayCase> {};
+
+// A unit that never sends a key its reader keeps: its first reply is held to the request's wait,
+// proven whole by one ping and read without the key (a counted key: the reader's empty result);
+// what it sent is remembered for the connection, so its next replies are taken at once.
+TEST_P(KeyNeverSentTest, CostsOneLongerWaitThenNone)
+{
+    const OwnWayCase& row = GetParam();
+    const ReaderCase& c = kReaders[row.reader];
+    SetFault(QStringLiteral("drop-key:cmd=%1,key=%2").arg(c.command).arg(QLatin1String(row.key)));
+    std::uint32_t start = TickCount();
+    const QString first = c.read(*controller);
+    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(c.waitMs)) << "taken before the wait was over";
+    EXPECT_EQ(first.isEmpty(), row.readsEmpty) << first.toStdString();
+    EXPECT_EQ(Pings(), 1);
+    for (int again = 0; again < 2; ++again) {
+        start = TickCount();
+        EXPECT_EQ(c.read(*controller), first);
+        EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(c.waitMs / 2)) << "the unit's way was not remembered";
+    }
+    EXPECT_EQ(Pings(), 1) << "the proof was asked for again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeyNeverSentTest, ::testing::ValuesIn(kOwnWay), [](const auto& row) { return std::string(row.param.name); });
+
+// What the unit left out is remembered for its connection only: connected again, the first reply
+// without the key waits for it again.
+TEST_F(SplitReplyTest, WhatAUnitLeftOutIsForgottenWithItsConnection)
+{
+    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
+    const QString status = RecordRead(controller->Get_Status());
+    ASSERT_FALSE(status.isEmpty());
+    ASSERT_EQ(Pings(), 1);
+    ASSERT_TRUE(Reconnect(10000));
+    device->ClearLog();
+    const std::uint32_t start = TickCount();
+    EXPECT_EQ(RecordRead(controller->Get_Status()), status);
+    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(vl::link::LinkTimings().statusWait));
+    EXPECT_EQ(Pings(), 1);
+}
+
+// A key the unit sends again after it had left it out is waited for again.
+TEST_F(SplitReplyTest, AKeyTheUnitSendsAgainIsWaitedForAgain)
+{
+    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor,times=1"));
+    const Status without = controller->Get_Status();
+    EXPECT_EQ(without.Vendor, 0);
+    const Status with = controller->Get_Status();
+    ASSERT_NE(with.Vendor, 0);
+    Split(proto::Cmd_Status, CutBefore("vendor"), 300);
+    EXPECT_EQ(controller->Get_Status().Vendor, with.Vendor);
+}
+
+class NoFinalLineFeedTest : public SplitReplyTest, public ::testing::WithParamInterface<ReaderCase> {};
+
+// A unit whose last line has no line feed: its reply is whole at that line's closing bracket and
+// taken at once, cut or not.
+TEST_P(NoFinalLineFeedTest, IsReadAtOnce)
+{
+    const ReaderCase& c = GetParam();
+    const QString whole = c.read(*controller);
+    ASSERT_FALSE(whole.isEmpty());
+    for (const int cutFromTheEnd : {0, -3}) {
+        SCOPED_TRACE(cutFromTheEnd == 0 ? "in one piece" : "its last bytes 100 ms late");
+        SetFault(QStringLiteral("no-final-lf:cmd=%1,times=1").arg(c.command));
+        if (cutFromTheEnd < 0)
+            Split(c.command, cutFromTheEnd, 100);
+        const std::uint32_t start = TickCount();
+        EXPECT_EQ(c.read(*controller), whole);
+        EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(c.waitMs / 2));
+        EXPECT_FALSE(device->Faults().Has(Fault::NoFinalLineFeed));
+    }
+    EXPECT_EQ(Pings(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, NoFinalLineFeedTest, ::testing::ValuesIn(kReaders, kReaders + 10),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// ---- what the exchange knows -------------------------------------------------------------------
+// ---- Send Command --------------------------------------------------------------------------------
 
-// A reply that never satisfies its rule (the unit sends no "which_par") is taken once the unit has
-// sent nothing more for the longer gap, and the exchange says it did not look whole; the same
-// reply with its key looked whole.
-TEST_F(SplitReplyTest, AReplyTakenAfterTheGapIsKnownNotToHaveLookedWhole)
+// A raw command's reply is everything the unit sent within the request's wait, also what came
+// after a line's end; whoever asks is told each piece as it arrives.
+TEST_F(SplitReplyTest, ARawReplyIsEverythingWithinItsWaitToldPieceByPiece)
 {
-    for (const bool withKey : {true, false}) {
-        SCOPED_TRACE(withKey ? "with its key" : "without its key");
-        if (!withKey)
-            device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("drop-key:cmd=23,times=1,key=which_par")));
-        vl::link::Exchange request(vl::link::HoldsKeys({QStringLiteral("which_par")}));
-        ASSERT_TRUE(vl::link::StandardRequest(request, proto::Cmd_ActiveParameterSet, {}, timings.requestWait));
-        EXPECT_EQ(request.TextLookedWhole(), withKey);
-        EXPECT_EQ(request.Text().contains(QLatin1String("which_par: [real]\n")), withKey);
-        EXPECT_TRUE(request.Text().endsWith(QLatin1Char('\n')));
-    }
+    const QString whole = controller->Get_SpecificCommand(proto::Cmd_Status, QString());
+    ASSERT_TRUE(whole.endsWith(QLatin1Char('\n')));
+    const qsizetype firstLine = whole.indexOf(QLatin1Char('\n')) + 1;
+    SetFault(QStringLiteral("split:cmd=%1,times=1,value=300,at=%2/%3")
+                 .arg(proto::Cmd_Status)
+                 .arg(proto::kHeaderSize + firstLine)
+                 .arg(proto::kHeaderSize + firstLine + 5));
+    QStringList told;
+    const std::uint32_t start = TickCount();
+    EXPECT_EQ(controller->Get_SpecificCommand(proto::Cmd_Status, QString(), [&told](const QString& s) { told << s; }), whole);
+    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(kWait));
+    EXPECT_EQ(told, (QStringList{whole.left(firstLine), whole.left(firstLine + 5), whole}));
 }
 
-// ---- every kind of caller meets a reply held for its rest --------------------------------------
+// ---- every kind of caller meets a reply held for its rest, or the ping that proves one ----------
 
 // A let-go request made while a text reply is held for its rest goes out once that reply is
 // whole; each gets its own reply.
@@ -216,6 +391,33 @@ TEST_F(SplitReplyTest, ALetGoRequestWaitsForTheHeldReplyAndEachGetsItsOwn)
     EXPECT_TRUE(*off);
     EXPECT_FALSE(device->Radio().constantTransmit);
     EXPECT_EQ(device->Log().TcpCodes(), (QVector<int>{proto::Cmd_Status, proto::Cmd_TestSubCommand}));
+}
+
+// A let-go request made while the ping that proves a held reply is out goes after the ping's
+// answer; a request made then is refused, nothing sent. The held reply is still read.
+TEST_F(SplitReplyTest, RequestsMadeWhileThePingIsOutNeverTakeItsAnswer)
+{
+    ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
+    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
+    // The ping's answer leaves late enough for the requests below to meet the ping on the wire:
+    // the request's three tries first (150 ms), then the let-go.
+    SetFault(QStringLiteral("delay:cmd=19,times=1,value=500"));
+    device->ClearLog();
+    std::optional<bool> off;
+    std::optional<QString> refused;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code != proto::Cmd_Ping || off)
+            return;
+        QTimer::singleShot(0, [&] { refused = Describe(controller->Get_IPSettings()); });
+        QTimer::singleShot(250, [&] { off = controller->Set_TurnOffConstantTransmitMode(); });
+    });
+    const Status status = controller->Get_Status();
+    EXPECT_FALSE(IsEmptyRecord(status));
+    EXPECT_EQ(status.Vendor, 0);
+    ASSERT_TRUE(WaitUntil([&] { return off && refused; }));
+    EXPECT_TRUE(*off);
+    EXPECT_EQ(*refused, Describe(IP_Settings{}));
+    EXPECT_EQ(device->Log().TcpCodes(), (QVector<int>{proto::Cmd_Status, proto::Cmd_Ping, proto::Cmd_TestSubCommand}));
 }
 
 // A request made inside the wait of a reply held for its rest is refused while the reply is on
@@ -243,6 +445,33 @@ TEST_F(SplitReplyTest, NestedRequestsInsideAHeldReplysWaitNeverCutIt)
     EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_IPSettings), 2) << "the refused request was sent";
 }
 
+// A request abandoned (Disconnect, a restart, a new download, a forced unload) while the ping
+// that would prove its reply is out ends with no reply, and nothing is remembered of the unit:
+// its next reply without the key is proven again.
+TEST_F(SplitReplyTest, ARequestAbandonedWhileThePingIsOutEndsWithNoReply)
+{
+    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
+    SetFault(QStringLiteral("delay:cmd=19,times=1,value=300"));
+    bool abandoned = false;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code == proto::Cmd_Ping && !abandoned)
+            QTimer::singleShot(50, [&] {
+                abandoned = true;
+                vl::link::AbandonOutstandingRequest();
+            });
+    });
+    const int statusWait = vl::link::LinkTimings().statusWait;
+    const std::uint32_t start = TickCount();
+    EXPECT_TRUE(IsEmptyRecord(controller->Get_Status()));
+    EXPECT_TRUE(abandoned);
+    EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(statusWait + 250)) << "the wait ran on after the abandon";
+    Delay(400);  // the ping's late answer comes while nothing is on the wire
+    const Status status = controller->Get_Status();
+    EXPECT_FALSE(IsEmptyRecord(status));
+    EXPECT_EQ(status.Vendor, 0);
+    EXPECT_EQ(Pings(), 2);
+}
+
 // Replies whose end their shape tells are not held: a page read at its 256 bytes, an
 // acknowledgement at its header, whatever gap cuts them.
 TEST_F(SplitReplyTest, FixedShapeRepliesAreCutByTheirShapeWhateverTheGap)
@@ -256,35 +485,35 @@ TEST_F(SplitReplyTest, FixedShapeRepliesAreCutByTheirShapeWhateverTheGap)
     ASSERT_TRUE(vl::link::ReadBlock(read));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(read.data()), proto::kFlashPageSize), page);
     EXPECT_FALSE(device->Faults().Has(Fault::SplitReply));
-    EXPECT_TRUE(controller->Get_SystemTimer().size() > 0) << "the next request's reply";
+    EXPECT_EQ(controller->Get_SystemTimer(), QStringLiteral("7320")) << "the next request's reply";
 }
 
-// A text reply still held when its waiter's time is up is no reply, and its late rest is never
-// taken as the next request's reply.
-TEST_F(SplitReplyTest, AReplyHeldPastItsWaitIsNoReplyAndItsRestIsNotTheNext)
-{
-    const QString ip = Describe(controller->Get_IPSettings());
-    Split(proto::Cmd_LinkTest, proto::kHeaderSize, 600);
-    EXPECT_TRUE(IsEmptyRecord(controller->Get_LinkTest(300)));
-    EXPECT_EQ(Describe(controller->Get_IPSettings()), ip);
-    Delay(700);  // the link test's rest has come and gone
-    EXPECT_EQ(Describe(controller->Get_IPSettings()), ip);
-}
-
-// The connection ends while a reply is held for its rest: the request ends at once with no
-// reply; it never takes the piece that came as the whole.
+// The connection ends while a reply is held for its rest, or while the ping that would prove it
+// is out: the request ends at once with no reply; it never takes the piece that came as the whole.
 TEST_F(SplitReplyTest, AConnectionClosedWhileAReplyIsHeldEndsItsRequestWithNoReply)
 {
-    Split(proto::Cmd_Status, proto::kHeaderSize + 10, 5000);
-    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
-        if (r.code == proto::Cmd_Status)
-            QTimer::singleShot(100, device.get(), [&] { device->PowerOff(); });
-    });
-    const std::uint32_t start = TickCount();
-    vl::link::Exchange request(vl::link::HoldsKeys({QStringLiteral("network_name")}));
-    EXPECT_FALSE(vl::link::StandardRequest(request, proto::Cmd_Status, {}, 10000));
-    EXPECT_FALSE(request.Answered());
-    EXPECT_LT(TicksSince(start), 4000u) << "the wait ran on after the close";
+    for (const bool whileThePingIsOut : {false, true}) {
+        SCOPED_TRACE(whileThePingIsOut ? "while the ping is out" : "while the reply is held");
+        if (!device->IsOn()) {
+            ASSERT_TRUE(device->PowerOn());
+            ASSERT_TRUE(Reconnect(10000));
+        }
+        // Held for its rest: cut inside its header line. The ping out: cut before its last key,
+        // the wait's end (1000 ms) finds a text that holds its counted key.
+        SetFault(QStringLiteral("split:cmd=85,times=1,value=5000,at=%1").arg(whileThePingIsOut ? -18 : 33));
+        const int offAfterMs = whileThePingIsOut ? 1300 : 100;
+        const auto connection = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
+                                                 [&](const vl::sim::RequestRecord& r) {
+                                                     if (r.code == proto::Cmd_Status)
+                                                         QTimer::singleShot(offAfterMs, device.get(), [&] { device->PowerOff(); });
+                                                 });
+        const std::uint32_t start = TickCount();
+        vl::link::Exchange request(vl::link::HoldsKeys({QStringLiteral("network_name"), QStringLiteral("network_type")}));
+        EXPECT_FALSE(vl::link::StandardRequest(request, proto::Cmd_Status, {}, 1000));
+        EXPECT_FALSE(request.Answered());
+        EXPECT_LT(TicksSince(start), 2500u) << "the wait ran on after the close";
+        QObject::disconnect(connection);
+    }
 }
 
 }  // namespace

@@ -315,11 +315,18 @@ TEST_F(ConnectedMainWindowTest, LossWhileAModalDialogIsOpenShowsNoBoxAndIsHandle
         if (open.seen || dialog == nullptr || dialog->objectName() != QLatin1String("frmDetailedSystemInformation"))
             return;
         open.seen = true;
-        // The device drops the connection after answering a status request.
+        // The device drops the connection after answering a status request. What the window
+        // shows is read as the loss is handled (the sequencer it re-arms may already be
+        // connecting again when the wait below looks).
         device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("close-after:cmd=%1").arg(protocol::Cmd_Status)));
+        const auto atTheLoss = QObject::connect(window->gobjVL(), &clsEthernetController::ConnectionChanged,
+                                                [&](ConnectionState state) {
+                                                    if (state == vlNotConnected && !open.showsNotConnected)
+                                                        open.showsNotConnected = window->StatusText(1) == QLatin1String("Not Connected");
+                                                });
         window->gobjVL()->Get_Status();
         open.lossHandled = WaitUntil([&] { return !window->Flow()->ConnectionEstablished(); }, 5000);
-        open.showsNotConnected = window->StatusText(1) == QLatin1String("Not Connected");
+        QObject::disconnect(atTheLoss);
         open.boxesShown = boxes.shown().size();
         device->ClearFaults();
         dialog->close();

@@ -6,6 +6,7 @@
 #include "utilities/frmSendCommand.h"
 
 #include "platform/Latin1.h"
+#include "platform/SteadyClock.h"
 #include "tests/support/ControllerOnSim.h"
 
 #include <vl_link/clsParameter_1.h>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 // Texts in failure messages as text.
@@ -122,6 +124,41 @@ TEST_F(SystemToolsSimTest, Form1SendsTheCodeWithTheDataAndShowsTheReply)
         EXPECT_EQ(form1.txtCommand->text(), QString::fromLatin1(row.code));
         EXPECT_EQ(form1.txtData->text(), QString::fromLatin1(row.data));
     }
+}
+
+// The reply is shown as it arrives, and is everything the unit sent within the request's wait;
+// Send, by its button or by Enter, is held until then.
+TEST_F(SystemToolsSimTest, Form1ShowsTheReplyAsItArrivesAndHoldsSendUntilTheWaitIsOver)
+{
+    device->HoldUpTime(7320);
+    // "system timer" and its line feed are 13 bytes: the key line comes 300 ms later.
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("split:cmd=80,times=1,value=300,at=36")));
+    frmSendCommand form1(controller.get(), nullptr);
+    form1.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form1));
+    form1.txtCommand->setText(QStringLiteral("50"));
+    struct Seen {
+        QString shown;
+        bool sendEnabled = true;
+    };
+    std::optional<Seen> whileArriving;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (whileArriving || form1.txtResponse->toPlainText() != QLatin1String("system timer\n"))
+            return;
+        whileArriving = Seen{form1.txtResponse->toPlainText(), form1.cmdSend->isEnabled()};
+        SendFrom(form1, Press::EnterInCodeBox);  // held: nothing goes out
+    });
+    look.start(5);
+    const std::uint32_t start = TickCount();
+    SendFrom(form1, Press::SendButton);
+    look.stop();
+    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(timings.requestWait));
+    ASSERT_TRUE(whileArriving) << "the first piece was not shown by itself";
+    EXPECT_FALSE(whileArriving->sendEnabled);
+    EXPECT_EQ(form1.txtResponse->toPlainText(), QStringLiteral("system timer\nsys_time: [7320]\n"));
+    EXPECT_TRUE(form1.cmdSend->isEnabled());
+    EXPECT_EQ(Requests(), QVector<RequestRecord>{Request(proto::Cmd_SystemTimer)});
 }
 
 TEST_F(SystemToolsSimTest, Form1ShowsABinaryReplyWithItsControlBytesEscaped)
