@@ -70,7 +70,7 @@ EthernetPanel::EthernetPanel(EthernetPanelHost host, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("EthernetPanel"));
     BuildControls();
     SetTabOrder();
-    m_shown = ControlsAsLoaded({VL_chkUseDefaultRouteMac});
+    m_shown = ControlsAsLoaded({VL_txtVLName, VL_chkUseDefaultRouteMac, VL_txtDefaultMACAddress});
 }
 
 void EthernetPanel::BuildControls()
@@ -174,11 +174,12 @@ void EthernetPanel::VL_LoadSettings()
         ShowNoDevice();
         return;
     }
-    const clsEthernetController* vl = Controller();
+    clsEthernetController* vl = Controller();
     const auto par = vl->Parameter_1();
     const auto boot = vl->Boot_Block();
     if (!par || !boot)
         return;
+    const HeldRecordsLook look(vl);
     SetTextBoxLocked(VL_txtVLName, false);
     VL_txtVLName->setText(par->strVL_Name());
     VL_txtIPAddress->setText(par->strIP_Address());
@@ -229,18 +230,19 @@ void EthernetPanel::VL_ApplySettings(bool& ok)
     if (!par)
         return;
 
+    // Two groups, each checked and written only once the operator changed it: the name, and the
+    // default route (the search box with the address box).
+    const bool nameChanged = m_shown.Changed({VL_txtVLName});
+    const bool routeChanged = m_shown.Changed({VL_chkUseDefaultRouteMac, VL_txtDefaultMACAddress});
     const QString name = VL_txtVLName->text();
     const bool useArp = VL_chkUseDefaultRouteMac->isChecked();
     const QString defaultRoute = VL_txtDefaultMACAddress->text();
-    // The name the record already holds is left as it is: a name filling its whole field comes
-    // back longer than the field takes, and writing it would only cut it.
-    const bool nameKept = name == par->strVL_Name();
     bool refused = false;
-    if (name.isEmpty() || (!nameKept && !FitsField(VL_txtVLName))) {
+    if (nameChanged && (name.isEmpty() || !FitsField(VL_txtVLName))) {
         MarkFieldRefused(VL_lblVLName, true);
         refused = true;
     }
-    if (!useArp && !AcceptableDefaultRoute(defaultRoute)) {
+    if (routeChanged && !useArp && !AcceptableDefaultRoute(defaultRoute)) {
         MarkFieldRefused(VL_lblDefaultAddress, true);
         refused = true;
     }
@@ -252,9 +254,9 @@ void EthernetPanel::VL_ApplySettings(bool& ok)
 
     MarkFieldRefused(VL_lblVLName, false);
     MarkFieldRefused(VL_lblDefaultAddress, false);
-    if (!nameKept)
-        par->set_strVL_Name(name);
-    if (!useArp)
+    if (nameChanged)
+        WriteHeldField(*par, "strVL_Name", name);
+    if (routeChanged && !useArp)
         WriteHeldField(*par, "strDefault_Route_Mac_Address", defaultRoute.toUpper());
     // The box shows any value but 0 as unticked: a value it was loaded with stays as it is.
     if (m_shown.Changed({VL_chkUseDefaultRouteMac}))
@@ -293,10 +295,11 @@ void EthernetPanel::VL_cmdChangeIPInformation_Click()
 
 void EthernetPanel::ShowIPAddressType()
 {
-    const clsEthernetController* vl = Controller();
+    clsEthernetController* vl = Controller();
     const auto par = vl ? vl->Parameter_1() : nullptr;
     if (!par)
         return;
+    const HeldRecordsLook look(vl);
     VL_txtIPAddressType->setText(IPAddressTypeText(ProgramConnectionGlobals().glngFirmwareBuildLevel,
                                                    par->lngDHCP_Enabled(), par->lngDHCP_Direction()));
 }
@@ -318,9 +321,11 @@ void EthernetPanel::VL_chkUseDefaultRouteMac_Click()
         VL_chkUseDefaultRouteMac->setText(QString::fromLatin1(kSearchWithArpCaption));
         return;
     }
-    const clsEthernetController* vl = Controller();
-    if (const auto par = vl ? vl->Parameter_1() : nullptr)
+    clsEthernetController* vl = Controller();
+    if (const auto par = vl ? vl->Parameter_1() : nullptr) {
+        const HeldRecordsLook look(vl);
         VL_txtDefaultMACAddress->setText(par->strDefault_Route_Mac_Address());
+    }
     SetTextBoxLocked(VL_txtDefaultMACAddress, false);
     VL_txtDefaultMACAddress->setFocusPolicy(Qt::StrongFocus);
     VL_chkUseDefaultRouteMac->setText(QString::fromLatin1(kEnterDefaultRouteCaption));

@@ -41,9 +41,11 @@ struct EthernetPanelHost {
 // The boxes hold the values of the connection they were loaded in, or of none: loaded while no
 // connection is complete (or for a unit without the Ethernet options), the panel shows nothing of
 // a unit, every box empty and locked, and its apply writes nothing. The main window loads it again
-// when a connection completes while it is shown. The apply writes only what the operator changed
-// (HeldRecords.h): the name and the default route when they differ from the record, the choice of
-// the default-route box when it differs from the one loaded.
+// when a connection completes while it is shown. The apply checks and writes only what the
+// operator changed (HeldRecords.h), in two groups: the name, and the default route (the search
+// box with the address box). A group as loaded is neither checked nor written, so a unit's own
+// empty name or a fixed default route it holds without a usable address stays as it is; the
+// search box's choice is written only when it differs from the one loaded.
 class EthernetPanel : public QWidget {
     Q_OBJECT
 public:

@@ -160,6 +160,8 @@ bool SettingsActions::WriteIntoConnection(const DeviceBinding& connection, HeldR
 const char* SettingsActions::IllegalCombination() const
 {
     const auto par = Parameters();
+    // The check reads the records as the save will write them: its reads repair nothing.
+    const HeldRecordsLook look(Controller());
     if (!par || WrittenWhichMAC(ProgramState().options, *par) != kDynamicMAC)
         return nullptr;
     // A DHCP-assigned address and a bridge both need a fixed MAC; DHCP is named first.

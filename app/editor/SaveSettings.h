@@ -46,6 +46,11 @@ struct SettingsHost {
 // Carries the edits of Parameter_1 into the device (Save Settings), offers to save them before
 // the connection is given up, and throws them away by reading the device again.
 //
+// Both the save and the save question begin with the open panel's apply, which checks and writes
+// only the groups the operator changed (HeldRecords.h): a panel whose groups are all as loaded is
+// neither refused nor a reason to ask, whatever the unit's own values are. The save's own reads
+// (the illegal-combination check) repair nothing in the records.
+//
 // A save that does not succeed leaves the records as the open panel's apply left them: what it
 // copies into them of its own (the options, the WEP keys cleared when WEP is off) and what a caller
 // filled them with for it are put back before its box (HeldRecords.h).

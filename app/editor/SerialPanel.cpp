@@ -292,7 +292,8 @@ bool SerialPanel::TransportSettingsApply() const { return ApplyConditionHolds() 
 void SerialPanel::SC_LoadSettings()
 {
     m_loaded = DeviceBinding(m_host.controller ? m_host.controller() : nullptr);
-    const clsEthernetController* vl = Controller();
+    clsEthernetController* vl = Controller();
+    const HeldRecordsLook look(vl);
     const std::shared_ptr<clsBoot_Block> boot = vl ? vl->Boot_Block() : nullptr;
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
     bool transportShown = false;
@@ -381,9 +382,10 @@ void SerialPanel::LockWhatTheApplyStepWouldNotWrite()
 
 QString SerialPanel::RecordDestinationAddress() const
 {
-    const clsEthernetController* vl = Controller();
+    clsEthernetController* vl = Controller();
     const std::shared_ptr<clsParameter_1> par = vl ? vl->Parameter_1() : nullptr;
     // A broadcast record's 255.255.255.255 reads as it is stored, as the broadcast case shows it.
+    const HeldRecordsLook look(vl);
     return par ? par->strSerial_IP_1() : QString();
 }
 
@@ -481,6 +483,9 @@ void SerialPanel::SC_ApplySettings(bool& ok)
         ok = true;
         return;
     }
+    // Three groups, each checked and written only once the operator changed it: the enable box,
+    // the four line lists, the transport settings. A group as loaded passes whatever it shows (a
+    // value without a list entry, a reserved port): the unit keeps its own values.
     const bool enableChanged = m_shown.Changed({SC_chkPortEnabled});
     if (!SC_chkPortEnabled->isChecked()) {
         // Below the transport level the box only shows the record's enable; a box left unticked
@@ -490,26 +495,33 @@ void SerialPanel::SC_ApplySettings(bool& ok)
         ok = true;
         return;
     }
-    // A list without a choice shows a record value it has no entry for: nothing is written.
-    const std::optional<LineValues> line = ChosenLineSettings();
-    const bool transportChosen = BuildLevel() < kTransportLevel || TransportListsChosen();
-    if (!line || !transportChosen)
-        return;
-    if (m_shown.Changed(LineControls()))
-        WriteLineSettings(*par, *line);
-    if (BuildLevel() < kTransportLevel) {
-        ok = true;
-        return;
+    const bool transportShown = BuildLevel() >= kTransportLevel;
+    const bool lineChanged = m_shown.Changed(LineControls());
+    const bool transportChanged = transportShown && m_shown.Changed(TransportControls());
+    // A changed group's list without a choice shows a record value it has no entry for: refused,
+    // and nothing is written.
+    bool refused = false;
+    std::optional<LineValues> line;
+    if (lineChanged) {
+        line = ChosenLineSettings();
+        refused = !line;
     }
-    const std::optional<qint32> port = CheckTransportFields();
-    // The reserved-port question let connection changes run: what the controls hold is written
-    // only into the connection they were loaded in.
-    if (!port || m_loaded.Changed())
+    if (transportChanged && !TransportListsChosen())
+        refused = true;
+    if (refused)
         return;
-    MarkFieldsAccepted();
-    if (m_shown.Changed(TransportControls()))
+    if (line)
+        WriteLineSettings(*par, *line);
+    if (transportChanged) {
+        const std::optional<qint32> port = CheckTransportFields();
+        // The reserved-port question let connection changes run: what the controls hold is
+        // written only into the connection they were loaded in.
+        if (!port || m_loaded.Changed())
+            return;
+        MarkFieldsAccepted();
         WriteTransportSettings(*par, *port);
-    if (enableChanged)
+    }
+    if (transportShown && enableChanged)
         par->set_lngPort_Enabled_1(1);
     ok = true;
 }

@@ -53,12 +53,14 @@ bool SerialPortFitted(const clsBoot_Block& boot, qint32 buildLevel);
 // apply writes nothing. The main window loads it again when a connection completes while it is
 // shown.
 //
-// The loader writes nothing, and the apply step writes only what the operator changed
-// (HeldRecords.h), each of three groups only when one of its controls holds something else than
-// loaded: the enable box, the four line lists, the transport settings (type, role, packet type,
-// address and port boxes). So a unit's own source and destination ports, its packet type for
-// each direction or a role the list cannot show stay as they are until the operator changes the
-// transport settings, which then writes them as the panel shows them. The checks run as before.
+// The loader writes nothing (its reads repair nothing, HeldRecords.h), and the apply step checks
+// and writes only what the operator changed, each of three groups only when one of its controls
+// holds something else than loaded: the enable box, the four line lists, the transport settings
+// (type, role, packet type, address and port boxes). So a unit's own source and destination
+// ports, its packet type for each direction, a role the list cannot show, a baud rate or
+// transport type without a list entry, or a reserved port (0 included) stay as they are, with no
+// question and no refusal, until the operator changes that group, which is then checked as
+// always (the reserved-port question included) and written as the panel shows it.
 class SerialPanel : public QWidget {
     Q_OBJECT
 public:

@@ -443,8 +443,13 @@ void WirelessPanel::WC_LoadSettings()
 
 void WirelessPanel::ShowUnitProfile()
 {
-    const std::shared_ptr<clsParameter_1> par = Controller()->Parameter_1();
-    m_unitProfile = par ? clsWirelessProfile::OfUnit(*par) : clsWirelessProfile();
+    clsEthernetController* vl = Controller();
+    const std::shared_ptr<clsParameter_1> par = vl->Parameter_1();
+    {
+        // Shown as read: the acknowledgement timer a read repairs stays as the unit holds it.
+        const HeldRecordsLook look(vl);
+        m_unitProfile = par ? clsWirelessProfile::OfUnit(*par) : clsWirelessProfile();
+    }
     // The entry of the unit's profile name; none when the list has no such entry, so that no
     // profile selected before (another unit's) stands for this one.
     const QString name = m_unitProfile.strProfile_Name();

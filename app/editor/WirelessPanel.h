@@ -88,8 +88,8 @@ public:
     // step writes it. A delete chooses nothing: the unit is shown again as the loader shows it
     // (under no entry when its own was deleted), and a choice made before it is dropped. An Edit
     // whose OK comes with nothing changed (its controls and the profile's keys as Edit showed
-    // them) stores and chooses nothing, as Cancel: the panel shows what it showed before, and a
-    // unit's own values stay unwritten (HeldRecords.h).
+    // them) checks, refuses, stores and chooses nothing, as Cancel: the panel shows what it showed
+    // before, and a unit's own values stay unwritten (HeldRecords.h).
     void WC_LoadSettings();
     void WC_LeavePanel();
     void WC_ApplySettings(bool& ok);

@@ -116,10 +116,10 @@ void WirelessPanel::SetSelectorEditable(bool editable)
 
 void WirelessPanel::WC_cmdOK_Click()
 {
-    // An Edit that changed nothing is checked as any OK, then ends as Cancel.
+    // An Edit that changed nothing stores nothing and refuses nothing (a channel the list has no
+    // entry for included): it ends as Cancel.
     if (gblnProfileEditMode && !EditChangedAnything()) {
-        if (EntryAccepted())
-            WC_cmdCancel_Click();
+        WC_cmdCancel_Click();
         return;
     }
     bool ok = false;

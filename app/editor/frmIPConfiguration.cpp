@@ -148,8 +148,9 @@ void frmIPConfiguration::SetTabOrder()
 
 void frmIPConfiguration::Form_Load()
 {
-    const clsEthernetController* vl = Controller();
+    clsEthernetController* vl = Controller();
     const auto par = vl ? vl->Parameter_1() : nullptr;
+    const HeldRecordsLook look(vl);
     if (par) {
         txtIPAddress->setText(par->strIP_Address());
         txtSubnetMask->setText(par->strSubnet_Mask());
@@ -192,10 +193,12 @@ bool frmIPConfiguration::ValidateAndApply()
         return false;
 
     if (EthernetSettingsEditable(Controller())) {
+        // The address with its mask, and the gateway: each checked (and asked about) only once the
+        // operator changed it; as loaded, the unit's own passes.
         bool refused = false;
-        if (!CheckAddress(refused))
+        if (m_shown.Changed({txtIPAddress, txtSubnetMask}) && !CheckAddress(refused))
             return false;
-        if (!CheckGateway()) {
+        if (m_shown.Changed({txtGateway}) && !CheckGateway()) {
             MarkFieldRefused(lblGateway, true);
             refused = true;
         }

@@ -42,10 +42,12 @@ struct IPConfigurationHost {
 // The modal "IP Configuration" window: a static address with mask and gateway, or DHCP on the
 // device's wireless or Ethernet side. OK checks the entries, asks when the address leaves the
 // PC's subnet or is the PC's own, and writes them into Parameter_1; nothing reaches the device
-// before the next save. Cancel, Escape and the close box write nothing. OK writes only the
-// entries the operator changed (HeldRecords.h): an address box left as loaded, or the choice of
-// optDHCP left as loaded, writes nothing, so a DHCP direction the record holds while DHCP is off
-// stays as it is.
+// before the next save. Cancel, Escape and the close box write nothing. OK checks and writes only
+// the entries the operator changed (HeldRecords.h): the address and mask are checked, and the two
+// questions asked, only once one of them changed, the gateway only once it changed; an address
+// box left as loaded, or the choice of optDHCP left as loaded, writes nothing, so a DHCP direction
+// the record holds while DHCP is off stays as it is, and a unit's own address outside the PC's
+// subnet or a gateway the window would refuse if typed passes as it is.
 //
 // The window belongs to the device it was opened for: the end of that connection closes it as
 // Cancel, and OK writes nothing unless that device is still the connected one (an answer to one

@@ -167,11 +167,33 @@ void DeviceFlags::LoadBarGraphThresholds()
         SetDefaultThresholdTexts();
         m_fallbackThresholds = BarGraphThresholdString::kDefault;
     }
+    m_defaultsShownForTheMode = Ticked(chkBarGraphMode) && !BarGraphThresholdString::HasMarker(text);
+    NoteBarGraphAsApplied();
+}
+
+bool DeviceFlags::BarGraphChanged() const
+{
+    return Ticked(chkBarGraphMode) != m_modeAsApplied || m_thresholds != m_thresholdsAsApplied;
+}
+
+void DeviceFlags::NoteBarGraphAsApplied()
+{
     m_modeAsApplied = Ticked(chkBarGraphMode);
+    m_thresholdsAsApplied = m_thresholds;
 }
 
 void DeviceFlags::ApplyBarGraphThresholds()
 {
+    if (!BarGraphChanged()) {
+        // As loaded or last applied: nothing is checked and nothing falls back; the unit keeps its
+        // own thresholds, even ones the check would refuse. Only the defaults the boxes show for a
+        // mode that is on while the field holds no thresholds are written, as the mode's own.
+        if (m_defaultsShownForTheMode && Ticked(chkBarGraphMode))
+            WritePartnerMac(BarGraphThresholdString::kDefault);
+        m_defaultsShownForTheMode = false;
+        return;
+    }
+    m_defaultsShownForTheMode = false;
     const bool valid = ValidateBarGraphValues();
     if (Ticked(chkBarGraphMode) && valid) {
         std::array<quint8, 3> bytes{};
@@ -183,7 +205,7 @@ void DeviceFlags::ApplyBarGraphThresholds()
         WritePartnerMac(m_fallbackThresholds);
         SetTicked(chkBarGraphMode, false);
     }
-    m_modeAsApplied = Ticked(chkBarGraphMode);
+    NoteBarGraphAsApplied();
 }
 
 bool DeviceFlags::ValidateBarGraphValues()

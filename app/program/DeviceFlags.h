@@ -85,14 +85,18 @@ std::optional<quint8> ToByte(const QString& text);
 // needs it is skipped (a read gives 0).
 //
 // The partner MAC address field holds the thresholds only while the bar-graph mode is on; while
-// it is off the field is the unit's "PartnerVL MAC". So Apply writes the field only
-// - while the mode box is ticked: the thresholds in the boxes once checked (the unit's own, the
-//   operator's, or the defaults the boxes show where the field held no threshold text), or the
-//   fallback text when the check fails, which turns the mode off;
+// it is off the field is the unit's "PartnerVL MAC". The mode box and the three threshold boxes
+// are one group (HeldRecords.h): Apply checks, falls back on and writes it only once the operator
+// changed one of them since the dialog loaded or last applied. As loaded, Apply checks nothing,
+// shows no box, unticks nothing and leaves the field as read: a unit's own thresholds pass, even
+// ones the check would refuse. The one write it makes then is the dialog's own rule: while the
+// mode is on and the field held no threshold text, the boxes show the default thresholds, which
+// the first Apply writes as the mode's own. Once the group changed, Apply writes the field only
+// - while the mode box is ticked: the thresholds in the boxes once checked, or the fallback text
+//   when the check fails, which turns the mode off;
 // - when the mode box was turned off since the dialog loaded or last applied: the fallback text.
-// While the mode is off and stays off, Apply leaves the field as read. The fallback text is the
-// field as read when it held threshold text and the mode was on, else the default thresholds. A
-// text the field already holds is not written again (HeldRecords.h).
+// The fallback text is the field as read when it held threshold text and the mode was on, else
+// the default thresholds. A text the field already holds is not written again (HeldRecords.h).
 class DeviceFlags {
 public:
     enum Box : int { chkBarGraphMode = 0, chkFilterDHCP_SVR_BCAST, chkFilter_ZN_Broadcast, chkAuto_LT_Reporting };
@@ -156,6 +160,9 @@ private:
     std::optional<qint32> ReadPowerManagement() const;
     void WritePowerManagement(qint32 value);
     void WritePartnerMac(const QString& text);
+    // Whether the mode box or a threshold box holds something else than loaded or last applied.
+    bool BarGraphChanged() const;
+    void NoteBarGraphAsApplied();
     bool FailOn(int index, const QString& message);
     void EnableApply();
     void Changed();
@@ -167,8 +174,12 @@ private:
     std::array<QString, kThresholdCount> m_thresholds{QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("20")};
     bool m_thresholdsEnabled = false;
     QString m_fallbackThresholds;
-    // The mode box as the dialog loaded or last applied it.
+    // The mode box and the threshold boxes as the dialog loaded or last applied them.
     bool m_modeAsApplied = false;
+    std::array<QString, kThresholdCount> m_thresholdsAsApplied{m_thresholds};
+    // The mode was on at loading with no threshold text in the field: the boxes show the
+    // defaults, not yet written.
+    bool m_defaultsShownForTheMode = false;
 };
 
 }  // namespace vl::app

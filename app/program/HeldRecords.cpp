@@ -51,10 +51,12 @@ void PutBytes(const RecordPlace& place, const QByteArray& bytes)
 
 }  // namespace
 
-HeldRecordsFill::HeldRecordsFill(clsEthernetController* controller)
-    : m_connection(controller), m_parameterChanged(blnParameterChanged)
+namespace detail {
+
+// The binding only watches the controller's connections; the bytes are the images'.
+HeldRecordsBytes::HeldRecordsBytes(const clsEthernetController* controller)
+    : m_connection(const_cast<clsEthernetController*>(controller)), m_parameterChanged(blnParameterChanged)
 {
-    OpenFills().push_back(this);
     if (!m_connection.StillConnected())
         return;
     const std::shared_ptr<ImageRecord> records[] = {controller->Boot_Block(), controller->Parameter_1(),
@@ -62,6 +64,22 @@ HeldRecordsFill::HeldRecordsFill(clsEthernetController* controller)
     for (const std::shared_ptr<ImageRecord>& record : records)
         if (record)
             m_records.push_back({record->Place(), TakeBytes(record->Place())});
+}
+
+void HeldRecordsBytes::PutBack() const
+{
+    if (m_records.empty() || !m_connection.StillConnected())
+        return;
+    for (const RecordBytes& record : m_records)
+        PutBytes(record.place, record.bytes);
+    blnParameterChanged = m_parameterChanged;
+}
+
+}  // namespace detail
+
+HeldRecordsFill::HeldRecordsFill(clsEthernetController* controller) : m_held(controller)
+{
+    OpenFills().push_back(this);
 }
 
 HeldRecordsFill::~HeldRecordsFill()
@@ -89,11 +107,7 @@ void HeldRecordsFill::PutBackOwn()
     if (m_ended)
         return;
     m_ended = true;
-    if (m_records.empty() || !m_connection.StillConnected())
-        return;
-    for (const RecordBytes& record : m_records)
-        PutBytes(record.place, record.bytes);
-    blnParameterChanged = m_parameterChanged;
+    m_held.PutBack();
 }
 
 ControlsAsLoaded::ControlsAsLoaded(std::vector<const QWidget*> controls) : m_controls(std::move(controls)) {}

@@ -55,24 +55,68 @@ namespace vl::app {
 //   next write of this connection writes, and that write completes the copy.
 //
 // A window confirmed (OK, Apply) or left with nothing changed leaves the held records and their
-// changed flag as they were, and asks no save question. A window that shows values of the records
-// and writes them back on OK, Apply or leave writes only what the operator changed there:
-// - It notes what its controls hold once it has loaded them from the records (ControlsAsLoaded),
-//   and at OK, Apply or leave writes a field only when a control it writes that field from holds
-//   something else now. Comparing with the record instead is not enough: a window may show two
-//   fields in one control (a serial port number for both ports, one packet type for both
-//   directions), a choice for a value it has no entry for (a DHCP direction while DHCP is off, a
-//   status it does not know), or part of a field (two bits of a word); writing what it shows
-//   would replace what the unit holds with a value nobody chose.
-// - Its checks and refusals stay as they are: what a window refuses it refuses whether or not the
-//   operator changed it; only the writes wait for a change.
+// changed flag as they were, and asks, refuses and repairs nothing: what a window checks, asks,
+// refuses, falls back on and writes on OK, Apply or leave is what the operator changed in this
+// opening of it.
+// - Groups. A window's controls fall into groups: the controls one check reads together or one
+//   write is made from (an address with its mask, the port boxes with the transport lists, the
+//   bar-graph mode with its thresholds, the two login boxes). The window notes what its controls
+//   hold once it has loaded them from the records (ControlsAsLoaded). A group whose controls all
+//   hold what they were loaded with passes: no check, question, refusal or fallback runs on it,
+//   no label turns red, and none of its fields is written. The unit keeps its own values, even
+//   ones the window would refuse if typed (an empty name, a list value without an entry, a
+//   reserved port, an address outside the PC's subnet, thresholds out of order). Once the
+//   operator changes a control of a group, that group is checked, asked about and refused as
+//   it always was, and written.
+// - Save Settings and the question before leaving the unit apply the open panel this way: a
+//   panel whose groups are all as loaded is neither refused nor a reason to ask.
+// - A write is made only from a control that holds something else than loaded. Comparing with
+//   the record instead is not enough: a window may show two fields in one control (a serial
+//   port number for both ports, one packet type for both directions), a choice for a value it
+//   has no entry for (a DHCP direction while DHCP is off, a status it does not know), or part of
+//   a field (two bits of a word); writing what it shows would replace what the unit holds with a
+//   value nobody chose.
 // - A value the record already holds is not written again (WriteHeldField): the field writer
 //   counts every text that does not read back exactly as a change, a MAC address text always, so
 //   such a write would mark the records changed and bring up the save question with nothing
 //   changed.
-// - What a loader puts into its controls to show a unit writes nothing into the records.
+// - A look repairs nothing. Reading a field that shows erased flash repairs it in the record (the
+//   record's rule) and marks the records changed. A loader filling its controls, a handler showing
+//   a field again, a report and a check that only reads, wherever they read a field the record
+//   repairs, read inside a HeldRecordsLook: the controls show the repaired value, the records keep
+//   the unit's erased one until the operator changes that group. So what a save writes does not
+//   depend on which windows were looked at. The connection's own reads (the download and the
+//   handling of its completion, before the component clears the changed flag) repair as the
+//   record does: those repairs are written with the next save the operator asks for, and bring up
+//   no save question.
 // Where a window's own rule writes a value the operator did not type (the LED bar-graph defaults
 // while the mode is on and the unit's field holds no thresholds), its header says so.
+
+namespace detail {
+
+// The bytes of the three records held for the connected unit and the changed flag, taken at one
+// moment, to be put back into that connection only.
+class HeldRecordsBytes {
+public:
+    // Takes nothing without a controller or with no connection complete.
+    explicit HeldRecordsBytes(const clsEthernetController* controller);
+    // Puts them back when the connection they were taken in is still the current one.
+    void PutBack() const;
+
+private:
+    // The bytes of one record object where it lies in its image.
+    struct RecordBytes {
+        RecordPlace place;
+        QByteArray bytes;
+    };
+
+    DeviceBinding m_connection;
+    std::vector<RecordBytes> m_records;
+    bool m_parameterChanged = false;
+};
+
+}  // namespace detail
+
 class HeldRecordsFill {
 public:
     // Takes the contents of `controller`'s records and notes the connection they belong to.
@@ -90,18 +134,25 @@ public:
     void PutBack();
 
 private:
-    // The bytes of one record object where it lies in its image.
-    struct RecordBytes {
-        RecordPlace place;
-        QByteArray bytes;
-    };
-
     void PutBackOwn();
 
-    DeviceBinding m_connection;
-    std::vector<RecordBytes> m_records;
-    bool m_parameterChanged = false;
+    detail::HeldRecordsBytes m_held;
     bool m_ended = false;
+};
+
+// A look at the held records: whatever is read inside it to show a unit leaves the records'
+// bytes and their changed flag as they were when it opened (the repairs of erased fields the
+// reads made are put back when it closes), in the connection it opened in. Open it around reads
+// only: a write made inside it is put back too. Looks nest; a fill inside a look is its own.
+class HeldRecordsLook {
+public:
+    explicit HeldRecordsLook(const clsEthernetController* controller) : m_held(controller) {}
+    ~HeldRecordsLook() { m_held.PutBack(); }
+    HeldRecordsLook(const HeldRecordsLook&) = delete;
+    HeldRecordsLook& operator=(const HeldRecordsLook&) = delete;
+
+private:
+    detail::HeldRecordsBytes m_held;
 };
 
 // The values of the controls a window writes into the held records from, as it loaded them: a

@@ -1,5 +1,7 @@
 #include "reports/ConfigurationExport.h"
 
+#include "program/HeldRecords.h"
+
 #include "platform/DataFolder.h"
 #include "platform/Latin1.h"
 
@@ -167,6 +169,8 @@ ExportInputs ReadExportInputs(const clsEthernetController& gobjVL, const QDate& 
 {
     ExportInputs in;
     in.reportDate = reportDate;
+    // The export writes the fields as read; it repairs nothing in the records.
+    const HeldRecordsLook look(&gobjVL);
 
     if (const std::shared_ptr<clsParameter_1> p = gobjVL.Parameter_1()) {
         in.strVL_Name = p->strVL_Name();

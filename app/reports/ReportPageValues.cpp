@@ -1,5 +1,7 @@
 #include "reports/ReportPageValues.h"
 
+#include "program/HeldRecords.h"
+
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsGeneralInformation.h>
@@ -151,6 +153,8 @@ QHash<QString, QString> ReportValueTexts(const clsEthernetController* gobjVL, Re
     texts[QStringLiteral("lblDate")] = QStringLiteral("Report Date: ") + ReportDateText(reportDate);
     if (!gobjVL)
         return texts;
+    // A report shows the fields as read; it repairs nothing in the records.
+    const HeldRecordsLook look(gobjVL);
     const std::shared_ptr<clsParameter_1> parameters = gobjVL->Parameter_1();
     const std::shared_ptr<clsBoot_Block> boot = gobjVL->Boot_Block();
     const std::shared_ptr<clsGeneralInformation> general = gobjVL->GeneralInformation();

@@ -4,6 +4,7 @@
 #include "program/ConnectionFlow.h"
 #include "program/DeviceBinding.h"
 #include "program/FlashResultMessages.h"
+#include "program/HeldRecords.h"
 #include "program/HostCall.h"
 #include "utilities/FirmwareImageList.h"
 #include "widgets/EditorControls.h"
@@ -368,6 +369,9 @@ void frmParameterList::ShowAllParameters()
 {
     if (!gobjVL)
         return;
+    // The boxes show the fields as read (an erased field repaired); the records keep them as the
+    // unit holds them, and only Save All writes what the boxes hold.
+    const HeldRecordsLook look(gobjVL);
     if (const std::shared_ptr<clsGeneralInformation> info = gobjVL->GeneralInformation()) {
         for (const FieldBox& entry : m_bootBoxes)
             if (entry.field->source == ParameterSource::GeneralInformation)

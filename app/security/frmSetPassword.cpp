@@ -358,7 +358,10 @@ void frmSetPassword::cmdOK_Click()
 {
     if (RefusedForItsConnectionEnd())
         return;
-    if (!chkLocalConfiguration->isChecked() && !chkWirelessConfiguration->isChecked()) {
+    // The login boxes are checked only once the operator changed one: a unit's own login control
+    // that forbids both kinds of login stays as it is.
+    const bool loginChanged = m_shown.Changed({chkLocalConfiguration, chkWirelessConfiguration});
+    if (loginChanged && !chkLocalConfiguration->isChecked() && !chkWirelessConfiguration->isChecked()) {
         MsgBox(QStringLiteral("You must enable one kind of Login Dialog Control!"), vbOKOnly + vbCritical,
                QStringLiteral("Login Dialog Control"));
         return;
@@ -368,7 +371,7 @@ void frmSetPassword::cmdOK_Click()
     // Only what the operator changed: the login bits and the protection as loaded stay as the
     // record holds them (other bits of the word, a status the box cannot show, passwords kept
     // while protection is off).
-    if (m_shown.Changed({chkLocalConfiguration, chkWirelessConfiguration}))
+    if (loginChanged)
         WriteLoginDialogControl();
     if (m_shown.Changed({chkEnablePassword})) {
         WritePasswordStatus();

@@ -30,10 +30,11 @@ namespace vl::app {
 // passwords, its password protection, the login-dialog control bits and the data-flow flag. It
 // edits only the controller's Parameter_1 record, which reaches the device with the next save:
 // OK writes the passwords, the login control and the status; the data-flow box writes its bit at
-// once, and Cancel or the close box keep that bit but discard everything else. OK writes only what
-// the operator changed (HeldRecords.h): passwords only when typed, the login control only when one
-// of its boxes changed, the status (and the clearing of the passwords when it is off) only when the
-// protection box changed.
+// once, and Cancel or the close box keep that bit but discard everything else. OK checks and
+// writes only what the operator changed (HeldRecords.h): passwords only when typed, the login
+// control only when one of its boxes changed (so a unit's own control forbidding both kinds of
+// login is refused only once the operator touched a login box), the status (and the clearing of
+// the passwords when it is off) only when the protection box changed.
 //
 // Each opening is a fresh window: construct it (it reads the record and may already show a
 // lock-out warning), then exec(). The records are fetched from the controller at every use; with

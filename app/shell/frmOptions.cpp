@@ -2,6 +2,7 @@
 
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
+#include "program/HeldRecords.h"
 #include "widgets/EditorControls.h"
 #include "widgets/MainWindowBackground.h"
 
@@ -679,6 +680,8 @@ void frmOptions::ShowCurrentSettings()
         return;
     }
 
+    // Shown as read; the reads repair nothing in the record.
+    const HeldRecordsLook look(m_controller);
     const qint32 mtu = record->lngSerial_MTU_Size_1();
     const qint32 duration = record->lngSerial_Duration_Time_1();
     if (mtu == 0 || duration == 0) {

@@ -37,20 +37,22 @@ std::optional<bool> AskPCSubnet(const IPInformation& entry, const PCSide& pc)
     return AnsweredYes(question);
 }
 
-// The checks both IP pages make after the subnet question. True when none refused.
-bool CheckHostAddressMaskAndGateway(const IPInformation& entry, const PCSide& pc)
+// The checks both IP pages make after the subnet question, on the groups to check. True when
+// none refused.
+bool CheckHostAddressMaskAndGateway(const IPInformation& entry, const PCSide& pc, IPGroupsToCheck groups = {})
 {
     bool accepted = true;
-    if (SameAddress(entry.ip, pc.hostIP) &&
+    if (groups.address && SameAddress(entry.ip, pc.hostIP) &&
         !AnsweredYes(QString::fromLatin1(kHostAddressChosenText)))
         accepted = false;
     // An empty mask breaks the address rule too (the host check alone would read it as "no
     // mask", as for a gateway): a device needs one.
-    if (!IsValidIPAddress(entry.ip) || !IsValidIPAddress(entry.mask) || !IsValidHostAddress(entry.ip, entry.mask)) {
+    if (groups.address &&
+        (!IsValidIPAddress(entry.ip) || !IsValidIPAddress(entry.mask) || !IsValidHostAddress(entry.ip, entry.mask))) {
         Refuse(kInvalidAddressText);
         accepted = false;
     }
-    if (entry.gateway != QLatin1String(kNoGatewayAddress) &&
+    if (groups.gateway && entry.gateway != QLatin1String(kNoGatewayAddress) &&
         (!IsValidIPAddress(entry.gateway) || !IsValidHostAddress(entry.gateway, QString()))) {
         Refuse(kInvalidGatewayText);
         accepted = false;
@@ -123,16 +125,17 @@ bool SameAddress(const QString& a, const QString& b)
     return a == b;
 }
 
-bool CheckFirstIPInformation(const IPInformation& entry, const PCSide& pc, bool& subnetWarningAccepted)
+bool CheckFirstIPInformation(const IPInformation& entry, const PCSide& pc, bool& subnetWarningAccepted,
+                             IPGroupsToCheck groups)
 {
     bool accepted = true;
-    if (const std::optional<bool> goOn = AskPCSubnet(entry, pc)) {
+    if (const std::optional<bool> goOn = groups.address ? AskPCSubnet(entry, pc) : std::nullopt) {
         if (*goOn)
             subnetWarningAccepted = true;
         else
             accepted = false;
     }
-    return CheckHostAddressMaskAndGateway(entry, pc) && accepted;
+    return CheckHostAddressMaskAndGateway(entry, pc, groups) && accepted;
 }
 
 bool CheckSecondIPInformation(const IPInformation& entry, const QString& firstDeviceIP, const PCSide& pc,

@@ -82,10 +82,20 @@ struct PCSide {
     bool askSubnetQuestion = true;
 };
 
-// The checks of the first device's IP page, every one of them run and each showing its box:
-// the PC-subnet question (Yes sets `subnetWarningAccepted`), the PC-address question, the
-// address under its mask and the gateway. True when none refused.
-bool CheckFirstIPInformation(const IPInformation& entry, const PCSide& pc, bool& subnetWarningAccepted);
+// The groups of an IP page the checks read: the address with its mask (the PC-subnet question,
+// the PC-address question, the address rule) and the gateway. A group that still holds the
+// connected unit's own values passes unchecked (HeldRecords.h); every group of a value typed, or
+// of another device, is checked.
+struct IPGroupsToCheck {
+    bool address = true;
+    bool gateway = true;
+};
+
+// The checks of the first device's IP page, every one of them run on the groups to check and each
+// showing its box: the PC-subnet question (Yes sets `subnetWarningAccepted`), the PC-address
+// question, the address under its mask and the gateway. True when none refused.
+bool CheckFirstIPInformation(const IPInformation& entry, const PCSide& pc, bool& subnetWarningAccepted,
+                             IPGroupsToCheck groups = {});
 
 // The checks of the second device's IP page: the first device's address, then the first page's
 // checks, without the PC-subnet question once it was accepted there.

@@ -3,6 +3,7 @@
 #include "editor/EthernetAddressing.h"
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
+#include "program/HeldRecords.h"
 #include "widgets/EditorControls.h"
 #include "wizards/WizardPageControls.h"
 #include "wizards/WizardPanel.h"
@@ -13,6 +14,7 @@
 
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,9 +24,31 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace vl::app {
 
 namespace {
+
+// The name, address, mask and gateway the connected unit holds: the first device's own values,
+// which its pages show until the operator types others. Nothing without a unit connected.
+struct UnitsOwnValues {
+    QString name;
+    IPInformation ip;
+};
+
+std::optional<UnitsOwnValues> ConnectedUnitsOwn(const WizardPanel& panel)
+{
+    const auto& controller = panel.Host().controller;
+    const clsEthernetController* vl = controller ? controller() : nullptr;
+    if (!vl || vl->ConnectionState() != vlConnected)
+        return std::nullopt;
+    const HeldRecordsLook look(vl);
+    const std::shared_ptr<clsParameter_1> par = vl->Parameter_1();
+    if (!par)
+        return std::nullopt;
+    return UnitsOwnValues{par->strVL_Name(), {par->strIP_Address(), par->strSubnet_Mask(), par->strGateway()}};
+}
 
 constexpr const char* kNameCaption = "Vexlo Name:";
 constexpr const char* kOnlyNameInstruction =
@@ -170,7 +194,11 @@ void EthernetNamePage::NextStep()
     if (!run)
         return;
     const QString name = WZ_txtVLName->text();
-    if (name.isEmpty() || !FitsField(WZ_txtVLName)) {
+    // The connected unit's own name left as the page showed it passes unchecked (HeldRecords.h);
+    // a name typed, a proposal and the second device's name are checked.
+    const std::optional<UnitsOwnValues> unit = SecondDevice() ? std::nullopt : ConnectedUnitsOwn(m_panel);
+    const bool unitsOwnName = unit && name == unit->name;
+    if (!unitsOwnName && (name.isEmpty() || !FitsField(WZ_txtVLName))) {
         MsgBox(Latin1(kEnterValidNameText), vbCritical);
         run->set_lngCurrentFrame(m_frame);
         return;
@@ -280,8 +308,16 @@ bool EthernetIPPage::Check(const clsWizard& run, const IPInformation& entry)
     WizardEngine& engine = m_panel.Engine();
     if (SecondDevice())
         return CheckSecondIPInformation(entry, run.VL_1()->strIP_Address(), PC(), engine.blnSubnetWarningAccepted());
+    // The connected unit's own address with its mask, or its own gateway, left as the page showed
+    // them pass unchecked (HeldRecords.h): no question, no refusal.
+    IPGroupsToCheck groups;
+    if (const std::optional<UnitsOwnValues> unit = ConnectedUnitsOwn(m_panel)) {
+        const IPInformation own = PlainIPInformation(unit->ip);
+        groups.address = !SameAddress(entry.ip, own.ip) || !SameAddress(entry.mask, own.mask);
+        groups.gateway = !SameAddress(entry.gateway, own.gateway);
+    }
     bool accepted = engine.blnSubnetWarningAccepted();
-    const bool ok = CheckFirstIPInformation(entry, PC(), accepted);
+    const bool ok = CheckFirstIPInformation(entry, PC(), accepted, groups);
     engine.set_blnSubnetWarningAccepted(accepted);
     return ok;
 }

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EthernetE2ETest,
 
 // The firmware update's DHCP offer opens the same IP Configuration window as the Ethernet panel,
 // comparing with the address that panel loaded: confirming that address unchanged does not
-// count as a new one.
+// count as a new one, and asks nothing about it (it is outside the PC's subnet).
 TEST_F(EthernetE2ETest, TheFirmwareUpdatesDhcpOfferComparesWithTheAddressThePanelLoaded)
 {
     const QString factoryAddress = QStringLiteral("10.1.10.180");
@@ -192,7 +192,6 @@ TEST_F(EthernetE2ETest, TheFirmwareUpdatesDhcpOfferComparesWithTheAddressThePane
     ASSERT_EQ(firmware.FU_cboFirmwareImage->currentText().toStdString(), "VL 3.12A");
 
     boxes.expect(QString::fromLatin1(vl::app::kDhcpOfferText), vbYes);
-    boxes.expect(QString::fromLatin1(vl::app::kSubnetMismatchText), vbYes);
     boxes.expect(QStringLiteral("An error has occured opening the flash file!"));
     QString shownAddress;
     ModalWindowScript operatorInWindow(QStringLiteral("frmIPConfiguration"), [&](QWidget& w) {
@@ -207,7 +206,7 @@ TEST_F(EthernetE2ETest, TheFirmwareUpdatesDhcpOfferComparesWithTheAddressThePane
     EXPECT_TRUE(operatorInWindow.Ran()) << "the IP configuration window did not open";
     EXPECT_EQ(shownAddress.toStdString(), factoryAddress.toStdString());
     EXPECT_FALSE(window->Flow()->blnIPSettingsChanged) << "the address the panel loaded counted as a new one";
-    EXPECT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown().size(), 2u);
 }
 
 }  // namespace

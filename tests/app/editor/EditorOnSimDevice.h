@@ -94,6 +94,17 @@ protected:
 
     clsParameter_1& Par() const { return *controller->Parameter_1(); }
 
+    // Every field after the record's end tag, from the serial destination on, reads erased flash,
+    // as on a unit whose firmware predates them: the fields a read repairs. Written byte by byte,
+    // so that nothing counts as changed.
+    static void EraseLaterParameterFields()
+    {
+        const FieldDescriptor* first = clsParameter_1().FindField("strSerial_IP_1");
+        ASSERT_NE(first, nullptr);
+        for (qint32 offset = first->offset; offset < clsParameter_1::kPlace.size; ++offset)
+            *ImageByte(Which_Par1, offset / kImagePageSize, offset % kImagePageSize) = 0xFF;
+    }
+
     // The parameter fields whose bytes differ from the record as LoadRecords left it.
     QStringList ChangedFields() const
     {

@@ -555,6 +555,16 @@ TEST_F(EthernetPanelTest, AVisitThatEditsNothingChangesNothing)
                  *ImageByte(Which_Par1, 0, k) = 'w';
          },
          {}, QString(32, QLatin1Char('w'))},
+        // Values the panel would refuse if they were typed: the unit keeps them, with no box.
+        {"an empty name", 8, [](clsParameter_1& par) { par.set_strVL_Name(QString()); }, {}, QString()},
+        {"a route choice of 5 with a zero address", 8,
+         [](clsParameter_1& par) {
+             par.set_lngUse_Default_Route_MAC(5);
+             par.set_strDefault_Route_Mac_Address(QStringLiteral("00:00:00:00:00:00"));
+         },
+         {}},
+        // Shown repaired (searching with ARP, a static address), kept erased.
+        {"the later record fields erased", 8, [](clsParameter_1&) { EraseLaterParameterFields(); }, {}},
     };
     for (const VisitCase& row : rows) {
         SCOPED_TRACE(row.name);
@@ -562,7 +572,7 @@ TEST_F(EthernetPanelTest, AVisitThatEditsNothingChangesNothing)
         LoadDevice(row.edit);
         panel->VL_LoadSettings();
         for (int pass = 0; pass < 2; ++pass) {
-            ASSERT_TRUE(Apply());
+            EXPECT_TRUE(Apply());
             panel->VL_LeavePanel();
             panel->VL_LoadSettings();
         }
@@ -572,6 +582,63 @@ TEST_F(EthernetPanelTest, AVisitThatEditsNothingChangesNothing)
         panel->VL_LeavePanel();
     }
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The name and the default route are two groups: a group as loaded passes whatever the unit
+// holds, and only a group the operator changed is checked, refused and written.
+TEST_F(EthernetPanelTest, OnlyAGroupTheOperatorChangedIsCheckedAndWritten)
+{
+    const RecordEdit emptyName = [](clsParameter_1& par) { par.set_strVL_Name(QString()); };
+    const RecordEdit zeroRoute = [](clsParameter_1& par) {
+        par.set_lngUse_Default_Route_MAC(5);
+        par.set_strDefault_Route_Mac_Address(QStringLiteral("00:00:00:00:00:00"));
+    };
+    const struct {
+        const char* name;
+        RecordEdit unit;
+        std::function<void(EthernetPanel&)> act;
+        bool nameRefused;
+        bool routeRefused;
+        QStringList written;
+    } rows[] = {
+        {"an empty name, a fixed route typed", emptyName,
+         [](EthernetPanel& p) {
+             p.VL_chkUseDefaultRouteMac->click();
+             p.VL_txtDefaultMACAddress->setText(kRouteMac);
+         },
+         false, false, {"lngUse_Default_Route_MAC", "strDefault_Route_Mac_Address"}},
+        {"an empty name typed and taken back", emptyName,
+         [](EthernetPanel& p) {
+             p.VL_txtVLName->setText(QStringLiteral("VL-2"));
+             p.VL_txtVLName->clear();
+         },
+         false, false, {}},
+        {"an empty name kept empty while a name is refused", emptyName,
+         [](EthernetPanel& p) { p.VL_txtVLName->setText(QString(32, QLatin1Char('n'))); }, true, false, {}},
+        {"a zero route, a name typed", zeroRoute, [](EthernetPanel& p) { p.VL_txtVLName->setText(QStringLiteral("VL-2")); },
+         false, false, {"strVL_Name"}},
+        {"a zero route, another address typed: the choice of 5 stays", zeroRoute,
+         [](EthernetPanel& p) { p.VL_txtDefaultMACAddress->setText(kRouteMac); }, false, false,
+         {"strDefault_Route_Mac_Address"}},
+        {"a zero route, searching with ARP chosen", zeroRoute, [](EthernetPanel& p) { p.VL_chkUseDefaultRouteMac->click(); },
+         false, false, {"lngUse_Default_Route_MAC"}},
+        {"a zero route, the broadcast address typed", zeroRoute,
+         [](EthernetPanel& p) { p.VL_txtDefaultMACAddress->setText(QStringLiteral("FF:FF:FF:FF:FF:FF")); }, false, true, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadDevice(row.unit);
+        panel->VL_LoadSettings();
+        row.act(*panel);
+        const bool refused = row.nameRefused || row.routeRefused;
+        if (refused)
+            boxes.expect(kRefusedText);
+        EXPECT_EQ(Apply(), !refused);
+        EXPECT_EQ(FieldMarkedRefused(panel->VL_lblVLName), row.nameRefused);
+        EXPECT_EQ(FieldMarkedRefused(panel->VL_lblDefaultAddress), row.routeRefused);
+        EXPECT_EQ(ChangedFields(), row.written);
+        panel->VL_LeavePanel();
+    }
 }
 
 // Change IP Information: the window's choices land in the record and the panel shows them;

@@ -336,6 +336,66 @@ TEST_F(IPConfigurationTest, OKChecksAddressMaskAndGatewayAndAsksBeforeWriting)
     }
 }
 
+// The address with its mask, the gateway and the DHCP choice: a unit's own entries that OK would
+// ask about or refuse if typed pass while they are as loaded; once the operator changes one, it
+// is checked and asked about as always.
+TEST_F(IPConfigurationTest, AUnitsOwnEntriesAreCheckedOnlyOnceTheOperatorChangesThem)
+{
+    const auto away = [](clsParameter_1& par) {
+        par.set_strIP_Address(QStringLiteral("192.168.5.20"));
+        par.set_strGateway(QStringLiteral("192.168.5.1"));
+    };
+    const auto networkGateway = [](clsParameter_1& par) { par.set_strGateway(QStringLiteral("10.77.0.0")); };
+    const struct {
+        const char* name;
+        std::function<void(clsParameter_1&)> unit;
+        std::function<void(frmIPConfiguration&)> act;
+        std::vector<Box> questions;
+        bool closes;
+        bool gatewayRefused;
+        QStringList written;
+    } rows[] = {
+        {"an address outside the PC's subnet, as loaded", away, {}, {}, true, false, {}},
+        {"a gateway ending in 0, as loaded", networkGateway, {}, {}, true, false, {}},
+        // Shown as static, kept erased.
+        {"the later record fields erased", [](clsParameter_1&) { EraseLaterParameterFields(); }, {}, {}, true, false, {}},
+        {"an address outside the PC's subnet, DHCP chosen", away,
+         [](frmIPConfiguration& d) { d.optDHCP[frmIPConfiguration::kWirelessDhcp]->click(); }, {}, true, false,
+         {"lngDHCP_Enabled", "lngDHCP_Direction"}},
+        {"an address outside the PC's subnet, a new mask: asked, No", away,
+         [](frmIPConfiguration& d) { d.txtSubnetMask->setText(QStringLiteral("255.255.0.0")); }, {{kSubnetQuestion, vbNo}},
+         false, false, {}},
+        {"a gateway ending in 0, a new address", networkGateway,
+         [](frmIPConfiguration& d) { d.txtIPAddress->setText(QStringLiteral("10.77.0.40")); }, {}, true, false,
+         {"strIP_Address"}},
+        {"a gateway ending in 0, another gateway refused", networkGateway,
+         [](frmIPConfiguration& d) { d.txtGateway->setText(QStringLiteral("10.77.1.0")); }, {}, false, true, {}},
+    };
+    vl::app::ProgramState().options.glngShowIPAddressMessage = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadDevice(row.unit);
+        frmIPConfiguration& d = Open();
+        if (row.act)
+            row.act(d);
+        for (const Box& question : row.questions)
+            boxes.expect(question.text, question.answer);
+        if (row.gatewayRefused)
+            boxes.expect(kRefusedText);
+        const std::size_t shownBefore = boxes.shown().size();
+
+        d.WC_cmdOK->click();
+
+        EXPECT_EQ(Closed(), row.closes);
+        EXPECT_EQ(boxes.shown().size(), shownBefore + row.questions.size() + (row.gatewayRefused ? 1 : 0));
+        EXPECT_FALSE(FieldMarkedRefused(d.lblIPAddress));
+        EXPECT_EQ(FieldMarkedRefused(d.lblGateway), row.gatewayRefused);
+        EXPECT_EQ(ChangedFields(), row.written);
+        EXPECT_EQ(controller->ParameterChanged(), !row.written.isEmpty());
+        dialog.reset();
+    }
+}
+
 // Address, mask and gateway take the shared rows: a refused row marks its field, shows the
 // window's refusal and writes nothing; an accepted one is written in its plain form. The mask is
 // 255.255.0.0 before, so that an accepted mask row shows.

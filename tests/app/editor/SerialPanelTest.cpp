@@ -59,6 +59,8 @@ struct DeviceRecords {
     qint32 sourcePort = 5000;
     qint32 destinationPort = 5000;
     QString address = QStringLiteral("10.0.0.5");
+    // The record's fields after its end tag read erased flash (a unit written by older firmware).
+    bool laterFieldsErased = false;
 };
 
 DeviceRecords With(const std::function<void(DeviceRecords&)>& change)
@@ -128,6 +130,8 @@ protected:
             par.set_lngSerial_Source_Port_1(d.sourcePort);
             par.set_lngSerial_Destination_Port_1(d.destinationPort);
             par.set_strSerial_IP_1(d.address);
+            if (d.laterFieldsErased)
+                EraseLaterParameterFields();
         });
     }
 
@@ -401,31 +405,45 @@ TEST_F(SerialPanelTest, APortIsPlainDigitsFrom0To65535AndAReservedOneIsAskedFor)
     }
 }
 
-// A unit whose record holds port 0 leaves the panel with nothing edited once the question is
-// answered Yes, keeping its port; No keeps the panel.
-TEST_F(SerialPanelTest, AUnitsOwnPort0IsKeptWhenTheQuestionIsAnsweredYes)
+// A unit's own reserved port (0 included, what an erased port reads as) passes with no question
+// while the transport settings are as loaded; once the operator changes one of them, the port
+// is checked with its question as always: Yes keeps it, No keeps the panel.
+TEST_F(SerialPanelTest, AUnitsOwnReservedPortIsAskedForOnlyOnceItsTransportSettingsChange)
 {
+    const DeviceRecords server0 = With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; });
+    const DeviceRecords client0 = With([](DeviceRecords& d) { d.role = Client; d.sourcePort = 0; d.destinationPort = 0; });
     const struct {
         const char* name;
         DeviceRecords device;
-        MsgBoxResult answer;
+        bool pickClient;                       // the operator changes the role to Client
+        std::optional<MsgBoxResult> question;  // asked, and answered so
         bool left;
+        QStringList written;
+        QString red = {};
     } rows[] = {
-        {"a server listening on port 0, Yes", With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; }), vbYes,
-         true},
-        {"a client sending to port 0, Yes",
-         With([](DeviceRecords& d) { d.role = Client; d.sourcePort = 0; d.destinationPort = 0; }), vbYes, true},
-        {"a server listening on port 0, No", With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; }), vbNo,
-         false},
+        {"a server listening on port 0, as loaded", server0, false, std::nullopt, true, {}},
+        {"a client sending to port 0, as loaded", client0, false, std::nullopt, true, {}},
+        {"a server listening on port 80, as loaded", With([](DeviceRecords& d) { d.sourcePort = 80; d.destinationPort = 80; }),
+         false, std::nullopt, true, {}},
+        {"a server on port 0 made a client: Yes keeps the port", server0, true, vbYes, true,
+         {"lngSerial_Transport_Role_1"}},
+        {"a server on port 0 made a client: No keeps the panel", server0, true, vbNo, false, {}, "SC_lbl(3)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         panel->SC_LeavePanel();
         Enter(row.device);
-        boxes.expect(kReservedPort, row.answer);
+        if (row.pickClient)
+            Pick(panel->SC_cboTransportRole, QStringLiteral("Client"));
+        ASSERT_FALSE(HasFatalFailure());
+        const std::size_t shownBefore = boxes.shown().size();
+        if (row.question)
+            boxes.expect(kReservedPort, *row.question);
         EXPECT_EQ(Apply(), row.left);
-        EXPECT_EQ(ChangedFields(), QStringList());
-        EXPECT_EQ(Par().lngSerial_Source_Port_1(), 0);
+        EXPECT_EQ(boxes.shown().size(), shownBefore + (row.question ? 1 : 0));
+        EXPECT_EQ(RedLabels(), row.red);
+        EXPECT_EQ(ChangedFields(), row.written);
+        EXPECT_EQ(Par().lngSerial_Source_Port_1(), row.device.sourcePort);
         EXPECT_EQ(Par().lngPort_Enabled_1(), 1);
     }
 }
@@ -536,6 +554,13 @@ TEST_F(SerialPanelTest, AVisitThatEditsNothingChangesNothing)
         {"another packet type out than in", With([](DeviceRecords& d) { d.packetOut = 1; })},
         {"UDP with the server role in the record", With([](DeviceRecords& d) { d.type = Udp; d.role = Server; })},
         {"port not fitted, enabled in the record", With([](DeviceRecords& d) { d.jack1 = 0; })},
+        // Values the panel would refuse or ask about if they were typed: the unit keeps them.
+        {"port enabled, a baud rate without an entry", With([](DeviceRecords& d) { d.baud = 14400; })},
+        {"a transport type without an entry", With([](DeviceRecords& d) { d.type = 3; })},
+        {"a server on port 0", With([](DeviceRecords& d) { d.sourcePort = 0; d.destinationPort = 0; })},
+        {"a client sending to port 0", With([](DeviceRecords& d) { d.role = Client; d.sourcePort = 0; d.destinationPort = 0; })},
+        // Shown repaired (port 0, a TCP server, 0.0.0.0), kept erased.
+        {"the later record fields erased", With([](DeviceRecords& d) { d.laterFieldsErased = true; })},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -596,9 +621,10 @@ TEST_F(SerialPanelTest, ChangingTheTypeOrRoleBringsBackTheRecordsAddress)
 }
 
 // Device A is visited and left first; device B holds a line or transport value its list has no
-// entry for. B's panel shows no entry there (not A's choice, nor the list's first), the apply step
-// refuses it with its label red and writes nothing, on every visit, until the operator picks an
-// entry.
+// entry for. B's panel shows no entry there (not A's choice, nor the list's first) on every visit;
+// while the list's group is as loaded the unit keeps its value, with no refusal. Once the operator
+// changes another control of that group, the apply step refuses the list with its label red and
+// writes nothing, until the operator picks an entry.
 TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
 {
     const DeviceRecords deviceA = With([](DeviceRecords& d) {
@@ -609,36 +635,49 @@ TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
         d.type = Udp;
         d.role = Client;
     });
+    // The operator's change of another control of the list's group.
+    struct Nudge {
+        QComboBox* SerialPanel::*list = nullptr;  // picks `entry` here
+        QLineEdit* SerialPanel::*box = nullptr;   // or types `entry` here
+        QString entry;
+        QStringList written;  // the fields that change with it
+    };
+    const Nudge dataBits7{&SerialPanel::SC_cboDataBits, nullptr, "7", {"lngData_Bits_1"}};
+    const Nudge sourcePort{nullptr, &SerialPanel::SC_txtSourcePortNumber, "5001",
+                           {"lngSerial_Destination_Port_1", "lngSerial_Source_Port_1"}};
+    const Nudge destinationPort{nullptr, &SerialPanel::SC_txtDestinationPortNumber, "5001",
+                                {"lngSerial_Destination_Port_1", "lngSerial_Source_Port_1"}};
     const struct {
         const char* name;
         DeviceRecords deviceB;
         QComboBox* SerialPanel::*list;
         QString red;
+        Nudge nudge;
         QString pick;
         const char* field;
         qint32 written;
         const char* sameField = nullptr;  // a second field the list writes with the same value
     } rows[] = {
         {"a baud rate the list does not hold", With([](DeviceRecords& d) { d.baud = 14400; }), &SerialPanel::SC_cboBaudRate,
-         "SC_lbl(11)", "19200", "lngBaud_Rate_1", 19200},
+         "SC_lbl(11)", dataBits7, "19200", "lngBaud_Rate_1", 19200},
         {"data bits the list does not hold", With([](DeviceRecords& d) { d.dataBits = 6; }), &SerialPanel::SC_cboDataBits,
-         "SC_lbl(10)", "7", "lngData_Bits_1", 7},
+         "SC_lbl(10)", {&SerialPanel::SC_cboBaudRate, nullptr, "19200", {"lngBaud_Rate_1"}}, "7", "lngData_Bits_1", 7},
         {"erased stop bits", With([](DeviceRecords& d) { d.stopBits = -1; }), &SerialPanel::SC_cboStopBits, "SC_lbl(9)",
-         "1", "lngStop_Bits_1", 1},
+         dataBits7, "1", "lngStop_Bits_1", 1},
         {"a parity the list does not hold", With([](DeviceRecords& d) { d.parity = 7; }), &SerialPanel::SC_cboParityBit,
-         "SC_lbl(8)", "Even", "lngParity_Bit_1", 2},
+         "SC_lbl(8)", dataBits7, "Even", "lngParity_Bit_1", 2},
         {"erased parity is not None", With([](DeviceRecords& d) { d.parity = -1; }), &SerialPanel::SC_cboParityBit,
-         "SC_lbl(8)", "None", "lngParity_Bit_1", 0},
+         "SC_lbl(8)", dataBits7, "None", "lngParity_Bit_1", 0},
         {"level 0 refuses the same", With([](DeviceRecords& d) { d.level = 0; d.baud = 14400; }), &SerialPanel::SC_cboBaudRate,
-         "SC_lbl(11)", "600", "lngBaud_Rate_1", 600},
+         "SC_lbl(11)", dataBits7, "600", "lngBaud_Rate_1", 600},
         {"a transport type the list does not hold", With([](DeviceRecords& d) { d.type = 3; }),
-         &SerialPanel::SC_cboTransportType, "SC_lbl(5)", "TCP", "lngSerial_Transport_Type_1", Tcp},
+         &SerialPanel::SC_cboTransportType, "SC_lbl(5)", sourcePort, "TCP", "lngSerial_Transport_Type_1", Tcp},
         {"a TCP role that names none", With([](DeviceRecords& d) { d.role = 5; }), &SerialPanel::SC_cboTransportRole,
-         "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
+         "SC_lbl(4)", destinationPort, "Client", "lngSerial_Transport_Role_1", Client},
         {"a UDP role that names none", With([](DeviceRecords& d) { d.type = Udp; d.role = 5; }),
-         &SerialPanel::SC_cboTransportRole, "SC_lbl(4)", "Client", "lngSerial_Transport_Role_1", Client},
+         &SerialPanel::SC_cboTransportRole, "SC_lbl(4)", destinationPort, "Client", "lngSerial_Transport_Role_1", Client},
         {"a packet type the list does not hold", With([](DeviceRecords& d) { d.packet = 2; }),
-         &SerialPanel::SC_cboPacketType, "SC_lbl(6)", "Raw Data", "lngSerial_Packet_Type_In_1", 0,
+         &SerialPanel::SC_cboPacketType, "SC_lbl(6)", sourcePort, "Raw Data", "lngSerial_Packet_Type_In_1", 0,
          "lngSerial_Packet_Type_Out_1"},
     };
     for (const auto& row : rows) {
@@ -654,22 +693,37 @@ TEST_F(SerialPanelTest, AListValueWithoutAnEntryIsNeverAnotherVisitsChoice)
         for (int visit = 0; visit < 2; ++visit) {
             EXPECT_EQ(list->currentIndex(), -1);
             EXPECT_FALSE(ComboLocked(list));
-            EXPECT_FALSE(Apply());
-            EXPECT_EQ(RedLabels(), row.red);
+            EXPECT_TRUE(Apply());
+            EXPECT_EQ(RedLabels(), QString());
             EXPECT_EQ(ChangedFields(), QStringList());
             panel->SC_LeavePanel();
             panel->SC_LoadSettings();
         }
 
+        if (row.nudge.list)
+            Pick(panel.get()->*row.nudge.list, row.nudge.entry);
+        else
+            Type(panel.get()->*row.nudge.box, row.nudge.entry);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(Apply());
+        EXPECT_EQ(RedLabels(), row.red);
+        EXPECT_EQ(ChangedFields(), QStringList());
+
         Pick(list, row.pick);
         EXPECT_TRUE(Apply());
         EXPECT_EQ(RedLabels(), QString());
-        QStringList written{QString::fromLatin1(row.field)};
+        QStringList written = row.nudge.written;
+        written << QString::fromLatin1(row.field);
         if (row.sameField)
             written << QString::fromLatin1(row.sameField);
-        EXPECT_EQ(ChangedFields(), written);
-        for (const QString& field : written)
-            EXPECT_EQ(Par().Property(field), row.written) << field.toStdString();
+        written.sort();
+        QStringList changed = ChangedFields();
+        changed.sort();
+        EXPECT_EQ(changed, written);
+        EXPECT_EQ(Par().Property(QString::fromLatin1(row.field)), row.written);
+        if (row.sameField) {
+            EXPECT_EQ(Par().Property(QString::fromLatin1(row.sameField)), row.written);
+        }
     }
 }
 

@@ -1300,8 +1300,9 @@ TEST_F(WirelessPanelTest, EditToAnotherProfilesNameIsRefusedAndCancelLeavesTheSt
 }
 
 // The device's radio card lists channels 1 to 11. A profile on channel 13 shows no channel in the
-// list (not the one the profile shown before had); OK refuses it with the channel's label red and
-// stores nothing until a channel is chosen.
+// list (not the one the profile shown before had). An Edit with nothing changed ends as Cancel,
+// refusing nothing; once the operator changes the profile, OK refuses the channel with its label
+// red and stores nothing until a channel is chosen.
 TEST_F(WirelessPanelTest, AChannelTheCardLacksIsNeverAnotherProfilesChannel)
 {
     clsWirelessProfile far = Bridge(QStringLiteral("Far Bridge"), 324);
@@ -1317,6 +1318,13 @@ TEST_F(WirelessPanelTest, AChannelTheCardLacksIsNeverAnotherProfilesChannel)
         EXPECT_EQ(panel->WC_cboChannelID->currentIndex(), -1);
 
         Click(panel->WC_cmdEdit);
+        Click(panel->WC_cmdOK);
+        EXPECT_EQ(RedLabels(), Names{});
+        EXPECT_TRUE(InViewMode());
+        EXPECT_EQ(Stored(name)->lngChannel_ID(), 13);
+
+        Click(panel->WC_cmdEdit);
+        TypeNetworkName(QStringLiteral("Plant"));
         boxes.expect(kFieldsInRed);
         Click(panel->WC_cmdOK);
         EXPECT_EQ(RedLabels(), Names{"WC_lblChannelID"});

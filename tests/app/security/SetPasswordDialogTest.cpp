@@ -546,8 +546,12 @@ const QString kLongMaster = QStringLiteral("M") + QString(61, QLatin1Char('x')) 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SetPasswordRefusalTest,
     ::testing::Values(
-        RefusalCase{"BothLoginBoxesUnchecked", {.loginControl = 3},
-                    [](frmSetPassword& d) { TypePair(d, RW, QStringLiteral("fresh")); },
+        // Once the operator changed a login box; a unit's own control forbidding both passes.
+        RefusalCase{"BothLoginBoxesUnchecked", {.loginControl = 1},
+                    [](frmSetPassword& d) {
+                        d.chkWirelessConfiguration->click();
+                        TypePair(d, RW, QStringLiteral("fresh"));
+                    },
                     {NeedLoginControl()}, {}},
         RefusalCase{"WrongOldReadWrite", {.readWrite = "secret"},
                     [](frmSetPassword& d) {
@@ -835,6 +839,15 @@ INSTANTIATE_TEST_SUITE_P(
                   [](frmSetPassword& d) { d.chkEnablePassword->click(); },
                   {}, "", "", 0, 0,
                   {QStringLiteral("strPassword"), QStringLiteral("lngPassword_Status"), QStringLiteral("strPassword_Read_Only")}},
+        // The unit's own control forbidding both kinds of login, refused if the operator made it,
+        // stays while the login boxes are as loaded.
+        WriteCase{"LoginControlForbiddingBothKeptAsLoaded", {.loginControl = 3}, [](frmSetPassword&) {}, {}, "", "", 1, 3, {}},
+        WriteCase{"LoginControlForbiddingBothKeptWhilePasswordsChange", {.loginControl = 3},
+                  [](frmSetPassword& d) {
+                      TypePair(d, RW, QStringLiteral("alpha"));
+                      TypePair(d, RO, QStringLiteral("beta"));
+                  },
+                  {}, "alpha", "beta", 1, 3, kBothPasswords},
         WriteCase{"LoginControlReplacedWhole", {.loginControl = 0x13},
                   [](frmSetPassword& d) { d.chkLocalConfiguration->click(); },
                   {}, "", "", 1, 2, {QStringLiteral("lngLogin_Dialog_Control")}}),

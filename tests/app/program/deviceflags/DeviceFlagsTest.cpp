@@ -268,6 +268,13 @@ TEST_F(DeviceFlagsTest, ApplyValidatesAndWritesThresholds)
          {"8", "12", "20"}},
         {"device thresholds reapplied", 0x90, "02:05:0A:55:AA:A5", false, {}, "", -1, "02:05:0A:55:AA:A5", 0x90,
          {"2", "5", "10"}},
+        // The unit's own thresholds pass unchecked while the boxes are as loaded.
+        {"device thresholds out of order left", 0x90, "0A:08:14:55:AA:A5", false, {}, "", -1, "0A:08:14:55:AA:A5", 0x90,
+         {"10", "8", "20"}},
+        {"device thresholds out of range left", 0x90, "0A:64:C8:55:AA:A5", false, {}, "", -1, "0A:64:C8:55:AA:A5", 0x90,
+         {"10", "100", "200"}},
+        {"device thresholds out of order, one typed over", 0x90, "0A:08:14:55:AA:A5", false, {"10", "9", "20"},
+         "The value of X must be less than Y", 0, "0A:08:14:55:AA:A5", 0x00, {"10", "9", "20"}},
         {"tick and enter 5 10 15", 0, "", true, {"5", "10", "15"}, "", -1, "05:0A:0F:55:AA:A5", 0x90, {"5", "10", "15"}},
         {"halves round to even", 0, "", true, {"2.5", "10.5", "15.5"}, "", -1, "02:0A:10:55:AA:A5", 0x90,
          {"2.5", "10.5", "15.5"}},

@@ -2,7 +2,7 @@
 // bytes and the changed flag there were when it opened (fields that read repaired, a panel's
 // apply and all three records included), unless its save succeeded; every fill open at once,
 // the first one's contents last; and never into another connection's records. Save Settings'
-// own copy into the records is such a fill.
+// own copy into the records is such a fill. A look puts back what reads repaired, the same way.
 
 #include "program/HeldRecords.h"
 
@@ -87,6 +87,48 @@ TEST_F(HeldRecordsTest, APutBackLeavesEveryByteAndTheChangedFlagAsTheyWere)
         EXPECT_EQ(*ImageByte(Which_Par1, 1, 476 - kImagePageSize), 0xFF) << "the erased destination";
         EXPECT_EQ(Par().strVL_Name(), QStringLiteral("Applied On A Panel"));
     }
+}
+
+// A look shows what the reads give (fields that read erased, repaired) and leaves every byte and the
+// changed flag as they were when it opened; looks nest, and a look inside a fill leaves the fill's
+// writes to the fill.
+TEST_F(HeldRecordsTest, ALookShowsRepairedValuesAndLeavesTheRecordsAsTheyWere)
+{
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed before the look" : "nothing changed before the look");
+        LoadRecords([](clsParameter_1& par, clsBoot_Block&) {
+            EraseLaterParameterFields();
+            par.set_strVL_Name(QStringLiteral("Applied On A Panel"));
+        });
+        blnParameterChanged = changed;
+        const HeldState held = HeldState::Now();
+        {
+            const vl::app::HeldRecordsLook look(controller.get());
+            EXPECT_EQ(Par().strSerial_Mask_1(), QStringLiteral("255.255.255.0"));
+            EXPECT_TRUE(blnParameterChanged) << "the record's repair";
+            {
+                const vl::app::HeldRecordsLook inner(controller.get());
+                EXPECT_EQ(Par().lngACKTimer(), 324);
+            }
+            EXPECT_EQ(Par().lngACKTimer(), 324) << "the inner look put back only its own reads";
+        }
+        EXPECT_TRUE(HeldState::Now() == held) << "fields changed: " << ChangedFields().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controller->ParameterChanged(), changed);
+    }
+
+    LoadRecords([](clsParameter_1&, clsBoot_Block&) { EraseLaterParameterFields(); });
+    const HeldState held = HeldState::Now();
+    HeldRecordsFill fill(controller.get());
+    Fill(QStringLiteral("The Save's Own"));
+    const HeldState filled = HeldState::Now();
+    {
+        const vl::app::HeldRecordsLook look(controller.get());
+        EXPECT_EQ(Par().strSerial_Mask_1(), QStringLiteral("255.255.255.0"));
+        EXPECT_FALSE(HeldState::Now() == filled) << "the read repaired";
+    }
+    EXPECT_TRUE(HeldState::Now() == filled);
+    fill.PutBack();
+    EXPECT_TRUE(HeldState::Now() == held);
 }
 
 // How a fill ends: by its flow's word, or by going out of scope.
@@ -201,6 +243,20 @@ TEST_F(HeldRecordsConnectionTest, NothingIsPutBackIntoAnotherConnectionsRecords)
 
         EXPECT_TRUE(HeldState::Now() == now);
     }
+}
+
+// A look over a connection that ended before it closed puts nothing into the next one.
+TEST_F(HeldRecordsConnectionTest, ALookPutsNothingIntoAnotherConnectionsRecords)
+{
+    std::optional<vl::app::HeldRecordsLook> look;
+    look.emplace(controller.get());
+    ASSERT_TRUE(Reconnect(kSecondDeviceIP));
+    Par().set_strGateway(QStringLiteral("10.8.8.8"));
+    const HeldState now = HeldState::Now();
+
+    look.reset();
+
+    EXPECT_TRUE(HeldState::Now() == now);
 }
 
 // Save Settings copies the device-related options into the record and clears the WEP keys when

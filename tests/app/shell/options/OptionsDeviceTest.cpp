@@ -295,6 +295,7 @@ TEST_F(OptionsDeviceTest, BarGraphThresholdsAreWrittenAtApply)
         const char* written;
         bool modeAfter;
         bool changed;
+        qint32 level = 8;    // glngFirmwareBuildLevel: below 8 the mode box is greyed
     };
     const Row rows[] = {
         {"device thresholds shown and typed over", 0x90, "02:05:0A:55:AA:A5", 0, {"5", "10", "15"}, false, nullptr,
@@ -316,17 +317,27 @@ TEST_F(OptionsDeviceTest, BarGraphThresholdsAreWrittenAtApply)
          "08:0C:14:55:AA:A5", false, true},
         {"mode ticked and unticked here: the partner MAC as read", 0x00, "11:22:33:44:55:66", 2, {}, false, nullptr,
          "11:22:33:44:55:66", false, true},
+        // The unit's own thresholds, which the check would refuse if typed: as loaded, nothing is
+        // checked, nothing falls back and the mode stays on, greyed box or not.
+        {"mode on, the device thresholds out of order left", 0x90, "0A:08:14:55:AA:A5", 0, {}, true, nullptr,
+         "0A:08:14:55:AA:A5", true, false},
+        {"mode on below level 8, the device thresholds out of order left", 0x90, "0A:08:14:55:AA:A5", 0, {}, true, nullptr,
+         "0A:08:14:55:AA:A5", true, false, 7},
+        {"mode on below level 8, thresholds typed out of order", 0x90, "0A:08:14:55:AA:A5", 0, {"10", "9", "20"}, true,
+         "The value of X must be less than Y", "0A:08:14:55:AA:A5", false, true, 7},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        vl::app::ProgramConnectionGlobals().glngFirmwareBuildLevel = row.level;
         Record().set_lngPower_Management(row.power);
         Record().set_strPartner_Mac_Address(QString::fromLatin1(row.partner));
         blnParameterChanged = false;
         frmOptions& d = Open();
-        if (row.power == 0x90 && QString::fromLatin1(row.partner).endsWith(QLatin1String("55:AA:A5"))) {
+        if (row.power == 0x90 && QString::fromLatin1(row.partner) == QLatin1String("02:05:0A:55:AA:A5")) {
             EXPECT_EQ(d.TxtBarGraphValue[0]->text(), QStringLiteral("2"));
             EXPECT_EQ(d.TxtBarGraphValue[2]->text(), QStringLiteral("10"));
         }
+        EXPECT_EQ(d.chkBarGraphMode->isEnabled(), row.level >= 8);
         for (int k = 0; k < row.clicks; ++k)
             d.chkBarGraphMode->click();
         EXPECT_EQ(d.TxtBarGraphValue[0]->isEnabled(), d.chkBarGraphMode->isChecked());

@@ -13,6 +13,7 @@
 
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <vector>
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -217,6 +220,86 @@ TEST_F(EthernetPagesSimTest, ThePCsOwnAddressNeedsAYes)
     panel->WZ_cmdNext_Click();
     EXPECT_EQ(Current(), 11);
     EXPECT_EQ(Run().VL_1()->strIP_Address(), QStringLiteral("10.77.0.1"));
+}
+
+// The first device's name and IP pages show the connected unit's own values. Left as shown they
+// pass unchecked, even values a page refuses or asks about when typed; a group the operator
+// changes is checked as always, and the second device's values always are.
+TEST_F(EthernetPagesSimTest, TheUnitsOwnValuesLeftAsShownPassTheFirstDevicesPages)
+{
+    using Unit = std::function<void(clsParameter_1&)>;
+    const Unit emptyName = [](clsParameter_1& par) { par.set_strVL_Name(QString()); };
+    const Unit away = [](clsParameter_1& par) {
+        par.set_strIP_Address(QStringLiteral("192.168.5.20"));
+        par.set_strSubnet_Mask(QStringLiteral("255.255.255.0"));
+        par.set_strGateway(QStringLiteral("192.168.5.1"));
+    };
+    const Unit networkGateway = [](clsParameter_1& par) { par.set_strGateway(QStringLiteral("10.77.0.0")); };
+    const QString subnet = QStringLiteral("does not match the settings of your PC");
+    struct Box {
+        QString text;
+        MsgBoxResult answer = vbOK;
+    };
+    const struct {
+        const char* name;
+        Unit unit;
+        qint32 devices;
+        qint32 frame;
+        std::function<void()> act;
+        std::vector<Box> boxes;
+        qint32 next;
+    } rows[] = {
+        {"an empty name, as shown", emptyName, 1, 7, {}, {}, 9},
+        {"a name cleared", [](clsParameter_1&) {}, 1, 7,
+         [this] { NamePage(7).WZ_txtVLName->clear(); },
+         {{QString::fromLatin1(kEnterValidNameText)}}, 7},
+        {"an address outside the PC's subnet, as shown", away, 1, 9, {}, {}, 11},
+        {"an address outside the PC's subnet, a new mask: asked, No", away, 1, 9,
+         [this] { IPPage(9).WZ_txtSubnetMask->setText(QStringLiteral("255.255.0.0")); },
+         {{subnet, vbNo}}, 9},
+        {"a gateway ending in 0, as shown", networkGateway, 1, 9, {}, {}, 11},
+        {"a gateway ending in 0, a new address", networkGateway, 1, 9,
+         [this] { IPPage(9).WZ_txtIPAddress->setText(QStringLiteral("10.77.0.40")); }, {}, 11},
+        {"a gateway ending in 0, another one typed", networkGateway, 1, 9,
+         [this] { IPPage(9).WZ_txtGateway->setText(QStringLiteral("10.77.1.0")); },
+         {{QString::fromLatin1(kInvalidGatewayText)}}, 9},
+        {"the unit's gateway given to the second device", networkGateway, 2, 10,
+         [this] {
+             IPPage(10).WZ_txtIPAddress->setText(QStringLiteral("10.77.0.41"));
+             IPPage(10).WZ_txtGateway->setText(QStringLiteral("10.77.0.0"));
+         },
+         {{QString::fromLatin1(kInvalidGatewayText)}}, 10},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->WZ_cmdCancel_Click();
+        panel->WZ_EnterPanel();
+        StartAtFrame6(row.devices);
+        ASSERT_FALSE(HasFatalFailure());
+        // The unit's own values, and the first device as the wizard-choice page takes them from it.
+        clsParameter_1& par = *controller->Parameter_1();
+        par.set_strVL_Name(QStringLiteral("Dock 7"));
+        par.set_strIP_Address(QStringLiteral("10.77.0.11"));
+        par.set_strSubnet_Mask(QStringLiteral("255.255.255.0"));
+        par.set_strGateway(QStringLiteral("0.0.0.0"));
+        row.unit(par);
+        clsVL_Wizard& first = *Run().VL_1();
+        first.set_strVL_Name(par.strVL_Name());
+        first.set_strIP_Address(par.strIP_Address());
+        first.set_strSubnet_Mask(par.strSubnet_Mask());
+        first.set_strGateway(par.strGateway());
+        ShowFrame(row.frame);
+        if (row.act)
+            row.act();
+        const std::size_t shownBefore = boxes.shown().size();
+        for (const Box& box : row.boxes)
+            boxes.expect(box.text, box.answer);
+
+        panel->WZ_cmdNext_Click();
+
+        EXPECT_EQ(Current(), row.next);
+        EXPECT_EQ(boxes.shown().size(), shownBefore + row.boxes.size());
+    }
 }
 
 // Frames 7 to 10 walked from the keyboard: Tab between the controls, typing into the boxes,
