@@ -209,11 +209,13 @@ private:
 // kept, for the unit of the current connection, until a connection to that unit completes; that
 // connection's fresh log starts with it (WriteConnectionLogLines), before what its own download
 // decided. A connection that does not complete leaves the lines kept for the next one. The lines
-// live as long as the process, like the copies.
+// live as long as the process, like the copies. The fresh log is started before the completed
+// connection is reported to the client, so a write the client makes in that event (a bulk run's
+// update, a wizard's write to its partner) is logged in it, its own end's line included.
 void LogForNextConnection(const QString& line);
 
-// At a completed connection, after the log was deleted: writes the connection's log lines (the
-// carried ones first) and forgets the lines carried to it.
+// At a completed connection, after the log was deleted and before vlConnected is reported: writes
+// the connection's log lines (the carried ones first) and forgets the lines carried to it.
 void WriteConnectionLogLines();
 
 // Nothing kept for any unit, as at the start of a process.

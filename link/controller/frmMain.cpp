@@ -296,13 +296,15 @@ void frmMain::FinishDownload(bool loggedIn, quint32 connection)
         EndConnection(vlConnectionAttemptFailed);
         return;
     }
-    StoreState(vlConnected);
+    // The log starts afresh before the connection is reported: what the client does in that
+    // event (a bulk run's update, a wizard's write to its partner) belongs to this connection's log.
     if (blnDiagnostics) {
         DeleteLog();
         // What the download decided about the unit's kept copies, and what the last write to it
         // saw of its end, stay in the fresh log.
         WriteConnectionLogLines();
     }
+    StoreState(vlConnected);
     blnParameterChanged = false;
 }
 

@@ -143,5 +143,28 @@ TEST_F(UnacknowledgedRestartBulkTest, AnUpdateWrittenAndVerifiedIsReportedDone)
     EXPECT_TRUE(Unit(1).Faults().Rules().isEmpty()) << "unit 1 was not asked to restart";
 }
 
+// The same with the communication log on, one unit: its update runs as its connection completes.
+// The log of that connection holds the update and what its restart saw; the fresh log the
+// completed connection starts is started before the update, never over it.
+TEST_F(UnacknowledgedRestartBulkTest, TheCommunicationLogKeepsTheUpdateAndWhatItsRestartSaw)
+{
+    AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("quiet-reboot:times=1")));
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss dia"), StartRun({1})));
+    boxes.expect(QStringLiteral("The Bulk Firmware Update Utility has completed!"));
+    ASSERT_TRUE(WaitUntil([] { return vl::app::BFUState().gblnBFURunning; }, 20000)) << "the run did not start";
+    AnswerTheListWith([](vl::app::frmSelectVL&) {});
+    ASSERT_TRUE(WaitUntil([] { return !vl::app::BFUState().gblnBFURunning; }, 60000))
+        << LogLines().join(QLatin1Char('\n')).toStdString();
+    ExpectFlashed(1);
+    ASSERT_TRUE(Unit(1).Faults().Rules().isEmpty()) << "unit 1 was not asked to restart";
+
+    QFile file(home.FilePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no communication log";
+    const QByteArray log = file.readAll();
+    EXPECT_TRUE(log.contains(": \tTX " + QByteArray::number(proto::Cmd_Reboot) + "\n")) << "the update's requests are gone";
+    EXPECT_TRUE(log.contains(": % Restart not confirmed: the connection ended at the reboot request")) << log.toStdString();
+}
+
 }  // namespace
 }  // namespace vl::test
