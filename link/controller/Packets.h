@@ -41,10 +41,11 @@ namespace vl::link {
 //    of the unit itself: a ping goes out in its place (replyEndPingWait), and as a unit answers one
 //    request at a time and in order, its answer arriving with nothing before it proves that the
 //    text was all the unit sent, however long the unit had paused (the ping is on the wire as any
-//    request: one made meanwhile is refused, a let-go request waits for its answer). Proven, the
-//    text is the reply, as it stands (its reader then judges it: a counted key missing is a
-//    malformed reply, a kept key missing one the unit does not send), and what it lacked is
-//    remembered: a unit that never sends a key pays this longer wait once per connection and
+//    request: one made meanwhile is refused, a let-go request waits for its answer; a window
+//    opened over its wait may make requests once it is answered, and one of them may need a
+//    proof of its own: each proof settles its own request only). Proven, the text is the reply,
+//    as it stands (its reader then judges it: a counted key missing is a malformed reply, a kept
+//    key missing one the unit does not send), and what it lacked is remembered: a unit that never sends a key pays this longer wait once per connection and
 //    command. Not proven, or ending inside a line: no reply. So a reader never takes a reply's
 //    first pieces for the whole, whatever the gap up to its request's wait, and a pause never
 //    decides a reply's end. A raw request (no rule: Send Command) takes everything that arrived

@@ -445,6 +445,33 @@ TEST_F(SplitReplyTest, NestedRequestsInsideAHeldReplysWaitNeverCutIt)
     EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_IPSettings), 2) << "the refused request was sent";
 }
 
+// A window opened inside the wait of the ping that proves a held reply makes its own request
+// once the ping is answered, and that reply needs a proof too: each request keeps its own
+// proven reply, the outer one too.
+TEST_F(SplitReplyTest, AProofMadeInsideAnotherProofsWaitLeavesEachItsReply)
+{
+    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
+    SetFault(QStringLiteral("delay:cmd=19,times=1,value=300"));
+    std::optional<Status> inner;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code != proto::Cmd_Ping || Pings() != 1)
+            return;
+        // A box over the wait: its own loop runs until it closes, and its request goes out once
+        // the wire is free.
+        QTimer::singleShot(0, [&] {
+            WaitUntil([] { return !vl::link::blnPacketPending; }, 3000);
+            inner = controller->Get_Status();
+        });
+    });
+    const Status outer = controller->Get_Status();
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_FALSE(IsEmptyRecord(*inner));
+    EXPECT_FALSE(IsEmptyRecord(outer)) << "the outer request lost its proven reply";
+    EXPECT_EQ(outer.Vendor, 0);
+    EXPECT_EQ(Describe(outer), Describe(*inner));
+    EXPECT_EQ(Pings(), 2);
+}
+
 // A request abandoned (Disconnect, a restart, a new download, a forced unload) while the ping
 // that would prove its reply is out ends with no reply, and nothing is remembered of the unit:
 // its next reply without the key is proven again.
