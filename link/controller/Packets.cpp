@@ -182,8 +182,9 @@ private:
         AbandonOutstandingRequest();
     }
 
-    // Reply text that ends at a complete line, or nothing after the header.
-    static bool endsCleanly(const QByteArray& payload) { return payload.isEmpty() || EndsAtACompleteLine(payload); }
+    // Reply text that ends at a complete line, or that has not passed its header line: no key can
+    // be in it yet, and a unit that sends none and no final line feed sends no more than that.
+    static bool endsCleanly(const QByteArray& payload) { return !payload.contains('\n') || EndsAtACompleteLine(payload); }
 
     // Takes the buffered text reply when it is whole for the unit (Packets.h).
     bool takeIfWhole()

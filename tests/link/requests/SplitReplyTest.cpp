@@ -252,6 +252,8 @@ struct OwnWayCase {
     int reader;
     const char* key;  // the key the unit never sends
     bool readsEmpty;  // a counted key: the reply is malformed, the read gives its empty result
+    // The unit's last line has no line feed either: a reply without keys is its header line alone.
+    bool noFinalLineFeed = false;
 };
 
 const OwnWayCase kOwnWay[] = {
@@ -269,6 +271,9 @@ const OwnWayCase kOwnWay[] = {
     {"SystemTimerWithoutItsKey", 7, "sys_time", true},
     {"NetworkScanWithoutABeaconInterval", 8, "beacon_interval", false},
     {"PeerScanWithoutItsVendor", 9, "vendor", false},
+    {"WhichParWithoutItsKeyNorAFinalLineFeed", 2, "which_par", false, true},
+    {"BootStatusWithoutItsKeyNorAFinalLineFeed", 1, "boot_stat", true, true},
+    {"SystemTimerWithoutItsKeyNorAFinalLineFeed", 7, "sys_time", true, true},
 };
 
 void PrintTo(const OwnWayCase& c, std::ostream* os) { *os << c.name; }
@@ -283,6 +288,8 @@ TEST_P(KeyNeverSentTest, CostsOneLongerWaitThenNone)
     const OwnWayCase& row = GetParam();
     const ReaderCase& c = kReaders[row.reader];
     SetFault(QStringLiteral("drop-key:cmd=%1,key=%2").arg(c.command).arg(QLatin1String(row.key)));
+    if (row.noFinalLineFeed)
+        SetFault(QStringLiteral("no-final-lf:cmd=%1").arg(c.command));
     std::uint32_t start = TickCount();
     const QString first = c.read(*controller);
     EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(c.waitMs)) << "taken before the wait was over";
