@@ -182,8 +182,9 @@ private:
         AbandonOutstandingRequest();
     }
 
-    // Reply text that ends at a complete line, or nothing after the header.
-    static bool endsCleanly(const QByteArray& payload) { return payload.isEmpty() || EndsAtACompleteLine(payload); }
+    // Reply text that ends at a complete line, or that has not passed its header line: no key can
+    // be in it yet, and a unit that sends none and no final line feed sends no more than that.
+    static bool endsCleanly(const QByteArray& payload) { return !payload.contains('\n') || EndsAtACompleteLine(payload); }
 
     // Takes the buffered text reply when it is whole for the unit (Packets.h).
     bool takeIfWhole()
@@ -354,8 +355,14 @@ struct ExchangeAccess {
 
 namespace {
 
-// The exchange whose held text a ping is proving (GiveUpAtTimeOut); nullptr when none.
-Exchange* provingFor = nullptr;
+// A held text a ping is proving (GiveUpAtTimeOut): whose it is (nullptr once that exchange has
+// ended) and the proof it runs inside, if any (a window opened over that ping's wait makes
+// requests once the ping is answered, and one of them may need a proof of its own).
+struct Proof {
+    Exchange* owner;
+    Proof* outer;
+};
+Proof* innermostProof = nullptr;
 
 void TellArrival(const QByteArray& payload)
 {
@@ -371,8 +378,9 @@ Exchange::~Exchange()
         receiver = nullptr;
         blnPacketPending = false;
     }
-    if (provingFor == this)
-        provingFor = nullptr;
+    for (Proof* proof = innermostProof; proof; proof = proof->outer)
+        if (proof->owner == this)
+            proof->owner = nullptr;
 }
 
 QString Exchange::Text() const { return FromLatin1Bytes(m_payload); }
@@ -546,10 +554,12 @@ void GiveUpAtTimeOut(Exchange& exchange)
         Receive(held.packet, false);
     if (held.what == ReplyAssembler::AtTheEnd::Prove) {
         receiver = nullptr;
-        provingFor = &exchange;
+        Proof proof{&exchange, innermostProof};
+        innermostProof = &proof;
         const qint32 command = ExchangeAccess::Command(exchange);
         const bool proven = UnitSentNothingMore();
-        Exchange* const owner = std::exchange(provingFor, nullptr);
+        innermostProof = proof.outer;
+        Exchange* const owner = proof.owner;
         if (proven) {
             assembler().remember(command, held.lack);
             if (owner) {

@@ -31,24 +31,26 @@ namespace vl::link {
 //    it keeps and acts on, whether it counts it or not (a unit may leave out a key the reader
 //    does not count); for a list, the items it announced. A text is whole for the unit when it
 //    ends at a complete line (a key line that ends with its closing bracket, with or without a
-//    line end; the header line at its line end), owes no announced items and lacks no key but
+//    line end) or has not passed its header line (no key can be in it yet: a unit that sends no
+//    key and no final line feed sends no more), owes no announced items and lacks no key but
 //    those the unit left out of its latest reply to the same command on this connection (what a
 //    unit was seen to send is remembered until the connection ends). A whole text is taken at
 //    once, with no quiet time.
 //    Any other text is held for its rest, each piece looked at afresh, until its request's wait
 //    ends: no text after the header, text ending inside a line or a value, a key or an item missing
-//    while more may come. Then a text that ends at a complete line (or is the bare header) is asked
-//    of the unit itself: a ping goes out in its place (replyEndPingWait), and as a unit answers one
-//    request at a time and in order, its answer arriving with nothing before it proves that the
-//    text was all the unit sent, however long the unit had paused (the ping is on the wire as any
-//    request: one made meanwhile is refused, a let-go request waits for its answer). Proven, the
-//    text is the reply, as it stands (its reader then judges it: a counted key missing is a
-//    malformed reply, a kept key missing one the unit does not send), and what it lacked is
-//    remembered: a unit that never sends a key pays this longer wait once per connection and
-//    command. Not proven, or ending inside a line: no reply. So a reader never takes a reply's
-//    first pieces for the whole, whatever the gap up to its request's wait, and a pause never
-//    decides a reply's end. A raw request (no rule: Send Command) takes everything that arrived
-//    within its wait.
+//    while more may come. Then a text that ends at a complete line or has not passed its header
+//    line is asked of the unit itself: a ping goes out in its place (replyEndPingWait), and as a
+//    unit answers one request at a time and in order, its answer arriving with nothing before it
+//    proves that the text was all the unit sent, however long the unit had paused (the ping is on
+//    the wire as any request: one made meanwhile is refused, a let-go request waits for its answer;
+//    a window opened over its wait may make requests once it is answered, and one of them may need
+//    a proof of its own: each proof settles its own request only). Proven, the text is the reply,
+//    as it stands (its reader then judges it: a counted key missing is a malformed reply, a kept
+//    key missing one the unit does not send), and what it lacked is remembered: a unit that never
+//    sends a key pays this longer wait once per connection and command. Not proven, or ending
+//    inside a key line: no reply. So a reader never takes a reply's first pieces for the whole,
+//    whatever the gap up to its request's wait, and a pause never decides a reply's end. A raw
+//    request (no rule: Send Command) takes everything that arrived within its wait.
 //    When the connection ends, a text that is whole for the unit is taken, a raw one as it
 //    stands, and any other is no reply. Whatever arrives after a reply was taken is never read
 //    into the next one: bytes still buffered when a request is sent are stale and dropped.

@@ -252,6 +252,8 @@ struct OwnWayCase {
     int reader;
     const char* key;  // the key the unit never sends
     bool readsEmpty;  // a counted key: the reply is malformed, the read gives its empty result
+    // The unit's last line has no line feed either: a reply without keys is its header line alone.
+    bool noFinalLineFeed = false;
 };
 
 const OwnWayCase kOwnWay[] = {
@@ -269,6 +271,9 @@ const OwnWayCase kOwnWay[] = {
     {"SystemTimerWithoutItsKey", 7, "sys_time", true},
     {"NetworkScanWithoutABeaconInterval", 8, "beacon_interval", false},
     {"PeerScanWithoutItsVendor", 9, "vendor", false},
+    {"WhichParWithoutItsKeyNorAFinalLineFeed", 2, "which_par", false, true},
+    {"BootStatusWithoutItsKeyNorAFinalLineFeed", 1, "boot_stat", true, true},
+    {"SystemTimerWithoutItsKeyNorAFinalLineFeed", 7, "sys_time", true, true},
 };
 
 void PrintTo(const OwnWayCase& c, std::ostream* os) { *os << c.name; }
@@ -283,6 +288,8 @@ TEST_P(KeyNeverSentTest, CostsOneLongerWaitThenNone)
     const OwnWayCase& row = GetParam();
     const ReaderCase& c = kReaders[row.reader];
     SetFault(QStringLiteral("drop-key:cmd=%1,key=%2").arg(c.command).arg(QLatin1String(row.key)));
+    if (row.noFinalLineFeed)
+        SetFault(QStringLiteral("no-final-lf:cmd=%1").arg(c.command));
     std::uint32_t start = TickCount();
     const QString first = c.read(*controller);
     EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(c.waitMs)) << "taken before the wait was over";
@@ -443,6 +450,33 @@ TEST_F(SplitReplyTest, NestedRequestsInsideAHeldReplysWaitNeverCutIt)
     EXPECT_EQ(*duringTheGap, Describe(IP_Settings{})) << "a request went out while the reply was held";
     EXPECT_EQ(*afterTheReply, ip);
     EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_IPSettings), 2) << "the refused request was sent";
+}
+
+// A window opened inside the wait of the ping that proves a held reply makes its own request
+// once the ping is answered, and that reply needs a proof too: each request keeps its own
+// proven reply, the outer one too.
+TEST_F(SplitReplyTest, AProofMadeInsideAnotherProofsWaitLeavesEachItsReply)
+{
+    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
+    SetFault(QStringLiteral("delay:cmd=19,times=1,value=300"));
+    std::optional<Status> inner;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code != proto::Cmd_Ping || Pings() != 1)
+            return;
+        // A box over the wait: its own loop runs until it closes, and its request goes out once
+        // the wire is free.
+        QTimer::singleShot(0, [&] {
+            WaitUntil([] { return !vl::link::blnPacketPending; }, 3000);
+            inner = controller->Get_Status();
+        });
+    });
+    const Status outer = controller->Get_Status();
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_FALSE(IsEmptyRecord(*inner));
+    EXPECT_FALSE(IsEmptyRecord(outer)) << "the outer request lost its proven reply";
+    EXPECT_EQ(outer.Vendor, 0);
+    EXPECT_EQ(Describe(outer), Describe(*inner));
+    EXPECT_EQ(Pings(), 2);
 }
 
 // A request abandoned (Disconnect, a restart, a new download, a forced unload) while the ping
