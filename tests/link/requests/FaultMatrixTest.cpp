@@ -160,6 +160,41 @@ std::vector<MatrixRow> MatrixRows()
     return rows;
 }
 
+// The wait in the timing table that a write spends on a request of `command`.
+int& WaitFor(vl::link::LinkTimings& timings, Write write, int command)
+{
+    switch (command) {
+    case proto::Cmd_Ping: return write == Write::Firmware ? timings.firmwarePingWait : timings.settingsPingWait;
+    case proto::Cmd_ErasePar1:
+    case proto::Cmd_ErasePar2:
+    case proto::Cmd_EraseAll: return timings.eraseWait;
+    case proto::Cmd_Reboot: return timings.rebootWait;
+    default: return timings.requestWait;  // load address, page read and page write
+    }
+}
+
+// The timings a write runs with. The device runs in this process, so it answers only when the
+// process runs; a loaded machine holds the process for hundreds of milliseconds at a time (the
+// progress window's first paint falls in the first request's wait). So the waits for replies that
+// come are the program's own, and only a wait the row's fault makes run out (a request left
+// unanswered, or answered with another id) is short, for a quick matrix. The waits after the
+// reboot request always run out, as the device restarts: they stay short.
+vl::link::LinkTimings WriteTimings(const MatrixRow* faulted)
+{
+    vl::link::LinkTimings timings = ShortLinkTimings();
+    const vl::link::LinkTimings program;
+    timings.requestWait = program.requestWait;
+    timings.eraseWait = program.eraseWait;
+    timings.settingsPingWait = program.settingsPingWait;
+    timings.firmwarePingWait = program.firmwarePingWait;
+    constexpr int kRunsOutMs = 500;
+    timings.rebootPingWait = 200;
+    timings.rebootWait = kRunsOutMs;
+    if (faulted && (faulted->rule.fault == Fault::NoReply || faulted->rule.fault == Fault::WrongId))
+        WaitFor(timings, faulted->write, *faulted->rule.command) = kRunsOutMs;
+    return timings;
+}
+
 QString AreaPageName(quint32 address)
 {
     const struct {
@@ -183,12 +218,7 @@ class FaultMatrixTest : public ControllerOnSim, public ::testing::WithParamInter
 protected:
     void SetUp() override
     {
-        timings.requestWait = 300;
-        timings.eraseWait = 500;
-        timings.settingsPingWait = 300;
-        timings.firmwarePingWait = 300;
-        timings.rebootPingWait = 200;
-        timings.rebootWait = 500;  // the device acknowledges at once; a loaded machine may be slow
+        timings = WriteTimings(&GetParam());
         ASSERT_NO_FATAL_FAILURE(ControllerOnSim::SetUp());
         ASSERT_NO_FATAL_FAILURE(StartDevice());
         ASSERT_NO_FATAL_FAILURE(MarkBootPagesOutsideRecords());
@@ -386,6 +416,7 @@ TEST_P(FaultMatrixTest, WriteSucceedsExactlyOrFailsAndSucceedsOnceTheFaultIsGone
     }
 
     device->ClearFaults();
+    vl::link::SetTimings(WriteTimings(nullptr));
     if (controller->ConnectionState() != vlConnected) {
         ASSERT_NO_FATAL_FAILURE(Connect());
     }

@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -267,7 +268,7 @@ TEST_F(ConnectionFlowTest, DeviceChosenInTheListIsConnected)
 struct LoginMenuCase {
     const char* name;
     QString typedPassword;  // typed into the component's login dialog; empty: unprotected device
-    int slowReplyMs;        // >0: the download replies come this late, past the slow-download limit
+    int slowReplyMs;        // >0: every download reply comes this late, past the slow-download limit
     bool menusEnabled;
     bool timeoutBox;
 };
@@ -278,7 +279,11 @@ TEST_P(LoginMenuTest, LoginModeSetsTheWriteMenus)
 {
     const LoginMenuCase& c = GetParam();
     vl::link::LinkTimings timings = ShortLinkTimings();
-    timings.slowDownload = 150;
+    // The download's own time is at least the delays the unit adds to its replies, and it makes
+    // many more than two download requests: the slow case is over this limit however fast the
+    // machine. The other cases are not about the limit; however long a loaded machine takes over
+    // their download, it is never slow.
+    timings.slowDownload = c.slowReplyMs > 0 ? 2 * c.slowReplyMs : std::numeric_limits<int>::max();
     vl::link::SetTimings(timings);
     vl::sim::Device& device = StartDevice(kDeviceIP, 3000, [&c](vl::sim::DeviceConfig& config) {
         if (!c.typedPassword.isEmpty()) {

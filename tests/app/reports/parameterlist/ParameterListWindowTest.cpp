@@ -95,10 +95,14 @@ protected:
     {
         ASSERT_TRUE(home.IsValid());
         ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+        // The device answers every request these tests make, and runs in this process: it answers
+        // only when the process runs, which a loaded machine holds for hundreds of milliseconds at
+        // a time (the flash's progress window paints for the first time inside the flash's first
+        // wait). So the waits for its replies are the program's own: no test here waits for one to
+        // run out.
         vl::link::LinkTimings t = ShortLinkTimings();
-        t.requestWait = 500;
-        t.eraseWait = 1000;
-        t.firmwarePingWait = 500;
+        const vl::link::LinkTimings program;
+        t.requestWait = program.requestWait;
         vl::link::SetTimings(t);
         controller = std::make_unique<clsEthernetController>();
         ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));

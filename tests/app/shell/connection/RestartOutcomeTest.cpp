@@ -10,12 +10,13 @@
 #include "program/ConnectionFlow.h"
 #include "utilities/DiagnosticPanel.h"
 
-#include "platform/SteadyClock.h"
-
 #include "sim/Fault.h"
 
 #include <vl_link/Protocol.h>
 
+#include <QFile>
+
+#include <cstdint>
 #include <string>
 
 namespace vl::test {
@@ -59,13 +60,32 @@ INSTANTIATE_TEST_SUITE_P(GoesDownAfter, LateRestartTest, ::testing::Values(100, 
 // reply the unit sends 3.8 s late; the unit goes down 2 s after it acknowledged the reboot
 // request. The reset waits for the link test, and the unit's 4.5 s start with its first reboot
 // request: it is reset once, the rounds never go out together, and nothing is owed after it.
+// When the rounds went out is read from the communication log, which notes each request as it is
+// sent: the unit, in this process, takes a request only once the process runs and it has sent
+// what it owed before, which a loaded machine delays by hundreds of milliseconds.
 class LinkTestOnTheWireTest : public MainWindowOnSimulator {};
+
+// The tick counts at which the log noted a request of `command` going out.
+QVector<std::uint32_t> SentTimes(const QString& logFile, int command)
+{
+    QFile file(logFile);
+    QVector<std::uint32_t> times;
+    if (!file.open(QIODevice::ReadOnly))
+        return times;
+    const QByteArray sent = "TX " + QByteArray::number(command);
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(": ");
+        if (colon > 0 && line.mid(colon + 2).trimmed() == sent)
+            times.push_back(line.left(colon).toUInt());
+    }
+    return times;
+}
 
 TEST_F(LinkTestOnTheWireTest, TheOwedResetGivesTheUnitItsWholeTime)
 {
     AddUnit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("late-reboot:value=2000")));
     ASSERT_NO_FATAL_FAILURE(StartUnits());
-    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss dia"), EveryDeviceList::Pick(1)));
     ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
     window->Flow()->mblnResetOnLeave = true;
     Choose("mnuViewDiagnosticsUtility");
@@ -73,11 +93,12 @@ TEST_F(LinkTestOnTheWireTest, TheOwedResetGivesTheUnitItsWholeTime)
     ASSERT_EQ(window->Diagnostic()->DU_cmbSampleTime->currentText(), QStringLiteral("4.0 sec."));
     Unit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=%1,times=1,value=3800").arg(proto::Cmd_LinkTest)));
 
+    // Read as each reboot request arrives: the log is started afresh at the next connection.
     QVector<std::uint32_t> reboots;
     bool asked = false;
     QObject::connect(&Unit(1), &vl::sim::Device::RequestReceived, &Unit(1), [&](const vl::sim::RequestRecord& r) {
         if (r.code == proto::Cmd_Reboot)
-            reboots.push_back(TickCount());
+            reboots = SentTimes(home.FilePath(QStringLiteral("log.txt")), proto::Cmd_Reboot);
         if (r.code == proto::Cmd_LinkTest && !asked) {
             asked = true;
             QTimer::singleShot(0, [this] { Choose("mnuFileScanForVLs"); });
