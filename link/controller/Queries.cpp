@@ -14,6 +14,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -242,10 +243,11 @@ std::optional<QString> ItemKeyOf(const QString& key)
 // Walks the pairs in order, as the list's reader reads them. "number" sizes the list anew
 // (`announce`; earlier items dropped); an item key (prefix, point, key: the prefix is not looked
 // at) goes to the item at the current index (`fill`), and the closing key moves on to the next
-// item. False for a malformed list: no "number" before its first item, a "number" that does not
+// item. Returns the index reached (the items closed; a later "number" does not reset it), or
+// nothing for a malformed list: no "number" before its first item, a "number" that does not
 // convert or lies outside 1 to 1024, or more items than announced.
 template <typename Item, std::size_t N, typename Announce, typename Fill>
-bool WalkList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], const char* closingKey,
+std::optional<qsizetype> WalkList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], const char* closingKey,
               const Announce& announce, const Fill& fill)
 {
     std::optional<qint32> announced;
@@ -254,7 +256,7 @@ bool WalkList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], c
         if (pair.Key == QLatin1String("number")) {
             announced = ListCount(pair.Value);
             if (!announced)
-                return false;
+                return std::nullopt;
             announce(*announced);
             continue;
         }
@@ -265,13 +267,13 @@ bool WalkList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&keys)[N], c
             if (*itemKey != QLatin1String(key.key))
                 continue;
             if (!announced || index >= *announced)
-                return false;
+                return std::nullopt;
             fill(index, key, pair.Value);
             if (*itemKey == QLatin1String(closingKey))
                 ++index;
         }
     }
-    return true;
+    return index;
 }
 
 // The list the reader returns: the empty list when malformed or without "number".
@@ -281,40 +283,37 @@ QVector<Item> ParseList(const QVector<ReplyPair>& pairs, const ItemKey<Item> (&k
     QVector<Item> items;
     const bool wellFormed = WalkList(
         pairs, keys, closingKey, [&items](qint32 count) { items = QVector<Item>(count); },
-        [&items](qsizetype index, const ItemKey<Item>& key, const QString& value) { key.store(items[index], value); });
+        [&items](qsizetype index, const ItemKey<Item>& key, const QString& value) { key.store(items[index], value); })
+        .has_value();
     return wellFormed ? items : QVector<Item>{};
 }
 
 // A list reply is whole once its closing key has come as often as its latest "number" announced
 // and every item holds each of its keys. A malformed list leaves nothing to wait for: more text
-// cannot mend it.
+// cannot mend it. A second "number" sizes the items anew while the walk's index goes on: only the
+// items of the latest size are looked at.
 template <typename Item, std::size_t N>
 WholeTextRule HoldsAnnouncedItems(const ItemKey<Item> (&keys)[N], const char* closingKey)
 {
     return [&keys, closingKey](const QVector<ReplyPair>& pairs) {
         std::optional<qint32> announced;
         QVector<QSet<QString>> seen;
-        qsizetype closed = 0;
-        const bool wellFormed = WalkList(
+        const std::optional<qsizetype> closed = WalkList(
             pairs, keys, closingKey,
             [&](qint32 count) {
                 announced = count;
                 seen = QVector<QSet<QString>>(count);
             },
-            [&](qsizetype index, const ItemKey<Item>& key, const QString&) {
-                seen[index].insert(QLatin1String(key.key));
-                if (QLatin1String(key.key) == QLatin1String(closingKey))
-                    closed = index + 1;
-            });
+            [&](qsizetype index, const ItemKey<Item>& key, const QString&) { seen[index].insert(QLatin1String(key.key)); });
         ReplyLack lack;
-        if (!wellFormed)
+        if (!closed)
             return lack;
         if (!announced) {
             lack.keys << QStringLiteral("number");
             return lack;
         }
-        lack.itemsOwed = closed < *announced;
-        for (qsizetype i = 0; i < closed; ++i)
+        lack.itemsOwed = *closed < *announced;
+        for (qsizetype i = 0; i < std::min(*closed, seen.size()); ++i)
             for (const ItemKey<Item>& key : keys)
                 if (!seen[i].contains(QLatin1String(key.key)) && !lack.keys.contains(QLatin1String(key.key)))
                     lack.keys << QLatin1String(key.key);
