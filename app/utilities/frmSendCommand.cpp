@@ -96,8 +96,8 @@ void frmSendCommand::cmdSend_Click()
     if (m_receiving)
         return;  // the reply to the last command is still arriving
     const QPointer<frmSendCommand> self(this);
-    // The reply is everything the unit sends within the request's wait: shown as it arrives,
-    // with Send held until the wait is over.
+    // The reply is everything the unit sends before it answers the ping that asks for the
+    // reply's end: shown as it arrives, with Send held until then (or the request's wait ends).
     m_receiving = true;
     cmdSend->setEnabled(false);
     const QString reply = m_gobjVL->Get_SpecificCommand(*code, txtData->text(), [self](const QString& soFar) {

@@ -228,10 +228,10 @@ bool ReadBootStatus()
 
 bool ReadWhichPar()
 {
-    // A reply without the key is taken only once the unit has proven it sent nothing more
-    // (Packets.h); one the unit cannot prove whole by the end of the wait, or cut by the
-    // connection's end, is no reply, and the download fails: a unit is never taken as
-    // unprotected because of how its reply arrived.
+    // A reply without the key is taken only once the unit has shown it sent nothing more
+    // (Packets.h); one it does not show ended by the end of the wait, or cut by the connection's
+    // end, is no reply, and the download fails: a unit is never taken as unprotected because of
+    // how its reply arrived.
     const auto pairs = TextRequest(Cmd_ActiveParameterSet, HoldsKeys({QStringLiteral("which_par")}));
     if (!pairs)
         return false;
@@ -284,8 +284,7 @@ bool DownloadConfiguration()
     lngDownloadStartTime = TickCount();
     blnSlowDownload = false;
     // The login is judged by the time the unit and the link took: a window the operator opened
-    // meanwhile holds the download's waits, and a reply lacking a key the unit does not send is
-    // held to its wait's end; that time is not the unit's.
+    // meanwhile holds the download's waits, and that time is not the unit's.
     const HeldTimeMeter held;
     UnbindKeptWrites();
     if (!ReadGeneralInformation() || !ReadBootStatus() || !ReadParameterBlock() || !ReadBootBlock()

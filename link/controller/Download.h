@@ -27,8 +27,7 @@ struct PCCardSettings {
 
 extern quint32 lngDownloadStartTime;  // tick count when the last download began
 // The last download's reads took longer than the limit, counting the unit's and the link's time
-// only: time a window opened over the download's waits held them, and time a reply was held for
-// keys the unit proved it does not send (HeldTimeMeter), is not counted.
+// only: time a window opened over the download's waits held them (HeldTimeMeter) is not counted.
 extern bool blnSlowDownload;
 
 // The download, then the login: Read_Write for an unprotected device, else the password given to

@@ -12,10 +12,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -60,9 +59,12 @@ qsizetype FixedPayloadOf(qint32 command)
     }
 }
 
-void Receive(const QByteArray& data, bool answerCameFirst);
+void logEntry(const QString& text);
+void Receive(const QByteArray& data);
 // Tells the exchange that receives what of its held text has arrived so far.
 void TellArrival(const QByteArray& payload);
+// The exchange that receives has more time: its reply's end is being asked of the unit.
+void ExtendReceiversWait(qint32 ms);
 
 bool Acknowledges(quint8 code) { return code == kAck || code == kAckAlt; }
 
@@ -70,21 +72,16 @@ bool Acknowledges(quint8 code) { return code == kAck || code == kAckAlt; }
 QVector<ReplyPair> PairsOf(const QByteArray& payload) { return ParseReplyPairs(FromLatin1Bytes(payload)); }
 
 // Packets carry no length: a reply is cut from the stream by the shape the last request sent
-// expects, never by looking for the signature inside it; a text reply by what its reader keeps
-// (Packets.h). No timer decides a reply's end: a text is taken when a piece makes it whole for
-// the unit, or looked at once more when its waiter's time is up (heldAtTheEnd).
+// expects, never by looking for the signature inside it; a text reply by what its reader keeps,
+// or by the unit's answer to the ping that asks for its end (Packets.h). No timer decides a
+// reply's end: the short rest before the ping only spares a ping for each piece of a burst.
 class ReplyAssembler : public QObject {
 public:
-    // What a waiter's time-out finds held: nothing to take, a raw text to take as it stands, or
-    // a text that is all the unit sent only if the unit proves it, lacking `lack`.
-    enum class AtTheEnd { Nothing, Take, Prove };
-    struct Held {
-        AtTheEnd what = AtTheEnd::Nothing;
-        QByteArray packet;
-        ReplyLack lack;
-        // When its last piece arrived.
-        quint32 lastArrival = 0;
-    };
+    ReplyAssembler()
+    {
+        m_rest.setSingleShot(true);
+        QObject::connect(&m_rest, &QTimer::timeout, this, [this] { startProof(); });
+    }
 
     void attach(QTcpSocket* socket)
     {
@@ -92,13 +89,10 @@ public:
             QObject::disconnect(m_socket, nullptr, this, nullptr);
         m_socket = socket;
         clear();
-        m_lacked.clear();
         if (!socket)
             return;
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this] { onData(); });
         QObject::connect(socket, &QTcpSocket::disconnected, this, [this] { onClosed(); });
-        // A new connection: nothing is known of what the unit sends.
-        QObject::connect(socket, &QTcpSocket::connected, this, [this] { m_lacked.clear(); });
     }
 
     QTcpSocket* socket() const { return m_socket; }
@@ -112,99 +106,160 @@ public:
         m_whole = std::move(whole);
     }
 
+    // Nothing held, nothing being proven: what arrives now is stale until the next request.
     void clear()
     {
         m_buffer.clear();
-        m_dropped = false;
+        m_rest.stop();
+        m_proving = false;
     }
 
-    Held heldAtTheEnd()
+    // The waiter's time is up with a text held: its end is asked of the unit now, whatever the
+    // rest. True when a proof started (the waiter's time was extended for it).
+    bool proveWhatIsHeld()
     {
-        if (m_fixedPayload >= 0 || !startsWithHeader())
-            return {};
-        Held held{AtTheEnd::Take, m_buffer, {}, m_lastArrival};
-        if (m_whole) {
-            const QByteArray payload = m_buffer.mid(kHeaderSize);
-            if (!endsCleanly(payload) || !Acknowledges(PacketCode(m_buffer)) || PacketId(m_buffer) != lngLastPacketID)
-                return {};
-            held.lack = m_whole(PairsOf(payload));
-            held.what = AtTheEnd::Prove;
-        }
-        clear();
-        return held;
+        if (m_proving || !holdsText())
+            return false;
+        return startProof();
     }
 
-    // What the unit left out of its latest reply to `command` on this connection.
-    void remember(qint32 command, const ReplyLack& lack)
+    // A raw text held when its waiter gives it up: what the unit sent, as it stands (without
+    // the start of a proof's answer); nothing for any other.
+    std::optional<QByteArray> rawAsItStands() const
     {
-        const QSet<QString> left(lack.keys.begin(), lack.keys.end());
-        if (left.isEmpty())
-            m_lacked.remove(command);
-        else
-            m_lacked.insert(command, left);
+        if (m_whole || !holdsText())
+            return std::nullopt;
+        return m_buffer.left(textEnd());
     }
-
-    void forgetTheUnit() { m_lacked.clear(); }
 
 private:
+    bool holdsText() const
+    {
+        static const QByteArray signature(kSignature, kSignatureSize);
+        return m_fixedPayload < 0 && m_buffer.size() >= kHeaderSize && m_buffer.startsWith(signature);
+    }
+
     void onData()
     {
         if (!m_socket)
             return;
         m_buffer.append(m_socket->readAll());
-        m_lastArrival = TickCount();
         // No reply is this long: the stream is garbage, and the request times out.
         constexpr qsizetype kMaxBuffer = 1 << 20;
-        if (m_buffer.size() > kMaxBuffer)
+        if (m_buffer.size() > kMaxBuffer) {
             clear();
+            return;
+        }
+        if (m_proving) {
+            if (proofAnswered())
+                finishProof();
+            else
+                TellArrival(m_buffer.mid(kHeaderSize, textEnd() - kHeaderSize));
+            return;
+        }
         deliverWhole();
         if (m_fixedPayload >= 0 || !startsWithHeader())
             return;
         if (takeIfWhole())
             return;
         TellArrival(m_buffer.mid(kHeaderSize));
+        if (receiver)
+            m_rest.start(std::max(Timings().replyRest, 0));
     }
 
-    // The stream has ended: a text whole for the unit is taken, a raw one as it stands, any
-    // other is not a reply; then the request ends and nothing is known of the unit any more.
+    // The stream has ended: a proof answered with it ends as proven, a raw text is taken as it
+    // stands, any other held text is no reply (the unit never said it had ended); then the
+    // request ends.
     void onClosed()
     {
         if (m_socket && m_socket->bytesAvailable() > 0)
             m_buffer.append(m_socket->readAll());
-        deliverWhole();
-        if (m_fixedPayload < 0 && startsWithHeader() && !takeIfWhole() && !m_whole) {
-            const QByteArray packet = m_buffer;
-            m_buffer.clear();
-            Receive(packet, !m_dropped);
+        if (m_proving && proofAnswered()) {
+            finishProof();
+        } else {
+            if (!m_proving)
+                deliverWhole();
+            if (const std::optional<QByteArray> raw = rawAsItStands())
+                Receive(*raw);
         }
         clear();
-        m_lacked.clear();
         AbandonOutstandingRequest();
     }
 
-    // Reply text that ends at a complete line, or that has not passed its header line: no key can
-    // be in it yet, and a unit that sends none and no final line feed sends no more than that.
-    static bool endsCleanly(const QByteArray& payload) { return !payload.contains('\n') || EndsAtACompleteLine(payload); }
-
-    // Takes the buffered text reply when it is whole for the unit (Packets.h).
+    // Takes the buffered text reply when it is whole for its reader: it ends at a complete line,
+    // holds every key the reader keeps and owes no announced item.
     bool takeIfWhole()
     {
         const QByteArray payload = m_buffer.mid(kHeaderSize);
-        if (!m_whole || !endsCleanly(payload))
+        if (!m_whole || !EndsAtACompleteLine(payload))
             return false;
         const ReplyLack lack = m_whole(PairsOf(payload));
-        if (lack.itemsOwed)
+        if (lack.itemsOwed || !lack.keys.isEmpty())
             return false;
-        const QSet<QString> left = m_lacked.value(m_command);
-        for (const QString& key : lack.keys)
-            if (!left.contains(key))
-                return false;
-        if (PacketId(m_buffer) == lngLastPacketID)
-            remember(m_command, lack);
-        const QByteArray packet = m_buffer;
-        m_buffer.clear();
-        Receive(packet, !m_dropped);
+        takeText(m_buffer);
         return true;
+    }
+
+    void takeText(QByteArray packet)
+    {
+        m_rest.stop();
+        m_proving = false;
+        m_buffer.clear();
+        Receive(packet);
+    }
+
+    // Asks the unit whether the held text is all it sent: a ping goes out behind it. The unit
+    // answers one request at a time and in order, and TCP keeps that order, so everything before
+    // the ping's answer is the reply. The ping goes on the wire of the request that waits (its
+    // exchange keeps receiving; nothing else can be sent meanwhile), which has at least the
+    // ping's own wait left. False when nothing is held or the ping could not be sent.
+    bool startProof()
+    {
+        if (m_proving || !receiver || !holdsText() || !m_socket
+            || m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        const QByteArray ping = BuildPacket(static_cast<quint8>(Cmd_Ping), kDefaultId);
+        if (m_socket->write(ping) != ping.size())
+            return false;
+        m_rest.stop();
+        m_proving = true;
+        m_proofFrom = m_buffer.size();
+        logEntry(QStringLiteral("\tTX %1").arg(Cmd_Ping));
+        ExtendReceiversWait(Timings().replyEndPingWait);
+        return true;
+    }
+
+    // The ping's answer has arrived: the unit sends nothing unasked, so it ends the stream.
+    bool proofAnswered() const
+    {
+        if (m_buffer.size() < m_proofFrom + kHeaderSize)
+            return false;
+        const QByteArray answer = m_buffer.right(kHeaderSize);
+        return HasSignature(answer) && PacketId(answer) == kDefaultId;
+    }
+
+    void finishProof()
+    {
+        const quint8 answerCode = PacketCode(m_buffer.right(kHeaderSize));
+        const QByteArray packet = m_buffer.left(m_buffer.size() - kHeaderSize);
+        takeText(packet);
+        logEntry(QStringLiteral("\tRX %1").arg(answerCode));
+    }
+
+    // Where the reply's text ends in the buffer: while a proof runs, before what may be the start
+    // of its answer.
+    qsizetype textEnd() const
+    {
+        if (!m_proving)
+            return m_buffer.size();
+        static const QByteArray signature(kSignature, kSignatureSize);
+        const qsizetype answer = m_buffer.indexOf(signature, m_proofFrom);
+        if (answer >= 0)
+            return answer;
+        for (qsizetype k = std::min<qsizetype>(kSignatureSize - 1, m_buffer.size() - m_proofFrom); k > 0; --k)
+            if (m_buffer.endsWith(signature.left(k)))
+                return m_buffer.size() - k;
+        return m_buffer.size();
     }
 
     // Drops what cannot start a packet; true when the buffer starts with a whole header.
@@ -214,16 +269,12 @@ private:
         const qsizetype start = m_buffer.indexOf(signature);
         if (start < 0) {
             // Keep a possible partial signature at the end; the rest cannot start a packet.
-            if (m_buffer.size() >= kSignatureSize) {
+            if (m_buffer.size() >= kSignatureSize)
                 m_buffer = m_buffer.right(kSignatureSize - 1);
-                m_dropped = true;
-            }
             return false;
         }
-        if (start > 0) {
+        if (start > 0)
             m_buffer.remove(0, start);
-            m_dropped = true;
-        }
         return m_buffer.size() >= kHeaderSize;
     }
 
@@ -235,27 +286,27 @@ private:
             const quint8 code = PacketCode(m_buffer);
             qsizetype size = kHeaderSize;
             if (code != kNak && m_fixedPayload < 0)
-                return;  // text: runs until it is whole
+                return;  // text: runs until it is whole or proven
             if (Acknowledges(code))
                 size += std::max<qsizetype>(m_fixedPayload, 0);
             if (m_buffer.size() < size)
                 return;
             const QByteArray packet = m_buffer.left(size);
             m_buffer.remove(0, size);
-            Receive(packet, !m_dropped);
+            Receive(packet);
         }
     }
 
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;
-    // Bytes that could not start a packet were dropped since the request went out.
-    bool m_dropped = false;
-    quint32 m_lastArrival = 0;
     qint32 m_command = 0;
     qsizetype m_fixedPayload = -1;
     WholeTextRule m_whole;
-    // Per command, the keys the unit left out of its latest reply on this connection.
-    QHash<qint32, QSet<QString>> m_lacked;
+    // A held text's rest before its end is asked of the unit.
+    QTimer m_rest;
+    // A ping asks for the held text's end; its answer starts at or after m_proofFrom.
+    bool m_proving = false;
+    qsizetype m_proofFrom = 0;
 };
 
 ReplyAssembler& assembler()
@@ -296,7 +347,6 @@ struct ExchangeAccess {
         e.m_refused = false;
         e.m_countedChange = false;
         e.m_settledAt = 0;
-        e.m_answerCameFirst = false;
         e.m_payload.clear();
     }
     static const WholeTextRule& Rule(const Exchange& e) { return e.m_whole; }
@@ -316,6 +366,12 @@ struct ExchangeAccess {
         e.m_waitStarted = started;
         e.m_waitMs = ms;
     }
+    // The waiter's time runs at least `ms` from now.
+    static void ExtendWait(Exchange& e, qint32 ms)
+    {
+        if (WaitLeft(e) < ms)
+            e.m_waitMs = static_cast<qint32>(TicksSince(e.m_waitStarted)) + ms;
+    }
     // What is left of the waiter's time.
     static qint32 WaitLeft(const Exchange& e)
     {
@@ -323,13 +379,12 @@ struct ExchangeAccess {
         const quint32 elapsed = TicksSince(e.m_waitStarted);
         return elapsed >= limit ? 0 : static_cast<qint32>(limit - elapsed);
     }
-    // `settledAt`: when the reply came, if not now.
-    static void Store(Exchange& e, quint8 code, const QByteArray& payload, bool answerCameFirst,
-                      std::optional<quint32> settledAt = std::nullopt)
+    // The waiter's whole time, extensions included.
+    static quint32 WaitMs(const Exchange& e) { return static_cast<quint32>(std::max(e.m_waitMs, 0)); }
+    static void Store(Exchange& e, quint8 code, const QByteArray& payload)
     {
         e.m_answered = true;
         e.m_payload = payload;
-        e.m_answerCameFirst = answerCameFirst;
         if (code == kAck || code == kAckAlt) {
             e.m_acknowledged = true;
             e.m_refused = false;
@@ -341,11 +396,9 @@ struct ExchangeAccess {
                 --unitChangingRequests;
         }
         if (Settled(e))
-            e.m_settledAt = settledAt.value_or(TickCount());
+            e.m_settledAt = TickCount();
     }
     static bool Settled(const Exchange& e) { return e.m_acknowledged || e.m_refused; }
-    static bool AnswerCameFirst(const Exchange& e) { return e.m_answered && e.m_answerCameFirst; }
-    static qint32 Command(const Exchange& e) { return e.m_command; }
     static void Watch(const Exchange& e, const QByteArray& payload)
     {
         if (e.m_watch)
@@ -355,19 +408,16 @@ struct ExchangeAccess {
 
 namespace {
 
-// A held text a ping is proving (GiveUpAtTimeOut): whose it is (nullptr once that exchange has
-// ended) and the proof it runs inside, if any (a window opened over that ping's wait makes
-// requests once the ping is answered, and one of them may need a proof of its own).
-struct Proof {
-    Exchange* owner;
-    Proof* outer;
-};
-Proof* innermostProof = nullptr;
-
 void TellArrival(const QByteArray& payload)
 {
     if (receiver)
         ExchangeAccess::Watch(*receiver, payload);
+}
+
+void ExtendReceiversWait(qint32 ms)
+{
+    if (receiver)
+        ExchangeAccess::ExtendWait(*receiver, ms);
 }
 
 }  // namespace
@@ -377,10 +427,9 @@ Exchange::~Exchange()
     if (receiver == this) {
         receiver = nullptr;
         blnPacketPending = false;
+        // Its reply, or the answer to a ping asking for its end, would be stale.
+        assembler().clear();
     }
-    for (Proof* proof = innermostProof; proof; proof = proof->outer)
-        if (proof->owner == this)
-            proof->owner = nullptr;
 }
 
 QString Exchange::Text() const { return FromLatin1Bytes(m_payload); }
@@ -450,7 +499,7 @@ bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, q
     return Transmit(exchange, payload, command, id);
 }
 
-void ReceivePacket(const QByteArray& data) { Receive(data, true); }
+void ReceivePacket(const QByteArray& data) { Receive(data); }
 
 namespace {
 
@@ -469,7 +518,7 @@ void MirrorReply(quint8 code, const QByteArray& payload)
     lngLastRXTime = TickCount();
 }
 
-void Receive(const QByteArray& data, bool answerCameFirst)
+void Receive(const QByteArray& data)
 {
     if (!HasSignature(data))
         return;
@@ -483,7 +532,7 @@ void Receive(const QByteArray& data, bool answerCameFirst)
     MirrorReply(code, payload);
     blnPacketPending = false;
     if (receiver) {
-        ExchangeAccess::Store(*receiver, code, payload, answerCameFirst);
+        ExchangeAccess::Store(*receiver, code, payload);
         // An acknowledgement or refusal settles the exchange; an answer that is neither leaves
         // it open to a later one until its wait runs out.
         if (ExchangeAccess::Settled(*receiver))
@@ -523,58 +572,33 @@ void SleepForReplies(qint32 ms, const std::function<bool()>& done)
     });
 }
 
-void GiveUpAtTimeOut(Exchange& exchange);
-
-// Whether the unit has sent nothing more since the text held last: a ping goes out in that
-// text's place, and the unit, answering in order, answers it only after all it sent before; so
-// its answer arriving first proves the text was all (Packets.h). Another request's reply would
-// be taken as the ping's: it goes out as any request does on a wire with nothing on it.
-bool UnitSentNothingMore()
-{
-    Exchange ping;
-    if (!Transmit(ping, {}, Cmd_Ping, kDefaultId))
-        return false;
-    const qint32 waitMs = Timings().replyEndPingWait;
-    ExchangeAccess::SetWait(ping, TickCount(), waitMs);
-    SleepForReplies(waitMs, [&ping] { return receiver != &ping; });
-    if (receiver == &ping)
-        GiveUpAtTimeOut(ping);
-    return ExchangeAccess::AnswerCameFirst(ping);
-}
-
-// The waiter's time for `exchange` is up: one more look at what has arrived; a held text is then
-// taken as the rule in Packets.h says, and the request is given up unless that settled it.
+// The waiter's time for `exchange` is up: one more look at what has arrived. A text still held
+// is asked of the unit now (the waiter's time is extended for the ping and the exchange stays on
+// the wire); otherwise a raw text is taken as it stands, and the request is given up unless that
+// settled it.
 void GiveUpAtTimeOut(Exchange& exchange)
 {
     QCoreApplication::processEvents();
-    if (receiver != &exchange)
+    if (receiver != &exchange || assembler().proveWhatIsHeld())
         return;
-    ReplyAssembler::Held held = assembler().heldAtTheEnd();
-    if (held.what == ReplyAssembler::AtTheEnd::Take)
-        Receive(held.packet, false);
-    if (held.what == ReplyAssembler::AtTheEnd::Prove) {
-        receiver = nullptr;
-        Proof proof{&exchange, innermostProof};
-        innermostProof = &proof;
-        const qint32 command = ExchangeAccess::Command(exchange);
-        const bool proven = UnitSentNothingMore();
-        innermostProof = proof.outer;
-        Exchange* const owner = proof.owner;
-        if (proven) {
-            assembler().remember(command, held.lack);
-            if (owner) {
-                const QByteArray payload = held.packet.mid(kHeaderSize);
-                MirrorReply(PacketCode(held.packet), payload);
-                // It was all the unit sent when its last piece came: the wait since was the
-                // program's, for what the unit does not send.
-                ExchangeAccess::Store(*owner, PacketCode(held.packet), payload, false, held.lastArrival);
-                wakeWaits();
-            }
-        }
-    }
+    if (const std::optional<QByteArray> raw = assembler().rawAsItStands())
+        Receive(*raw);
+    assembler().clear();
     if (receiver == &exchange) {
         receiver = nullptr;
         blnPacketPending = false;
+    }
+}
+
+// Sleeps until `exchange` is settled or no longer on the wire, its waiter's time (extended while
+// a proof of its reply's end runs) given up as a time-out.
+void WaitOut(Exchange& exchange)
+{
+    while (receiver == &exchange && !ExchangeAccess::Settled(exchange)) {
+        SleepForReplies(ExchangeAccess::WaitLeft(exchange),
+                        [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; });
+        if (receiver == &exchange && !ExchangeAccess::Settled(exchange) && ExchangeAccess::WaitLeft(exchange) == 0)
+            GiveUpAtTimeOut(exchange);
     }
 }
 
@@ -582,11 +606,8 @@ void GiveUpAtTimeOut(Exchange& exchange)
 // out and it was given up as that waiter's own time-out gives it up.
 void WaitForTheWire()
 {
-    while (Exchange* onTheWire = receiver) {
-        SleepForReplies(ExchangeAccess::WaitLeft(*onTheWire), [onTheWire] { return receiver != onTheWire; });
-        if (receiver == onTheWire)
-            GiveUpAtTimeOut(*onTheWire);
-    }
+    while (Exchange* onTheWire = receiver)
+        WaitOut(*onTheWire);
     // No exchange receives: nothing can answer on the wire.
     blnPacketPending = false;
 }
@@ -605,14 +626,12 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     HeldTimeMeter* meter = CurrentMeter() && CurrentMeter()->m_waitDepth == WaitDepth() ? CurrentMeter() : nullptr;
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
-    SleepForReplies(ms, [&exchange] { return ExchangeAccess::Settled(exchange) || receiver != &exchange; });
+    WaitOut(exchange);
     const quint32 slept = TicksSince(started);
-    if (!ExchangeAccess::Settled(exchange) && receiver == &exchange)
-        GiveUpAtTimeOut(exchange);
     if (meter) {
-        // The wait could have returned when its reply settled it (a reply proven whole at the
-        // wait's end: when its last piece came), or when its time was up.
-        const quint32 limit = static_cast<quint32>(std::max(ms, 0));
+        // The wait could have returned when its reply settled it, or when its time (extended
+        // while its reply's end was asked of the unit) was up.
+        const quint32 limit = ExchangeAccess::WaitMs(exchange);
         meter->m_heldMs += ExchangeAccess::Settled(exchange) ? TicksSince(exchange.SettledAt())
                                                              : (slept > limit ? slept - limit : 0);
     }
@@ -641,6 +660,7 @@ bool LetGoRequest(Exchange& exchange, qint32 command, const QByteArray& payload,
 
 void AbandonOutstandingRequest()
 {
+    assembler().clear();
     receiver = nullptr;
     blnPacketPending = false;
     wakeWaits();
@@ -764,7 +784,6 @@ void ResetCommunicationState()
     lngLastRXTime = 0;
     strReply.clear();
     assembler().clear();
-    assembler().forgetTheUnit();
 }
 
 }  // namespace vl::link

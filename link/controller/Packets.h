@@ -28,33 +28,31 @@ namespace vl::link {
 //    boundaries, and a delayed acknowledgement, a retransmission or a reply longer than a segment
 //    cuts a reply into pieces that may arrive seconds apart.
 //    Each reader says what it keeps of its reply (WholeTextRule, made with HoldsKeys): every key
-//    it keeps and acts on, whether it counts it or not (a unit may leave out a key the reader
-//    does not count); for a list, the items it announced. A text is whole for the unit when it
-//    ends at a complete line (a key line that ends with its closing bracket, with or without a
-//    line end) or has not passed its header line (no key can be in it yet: a unit that sends no
-//    key and no final line feed sends no more), owes no announced items and lacks no key but
-//    those the unit left out of its latest reply to the same command on this connection (what a
-//    unit was seen to send is remembered until the connection ends). A whole text is taken at
-//    once, with no quiet time.
-//    Any other text is held for its rest, each piece looked at afresh, until its request's wait
-//    ends: no text after the header, text ending inside a line or a value, a key or an item missing
-//    while more may come. Then a text that ends at a complete line or has not passed its header
-//    line is asked of the unit itself: a ping goes out in its place (replyEndPingWait), and as a
-//    unit answers one request at a time and in order, its answer arriving with nothing before it
-//    proves that the text was all the unit sent, however long the unit had paused (the ping is on
-//    the wire as any request: one made meanwhile is refused, a let-go request waits for its answer;
-//    a window opened over its wait may make requests once it is answered, and one of them may need
-//    a proof of its own: each proof settles its own request only). Proven, the text is the reply,
-//    as it stands (its reader then judges it: a counted key missing is a malformed reply, a kept
-//    key missing one the unit does not send), and what it lacked is remembered: a unit that never
-//    sends a key pays this longer wait once per connection and command. Not proven, or ending
-//    inside a key line: no reply. So a reader never takes a reply's first pieces for the whole,
-//    whatever the gap up to its request's wait, and a pause never decides a reply's end. A raw
-//    request (no rule: Send Command) takes everything that arrived within its wait.
-//    When the connection ends, a text that is whole for the unit is taken, a raw one as it
-//    stands, and any other is no reply. Whatever arrives after a reply was taken is never read
-//    into the next one: bytes still buffered when a request is sent are stale and dropped.
-//    Signature bytes inside a reply are data.
+//    it keeps and acts on, whether it counts it or not, and for a list the items it announced. A
+//    text is whole for its reader when it ends at a complete line (a key line that ends with its
+//    closing bracket, with or without a line end), holds every key the reader keeps and owes no
+//    announced item. A whole text is taken at once.
+//    Any other text (a kept key missing, bytes after its last complete line, a line or an item
+//    still owed, only the header line; a raw request's text, which has no rule, always) has its
+//    end asked of the unit: once the text has rested a moment (replyRest; the rest only spares a
+//    ping for each piece of a burst and decides nothing), a ping goes out behind it, on the same
+//    wire: the exchange keeps receiving and is still the request on the wire. The unit answers one
+//    request at a time and in order, and TCP keeps that order, so everything that arrives before
+//    the ping's answer belongs to the reply, and the answer ends the stream (the unit sends
+//    nothing unasked). The reply is then the text as it stands, read by its reader's parser: a
+//    line without its closing bracket, a NUL and any trailer are not pairs, and what is missing is
+//    simply missing (a counted key missing is a malformed reply). A text still held when its
+//    waiter's time is up is asked of the unit then. The waiter's time runs at least the ping's
+//    own wait (replyEndPingWait) from the ping, and no less than the request's own wait: a unit
+//    that sends nothing more and never answers the ping gives no reply (a raw request: what
+//    arrived, as it stands); a reader never takes the first pieces of a reply for the whole, and
+//    no pause decides a reply's end. Whoever watches a text (Send Command) is told each piece
+//    as it arrives.
+//    When the connection ends, a raw text is taken as it stands and any other text that was not
+//    whole or proven is no reply. Whatever arrives after a reply was taken (a late piece, a
+//    proof's answer given up) is never read into the next one: bytes still buffered when a
+//    request is sent are stale and dropped. Signature bytes inside a reply are data; only a ping's
+//    answer at the very end of the stream ends a text being proven.
 //  - An exchange stops receiving when its wait times out, when a new request is sent, when it
 //    is abandoned (Disconnect, RestartVL, a new download, a forced unload) and when the
 //    connection closes: no reply can come any more, so its wait ends at once.
@@ -135,8 +133,7 @@ public:
     bool Answered() const { return m_answered; }
     bool Acknowledged() const { return m_acknowledged; }
     bool Refused() const { return m_refused; }
-    // The tick count at which the exchange settled (acknowledged or refused); for a text proven
-    // whole at its wait's end, when its last piece came; 0 before.
+    // The tick count at which the exchange settled (acknowledged or refused); 0 before.
     quint32 SettledAt() const { return m_settledAt; }
     // The reply's payload (empty before a reply).
     const QByteArray& Payload() const { return m_payload; }
@@ -151,7 +148,8 @@ private:
     WholeTextRule m_whole;
     qint32 m_command = 0;
     qint32 m_id = 0;
-    // The waiter's time: from when, and how long (its waiter's, once it waits).
+    // The waiter's time: from when, and how long (its waiter's, once it waits; extended while its
+    // reply's end is asked of the unit).
     quint32 m_waitStarted = 0;
     qint32 m_waitMs = 0;
     bool m_sent = false;
@@ -162,8 +160,6 @@ private:
     // It may change the unit and is counted in UnitChangingRequests.
     bool m_countedChange = false;
     quint32 m_settledAt = 0;
-    // Its answer was the first thing to arrive after it went out (what proves a reply's end).
-    bool m_answerCameFirst = false;
     std::function<void(const QByteArray&)> m_watch;
     QByteArray m_payload;
 };
@@ -195,8 +191,6 @@ bool WaitForReply(Exchange& exchange, qint32 ms);
 // A HeldTimeMeter counts that time, from the moment the wait could have returned until it did,
 // for the waits made directly in its scope (a wait nested inside one of them is part of that
 // wait's held time, not counted twice). Meters may nest; each counts its own scope's waits.
-// A reply proven whole at its wait's end (the rule above) could have returned when its last
-// piece came: the wait after it, for keys the unit does not send, is counted as held too.
 class HeldTimeMeter {
 public:
     HeldTimeMeter();

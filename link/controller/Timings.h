@@ -10,8 +10,12 @@ struct LinkTimings {
     int requestWait = 10000;         // text requests, load address, page read and write, lock
     int eraseWait = 25000;
     int rebootWait = 100;
-    // The ping that proves a held text reply was all the unit sent (Packets.h): a unit answers a
-    // ping at once once its reply is out, so only a unit gone quiet takes longer.
+    // A text reply not whole for its reader is asked of the unit (a ping behind it, Packets.h)
+    // once it has rested this long: the rest only spares a ping for each piece of a burst, it
+    // decides nothing.
+    int replyRest = 5;
+    // The least time the ping that asks for a reply's end is given: a unit answers it as soon as
+    // its reply is out, so only a unit gone quiet takes longer.
     int replyEndPingWait = 3000;
     int statusWait = 1400;           // the status query
     int scanWait = 1900;             // the network and peer scans

@@ -53,20 +53,35 @@ protected:
         ResetTimings();
     }
 
+    // A unit answers one request at a time and in order: a request that arrives while a reply is
+    // being written (between its chunks) is answered after it.
     void onRequest()
     {
         const QByteArray request = m_peer->readAll();
         m_requests.push_back(request);
+        m_unanswered.push_back(request);
+        if (m_answering)
+            return;
+        m_answering = true;
+        while (!m_unanswered.isEmpty())
+            answer(m_unanswered.takeFirst());
+        m_answering = false;
+    }
+
+    void answer(const QByteArray& request)
+    {
         if (!m_script)
             return;
         const QList<QByteArray> chunks = m_script(request);
         for (int i = 0; i < chunks.size(); ++i) {
             if (i > 0)
-                vl::Delay(30);  // longer than a TCP round trip and than the quiet after a whole-looking reply
+                vl::Delay(30);  // longer than a TCP round trip and than the rest before a reply's end is asked
             m_peer->write(chunks[i]);
             m_peer->flush();
         }
     }
+
+    static bool IsPing(const QByteArray& request) { return proto::PacketCode(request) == proto::Cmd_Ping; }
 
     static QByteArray reply(quint8 code, const QByteArray& payload = {}, quint16 id = proto::kDefaultId)
     {
@@ -77,6 +92,8 @@ protected:
     QTcpSocket* m_peer = nullptr;
     QTcpSocket m_client;
     QList<QByteArray> m_requests;
+    QList<QByteArray> m_unanswered;
+    bool m_answering = false;
     Script m_script;
 };
 
@@ -96,7 +113,9 @@ TEST_F(PacketsTest, RequestWithoutPayloadIsTwentyThreeBytesAndAnAckEndsTheWait)
 TEST_F(PacketsTest, TextReplySplitOverTwoReadsIsReassembled)
 {
     const QByteArray text = "general\nnumber: [3.15]\ndate: [Jan 1 2026]\ntime: [12:00]\n";
-    m_script = [&](const QByteArray&) {
+    m_script = [&](const QByteArray& request) {
+        if (IsPing(request))
+            return QList<QByteArray>{reply(proto::kAck)};
         const QByteArray whole = reply(proto::kAck, text);
         return QList<QByteArray>{whole.left(30), whole.mid(30)};
     };
@@ -208,7 +227,9 @@ TEST_F(PacketsTest, SignatureBytesInsideAReplyAreData)
         SCOPED_TRACE(c.name);
         ResetCommunicationState();
         const quint16 id = c.command == proto::Cmd_ReadPage ? proto::kPageId : proto::kDefaultId;
-        m_script = [&](const QByteArray&) {
+        m_script = [&](const QByteArray& request) {
+            if (IsPing(request))
+                return QList<QByteArray>{reply(proto::kAck)};
             const QByteArray whole = reply(proto::kAck, c.payload, id);
             return QList<QByteArray>{whole.left(40), whole.mid(40)};
         };

@@ -55,7 +55,9 @@ protected:
         ResetTimings();
     }
 
-    // Every request is answered with this result code and reply text; none: no reply.
+    // Every request is answered with this result code and reply text; none: no reply. A ping (one
+    // that asks for a reply's end among them) is answered as a unit answers it: an acknowledgement
+    // alone.
     void Answer(quint8 result, const QStringList& lines, const QString& header = QStringLiteral("reply"))
     {
         QString text = header + u'\n';
@@ -71,8 +73,11 @@ protected:
         const QByteArray request = m_peer->readAll();
         m_requests.push_back(request);
         m_busyAtRequest.push_back(blnCommandBusy);
-        if (m_reply)
-            m_peer->write(proto::BuildPacket(m_reply->first, proto::PacketId(request), m_reply->second));
+        if (!m_reply)
+            return;
+        const bool ping = proto::PacketCode(request) == proto::Cmd_Ping;
+        m_peer->write(proto::BuildPacket(ping ? proto::kAck : m_reply->first, proto::PacketId(request),
+                                         ping ? QByteArray() : m_reply->second));
     }
 
     QTcpServer m_server;

@@ -16,6 +16,7 @@ inline vl::link::LinkTimings ProgramRequestTimings()
     t.requestWait = program.requestWait;
     t.eraseWait = program.eraseWait;
     t.rebootWait = program.rebootWait;
+    t.replyRest = program.replyRest;
     t.replyEndPingWait = program.replyEndPingWait;
     t.statusWait = program.statusWait;
     t.scanWait = program.scanWait;
