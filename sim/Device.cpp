@@ -43,6 +43,17 @@ quint32 BigEndian32(const QByteArray& bytes)
     return value;
 }
 
+// What some units send after a text reply's last line: the string's terminating NUL, a short
+// line without a key, or the start of a key line cut off before its bracket and line feed.
+QByteArray TrailerBytes(int kind)
+{
+    switch (kind) {
+    case 1: return QByteArrayLiteral("OK\n");
+    case 2: return QByteArrayLiteral("more: [1");
+    default: return QByteArray(1, '\0');
+    }
+}
+
 bool UsableDeviceAddress(const QHostAddress& address)
 {
     const quint32 ip = address.toIPv4Address();
@@ -383,6 +394,9 @@ Device::Reply Device::Text(quint8 code, ReplyText text)
     QByteArray bytes = text.ToBytes();
     if (m_faults.Take(Fault::NoFinalLineFeed, code) && bytes.endsWith('\n'))
         bytes.chop(1);
+    // After the text as the faults above left it, so it combines with them.
+    if (const auto rule = m_faults.Take(Fault::Trailer, code))
+        bytes += TrailerBytes(rule->ValueOr(0));
     return Ack(bytes);
 }
 

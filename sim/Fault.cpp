@@ -7,7 +7,7 @@ namespace vl::sim {
 
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 25> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 26> kNames{{
     {Fault::Delay, "delay"},
     {Fault::Nak, "nak"},
     {Fault::NoReply, "no-reply"},
@@ -33,6 +33,7 @@ constexpr std::array<std::pair<Fault, const char*>, 25> kNames{{
     {Fault::QuietReboot, "quiet-reboot"},
     {Fault::LateReboot, "late-reboot"},
     {Fault::NoFinalLineFeed, "no-final-lf"},
+    {Fault::Trailer, "trailer"},
 }};
 
 std::optional<int> ParseNumber(const QString& text)
@@ -116,6 +117,8 @@ std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error)
         else
             return fail(QStringLiteral("unknown option '%1'").arg(key));
     }
+    if (rule.fault == Fault::Trailer && (rule.ValueOr(0) < 0 || rule.ValueOr(0) > 2))
+        return fail(QStringLiteral("a trailer's value is 0 (NUL), 1 (a line) or 2 (an unfinished line)"));
     return rule;
 }
 

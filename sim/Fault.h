@@ -37,6 +37,7 @@ enum class Fault {
     QuietReboot,      // a reboot request restarts the device at once, unacknowledged
     LateReboot,       // a reboot request is acknowledged; the device answers on and goes down `value` ms later (default 1000)
     NoFinalLineFeed,  // a text reply's last line goes without its line feed
+    Trailer,          // a text reply carries bytes after its text: `value` 0 a NUL, 1 a line "OK", 2 an unfinished key line
 };
 
 // One fault switch of a device. `command` limits it to one command code (any when empty);
@@ -60,7 +61,8 @@ std::optional<Fault> FaultFromName(const QString& name);
 QStringList FaultNames();
 
 // Parses "NAME[:option=value,...]" with the options cmd, value, times, key and at (cuts joined
-// by "/": "at=23/40/90"). Nothing on error, with the reason in *error.
+// by "/": "at=23/40/90"). Nothing on error, with the reason in *error; a trailer takes only the
+// values 0, 1 and 2.
 std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error = nullptr);
 QString FormatFaultRule(const FaultRule& rule);
 

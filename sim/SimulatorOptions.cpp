@@ -204,6 +204,7 @@ QString SimulatorOptions::HelpText()
                "      refuse-connect hang-connect corrupt-read(byte) refuse-erase slow-download(ms per reply)\n"
                "      drop-key duplicate-key key-case (key=name, e.g. key=time or key=noise)\n"
                "      ping-after-reboot quiet-reboot late-reboot(ms to going down) logged-in(value) no-final-lf\n"
+               "      trailer(0 a NUL, 1 a line OK, 2 an unfinished key line after a text reply)\n"
                "\n"
                "Control:\n"
                "  --no-control              do not read commands from standard input\n"

@@ -191,6 +191,61 @@ TEST_F(Faults, SplitSendsOneReplyInTwoPartsAndMergeHoldsItForTheNext)
     EXPECT_EQ(ParsePacket(merged[0].second.mid(23))->code, p::kAck);
 }
 
+// Bytes after a text reply's last line, as some units send them: the text itself stays as it
+// is, and the bytes follow it exactly, also after a missing final line feed and across a split.
+TEST_F(Faults, TrailerFollowsTheTextOfATextReply)
+{
+    struct Row {
+        const char* spec;
+        QByteArray trailer;
+    };
+    const std::vector<Row> rows{
+        {"trailer:cmd=36,times=1", QByteArray(1, '\0')},
+        {"trailer:cmd=36,times=1,value=0", QByteArray(1, '\0')},
+        {"trailer:cmd=36,times=1,value=1", QByteArrayLiteral("OK\n")},
+        {"trailer:cmd=36,times=1,value=2", QByteArrayLiteral("more: [1")},
+    };
+    Open(m_client);
+    const QByteArray text = Ask(p::Cmd_BootStatus)->payload;
+    const QByteArray otherText = Ask(p::Cmd_ActiveParameterSet)->payload;
+    ASSERT_TRUE(ParseReply(text).wellFormed);
+    ASSERT_EQ(ParseReply(text).Count(QStringLiteral("boot_stat")), 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.spec);
+        Set(row.spec);
+        EXPECT_EQ(Ask(p::Cmd_ActiveParameterSet)->payload, otherText) << "aimed at another command";
+        const auto bitten = Ask(p::Cmd_BootStatus);
+        ASSERT_TRUE(bitten);
+        EXPECT_EQ(bitten->code, p::kAck);
+        EXPECT_EQ(bitten->payload, text + row.trailer);
+        EXPECT_EQ(Ask(p::Cmd_BootStatus)->payload, text) << "times=1 bites once";
+
+        // The trailer follows the text as the other text faults leave it.
+        Set(row.spec);
+        Set("no-final-lf:cmd=36,times=1");
+        EXPECT_EQ(Ask(p::Cmd_BootStatus)->payload, text.chopped(1) + row.trailer);
+
+        // A split cuts the whole reply: a cut counted from its end falls before the trailer.
+        Set(row.spec);
+        Set(QStringLiteral("split:cmd=36,value=60,times=1,at=%1").arg(-row.trailer.size()).toLatin1().constData());
+        m_client.SendRequest(p::Cmd_BootStatus);
+        const auto pieces = m_client.ReceiveChunks(400);
+        ASSERT_EQ(pieces.size(), 2);
+        EXPECT_EQ(pieces[1].second, row.trailer);
+        EXPECT_EQ(ParsePacket(pieces[0].second + pieces[1].second)->payload, text + row.trailer);
+    }
+
+    // A reply without text leaves an unaimed trailer waiting for the next text reply.
+    Set("trailer:value=1,times=1");
+    EXPECT_EQ(Ask(p::Cmd_Ping)->payload, QByteArray());
+    EXPECT_TRUE(Dev().Faults().Has(Fault::Trailer));
+    EXPECT_EQ(Ask(p::Cmd_ActiveParameterSet)->payload, otherText + "OK\n");
+    EXPECT_FALSE(Dev().Faults().Has(Fault::Trailer));
+
+    for (const char* bad : {"trailer:value=3", "trailer:value=-1"})
+        EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad))) << bad;
+}
+
 TEST_F(Faults, CloseAfterDropsTheConnectionOnceThatManyRequestsAreAnswered)
 {
     Open(m_client);

@@ -45,16 +45,21 @@ TEST(SimulatorOptions, DirectionIsLocalUnlessTold)
 
 TEST(SimulatorOptions, ExplicitAddressesAndFaultsAimedAtOneDevice)
 {
-    const auto options = Parse(QStringLiteral("--address 10.77.0.40,10.77.0.41 --fault 2@nak:cmd=44,times=2 --fault logged-in"));
+    const auto options = Parse(QStringLiteral(
+        "--address 10.77.0.40,10.77.0.41 --fault 2@nak:cmd=44,times=2 --fault logged-in --fault 1@trailer:cmd=36,value=2"));
     ASSERT_TRUE(options);
     ASSERT_EQ(options->devices.size(), 2);
     EXPECT_EQ(options->devices[1].address.toString(), QStringLiteral("10.77.0.41"));
-    ASSERT_EQ(options->faults.size(), 2);
+    ASSERT_EQ(options->faults.size(), 3);
     EXPECT_EQ(options->faults[0].device, 1);
     EXPECT_EQ(options->faults[0].rule.fault, Fault::Nak);
     EXPECT_EQ(options->faults[0].rule.command, 44);
     EXPECT_EQ(options->faults[0].rule.times, 2);
     EXPECT_EQ(options->faults[1].device, -1);
+    EXPECT_EQ(options->faults[2].device, 0);
+    EXPECT_EQ(options->faults[2].rule.fault, Fault::Trailer);
+    EXPECT_EQ(options->faults[2].rule.command, 36);
+    EXPECT_EQ(options->faults[2].rule.value, 2);
 }
 
 TEST(SimulatorOptions, WriteImageTakesItsFileAndTheFirstDeviceIsMadeAsUsual)
@@ -71,6 +76,7 @@ TEST(SimulatorOptions, RefusesWhatItCannotRun)
 {
     for (const char* line : {"--devices 0", "--devices 1025", "--devices 2 --address 10.77.0.11", "--devices 2 --name A,B,C",
                              "--address 0.0.0.0", "--fault 3@nak", "--fault bogus", "--fault nak:cmd=x",
+                             "--fault trailer:value=3", "--fault trailer:value=-1",
                              "--reboot-ms -1", "--direction Wireless", "--direction radio", "--write-image=", "--write-image",
                              "--what", "stray"}) {
         QString error;
