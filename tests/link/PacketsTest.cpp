@@ -54,17 +54,21 @@ protected:
     }
 
     // A unit answers one request at a time and in order: a request that arrives while a reply is
-    // being written (between its chunks) is answered after it.
+    // being written (between its chunks) is answered after it. (The socket does not announce
+    // data again while its announcement's slot runs, so what came meanwhile is read here.)
     void onRequest()
     {
-        const QByteArray request = m_peer->readAll();
-        m_requests.push_back(request);
-        m_unanswered.push_back(request);
         if (m_answering)
             return;
         m_answering = true;
-        while (!m_unanswered.isEmpty())
+        while (m_peer->bytesAvailable() > 0 || !m_unanswered.isEmpty()) {
+            if (m_peer->bytesAvailable() > 0) {
+                const QByteArray request = m_peer->readAll();
+                m_requests.push_back(request);
+                m_unanswered.push_back(request);
+            }
             answer(m_unanswered.takeFirst());
+        }
         m_answering = false;
     }
 

@@ -340,7 +340,8 @@ TEST_F(QueriesSimTest, RawCommandReturnsTheWholeReplyText)
     const QString text = controller->Get_SpecificCommand(proto::Cmd_GeneralInformation, QString());
     EXPECT_TRUE(text.startsWith(QStringLiteral("general information\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nnumber: [3.15]\n"))) << text.toStdString();
-    EXPECT_EQ(Requests(), QVector<RequestRecord>{Request(proto::Cmd_GeneralInformation)});
+    // A raw reply's end is asked of the unit: a ping behind it.
+    EXPECT_EQ(Requests(), (QVector<RequestRecord>{Request(proto::Cmd_GeneralInformation), Request(proto::Cmd_Ping)}));
 
     sim->ClearLog();
     EXPECT_EQ(controller->Get_SpecificCommand(99, QStringLiteral("hello")), QString());  // the device refuses it
@@ -391,7 +392,7 @@ TEST_F(QueriesSimTest, RawCommandsThatChangeTheDeviceNeedUnlockAndWriteRights)
         // Reading is no change: it goes out with any rights.
         sim->ClearLog();
         EXPECT_FALSE(controller->Get_SpecificCommand(proto::Cmd_BootStatus, QString()).isEmpty());
-        EXPECT_EQ(Requests(), QVector<RequestRecord>{Request(proto::Cmd_BootStatus)});
+        EXPECT_EQ(Requests(), (QVector<RequestRecord>{Request(proto::Cmd_BootStatus), Request(proto::Cmd_Ping)}));
     }
 }
 
