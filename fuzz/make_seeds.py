@@ -75,6 +75,9 @@ write("query_replies", "radio_card", b"C" + RADIO)
 write("query_replies", "radio_card_cut_inside_a_value", b"C" + RADIO[:-6])
 write("query_replies", "status_without_final_line_feed", b"S" + STATUS[:-1])
 write("query_replies", "status_with_crlf_line_ends", b"S" + STATUS.replace(b"\n", b"\r\n"))
+write("query_replies", "status_with_a_nul_after_its_text", b"S" + STATUS + b"\x00")
+write("query_replies", "radio_card_with_a_trailer_line", b"C" + RADIO + b"OK\n")
+write("query_replies", "general_information_with_an_unfinished_last_line", b"G" + GENERAL + b"more: [1")
 write("query_replies", "status_without_a_counted_key", b"S" + STATUS.replace(b"ap_name: [AP-1]\n", b""))
 
 # discovery_reply: datagrams one after the other.
@@ -121,11 +124,17 @@ write("reply_stream", "exchange_ends_while_outstanding",
 # Even text commands carry the rule "a" and "b"; odd ones are raw.
 write("reply_stream", "whole_text_without_final_line_feed",
       send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\nb: [2]")) + b"q")
-write("reply_stream", "text_lacking_a_key_proven_at_the_wait_then_taken_at_once",
-      b"p" + send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"w\x00"
-      + send(1, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"q")
+write("reply_stream", "text_lacking_a_key_proven_then_again",
+      b"p" + send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"q" + b"q" + b"w\x00"
+      + send(1, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"q" + b"q")
 write("reply_stream", "bare_header_proven_at_the_wait",
       b"p" + send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID)) + b"w\x00")
+write("reply_stream", "text_with_a_nul_after_it_proven",
+      b"p" + send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\nb: [2]\n\x00")) + b"q" + b"q")
+# The rest of the text and the ping's answer after it, as the unit sends them: all of it is the reply.
+write("reply_stream", "rest_before_the_proofs_answer",
+      send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\nb: [")) + b"q"
+      + deliver(b"2]\ntrailer\n" + packet(ACK, DEFAULT_ID)) + b"q")
 write("reply_stream", "raw_text_cut_inside_a_line_at_the_wait",
       send(0, 85, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1")) + b"w\x00")
 

@@ -1,8 +1,8 @@
 // The query replies: the reply-pair parser, the whole-reply rules and the record and list
 // parsers behind the public queries and the download's text readers, reached the way a device's
-// reply reaches them. Every request the query sends is answered on a fake command connection
-// with an acknowledgement carrying the input as its text (also the ping that proves a held
-// reply's end, whose acknowledgement the text then follows).
+// reply reaches them. The query's request is answered on a fake command connection with an
+// acknowledgement carrying the input as its text; the ping that asks for a reply's end is
+// acknowledged as a unit acknowledges a ping, with nothing after its header.
 //
 // Input: one byte choosing the query (by its value modulo the number of queries; the seeds use
 // 'S' status, 'T' system timer, 'I' IP settings, 'N' network scan, 'P' peer scan, 'L' link
@@ -43,7 +43,8 @@ vl::fuzz::FakeCommandSocket& Connection()
         s->onRequest = [s](const QByteArray& request) {
             if (!proto::HasSignature(request))
                 return;
-            const QByteArray reply = proto::BuildPacket(proto::kAck, proto::PacketId(request), gReplyText);
+            const bool ping = proto::PacketCode(request) == proto::Cmd_Ping;
+            const QByteArray reply = proto::BuildPacket(proto::kAck, proto::PacketId(request), ping ? QByteArray() : gReplyText);
             QTimer::singleShot(0, s, [s, reply] { s->Deliver(reply); });
         };
         return s;
@@ -54,14 +55,15 @@ vl::fuzz::FakeCommandSocket& Connection()
 void SetUp()
 {
     vl::fuzz::EnsureApplication();
-    // Every wait ends at once: a reply that is not whole is looked at once more, then proven or
-    // dropped, within the input's own run.
+    // Every wait ends at once: a reply that is not whole has its end asked of the fake unit,
+    // whose answer comes in the next turn of the event loop, within the input's own run.
     LinkTimings timings;
     timings.refusedSendPause = 0;
     timings.requestWait = 0;
     timings.statusWait = 0;
     timings.scanWait = 0;
-    timings.replyEndPingWait = 0;
+    timings.replyRest = 0;
+    timings.replyEndPingWait = 1000;
     SetTimings(timings);
     blnDiagnostics = false;
     AttachCommandSocket(&Connection());
@@ -140,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetCommunicationState();
     RunQuery(QueryOf(selector));
     Check(!blnPacketPending, "a request is still on the wire after its query returned");
-    // A text reply is taken whole or not at all: the latest reply is the input as it was sent, or
-    // the ping's empty acknowledgement when the text was not taken.
-    Check(strReply.isEmpty() || strReply == gReplyText, "the reply text arrived changed");
+    // The unit sent its reply and answered the ping behind it: the reply is taken whole, whatever
+    // it holds, and nothing of the ping's answer is part of it.
+    Check(strReply == gReplyText, "the reply text was not taken as it was sent");
     return 0;
 }

@@ -14,8 +14,8 @@
 //   'c'                  the device closes the connection
 //   'o'                  the connection is open again
 //   'r' n bytes...       a whole packet handed to ReceivePacket directly
-//   'p'                  from now on the device acknowledges every ping at once (the ping that
-//                        proves a held reply's end is answered within the wait that sends it)
+//   'p'                  from now on the device acknowledges every ping in the next turn of the
+//                        event loop (also the ping that asks for a held reply's end)
 // A text request from an even command code carries a reader's rule (the keys "a" and "b"); from
 // an odd one it is raw. Other bytes are skipped.
 #include "fuzz/FakeCommandSocket.h"
@@ -99,6 +99,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     vl::fuzz::EnsureApplication();
     LinkTimings timings;
     timings.refusedSendPause = 0;
+    // A held text's end is asked at the next turn of the event loop ('q' or a wait).
+    timings.replyRest = 0;
     timings.replyEndPingWait = 0;
     SetTimings(timings);
     blnDiagnostics = false;
