@@ -386,7 +386,8 @@ QByteArray Device::ReplyPacket(quint8 code, quint8 result, quint16 id, QByteArra
 Device::Reply Device::Text(quint8 code, ReplyText text)
 {
     if (const auto rule = m_faults.Take(Fault::DropKey, code))
-        text.DropKey(rule->key);
+        for (const QString& key : rule->key.split(QLatin1Char('/')))
+            text.DropKey(key);
     if (const auto rule = m_faults.Take(Fault::DuplicateKey, code))
         text.DuplicateKey(rule->key);
     if (const auto rule = m_faults.Take(Fault::KeyCase, code))

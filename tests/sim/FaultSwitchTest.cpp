@@ -40,6 +40,11 @@ TEST_F(Faults, EachReplyFaultBitesOnceWhereItIsAimed)
         {"bad-signature", "bad-signature:cmd=19", p::Cmd_Ping, [](auto& r) { EXPECT_FALSE(p::HasSignature(r->raw)); }},
         {"drop-key", "drop-key:cmd=20,key=time", p::Cmd_GeneralInformation,
          [](auto& r) { EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("time")), 0); }},
+        {"drop-key of several keys", "drop-key:cmd=20,key=time/sta_minor", p::Cmd_GeneralInformation, [](auto& r) {
+             EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("time")), 0);
+             EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("sta_minor")), 0);
+             EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("sta_major")), 1);
+         }},
         {"duplicate-key", "duplicate-key:cmd=83,key=country_code", p::Cmd_RadioCard,
          [](auto& r) { EXPECT_EQ(ParseReply(r->payload).Count(QStringLiteral("country_code")), 2); }},
         {"key-case", "key-case:cmd=82,key=MAC", p::Cmd_IPSettings, [](auto& r) {

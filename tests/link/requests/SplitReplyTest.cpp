@@ -1,7 +1,9 @@
 // Replies that reach the PC in pieces, as TCP delivers them from a real unit (a delayed
 // acknowledgement, a retransmission, a reply written in parts), and replies a unit shapes its own
-// way (a key it never sends, no line feed after its last line), against the program's own request
-// timings; only the ten-second wait of the text requests is shortened (kWait).
+// way (a key it never sends, no line feed after its last line, bytes after its text), against the
+// program's own request timings; only the ten-second wait of the text requests is shortened
+// (kWait). A reply not whole for its reader has its end asked of the unit (a ping behind it): it
+// is read as soon as the unit answers, never at the end of a wait.
 #include "ProgramRequestTimings.h"
 
 #include "tests/link/queries/QueryRecordChecks.h"
@@ -11,6 +13,7 @@
 #include "controller/Flash.h"
 #include "controller/Queries.h"
 
+#include "platform/Latin1.h"
 #include "platform/SteadyClock.h"
 
 #include <vl_link/clsGeneralInformation.h>
@@ -173,7 +176,8 @@ class SplitReaderTest : public SplitReplyTest, public ::testing::WithParamInterf
 
 // The reply is read as the unsplit reply when cut after its header, inside its first key line and
 // after its header line and each of its key lines, whatever the gap up to the request's wait: a
-// reader never takes the first pieces for the whole, and no proof was needed (no ping went out).
+// reader never takes the first pieces for the whole, and it has the whole as soon as the rest
+// came (the ping that asks for the end is answered right after it), not at its wait's end.
 TEST_P(SplitReaderTest, ReadsTheUnsplitReplyWhereverItIsCut)
 {
     const auto& [c, gapCase] = GetParam();
@@ -191,11 +195,13 @@ TEST_P(SplitReaderTest, ReadsTheUnsplitReplyWhereverItIsCut)
     for (const qsizetype at : cuts) {
         SCOPED_TRACE(QStringLiteral("cut after %1 bytes: ...%2").arg(at).arg(QString::fromLatin1(text.left(at - proto::kHeaderSize).right(24))).toStdString());
         Split(c.command, at, gapMs);
+        const std::uint32_t start = TickCount();
         EXPECT_EQ(c.read(*controller), whole);
+        EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(gapMs + 500)) << "read long after its rest came";
         EXPECT_FALSE(device->Faults().Has(Fault::SplitReply)) << "the reply was not split";
     }
     EXPECT_EQ(device->Log().TcpCodes().count(c.command), 1 + cuts.size()) << "one request per read";
-    EXPECT_EQ(Pings(), 0) << "a whole reply needs no proof of its end";
+    EXPECT_LE(Pings(), static_cast<qsizetype>(cuts.size() + (c.raw ? 1 : 0))) << "more than one proof for a read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, SplitReaderTest, ::testing::Combine(::testing::ValuesIn(kReaders), ::testing::ValuesIn(kGaps)),
@@ -216,8 +222,7 @@ const LateCase kLate[] = {
     {"GeneralInformationAfterItsHeader", 0, nullptr, proto::kHeaderSize},
     {"WhichParInsideItsValue", 2, nullptr, -5},
     {"WhichParAfterItsHeaderLine", 2, "which_par", 0},
-    // The text before the cut ends at a complete line and holds every counted key: the unit is
-    // asked, and answers after the rest.
+    // The text before the cut ends at a complete line and holds every counted key.
     {"RadioCardBeforeItsChannelList", 3, "channel_list", 0},
     {"StatusBeforeItsNetworkType", 4, "network_type", 0},
     {"PeerScanBeforeItsLastItemsMac", 9, "1.mac_address", 0},
@@ -227,16 +232,17 @@ void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 
 class LateRestTest : public SplitReplyTest, public ::testing::WithParamInterface<LateCase> {};
 
-// A reply whose rest comes after its request's wait is no reply, wherever it was cut (a text
-// ending at a complete line is asked of the unit, whose answer comes after the rest), and the
-// rest is never read into the next request's reply.
+// A reply whose rest comes after its request's wait, and after the wait of the ping that asks
+// for its end, is no reply, wherever it was cut (the unit answers that ping only after the rest),
+// and neither the rest nor the ping's answer is ever read into the next request's reply.
 TEST_P(LateRestTest, IsNoReplyAndItsRestIsNotTheNext)
 {
     const ReaderCase& c = kReaders[GetParam().reader];
     const QString whole = c.read(*controller);
     ASSERT_FALSE(whole.isEmpty());
     const qsizetype at = GetParam().cutBefore ? CutBefore(GetParam().cutBefore) : GetParam().at;
-    SetFault(QStringLiteral("split:cmd=%1,times=1,value=%2,at=%3").arg(c.command).arg(c.waitMs + 400).arg(at));
+    const int late = std::max(c.waitMs, timings.replyEndPingWait) + 400;
+    SetFault(QStringLiteral("split:cmd=%1,times=1,value=%2,at=%3").arg(c.command).arg(late).arg(at));
     EXPECT_EQ(c.read(*controller), QString());
     EXPECT_EQ(c.read(*controller), whole);
     Delay(200);
@@ -280,49 +286,40 @@ void PrintTo(const OwnWayCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyNeverSentTest : public SplitReplyTest, public ::testing::WithParamInterface<OwnWayCase> {};
 
-// A unit that never sends a key its reader keeps: its first reply is held to the request's wait,
-// proven whole by one ping and read without the key (a counted key: the reader's empty result);
-// what it sent is remembered for the connection, so its next replies are taken at once.
-TEST_P(KeyNeverSentTest, CostsOneLongerWaitThenNone)
+// A unit that never sends a key its reader keeps: each reply is read at once, its end asked of
+// the unit by one ping, without the key (a counted key: the reader's empty result); the text
+// taken is all the unit sent.
+TEST_P(KeyNeverSentTest, CostsOnePingEachTime)
 {
     const OwnWayCase& row = GetParam();
     const ReaderCase& c = kReaders[row.reader];
+    const QString plainText = controller->Get_SpecificCommand(c.command, QString());
     SetFault(QStringLiteral("drop-key:cmd=%1,key=%2").arg(c.command).arg(QLatin1String(row.key)));
     if (row.noFinalLineFeed)
         SetFault(QStringLiteral("no-final-lf:cmd=%1").arg(c.command));
-    std::uint32_t start = TickCount();
-    const QString first = c.read(*controller);
-    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(c.waitMs)) << "taken before the wait was over";
-    EXPECT_EQ(first.isEmpty(), row.readsEmpty) << first.toStdString();
-    EXPECT_EQ(Pings(), 1);
-    for (int again = 0; again < 2; ++again) {
-        start = TickCount();
-        EXPECT_EQ(c.read(*controller), first);
-        EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(c.waitMs / 2)) << "the unit's way was not remembered";
+    const QString sent = controller->Get_SpecificCommand(c.command, QString());
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_LT(sent.count(QLatin1String(row.key) + QLatin1String(": [")), plainText.count(QLatin1String(row.key) + QLatin1String(": [")))
+        << "the unit sent every line of the key";
+    device->ClearLog();
+    QString first;
+    for (int read = 0; read < 3; ++read) {
+        const std::uint32_t start = TickCount();
+        const QString result = c.read(*controller);
+        EXPECT_LT(TicksSince(start), 500u) << "the read waited for what the unit does not send";
+        EXPECT_EQ(vl::FromLatin1Bytes(vl::link::strReply), sent) << "the text taken is not what the unit sent";
+        if (read == 0)
+            first = result;
+        EXPECT_EQ(result, first);
     }
-    EXPECT_EQ(Pings(), 1) << "the proof was asked for again";
+    EXPECT_EQ(first.isEmpty(), row.readsEmpty) << first.toStdString();
+    EXPECT_EQ(Pings(), 3) << "one proof for each read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeyNeverSentTest, ::testing::ValuesIn(kOwnWay), [](const auto& row) { return std::string(row.param.name); });
 
-// What the unit left out is remembered for its connection only: connected again, the first reply
-// without the key waits for it again.
-TEST_F(SplitReplyTest, WhatAUnitLeftOutIsForgottenWithItsConnection)
-{
-    SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
-    const QString status = RecordRead(controller->Get_Status());
-    ASSERT_FALSE(status.isEmpty());
-    ASSERT_EQ(Pings(), 1);
-    ASSERT_TRUE(Reconnect(10000));
-    device->ClearLog();
-    const std::uint32_t start = TickCount();
-    EXPECT_EQ(RecordRead(controller->Get_Status()), status);
-    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(vl::link::LinkTimings().statusWait));
-    EXPECT_EQ(Pings(), 1);
-}
-
-// A key the unit sends again after it had left it out is waited for again.
-TEST_F(SplitReplyTest, AKeyTheUnitSendsAgainIsWaitedForAgain)
+// A key the unit sends again after it had left it out is read again, however its reply is cut.
+TEST_F(SplitReplyTest, AKeyTheUnitSendsAgainIsReadAgain)
 {
     SetFault(QStringLiteral("drop-key:cmd=85,key=vendor,times=1"));
     const Status without = controller->Get_Status();
@@ -333,10 +330,80 @@ TEST_F(SplitReplyTest, AKeyTheUnitSendsAgainIsWaitedForAgain)
     EXPECT_EQ(controller->Get_Status().Vendor, with.Vendor);
 }
 
+// ---- bytes after the text ------------------------------------------------------------------------
+
+struct TrailerCase {
+    const char* name;
+    int value;  // the simulated unit's trailer: 0 a NUL, 1 a line without a key, 2 an unfinished key line
+};
+
+const TrailerCase kTrailers[] = {{"Nul", 0}, {"TrailerLine", 1}, {"UnfinishedLastLine", 2}};
+
+class TrailerTest : public SplitReplyTest, public ::testing::WithParamInterface<std::tuple<ReaderCase, TrailerCase>> {};
+
+// A unit that sends bytes after its text (a C string's NUL, a line of its own, a line it never
+// finishes): its reply is read at once as the same text without them reads, its end asked of the
+// unit, and what it sent is taken whole. Cut before the trailer's last byte, the reply is read
+// as soon as its text is whole or the unit answered; a trailer that comes after a whole text is
+// never read into the next reply.
+TEST_P(TrailerTest, IsReadAtOnceAsTheTextWithoutIt)
+{
+    const auto& [c, trailer] = GetParam();
+    const QString plain = c.read(*controller);
+    ASSERT_FALSE(plain.isEmpty());
+    SetFault(QStringLiteral("trailer:cmd=%1,value=%2").arg(c.command).arg(trailer.value));
+    const QString sent = controller->Get_SpecificCommand(c.command, QString());
+    ASSERT_GT(sent.size(), 0);
+    device->ClearLog();
+    std::uint32_t start = TickCount();
+    EXPECT_EQ(c.read(*controller), plain);
+    EXPECT_LT(TicksSince(start), 500u);
+    EXPECT_EQ(vl::FromLatin1Bytes(vl::link::strReply), sent);
+    EXPECT_EQ(Pings(), 1) << "one proof";
+
+    Split(c.command, -1, 300);
+    start = TickCount();
+    EXPECT_EQ(c.read(*controller), plain);
+    EXPECT_LT(TicksSince(start), 800u);
+    device->ClearFaults();
+    EXPECT_EQ(c.read(*controller), plain) << "the next reply";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, TrailerTest, ::testing::Combine(::testing::ValuesIn(kReaders, kReaders + 10), ::testing::ValuesIn(kTrailers)),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+                         });
+
+// A unit that leaves out every key the readers do not count and ends some texts with a NUL
+// connects as fast as one that sends every key: each such reply costs one ping's round trip.
+TEST_F(SplitReplyTest, AUnitLeavingOutUncountedKeysConnectsAsFastAsOneSendingEveryKey)
+{
+    controller->Disconnect();
+    std::uint32_t start = TickCount();
+    ASSERT_TRUE(ConnectAndWait(10000));
+    const std::uint32_t plain = TicksSince(start);
+    controller->Disconnect();
+    SetFault(QStringLiteral("drop-key:cmd=20,key=pri_var/pri_major/pri_minor/nic_var/nic_major/nic_minor/sta_var/"
+                            "sta_major/sta_minor"));
+    SetFault(QStringLiteral("drop-key:cmd=83,key=channel_list"));
+    SetFault(QStringLiteral("trailer:cmd=23"));
+    SetFault(QStringLiteral("trailer:cmd=36"));
+    device->ClearLog();
+    start = TickCount();
+    ASSERT_TRUE(ConnectAndWait(10000));
+    const std::uint32_t leavingOut = TicksSince(start);
+    EXPECT_LT(leavingOut, plain + 1000) << "plain " << plain << " ms";
+    EXPECT_EQ(controller->GeneralInformation()->strStationCardFirmwareVersion(), QString());
+    EXPECT_EQ(controller->GeneralInformation()->lngChannelList(), 2047) << "no list: channels 1 to 11";
+    EXPECT_EQ(controller->GeneralInformation()->lngEncryption_Capability(), device->Config().wepKeySize);
+    EXPECT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("real"));
+    EXPECT_EQ(Pings(), 4) << "one proof for each reply that is not whole";
+}
+
 class NoFinalLineFeedTest : public SplitReplyTest, public ::testing::WithParamInterface<ReaderCase> {};
 
 // A unit whose last line has no line feed: its reply is whole at that line's closing bracket and
-// taken at once, cut or not.
+// taken at once; cut inside that line, its end is asked of the unit once the rest came.
 TEST_P(NoFinalLineFeedTest, IsReadAtOnce)
 {
     const ReaderCase& c = GetParam();
@@ -344,15 +411,16 @@ TEST_P(NoFinalLineFeedTest, IsReadAtOnce)
     ASSERT_FALSE(whole.isEmpty());
     for (const int cutFromTheEnd : {0, -3}) {
         SCOPED_TRACE(cutFromTheEnd == 0 ? "in one piece" : "its last bytes 100 ms late");
+        device->ClearLog();
         SetFault(QStringLiteral("no-final-lf:cmd=%1,times=1").arg(c.command));
         if (cutFromTheEnd < 0)
             Split(c.command, cutFromTheEnd, 100);
         const std::uint32_t start = TickCount();
         EXPECT_EQ(c.read(*controller), whole);
-        EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(c.waitMs / 2));
+        EXPECT_LT(TicksSince(start), 500u);
         EXPECT_FALSE(device->Faults().Has(Fault::NoFinalLineFeed));
+        EXPECT_EQ(Pings(), cutFromTheEnd == 0 ? 0 : 1) << "whole at its closing bracket: no proof needed";
     }
-    EXPECT_EQ(Pings(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, NoFinalLineFeedTest, ::testing::ValuesIn(kReaders, kReaders + 10),
@@ -360,9 +428,10 @@ INSTANTIATE_TEST_SUITE_P(Readers, NoFinalLineFeedTest, ::testing::ValuesIn(kRead
 
 // ---- Send Command --------------------------------------------------------------------------------
 
-// A raw command's reply is everything the unit sent within the request's wait, also what came
-// after a line's end; whoever asks is told each piece as it arrives.
-TEST_F(SplitReplyTest, ARawReplyIsEverythingWithinItsWaitToldPieceByPiece)
+// A raw command's reply is everything the unit sent before it answered the ping that asks for
+// the reply's end, also what came after a line's end; it ends as soon as the unit answered, and
+// whoever asks is told each piece as it arrives.
+TEST_F(SplitReplyTest, ARawReplyIsEverythingBeforeTheProofsAnswerToldPieceByPiece)
 {
     const QString whole = controller->Get_SpecificCommand(proto::Cmd_Status, QString());
     ASSERT_TRUE(whole.endsWith(QLatin1Char('\n')));
@@ -374,8 +443,14 @@ TEST_F(SplitReplyTest, ARawReplyIsEverythingWithinItsWaitToldPieceByPiece)
     QStringList told;
     const std::uint32_t start = TickCount();
     EXPECT_EQ(controller->Get_SpecificCommand(proto::Cmd_Status, QString(), [&told](const QString& s) { told << s; }), whole);
-    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(kWait));
+    const std::uint32_t took = TicksSince(start);
+    EXPECT_GE(took, 600u) << "ended before its last piece";
+    EXPECT_LT(took, 1100u) << "waited on after the unit answered";
     EXPECT_EQ(told, (QStringList{whole.left(firstLine), whole.left(firstLine + 5), whole}));
+    // A unit that answers at once frees the wire at once.
+    const std::uint32_t again = TickCount();
+    EXPECT_EQ(controller->Get_SpecificCommand(proto::Cmd_Status, QString()), whole);
+    EXPECT_LT(TicksSince(again), 300u);
 }
 
 // ---- every kind of caller meets a reply held for its rest, or the ping that proves one ----------
@@ -397,7 +472,7 @@ TEST_F(SplitReplyTest, ALetGoRequestWaitsForTheHeldReplyAndEachGetsItsOwn)
     ASSERT_TRUE(WaitUntil([&] { return off.has_value(); }));
     EXPECT_TRUE(*off);
     EXPECT_FALSE(device->Radio().constantTransmit);
-    EXPECT_EQ(device->Log().TcpCodes(), (QVector<int>{proto::Cmd_Status, proto::Cmd_TestSubCommand}));
+    EXPECT_EQ(device->Log().TcpCodes(), (QVector<int>{proto::Cmd_Status, proto::Cmd_Ping, proto::Cmd_TestSubCommand}));
 }
 
 // A let-go request made while the ping that proves a held reply is out goes after the ping's
