@@ -113,7 +113,8 @@ TEST_F(PacketsTest, RequestWithoutPayloadIsTwentyThreeBytesAndAnAckEndsTheWait)
     EXPECT_FALSE(blnPacketPending);
 }
 
-// The first piece ends inside the header line: the text is held for its rest.
+// The first piece ends inside the header line: the text is held, its end asked of the peer, and
+// the rest that comes before the answer is part of it.
 TEST_F(PacketsTest, TextReplySplitOverTwoReadsIsReassembled)
 {
     const QByteArray text = "general\nnumber: [3.15]\ndate: [Jan 1 2026]\ntime: [12:00]\n";

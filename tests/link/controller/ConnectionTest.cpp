@@ -354,8 +354,8 @@ class MalformedReplyTest : public ControllerTest, public ::testing::WithParamInt
 
 TEST_P(MalformedReplyTest, EndsAsADownloadMust)
 {
-    // A reply lacking a key its reader keeps is held to the end of this wait, then proven whole
-    // (a ping) or dropped.
+    // A reply lacking a key its reader keeps has its end asked of the unit (a ping); a unit that
+    // does not answer it gives no reply within this wait.
     timings.requestWait = 300;
     vl::link::SetTimings(timings);
     GetParam().bend(device);

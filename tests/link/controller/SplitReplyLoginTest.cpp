@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"WhichParAfterItsFirstLine1500msRightPassword", "split:cmd=23,value=1500,at=44", true, true, "real"},
         LoginCase{"WhichParInsideItsValue1100msRightPassword", "split:cmd=23,value=1100,at=58", true, true, "real"},
         LoginCase{"WhichParInsideItsValue1500msRightPassword", "split:cmd=23,value=1500,at=58", true, true, "real"},
-        // Its text comes after the wait: no reply (the ping that would prove the first line all
-        // is answered after it), the download fails, whatever the password.
+        // Its text comes after the wait: no reply (the ping that asks for the reply's end is
+        // answered after it, past its own wait), the download fails, whatever the password.
         LoginCase{"WhichParAfterItsFirstLineAfterTheWaitWrongPassword", "split:cmd=23,value=3400,at=44", false, false, "", true},
         LoginCase{"WhichParAfterItsFirstLineAfterTheWaitRightPassword", "split:cmd=23,value=3400,at=44", true, false, "", true},
         // Each of the download's text replies in two pieces, 60 ms apart.
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         // acknowledgement of the first.
         LoginCase{"EveryReplyAsTwoWritesWrongPassword", "two-writes", false, false, ""},
         LoginCase{"EveryReplyAsTwoWritesRightPassword", "two-writes", true, true, "real"},
-        // A unit that sends no "which_par" at all (it answers a ping right after its reply) is
-        // not protected, as it always was.
+        // A unit that sends no "which_par" at all (it answers the ping behind its reply at once)
+        // is not protected, as it always was.
         LoginCase{"WhichParNeverSent", "drop-key:cmd=23,key=which_par", false, true, ""},
         // Every text reply without a line feed after its last line.
         LoginCase{"NoFinalLineFeedWrongPassword", "no-final-lf", false, false, ""},
@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 // A unit that leaves keys out of two download replies (no card versions, no "which_par": not
-// protected) pays each reply's wait once, proven by a ping; that waiting is the program's, not
-// the unit's: its login is no time-out. A unit slow by itself still is one.
-TEST_F(SplitReplyLoginTest, AWaitForKeysAUnitDoesNotSendIsNoSlowLogin)
+// protected) costs one ping for each, never a wait: its login is no time-out. A unit slow by
+// itself still is one.
+TEST_F(SplitReplyLoginTest, KeysAUnitDoesNotSendMakeNoSlowLogin)
 {
     const struct {
         const char* name;

@@ -334,7 +334,7 @@ TEST_F(QueriesReplyTest, EachWorkerSendsItsCommandAndPayloadOnce)
         m_requests.clear();
         m_busyAtRequest.clear();
         c.call();
-        // A reader's reply without its keys ("reply" alone) is proven whole by a ping.
+        // A reader's reply without its keys ("reply" alone) has its end asked of the unit by a ping.
         ASSERT_GE(m_requests.size(), 1);
         ASSERT_LE(m_requests.size(), 2);
         EXPECT_EQ(m_requests[0], proto::BuildPacket(c.command, proto::kDefaultId, c.payload));

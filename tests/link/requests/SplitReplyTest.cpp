@@ -453,7 +453,7 @@ TEST_F(SplitReplyTest, ARawReplyIsEverythingBeforeTheProofsAnswerToldPieceByPiec
     EXPECT_LT(TicksSince(again), 300u);
 }
 
-// ---- every kind of caller meets a reply held for its rest, or the ping that proves one ----------
+// ---- every kind of caller meets a reply held for its rest and the ping that asks for its end ------
 
 // A let-go request made while a text reply is held for its rest goes out once that reply is
 // whole; each gets its own reply.
@@ -555,8 +555,8 @@ TEST_F(SplitReplyTest, AProofMadeInsideAnotherProofsWaitLeavesEachItsReply)
 }
 
 // A request abandoned (Disconnect, a restart, a new download, a forced unload) while the ping
-// that would prove its reply is out ends with no reply, and nothing is remembered of the unit:
-// its next reply without the key is proven again.
+// that asks for its reply's end is out ends with no reply; the ping's late answer is not read
+// into the next reply, whose end is asked again.
 TEST_F(SplitReplyTest, ARequestAbandonedWhileThePingIsOutEndsWithNoReply)
 {
     SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
@@ -597,20 +597,20 @@ TEST_F(SplitReplyTest, FixedShapeRepliesAreCutByTheirShapeWhateverTheGap)
     EXPECT_EQ(controller->Get_SystemTimer(), QStringLiteral("7320")) << "the next request's reply";
 }
 
-// The connection ends while a reply is held for its rest, or while the ping that would prove it
-// is out: the request ends at once with no reply; it never takes the piece that came as the whole.
+// The connection ends while the ping that asks for a held reply's end is out, within the
+// request's own wait or after it (the ping's own wait): the request ends at once with no reply;
+// it never takes the piece that came as the whole.
 TEST_F(SplitReplyTest, AConnectionClosedWhileAReplyIsHeldEndsItsRequestWithNoReply)
 {
-    for (const bool whileThePingIsOut : {false, true}) {
-        SCOPED_TRACE(whileThePingIsOut ? "while the ping is out" : "while the reply is held");
+    for (const bool afterItsOwnWait : {false, true}) {
+        SCOPED_TRACE(afterItsOwnWait ? "after the request's own wait" : "within the request's own wait");
         if (!device->IsOn()) {
             ASSERT_TRUE(device->PowerOn());
             ASSERT_TRUE(Reconnect(10000));
         }
-        // Held for its rest: cut inside its header line. The ping out: cut before its last key,
-        // the wait's end (1000 ms) finds a text that holds its counted key.
-        SetFault(QStringLiteral("split:cmd=85,times=1,value=5000,at=%1").arg(whileThePingIsOut ? -18 : 33));
-        const int offAfterMs = whileThePingIsOut ? 1300 : 100;
+        // Cut inside its header line, or before its last key: a text that holds its counted key.
+        SetFault(QStringLiteral("split:cmd=85,times=1,value=5000,at=%1").arg(afterItsOwnWait ? -18 : 33));
+        const int offAfterMs = afterItsOwnWait ? 1300 : 100;
         const auto connection = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
                                                  [&](const vl::sim::RequestRecord& r) {
                                                      if (r.code == proto::Cmd_Status)
