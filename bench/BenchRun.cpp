@@ -4,6 +4,7 @@
 #include "bench/DiscoveryFloor.h"
 #include "bench/FloorClient.h"
 #include "bench/UdpCounters.h"
+#include "sim/Fault.h"
 #include "sim/FirmwareImage.h"
 
 #include "controller/Timings.h"
@@ -55,6 +56,7 @@ QString BenchRun::Name(Operation operation) const
 {
     switch (operation) {
     case Operation::Connect: return QStringLiteral("connect to connected");
+    case Operation::ConnectLeavingOut: return QStringLiteral("connect to connected, no card versions nor channel list");
     case Operation::Settings: return QStringLiteral("Write_Settings");
     case Operation::Firmware: return QStringLiteral("Write_Flash, 1024 MAIN pages");
     case Operation::Discovery:
@@ -93,6 +95,7 @@ void BenchRun::Run()
 
     for (int round = 0; round < m_options.rounds; ++round) {
         MeasureDiscovery(round);
+        MeasureConnect(Operation::ConnectLeavingOut);
         MeasureConnect();
         MeasureWrite(Operation::Settings);
         if (m_state != vl::vlConnected)
@@ -179,16 +182,22 @@ void BenchRun::MeasureDiscovery(int round)
     m_runs[Index(Operation::Discovery)].push_back(m);
 }
 
-void BenchRun::MeasureConnect()
+void BenchRun::MeasureConnect(Operation operation)
 {
     if (m_state == vl::vlConnected)
         m_controller->Disconnect();
     WaitForDeviceOn(kBootLimitMs);
     Measurement m;
-    m.operation = Name(Operation::Connect);
+    m.operation = Name(operation);
     const qsizetype boxes = m_boxes.Prompts().size();
-    const vl::sim::Device& device = Target();
+    vl::sim::Device& device = Target();
     Target().ClearLog();
+    if (operation == Operation::ConnectLeavingOut) {
+        for (const char* rule : {"drop-key:cmd=20,key=pri_var/pri_major/pri_minor/nic_var/nic_major/nic_minor/"
+                                 "sta_var/sta_major/sta_minor",
+                                 "drop-key:cmd=83,key=channel_list"})
+            device.SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(rule)));
+    }
 
     // Without a MAC address, as the manual address dialog connects: the lab's device addresses are
     // local addresses of its loopback, and the host route that a MAC address brings would take
@@ -216,7 +225,8 @@ void BenchRun::MeasureConnect()
     else
         MeasureFloor(m, true);
     NoteMessageBoxes(m, boxes);
-    m_runs[Index(Operation::Connect)].push_back(m);
+    device.ClearFaults();
+    m_runs[Index(operation)].push_back(m);
 }
 
 // The fixed parts of a write: the checks and the progress window before the first request, the

@@ -32,9 +32,11 @@ struct BenchOptions {
 };
 
 // The operations measured, in the order the table shows them.
-enum class Operation { Connect, Settings, Firmware, Discovery };
-inline constexpr Operation kOperations[] = {Operation::Connect, Operation::Settings, Operation::Firmware,
-                                            Operation::Discovery};
+// ConnectLeavingOut: the same connect to a unit that leaves out every key the download's readers
+// keep without counting (its card versions, its channel list).
+enum class Operation { Connect, ConnectLeavingOut, Settings, Firmware, Discovery };
+inline constexpr Operation kOperations[] = {Operation::Connect, Operation::ConnectLeavingOut, Operation::Settings,
+                                            Operation::Firmware, Operation::Discovery};
 
 // One bench run: simulated devices in this process, one controller, every operation measured
 // `rounds` times together with its floor.
@@ -57,7 +59,7 @@ private:
 
     void MeasureDiscoveryFloors();
     void MeasureDiscovery(int round);
-    void MeasureConnect();
+    void MeasureConnect(Operation operation = Operation::Connect);
     void MeasureWrite(Operation operation);
     void CountWriteFixedParts(Measurement& m, Operation operation) const;
     void MeasureFloor(Measurement& m, bool withConnect);

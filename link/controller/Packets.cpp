@@ -123,13 +123,12 @@ public:
         return startProof();
     }
 
-    // A raw text held when its waiter gives it up: what the unit sent, as it stands (without
-    // the start of a proof's answer); nothing for any other.
-    std::optional<QByteArray> rawAsItStands() const
+    // A raw text held when its waiter gives it up, or the connection ends, is taken as it stands
+    // (without the start of a proof's answer); any other text is not.
+    void takeRawAsItStands()
     {
-        if (m_whole || !holdsText())
-            return std::nullopt;
-        return m_buffer.left(textEnd());
+        if (!m_whole && holdsText())
+            takeText(m_buffer.left(textEnd()));
     }
 
 private:
@@ -174,13 +173,15 @@ private:
     {
         if (m_socket && m_socket->bytesAvailable() > 0)
             m_buffer.append(m_socket->readAll());
-        if (m_proving && proofAnswered()) {
-            finishProof();
+        if (m_proving) {
+            if (proofAnswered())
+                finishProof();
+            else
+                takeRawAsItStands();
         } else {
-            if (!m_proving)
-                deliverWhole();
-            if (const std::optional<QByteArray> raw = rawAsItStands())
-                Receive(*raw);
+            deliverWhole();
+            if (!holdsText() || !takeIfWhole())
+                takeRawAsItStands();
         }
         clear();
         AbandonOutstandingRequest();
@@ -581,8 +582,7 @@ void GiveUpAtTimeOut(Exchange& exchange)
     QCoreApplication::processEvents();
     if (receiver != &exchange || assembler().proveWhatIsHeld())
         return;
-    if (const std::optional<QByteArray> raw = assembler().rawAsItStands())
-        Receive(*raw);
+    assembler().takeRawAsItStands();
     assembler().clear();
     if (receiver == &exchange) {
         receiver = nullptr;
