@@ -1,6 +1,7 @@
 // The main window in this process against a vexlo-sim process: the System Details window from the
 // Commands menu and from the firmware version box, and the raw command window "Form1" from the
-// engineering Commands menu, with the restart after a link lost while it was open.
+// engineering Commands menu: its reply shown as soon as the unit has sent it, and the restart
+// after a link lost while it was open.
 
 #include "tests/app/e2e/EditorE2ETest.h"
 
@@ -11,6 +12,7 @@
 #include <vl_link/clsEthernetController.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 
 // Texts in failure messages as text.
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -106,6 +110,79 @@ TEST_F(SystemToolsE2ETest, Form1SendsTheTypedCodeOnEnterAndShowsTheReply)
     // The link was kept: no restart.
     EXPECT_TRUE(Initialized());
 }
+
+// Send on a unit that answers: the reply is shown whole and Send is back as soon as the unit has
+// sent it, well before the request's wait (10 s) is over.
+struct Form1AnswerCase {
+    const char* name;
+    const char* fault;  // set on the connected unit; nullptr: none
+    int withinMs;       // from the click to Send enabled again with the whole reply shown
+    bool inPieces;      // the reply reaches the window in pieces, the first shown by itself
+};
+
+class Form1AnswerE2ETest : public SystemToolsE2ETest, public ::testing::WithParamInterface<Form1AnswerCase> {};
+
+TEST_P(Form1AnswerE2ETest, ShowsTheWholeReplyAndTakesTheNextCommandAsSoonAsTheUnitHasAnswered)
+{
+    const Form1AnswerCase& row = GetParam();
+    StartSim({QStringLiteral("--firmware"), QStringLiteral("3.14")});
+    StartProgram(QStringLiteral("nss sip10.77.0.11 kwo"));
+    ASSERT_TRUE(WaitForInitialized());
+    if (row.fault) {
+        bool set = false;
+        sim->Command(QStringLiteral("fault 1 ") + QLatin1String(row.fault), &set);
+        ASSERT_TRUE(set);
+    }
+    sim->Command(QStringLiteral("clear-log 1"));
+
+    QStringList shownWhileHeld;  // the response box each time it changed while Send was held
+    QString shown;
+    qint64 elapsed = -1;
+    ModalWindowScript script(QStringLiteral("frmSendCommand"), [&](QWidget& widget) {
+        auto& form = static_cast<frmSendCommand&>(widget);
+        QObject::connect(form.txtResponse, &QPlainTextEdit::textChanged, &form, [&] {
+            if (!form.cmdSend->isEnabled())
+                shownWhileHeld << form.txtResponse->toPlainText();
+        });
+        form.txtCommand->setText(QStringLiteral("14"));
+        QElapsedTimer clock;
+        clock.start();
+        form.cmdSend->click();
+        // A ceiling only: Send is normally back when the click returns.
+        EXPECT_TRUE(WaitUntil([&] { return form.cmdSend->isEnabled(); }, 15000)) << "Send stayed held";
+        elapsed = clock.elapsed();
+        shown = form.txtResponse->toPlainText();
+    });
+    ChooseMenuItem("mnuCommandsSendCommand");
+    ASSERT_TRUE(script.Ran());
+
+    RecordProperty("send_ms", std::to_string(elapsed));
+    EXPECT_LT(elapsed, row.withinMs) << "Send was held " << elapsed << " ms";
+    // The whole reply, its last line included.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("general information\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nnumber: [3.14]\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nsta_minor: [6]\n"))) << shown.toStdString();
+    if (row.inPieces) {
+        const bool firstPieceShown = std::any_of(shownWhileHeld.begin(), shownWhileHeld.end(), [&](const QString& t) {
+            return !t.isEmpty() && t.size() < shown.size() && shown.startsWith(t);
+        });
+        EXPECT_TRUE(firstPieceShown) << "shown while Send was held: "
+                                     << shownWhileHeld.join(QStringLiteral(" | ")).toStdString();
+        bool listed = false;
+        EXPECT_TRUE(sim->Command(QStringLiteral("faults 1"), &listed).isEmpty()) << "the reply did not come in pieces";
+        EXPECT_TRUE(listed);
+    }
+    EXPECT_EQ(sim->TcpCodes(1).count(protocol::Cmd_GeneralInformation), 1);
+    EXPECT_TRUE(Initialized());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, Form1AnswerE2ETest,
+    ::testing::Values(Form1AnswerCase{"AtOnce", nullptr, 1000, false},
+                      // In two halves 300 ms apart.
+                      Form1AnswerCase{"InTwoPieces300msApart", "split:cmd=20,times=1,value=300", 300 + 1000, true}),
+    [](const ::testing::TestParamInfo<Form1AnswerCase>& row) { return std::string(row.param.name); });
 
 TEST_F(SystemToolsE2ETest, Form1ClosedAfterTheLinkWasLostRestartsTheConnection)
 {

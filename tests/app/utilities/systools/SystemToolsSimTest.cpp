@@ -126,9 +126,10 @@ TEST_F(SystemToolsSimTest, Form1SendsTheCodeWithTheDataAndShowsTheReply)
     }
 }
 
-// The reply is shown as it arrives, and is everything the unit sent within the request's wait;
-// Send, by its button or by Enter, is held until then.
-TEST_F(SystemToolsSimTest, Form1ShowsTheReplyAsItArrivesAndHoldsSendUntilTheWaitIsOver)
+// The reply is shown as it arrives, and is everything the unit sent before it answered the ping
+// that asks for the reply's end; Send, by its button or by Enter, is held until then, not to the
+// end of the request's wait.
+TEST_F(SystemToolsSimTest, Form1ShowsTheReplyAsItArrivesAndHoldsSendUntilItIsWhole)
 {
     device->HoldUpTime(7320);
     // "system timer" and its line feed are 13 bytes: the key line comes 300 ms later.
@@ -153,7 +154,7 @@ TEST_F(SystemToolsSimTest, Form1ShowsTheReplyAsItArrivesAndHoldsSendUntilTheWait
     const std::uint32_t start = TickCount();
     SendFrom(form1, Press::SendButton);
     look.stop();
-    EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(timings.requestWait));
+    EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(timings.requestWait));
     ASSERT_TRUE(whileArriving) << "the first piece was not shown by itself";
     EXPECT_FALSE(whileArriving->sendEnabled);
     EXPECT_EQ(form1.txtResponse->toPlainText(), QStringLiteral("system timer\nsys_time: [7320]\n"));
