@@ -56,7 +56,7 @@ QString BenchRun::Name(Operation operation) const
 {
     switch (operation) {
     case Operation::Connect: return QStringLiteral("connect to connected");
-    case Operation::ConnectLeavingOut: return QStringLiteral("connect to connected, no card versions nor channel list");
+    case Operation::ConnectLeavingOut: return QStringLiteral("connect, keys left out");
     case Operation::Settings: return QStringLiteral("Write_Settings");
     case Operation::Firmware: return QStringLiteral("Write_Flash, 1024 MAIN pages");
     case Operation::Discovery:

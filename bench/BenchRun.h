@@ -32,8 +32,8 @@ struct BenchOptions {
 };
 
 // The operations measured, in the order the table shows them.
-// ConnectLeavingOut: the same connect to a unit that leaves out every key the download's readers
-// keep without counting (its card versions, its channel list).
+// ConnectLeavingOut ("keys left out"): the same connect to a unit that leaves out every key the
+// download's readers keep without counting (its card versions, its channel list).
 enum class Operation { Connect, ConnectLeavingOut, Settings, Firmware, Discovery };
 inline constexpr Operation kOperations[] = {Operation::Connect, Operation::ConnectLeavingOut, Operation::Settings,
                                             Operation::Firmware, Operation::Discovery};

@@ -68,6 +68,12 @@ void ExtendReceiversWait(qint32 ms);
 
 bool Acknowledges(quint8 code) { return code == kAck || code == kAckAlt; }
 
+const QByteArray& Signature()
+{
+    static const QByteArray signature(kSignature, kSignatureSize);
+    return signature;
+}
+
 // The text's pairs, as its reader parses them.
 QVector<ReplyPair> PairsOf(const QByteArray& payload) { return ParseReplyPairs(FromLatin1Bytes(payload)); }
 
@@ -132,11 +138,7 @@ public:
     }
 
 private:
-    bool holdsText() const
-    {
-        static const QByteArray signature(kSignature, kSignatureSize);
-        return m_fixedPayload < 0 && m_buffer.size() >= kHeaderSize && m_buffer.startsWith(signature);
-    }
+    bool holdsText() const { return m_fixedPayload < 0 && HasSignature(m_buffer); }
 
     void onData()
     {
@@ -242,8 +244,7 @@ private:
     void finishProof()
     {
         const quint8 answerCode = PacketCode(m_buffer.right(kHeaderSize));
-        const QByteArray packet = m_buffer.left(m_buffer.size() - kHeaderSize);
-        takeText(packet);
+        takeText(m_buffer.left(m_buffer.size() - kHeaderSize));
         logEntry(QStringLiteral("\tRX %1").arg(answerCode));
     }
 
@@ -253,12 +254,11 @@ private:
     {
         if (!m_proving)
             return m_buffer.size();
-        static const QByteArray signature(kSignature, kSignatureSize);
-        const qsizetype answer = m_buffer.indexOf(signature, m_proofFrom);
+        const qsizetype answer = m_buffer.indexOf(Signature(), m_proofFrom);
         if (answer >= 0)
             return answer;
         for (qsizetype k = std::min<qsizetype>(kSignatureSize - 1, m_buffer.size() - m_proofFrom); k > 0; --k)
-            if (m_buffer.endsWith(signature.left(k)))
+            if (m_buffer.endsWith(Signature().left(k)))
                 return m_buffer.size() - k;
         return m_buffer.size();
     }
@@ -266,8 +266,7 @@ private:
     // Drops what cannot start a packet; true when the buffer starts with a whole header.
     bool startsWithHeader()
     {
-        static const QByteArray signature(kSignature, kSignatureSize);
-        const qsizetype start = m_buffer.indexOf(signature);
+        const qsizetype start = m_buffer.indexOf(Signature());
         if (start < 0) {
             // Keep a possible partial signature at the end; the rest cannot start a packet.
             if (m_buffer.size() >= kSignatureSize)

@@ -180,7 +180,8 @@ bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, q
 // reply in the exchange that was sent last, if it still receives.
 void ReceivePacket(const QByteArray& data);
 
-// Waits for `exchange`'s reply: true when it acknowledged or refused within ms. An unsent or
+// Waits for `exchange`'s reply: true when it acknowledged or refused within ms (or, when its
+// reply's end was asked of the unit, within the ping's own wait, the rule above). An unsent or
 // abandoned exchange returns false at once.
 bool WaitForReply(Exchange& exchange, qint32 ms);
 

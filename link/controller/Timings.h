@@ -13,7 +13,7 @@ struct LinkTimings {
     // A text reply not whole for its reader is asked of the unit (a ping behind it, Packets.h)
     // once it has rested this long: the rest only spares a ping for each piece of a burst, it
     // decides nothing.
-    int replyRest = 5;
+    int replyRest = 1;
     // The least time the ping that asks for a reply's end is given: a unit answers it as soon as
     // its reply is out, so only a unit gone quiet takes longer.
     int replyEndPingWait = 3000;
