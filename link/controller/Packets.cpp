@@ -107,7 +107,6 @@ public:
     void expectReplyTo(qint32 command, WholeTextRule whole)
     {
         clear();
-        m_command = command;
         m_fixedPayload = FixedPayloadOf(command);
         m_whole = std::move(whole);
     }
@@ -299,7 +298,6 @@ private:
 
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;
-    qint32 m_command = 0;
     qsizetype m_fixedPayload = -1;
     WholeTextRule m_whole;
     // A held text's rest before its end is asked of the unit.

@@ -40,11 +40,23 @@ QByteArray FakeDevice::TextReply(const QList<std::pair<QString, QString>>& pairs
     return body;
 }
 
+// A unit answers one request at a time and in order: a request that arrives while a reply is
+// being written (its chunks, its delay) is answered after it. (The socket does not announce data
+// again while its announcement's slot runs, so what came meanwhile is read here.)
 void FakeDevice::onData()
 {
-    if (!m_peer)
+    if (!m_peer || m_answering)
         return;
-    m_buffer += m_peer->readAll();
+    m_answering = true;
+    while (m_peer && m_peer->bytesAvailable() > 0) {
+        m_buffer += m_peer->readAll();
+        answerWhole();
+    }
+    m_answering = false;
+}
+
+void FakeDevice::answerWhole()
+{
     while (m_buffer.size() >= proto::kHeaderSize) {
         const quint8 command = proto::PacketCode(m_buffer);
         qsizetype payloadSize = 0;

@@ -58,6 +58,7 @@ public:
 private:
     void onConnection();
     void onData();
+    void answerWhole();
     void answer(quint8 command, const QByteArray& payload);
     QByteArray replyTo(quint8 command, const QByteArray& payload);
     QByteArray pageAt(quint32 address) const;
@@ -67,6 +68,7 @@ private:
     QTcpServer m_server;
     QPointer<QTcpSocket> m_peer;
     QByteArray m_buffer;
+    bool m_answering = false;
     quint32 m_pointer = 0;
 };
 
