@@ -45,13 +45,6 @@ const char* const kRefreshText =
 
 bool InRange(qint32 value, qint32 low, qint32 high) { return value >= low && value <= high; }
 
-// The MAC selection the save writes: the option, or the device's own when the option is outside
-// its range ("Keep Current Setting" above all).
-qint32 WrittenWhichMAC(const ProgramOptions& options, const clsParameter_1& par)
-{
-    return InRange(options.glngWhichMAC, 0, 2) ? options.glngWhichMAC : par.lngWhich_MAC();
-}
-
 }  // namespace
 
 SettingsActions::SettingsActions(SettingsHost host, int busyWaitMs)
@@ -159,11 +152,14 @@ bool SettingsActions::WriteIntoConnection(const DeviceBinding& connection, HeldR
 
 const char* SettingsActions::IllegalCombination() const
 {
+    // The check judges the operator's choice in Options: with "Keep Current Setting" (or any value
+    // outside the range) the unit keeps its own MAC selection, whatever it is, and nothing is
+    // refused for it.
     const auto par = Parameters();
-    // The check reads the records as the save will write them: its reads repair nothing.
-    const HeldRecordsLook look(Controller());
-    if (!par || WrittenWhichMAC(ProgramState().options, *par) != kDynamicMAC)
+    if (!par || ProgramState().options.glngWhichMAC != kDynamicMAC)
         return nullptr;
+    // Its reads repair nothing in the records.
+    const HeldRecordsLook look(Controller());
     // A DHCP-assigned address and a bridge both need a fixed MAC; DHCP is named first.
     if (par->lngDHCP_Enabled() > 0)
         return kDhcpWithDynamicMacText;

@@ -245,13 +245,14 @@ TEST_F(SaveSettingsTest, IllegalCombinationsOfDynamicMacAreRefusedWithOneBox)
         {"bridge with a dynamic MAC", 0, 6, 0, 1, kBridgeConflict},
         {"DHCP bridge: only the DHCP box", 1, 6, 0, 1, kDhcpConflict},
         {"bridge with the device's own MAC", 0, 6, 1, 0, QString()},
-        // Keeping the current setting writes the device's own selection, so that one is judged.
-        {"DHCP keeping a device's dynamic MAC", 1, 4, -1, 0, kDhcpConflict},
-        {"bridge keeping a device's dynamic MAC", 0, 6, -1, 0, kBridgeConflict},
+        // The operator's choice is judged: keeping the current setting (or an option past the
+        // range) leaves the unit its own selection, dynamic or not, and refuses nothing.
+        {"DHCP keeping a device's dynamic MAC", 1, 4, -1, 0, QString()},
+        {"bridge keeping a device's dynamic MAC", 0, 6, -1, 0, QString()},
         {"DHCP keeping a device's fixed MAC", 1, 4, -1, 1, QString()},
         {"bridge keeping a device's fixed MAC", 0, 6, -1, 1, QString()},
-        {"DHCP, option past the range, device on dynamic MAC", 1, 4, 3, 0, kDhcpConflict},
-        {"bridge, option past the range, device on dynamic MAC", 0, 6, 3, 0, kBridgeConflict},
+        {"DHCP, option past the range, device on dynamic MAC", 1, 4, 3, 0, QString()},
+        {"bridge, option past the range, device on dynamic MAC", 0, 6, 3, 0, QString()},
         {"DHCP, option past the range, device on a fixed MAC", 1, 4, 3, 1, QString()},
         {"bridge, option past the range, device on a fixed MAC", 0, 6, 3, 1, QString()},
     };
