@@ -58,7 +58,6 @@ void SetUp()
     // Every wait ends at once: a reply that is not whole has its end asked of the fake unit,
     // whose answer comes in the next turn of the event loop, within the input's own run.
     LinkTimings timings;
-    timings.refusedSendPause = 0;
     timings.requestWait = 0;
     timings.statusWait = 0;
     timings.scanWait = 0;

@@ -98,7 +98,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     vl::fuzz::EnsureApplication();
     LinkTimings timings;
-    timings.refusedSendPause = 0;
     // A held text's end is asked at the next turn of the event loop ('q' or a wait).
     timings.replyRest = 0;
     timings.replyEndPingWait = 0;

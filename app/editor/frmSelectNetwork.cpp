@@ -109,6 +109,12 @@ void frmSelectNetwork::trmSendUDP_Timer()
 {
     if (mblnExiting)
         return;
+    // Its own clock: while another request is on the wire this refresh is skipped and tried again
+    // shortly.
+    if (m_controller && m_controller->RequestOnTheWire()) {
+        ArmNextRefresh(TickCount(), m_timings.firstRefresh);
+        return;
+    }
     mblnRefreshing = true;
     // Stopped while the device is asked, re-armed when the refresh is done: refreshes never overlap.
     m_trmSendUDP.set_Enabled(false);

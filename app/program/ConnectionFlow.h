@@ -261,7 +261,7 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   reset a scan asked for, then the link's end); RefuseConnectedUnit. What the controller sends
 //   for them (the "off", the reset) goes out after the request waiting on the wire, from inside
 //   whatever wait the let-go runs in (a link test, a status poll, a box), and is never refused
-//   for a busy wire (the let-go request, link/controller/Packets.h). A reset that was not done
+//   for a busy wire (the wire is taken in turns, link/controller/Packets.h). A reset that was not done
 //   stays owed to the unit (below), for the next time the program lets go of it. The check
 //   mark of Constant Transmit shows, at each completed connection, whether that unit is still in
 //   the mode (ConstantTransmitOn).

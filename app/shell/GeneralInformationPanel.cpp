@@ -360,6 +360,10 @@ void GeneralInformationPanel::trmStatus_Timer()
     const bool suspended = m_host.suspendPolling && m_host.suspendPolling();
     if (m_statusPollBusy || suspended || !Connected())
         return;
+    // The poll keeps its own clock: while another request is on the wire it skips its turn, and
+    // shows nothing for a reading it did not take.
+    if (Controller()->RequestOnTheWire())
+        return;
     const auto parameters = Controller()->Parameter_1();
     if (!parameters)
         return;

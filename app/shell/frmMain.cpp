@@ -717,7 +717,7 @@ void frmMain::LetGoOfUnitForEnd()
     // reset a scan asked for (not with the no-reset switch), a test mode turned off first. Once
     // the close goes ahead; the tenth refused close goes ahead while a status poll or link test
     // still waits, and what is sent here then goes out after its reply (or its time-out), never
-    // refused for the busy wire (the let-go request, link/controller/Packets.h).
+    // refused for the busy wire (the wire is taken in turns, link/controller/Packets.h).
     // The flow acts on no connection from now on (mblnUnloading): the link's end is no loss.
     m_flow->LeaveConnectedUnit(!ProgramState().switches.gblnNoReset);
     QCoreApplication::processEvents();

@@ -541,6 +541,10 @@ void DiagnosticPanel::trmDiagnostic_Timer()
         StopSampler();
         return;
     }
+    // The sampler keeps its own clock: while another request is on the wire it skips its turn;
+    // a link test it did not send is neither counted nor shown as lost.
+    if (Controller()->RequestOnTheWire())
+        return;
     m_linkTestBusy = true;
     // The tone keeps its own rhythm: a tick starts it when it is off and never restarts it (a
     // restart at every tick would put off each beep until the next tick, silencing it at a

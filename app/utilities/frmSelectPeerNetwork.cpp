@@ -71,7 +71,12 @@ PeerScan ScanThrough(clsEthernetController* controller)
 {
     if (!controller)
         return {};
-    return [controller] { return controller->Get_ScannedPeerNetworks(); };
+    // Its own clock: while another request is on the wire the refresh skips its turn.
+    return [controller]() -> std::optional<QVector<Peer_Network>> {
+        if (controller->RequestOnTheWire())
+            return std::nullopt;
+        return controller->Get_ScannedPeerNetworks();
+    };
 }
 
 }  // namespace
@@ -106,10 +111,17 @@ void frmSelectPeerNetwork::trmSendUDP_Timer()
     const std::uint32_t started = TickCount();
 
     const QPointer<frmSelectPeerNetwork> alive(this);
-    QVector<Peer_Network> peers = m_scan ? m_scan() : QVector<Peer_Network>();
+    std::optional<QVector<Peer_Network>> peers = m_scan ? m_scan() : QVector<Peer_Network>();
     if (!alive)
         return;
-    mudtPeers = std::move(peers);
+    if (!peers) {
+        // Skipped: no row counts a miss for a refresh that was not made; tried again shortly.
+        mblnRefreshBusy = false;
+        if (!mblnExiting)
+            ArmNextRefresh(TickCount(), m_timings.firstRefresh);
+        return;
+    }
+    mudtPeers = std::move(*peers);
 
     // A failed or empty request lists nobody: every row counts a miss and nothing is added.
     MarkRowsAgainst(mudtPeers);

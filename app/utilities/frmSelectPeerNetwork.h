@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace vl {
 class clsEthernetController;
@@ -14,8 +15,9 @@ class clsEthernetController;
 
 namespace vl::app {
 
-// Where the window's refreshes get the peers the device hears: gobjVL.Get_ScannedPeerNetworks.
-using PeerScan = std::function<QVector<Peer_Network>()>;
+// Where the window's refreshes get the peers the device hears: gobjVL.Get_ScannedPeerNetworks;
+// nothing when the refresh skipped its turn (another request was on the wire).
+using PeerScan = std::function<std::optional<QVector<Peer_Network>>()>;
 
 // "Select Peer Network": the peer units the connected device hears, asked for on a timer while
 // the window is open; one row per peer name with its signal figures, marked "Offline" once four

@@ -31,8 +31,8 @@ QByteArray PagePayload(const ImagePage& page)
     return QByteArray(reinterpret_cast<const char*>(page.data()), static_cast<qsizetype>(page.size()));
 }
 
-// Sends once and waits once: true when the wait ended with an answer that is not a refusal. A
-// refused send (another request outstanding, or the socket failed) is not tried again.
+// Sends once, in its turn, and waits once: true when the wait ended with an answer that is not a
+// refusal. A send that failed (the connection is gone) is not tried again.
 bool SingleRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
 {
     if (!SendPacket(exchange, payload, command, id))
@@ -40,7 +40,7 @@ bool SingleRequest(Exchange& exchange, qint32 command, const QByteArray& payload
     return WaitForReply(exchange, waitMs) && !exchange.Refused();
 }
 
-// Load address: the standard request, up to three tries while the send is refused.
+// Load address: the standard request.
 bool LoadAddressRequest(quint32 address)
 {
     std::array<quint8, 4> bytes{};

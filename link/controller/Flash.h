@@ -12,7 +12,7 @@ namespace vl::link {
 // and the area writers that write an area page by page and verify each page by reading it back.
 // Every procedure returns true on success; failures are only reported by returning false.
 
-// Sets the device's flash pointer (command 32). Up to three tries while the send is refused; a
+// Sets the device's flash pointer (command 32), in its turn on the wire; a
 // request that went out is not repeated.
 bool WriteLoadAddress(quint32 address);
 

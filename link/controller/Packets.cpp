@@ -488,15 +488,6 @@ bool Transmit(Exchange& exchange, const QByteArray& payload, qint32 command, qin
 
 }  // namespace
 
-bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
-{
-    if (blnPacketPending) {
-        Delay(Timings().refusedSendPause);
-        return false;
-    }
-    return Transmit(exchange, payload, command, id);
-}
-
 void ReceivePacket(const QByteArray& data) { Receive(data); }
 
 namespace {
@@ -611,6 +602,15 @@ void WaitForTheWire()
 
 }  // namespace
 
+bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
+{
+    WaitForTheWire();
+    // Nothing is on the wire and nothing ran since: the send goes out, or the connection is gone.
+    return Transmit(exchange, payload, command, id);
+}
+
+bool RequestOnTheWire() { return receiver != nullptr; }
+
 HeldTimeMeter::HeldTimeMeter() : m_outer(CurrentMeter()), m_waitDepth(WaitDepth()) { CurrentMeter() = this; }
 
 HeldTimeMeter::~HeldTimeMeter() { CurrentMeter() = m_outer; }
@@ -637,19 +637,6 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
 
 bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
 {
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        if (SendPacket(exchange, payload, command, id)) {
-            WaitForReply(exchange, waitMs);
-            break;
-        }
-    }
-    return exchange.Acknowledged();
-}
-
-bool LetGoRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs, qint32 id)
-{
-    WaitForTheWire();
-    // Nothing is on the wire and nothing ran since: the send goes out, or the connection is gone.
     if (SendPacket(exchange, payload, command, id))
         WaitForReply(exchange, waitMs);
     return exchange.Acknowledged();

@@ -16,10 +16,24 @@ namespace vl::link {
 //
 //  - Every request is one Exchange, owned by the frame that makes it. The reply lands in that
 //    exchange and nowhere else; a waiter reads only its own exchange.
-//  - At most one request is on the wire (blnPacketPending). A send made while one is refused
-//    after the 50 ms pause; the standard request tries three times in all. A request that was
-//    refused, or whose send failed, is unsent: no reply can ever reach it. Only a let-go request
-//    (below) is never refused.
+//  - At most one request is on the wire (blnPacketPending, RequestOnTheWire), and the wire is
+//    taken in turns: a request asked while another is on the wire waits until that one has its
+//    reply or its own waiter's time is up, then goes out. It is never refused for a busy wire,
+//    whoever asks: every write's checks and passes, resets, test commands, raw commands, the
+//    windows' queries, and the requests sent to let go of a unit (the "off" of a test mode, the
+//    reboot request and the pings that tell it went down). Only a send that fails (the connection
+//    is gone) leaves a request unsent: no reply can ever reach it, and nothing went out.
+//    The wait for the wire sleeps in the one wait until the request on the wire is answered, or
+//    until its own waiter's time is up; then it gives that request up exactly as that waiter's
+//    time-out would (a held text's end is asked of the unit first, as below), and sends. A
+//    request still within its time is never given up for it: all requests carry one id, so that
+//    request's reply would be taken as the next one's. The asker may run inside the waiting
+//    request's own wait (a click, a timer tick, a close or a box inside it): that waiter still
+//    receives its own reply if it came, and otherwise returns as given up. Requests asked inside
+//    one another's waits go out in turn, each after the one on the wire before it.
+//    What the program asks on its own clock (the status poll, the Diagnostic sampler, the
+//    keep-alive, the lists' refreshes) does not wait: it skips its turn while RequestOnTheWire,
+//    and a request that never went out is never counted, logged or shown as the unit's state.
 //  - Once a reply has been stored in its exchange nothing is on the wire, so a request made
 //    inside the waiter's wait (a timer, a click) goes out at once and cannot touch it.
 //  - A reply is cut from the stream by what its request expects: a page read is the header and
@@ -56,25 +70,12 @@ namespace vl::link {
 //  - An exchange stops receiving when its wait times out, when a new request is sent, when it
 //    is abandoned (Disconnect, RestartVL, a new download, a forced unload) and when the
 //    connection closes: no reply can come any more, so its wait ends at once.
-//  - A request sent to let go of a unit is never lost to a busy wire (LetGoRequest: the "off" of
-//    a test mode, the reboot request that restarts a unit and the pings that tell it went down).
-//    It goes out after the request waiting on the wire has been answered or given up, and is
-//    never refused for a busy wire. While another request is on the wire it sleeps in the one
-//    wait until that request is answered or its own waiter's time is up; then it gives that
-//    request up exactly as that waiter's time-out would, and sends. A request still within its
-//    time is never given up for it: all requests carry one id, so that request's reply would
-//    be taken as the let-go request's acknowledgement. The let-go may run inside the waiting
-//    request's own wait (a close, a click, a timer tick or a box inside it): that waiter still
-//    receives its own reply if it came, and otherwise returns as given up. Let-go requests made
-//    inside one another's waits go out in turn, each after the one on the wire before it. With
-//    the connection gone there is nothing to wait for: the send fails at once and nothing went
-//    out.
-//    After a request's own time is up a reply to it can still come; it is taken by whichever
-//    request is then on the wire, let-go or not: one id cannot tell them apart.
-//    A let-go request's time is its own: its wait, and every wait paced or bounded from it (the
-//    reboot rounds, SettingsWrite.h), count from the moment it went out (Exchange::SentAt), never
-//    from when it was asked for. The wait for the request on the wire delays them and never
-//    shortens them, and what is paced from one let-go request never goes out together with it.
+//  - After a request's own time is up a reply to it can still come; it is taken by whichever
+//    request is then on the wire: one id cannot tell them apart.
+//  - A request's time is its own: its wait, and every wait paced or bounded from it (the reboot
+//    rounds, SettingsWrite.h), count from the moment it went out (Exchange::SentAt), never from
+//    when it was asked for. The wait for the request on the wire delays them and never shortens
+//    them, and what is paced from one request never goes out together with it.
 //  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
 //    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
 //    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses
@@ -172,9 +173,14 @@ void InitializeProtocolConstants();
 void AttachCommandSocket(QTcpSocket* socket);
 QTcpSocket* CommandSocket();
 
-// Sends `exchange`'s request. False when refused (another request on the wire: waits first) or
-// when the send failed; the exchange then stays unsent. `payload` is the data after the header.
+// Sends `exchange`'s request once the wire is free (the request on it answered or given up at
+// its waiter's time, the rule above). False when the send failed (the connection is gone); the
+// exchange then stays unsent. `payload` is the data after the header.
 bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id);
+
+// Whether a request is on the wire: sent, and neither answered nor given up. What the program
+// asks on its own clock skips its turn meanwhile.
+bool RequestOnTheWire();
 
 // Takes one whole received packet: checks signature and id, updates the mirrors and stores the
 // reply in the exchange that was sent last, if it still receives.
@@ -208,17 +214,11 @@ private:
     quint32 m_heldMs = 0;
 };
 
-// The standard request: up to three attempts while the send is refused, one wait once sent.
-// Returns whether this request's own reply acknowledged it.
+// The standard request: sent in its turn (the rule above), then one wait for its reply. Returns
+// whether this request's own reply acknowledged it; false at once, with nothing sent, when the
+// connection is gone.
 bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs,
                      qint32 id = 0xFFFE);
-
-// A request sent to let go of a unit (the rule above): never refused for a busy wire; it goes out
-// once the request on the wire has been answered or given up at its waiter's time, then waits
-// waitMs for its own reply. Returns whether its own reply acknowledged it; false at once, with
-// nothing sent, when the connection is gone.
-bool LetGoRequest(Exchange& exchange, qint32 command, const QByteArray& payload, qint32 waitMs,
-                  qint32 id = 0xFFFE);
 
 // Whether `command` may change the unit: it erases, writes a page, locks the boot area or
 // restarts the unit.

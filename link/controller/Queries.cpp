@@ -40,16 +40,11 @@ std::optional<qint32> ListCount(const QString& value)
     return count;
 }
 
-// How a request meets another one on the wire: refused (the standard request's three tries), or
-// sent after it as a let-go request (Packets.h).
-enum class Wire { Standard, LetGo };
-
 // The common request step: the request marked as a running device command (so the keep-alive
-// and the unload wait), at most three tries while refused (a let-go request: after the request
-// on the wire), one wait once sent, a text reply whole by `whole` (Packets.h; none: everything
-// within the wait, each piece told to `arriving`). The reply text when the device acknowledged.
-std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs,
-                                    Wire wire = Wire::Standard, WholeTextRule whole = {},
+// and the unload wait), sent in its turn after any request on the wire, one wait once sent, a
+// text reply whole by `whole` (Packets.h; none: a raw reply, its end asked of the unit, each piece
+// told to `arriving`). The reply text when the device acknowledged.
+std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, qint32 waitMs, WholeTextRule whole = {},
                                     const std::function<void(const QString&)>& arriving = {})
 {
     Exchange query(std::move(whole));
@@ -57,10 +52,7 @@ std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, q
         query.WatchArrivals([&arriving](const QByteArray& sofar) { arriving(FromLatin1Bytes(sofar)); });
     {
         CommandBusyScope busy;
-        if (wire == Wire::LetGo)
-            LetGoRequest(query, command, payload, waitMs);
-        else
-            StandardRequest(query, command, payload, waitMs);
+        StandardRequest(query, command, payload, waitMs);
     }
     if (!query.Acknowledged())
         return std::nullopt;
@@ -69,15 +61,15 @@ std::optional<QString> QueryRequest(quint8 command, const QByteArray& payload, q
 
 std::optional<QVector<ReplyPair>> QueryPairs(quint8 command, qint32 waitMs, WholeTextRule whole)
 {
-    const std::optional<QString> text = QueryRequest(command, {}, waitMs, Wire::Standard, std::move(whole));
+    const std::optional<QString> text = QueryRequest(command, {}, waitMs, std::move(whole));
     if (!text)
         return std::nullopt;
     return ParseReplyPairs(*text);
 }
 
-bool AcknowledgedRequest(quint8 command, const QByteArray& payload, Wire wire = Wire::Standard)
+bool AcknowledgedRequest(quint8 command, const QByteArray& payload)
 {
-    return QueryRequest(command, payload, Timings().requestWait, wire).has_value();
+    return QueryRequest(command, payload, Timings().requestWait).has_value();
 }
 
 // A number in reply text; 0 when it does not convert.
@@ -338,9 +330,9 @@ bool ChangesTheDevice(qint32 code) { return code == Cmd_LoadAddress || MayChange
 
 bool MayChangeTheDevice() { return blnUnlocked && (lngLoginMode == Master || lngLoginMode == Read_Write); }
 
-bool TestSubCommand(quint8 subCommand, Wire wire = Wire::Standard)
+bool TestSubCommand(quint8 subCommand)
 {
-    return AcknowledgedRequest(Cmd_TestSubCommand, QByteArray(1, static_cast<char>(subCommand)), wire);
+    return AcknowledgedRequest(Cmd_TestSubCommand, QByteArray(1, static_cast<char>(subCommand)));
 }
 
 }  // namespace
@@ -398,8 +390,7 @@ std::optional<QString> SpecificCommandReply(qint32 code, const QString& text,
         return std::nullopt;
     if (ChangesTheDevice(code) && !MayChangeTheDevice())
         return std::nullopt;
-    return QueryRequest(static_cast<quint8>(code), ToLatin1Bytes(text), Timings().requestWait, Wire::Standard, {},
-                        arriving);
+    return QueryRequest(static_cast<quint8>(code), ToLatin1Bytes(text), Timings().requestWait, {}, arriving);
 }
 
 QString SendSpecificCommand(qint32 code, const QString& text) { return SpecificCommandReply(code, text).value_or(QString()); }
@@ -414,7 +405,7 @@ bool SetTransmitMode() { return TestSubCommand(kSubTransmitMode); }
 
 bool TurnOnConstantTransmit() { return TestSubCommand(kSubConstantTransmitOn); }
 
-bool TurnOffConstantTransmit() { return TestSubCommand(kSubConstantTransmitOff, Wire::LetGo); }
+bool TurnOffConstantTransmit() { return TestSubCommand(kSubConstantTransmitOff); }
 
 bool ClearScannedNetworkList() { return TestSubCommand(kSubClearScanList); }
 

@@ -10,9 +10,8 @@
 
 namespace vl::link {
 
-// Device queries and test commands. Each sends one request (at most three tries while another
-// request is outstanding; the constant-transmit "off" goes as a let-go request instead, after the
-// request on the wire, Packets.h) and returns its empty result when the device does not
+// Device queries and test commands. Each sends one request (in its turn, after any request on
+// the wire, Packets.h) and returns its empty result when the device does not
 // acknowledge it or its reply is malformed: a record missing, repeating or adding a counted key,
 // a list whose "number" is absent, below 1 or above 1024, or that carries more items than
 // announced. A text reply is read whole by what its reader keeps (Packets.h): a record once it

@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,11 +171,20 @@ void WaitForNextRound(std::uint32_t previous)
         Delay(static_cast<int>(left));
 }
 
+// The time a unit is given to go down, counted from its first reboot request going out at
+// `first`: what is left of it now.
+qint32 UnitTimeLeft(std::uint32_t first)
+{
+    const std::int64_t left = static_cast<std::int64_t>(Timings().rebootRounds - 1) * Timings().rebootRoundPause
+                            - static_cast<std::int64_t>(TicksSince(first));
+    return left > 0 ? static_cast<qint32>(left) : 0;
+}
+
 // Command 31 with its one byte 0, after whatever request is on the wire, and a short wait for
 // the acknowledgement once it went out.
 void SendRebootRequest(Exchange& reboot)
 {
-    LetGoRequest(reboot, Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
+    StandardRequest(reboot, Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
 }
 
 }  // namespace
@@ -209,6 +219,8 @@ RebootOutcome RequestRebootOutcome()
         bool heard = false;
         // When the latest reboot request went out: the next round starts a pause after it.
         std::optional<std::uint32_t> previous;
+        // When the first one went out: the unit's time runs from it.
+        std::optional<std::uint32_t> first;
         for (int round = 0; round < Timings().rebootRounds; ++round) {
             if (previous)
                 WaitForNextRound(*previous);
@@ -216,9 +228,17 @@ RebootOutcome RequestRebootOutcome()
             SendRebootRequest(reboot);
             sent = sent || reboot.Sent();
             previous = reboot.Sent() ? reboot.SentAt() : TickCount();
+            if (reboot.Sent() && !first)
+                first = reboot.SentAt();
             heard = heard || reboot.Acknowledged();
+            // A unit not heard since its first request may still acknowledge it late: the ping
+            // waits out the unit's whole time, so a late acknowledgement (it arrives as the
+            // ping's answer) is an answer, and a quiet unit is judged gone down only then.
+            const qint32 pingWait = sent && !heard && first
+                                        ? std::max(Timings().rebootPingWait, UnitTimeLeft(*first))
+                                        : Timings().rebootPingWait;
             Exchange ping;
-            if (LetGoRequest(ping, Cmd_Ping, {}, Timings().rebootPingWait)) {
+            if (StandardRequest(ping, Cmd_Ping, {}, pingWait)) {
                 heard = heard || sent;
                 continue;
             }

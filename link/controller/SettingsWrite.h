@@ -44,18 +44,21 @@ enum class RebootOutcome {
 //    closed is seen only once something was written to it).
 //  - Only a reboot request that never went out (the link already gone, the socket failed first)
 //    is a restart not asked for: NotSent.
-//  - A unit's time is its own (the let-go rule, Packets.h). A unit is given the time a restart
+//  - A unit's time is its own (Packets.h). A unit is given the time a restart
 //    takes, not a count of quick answers, and that time runs from the moment its first reboot
 //    request went out, never from when the restart was asked for: the rounds (a reboot request, then a ping of rebootPingWait)
 //    each start at least rebootRoundPause after the reboot request of the round before went out
 //    (Exchange::SentAt), at most rebootRounds of them (Timings.h). With the defaults a unit that
 //    goes down within 4.5 s of its first request is restarted, and one that still answers the
-//    last round's ping StillAnswering. Whatever holds a round back (the request on the wire the
+//    last round's ping StillAnswering. A unit not heard since its first request is judged gone
+//    down only once its time is up: the ping waits the rest of the unit's 4.5 s (at least
+//    rebootPingWait), so an acknowledgement that comes late, up to the end of that time, is an
+//    answer and the rounds go on; the program does not connect again before the unit's restart
+//    was seen or its time ran out. Whatever holds a round back (the request on the wire the
 //    first one waits for, a query made in the pause between two rounds, a late ping) delays the
 //    rounds after it and never shortens the unit's time: no two rounds go out together.
-//  - The reboot request and its pings are let-go requests (Packets.h): each goes out after the
-//    request on the wire, never refused for a busy wire; each one's own wait starts when it goes
-//    out.
+//  - The reboot request and its pings go out in their turn (Packets.h): each after the request
+//    on the wire, never refused for a busy wire; each one's own wait starts when it goes out.
 //  - The link's end at a restart is no loss: a loss that comes while a write runs is held for it
 //    (frmMain.h), and the write ends the connection with RestartVL, whose vlNotConnected is the
 //    only one its client receives, before the result.

@@ -35,7 +35,7 @@ class ControllerAccess {
 public:
     // The unit just read, once its login is decided, when the current controller noted it as in
     // constant transmit: "off" to it; its acknowledgement forgets the note. The same "off" as
-    // every other, a let-go request (Packets.h); inside the download nothing else is on the wire
+    // every other, sent in its turn (Packets.h); inside the download nothing else is on the wire
     // (no query goes out before vlConnected, and each download request is answered or given up
     // before the next), so it goes out at once.
     static void TurnOffConstantTransmitLeftOn();

@@ -6,7 +6,6 @@ namespace vl::link {
 // the defaults. Times in milliseconds.
 struct LinkTimings {
     // Requests
-    int refusedSendPause = 50;       // a send refused while another request is outstanding
     int requestWait = 10000;         // text requests, load address, page read and write, lock
     int eraseWait = 25000;
     int rebootWait = 100;

@@ -404,6 +404,8 @@ bool clsEthernetController::LogIn(const QString& pPassword, const bool& pDiagnos
 
 LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
+bool clsEthernetController::RequestOnTheWire() const { return link::RequestOnTheWire(); }
+
 bool clsEthernetController::WriteReachedUnit() const
 {
     return m_writeRunning ? UnitChangingRequests() > m_unitChangesAtWriteStart : m_writeReachedUnit;

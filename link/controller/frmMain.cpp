@@ -257,7 +257,8 @@ void frmMain::OnConnected()
     m_attemptCount = 0;
     trmTCPConnection.set_Interval(Timings().tcpWhileConnected);
 
-    const bool idle = !blnCommandBusy && !blnWriteFlowRunning;
+    // Its own clock: it skips its turn while a request is on the wire (Packets.h).
+    const bool idle = !blnCommandBusy && !blnWriteFlowRunning && !RequestOnTheWire();
     const bool silent = TicksSince(lngLastRXTime) > static_cast<std::uint32_t>(Timings().keepAliveSilence);
     if (StoredConnectionState() == vlConnected && idle && silent) {
         if (!CheckConnection(Timings().keepAlivePingWait)) {

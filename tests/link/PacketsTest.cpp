@@ -181,17 +181,38 @@ TEST_F(PacketsTest, ReplyKinds)
     }
 }
 
-TEST_F(PacketsTest, RequestRefusedWhileAnotherIsOutstandingSendsNothing)
+// The wire is taken in turns: a request asked while another is on the wire goes out once that one
+// has its reply, or once its waiter's time is up (given up as that time-out gives it up); each
+// keeps its own reply, and nothing is refused.
+TEST_F(PacketsTest, ARequestAskedWhileAnotherIsOnTheWireGoesOutAfterIt)
 {
-    blnPacketPending = true;
-    const std::uint32_t start = vl::TickCount();
-    EXPECT_FALSE(CheckConnection(1000));
-    const std::uint32_t took = vl::TicksSince(start);
-    EXPECT_GE(took, 149u);
-    EXPECT_LT(took, 1000u);
-    vl::Delay(50);
-    EXPECT_TRUE(m_requests.isEmpty());
-    EXPECT_TRUE(blnPacketPending) << "a refused send leaves the flags alone";
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the first one answered late" : "the first one never answered");
+        ResetCommunicationState();
+        m_requests.clear();
+        m_script = [this, answered](const QByteArray& request) {
+            if (proto::PacketCode(request) == proto::Cmd_Ping) {
+                if (answered)
+                    QTimer::singleShot(150, m_peer, [this] { m_peer->write(reply(proto::kNak)); });
+                return QList<QByteArray>{};
+            }
+            return QList<QByteArray>{reply(proto::kAck)};
+        };
+        Exchange first;
+        // Sent and not waited for: its waiter's time is the request wait (400 ms here).
+        ASSERT_TRUE(SendPacket(first, {}, proto::Cmd_Ping, proto::kDefaultId));
+        const std::uint32_t start = vl::TickCount();
+        Exchange second;
+        EXPECT_TRUE(StandardRequest(second, proto::Cmd_LoadAddress, QByteArray(4, '\0'), 1000));
+        EXPECT_GE(vl::TicksSince(start), answered ? 140u : 390u) << "sent while the first one was on the wire";
+        // The first one's late reply is a refusal, the second's an acknowledgement: each has its own.
+        EXPECT_EQ(first.Answered(), answered);
+        EXPECT_EQ(first.Refused(), answered);
+        EXPECT_FALSE(second.Refused()) << "the first one's reply was taken as the second's";
+        ASSERT_EQ(m_requests.size(), 2);
+        EXPECT_EQ(proto::PacketCode(m_requests[1]), proto::Cmd_LoadAddress);
+        EXPECT_FALSE(blnPacketPending);
+    }
 }
 
 TEST_F(PacketsTest, FailedSendClearsPendingAndCountsAsAnAttempt)
@@ -303,24 +324,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"HalfAPage", proto::Cmd_ReadPage,
                                 proto::BuildPacket(proto::kAck, proto::kPageId, QByteArray(100, 'p')), false}),
     [](const auto& row) { return std::string(row.param.name); });
-
-// A request refused while another is on the wire is unsent: the other's reply, when it comes,
-// lands in the other's exchange only.
-TEST_F(PacketsTest, ARefusedRequestNeverReceivesTheOtherRequestsReply)
-{
-    Exchange outer;
-    ASSERT_TRUE(SendPacket(outer, {}, proto::Cmd_Ping, proto::kDefaultId));
-    Exchange inner;
-    EXPECT_FALSE(StandardRequest(inner, proto::Cmd_Status, {}, 1000));
-    EXPECT_FALSE(inner.Sent());
-    m_peer->write(reply(proto::kAck, "late"));
-    EXPECT_TRUE(WaitForReply(outer, 2000));
-    EXPECT_TRUE(outer.Acknowledged());
-    EXPECT_FALSE(inner.Answered());
-    EXPECT_FALSE(inner.Acknowledged());
-    EXPECT_TRUE(inner.Payload().isEmpty());
-    EXPECT_EQ(m_requests.size(), 1) << "only the outer request went out";
-}
 
 // A window opened over a wait holds it past its reply; a meter counts that time for the waits
 // made in its own scope. A wait made inside the window is part of the outer wait's held time and

@@ -58,7 +58,7 @@ struct KeptWriteNotTaken {
 //   unit is noted: Disconnect, and Write_ResetVL before its reboot request. What the controller
 //   sends to let go of a unit (every "off", the reset's reboot request and its pings) is never
 //   lost to a busy wire: it goes out after the request waiting there has been answered or given
-//   up (the let-go request, link/controller/Packets.h). A reset is done once a reboot request
+//   up, as every request does (link/controller/Packets.h). A reset is done once a reboot request
 //   went out and the unit then went down or its link ended, acknowledged or not; one that was not
 //   done (no reboot request went out, the unit still answered after the time a restart takes)
 //   returns Flash_Error, and the communication log says why. A connection that ends otherwise
@@ -215,6 +215,10 @@ public:
     void set_Unattended(bool value) { m_unattended = value; }
     // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
     bool WriteRunning() const { return m_writeRunning; }
+    // Whether a request is on the wire (sent, neither answered nor given up). Every member waits
+    // its turn behind it; what a client asks on its own clock (a poll, a sampler, a refresh)
+    // skips its turn meanwhile, and shows nothing of a request it did not make.
+    bool RequestOnTheWire() const;
     // Whether this controller's last write (Write_Flash, Write_Settings or Write_ResetVL) sent the
     // unit a request that may have changed or restarted it: an erase, a page write, the boot lock
     // or a reboot request that went out and that the unit did not refuse. True from the moment

@@ -28,7 +28,6 @@ protected:
         link::LinkTimings t;
         t.requestWait = 400;
         t.eraseWait = 400;
-        t.refusedSendPause = 50;
         link::SetTimings(t);
         link::ResetCommunicationState();
         link::blnDiagnostics = false;

@@ -35,44 +35,38 @@ TEST_F(FlashPrimitivesTest, RefusedLoadAddressIsNotSentAgain)
     EXPECT_EQ(Commands(), (QVector<int>{proto::Cmd_LoadAddress, proto::Cmd_LoadAddress}));
 }
 
-// While another request is outstanding a send is refused. Only the load address tries again:
-// when the other request ends during its first refusal, its second try goes out.
-struct RefusedSendCase {
-    const char* name;
-    std::function<bool()> call;
-    bool retried;
-};
-
-TEST_F(FlashPrimitivesTest, OnlyTheLoadAddressTriesARefusedSendAgain)
+// Each primitive asked while another request is on the wire goes out once, after that request
+// has its reply (or its own wait ran out, the ping never answered), and that request keeps its
+// own reply; nothing is refused for the busy wire.
+TEST_F(FlashPrimitivesTest, EachPrimitiveAskedWhileAnotherRequestIsOnTheWireGoesOutAfterIt)
 {
-    LinkTimings t = Timings();
-    t.refusedSendPause = 200;
-    SetTimings(t);
     ImagePage page = vl::test::PatternPage(3);
-    const RefusedSendCase cases[] = {
-        {"load address", [] { return WriteLoadAddress(0x01004000); }, true},
-        {"write page", [&] { return WriteBlock(page); }, false},
-        {"read page", [&] { return ReadBlock(page); }, false},
-        {"erase", [] { return EraseFlashBlock(2); }, false},
+    const struct {
+        const char* name;
+        quint8 command;
+        std::function<bool()> call;
+    } cases[] = {
+        {"load address", proto::Cmd_LoadAddress, [] { return WriteLoadAddress(0x01004000); }},
+        {"write page", proto::Cmd_WritePage, [&] { return WriteBlock(page); }},
+        {"read page", proto::Cmd_ReadPage, [&] { return ReadBlock(page); }},
+        {"erase", proto::Cmd_ErasePar1, [] { return EraseFlashBlock(2); }},
     };
-    for (const RefusedSendCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_device.ClearRequests();
-        blnPacketPending = true;
-        QTimer::singleShot(20, [] { blnPacketPending = false; });
-        EXPECT_EQ(c.call(), c.retried);
-        EXPECT_EQ(m_device.requests().size(), c.retried ? 1 : 0);
-        blnPacketPending = false;
+    for (const bool answered : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (answered ? ", the ping answered late" : ", the ping never answered"));
+            ASSERT_TRUE(WriteLoadAddress(0x01004000));
+            m_device.ClearRequests();
+            m_device.AddFault({answered ? Kind::Delay : Kind::NoReply, proto::Cmd_Ping, 1, 150});
+            Exchange ping;
+            ASSERT_TRUE(SendPacket(ping, {}, proto::Cmd_Ping, proto::kDefaultId));
+            const std::uint32_t start = TickCount();
+            EXPECT_TRUE(c.call());
+            EXPECT_GE(TicksSince(start), answered ? 140u : static_cast<std::uint32_t>(Timings().requestWait) - 10u)
+                << "sent before the request on the wire was done";
+            EXPECT_EQ(ping.Acknowledged(), answered) << "the request on the wire lost its own reply";
+            EXPECT_EQ(Commands(), (QVector<int>{proto::Cmd_Ping, c.command}));
+        }
     }
-}
-
-TEST_F(FlashPrimitivesTest, LoadAddressGivesUpAfterThreeRefusedSends)
-{
-    blnPacketPending = true;
-    const std::uint32_t start = TickCount();
-    EXPECT_FALSE(WriteLoadAddress(0x01004000));
-    EXPECT_GE(TicksSince(start), 3u * 50u - 5u);
-    EXPECT_TRUE(m_device.requests().isEmpty());
 }
 
 struct EraseCase {
@@ -210,12 +204,13 @@ TEST_F(FlashPrimitivesTest, BootLockNeedsTheGuardAndTriesTheLockThreeTimes)
     }
 }
 
-TEST_F(FlashPrimitivesTest, ARefusedLockSendIsNotTriedAgain)
+// The guard is acknowledged; the link ends at the lock: no further lock goes out (its send fails),
+// and the lock is not done.
+TEST_F(FlashPrimitivesTest, ALockCutByTheLinkIsNotTriedAgain)
 {
-    // The guard is acknowledged; then another request is outstanding when the lock is sent.
-    QObject::connect(&m_client, &QTcpSocket::readyRead, [] { blnPacketPending = true; });
+    m_device.CloseAfter(1);
     EXPECT_FALSE(LockBootBlock());
-    EXPECT_EQ(Commands(), QVector<int>{proto::Cmd_LoadAddress});
+    EXPECT_EQ(Commands(), (QVector<int>{proto::Cmd_LoadAddress, proto::Cmd_LockBootBlock}));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ inline vl::link::LinkTimings ProgramRequestTimings()
 {
     vl::link::LinkTimings t = ShortLinkTimings();
     const vl::link::LinkTimings program;
-    t.refusedSendPause = program.refusedSendPause;
     t.requestWait = program.requestWait;
     t.eraseWait = program.eraseWait;
     t.rebootWait = program.rebootWait;

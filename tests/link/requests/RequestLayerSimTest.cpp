@@ -72,7 +72,7 @@ protected:
 
 enum class Write { Settings, Firmware, Reset };
 enum class Start {
-    BeforeTheReply,  // the status request is still on the wire: the write's first sends are refused
+    BeforeTheReply,  // the status request is still on the wire: the write's first request waits for it
     AfterTheReply,   // its reply is stored, its waiter has not resumed yet
 };
 
@@ -85,10 +85,9 @@ struct NestedCase {
 
 class NestedWriteTest : public RequestLayerSimTest, public ::testing::WithParamInterface<NestedCase> {};
 
-// The operator saves, resets or flashes while the status poll waits for its reply. Whatever went
-// out, the status call returns its own reply, and the write either reaches the device whole or
-// (a firmware write that never got the wire: its three tries are spent before the reply comes)
-// fails before anything is erased.
+// The operator saves, resets or flashes while the status poll waits for its reply. The write
+// waits its turn: it goes out after the status reply, the status call returns its own reply, and
+// the write reaches the device whole.
 TEST_P(NestedWriteTest, WriteInsideAStatusWaitGoesOutAfterItsReplyAndTheStatusKeepsItsOwn)
 {
     const NestedCase& c = GetParam();
@@ -100,7 +99,7 @@ TEST_P(NestedWriteTest, WriteInsideAStatusWaitGoesOutAfterItsReplyAndTheStatusKe
     controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay 7"));
     const int bootsBefore = device->Boots();
     const QString networkName = device->Record().networkName;
-    // The reply comes well after the write's three refused tries when it is still on the wire.
+    // The reply comes well after the write was asked for when it is still on the wire.
     const int replyDelay = c.start == Start::BeforeTheReply ? 1000 : 50;
     // The status call's own wait outlasts that delay by far, also on a loaded machine: this test
     // is about whose reply it gets, not about its time-out.
@@ -143,15 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
     Writes, NestedWriteTest,
     ::testing::Values(NestedCase{"SettingsBeforeTheReply", Write::Settings, Start::BeforeTheReply, No_Errors},
                       NestedCase{"SettingsAfterTheReply", Write::Settings, Start::AfterTheReply, No_Errors},
-                      NestedCase{"FirmwareBeforeTheReply", Write::Firmware, Start::BeforeTheReply, Flash_Error},
+                      NestedCase{"FirmwareBeforeTheReply", Write::Firmware, Start::BeforeTheReply, No_Errors},
                       NestedCase{"FirmwareAfterTheReply", Write::Firmware, Start::AfterTheReply, No_Errors},
                       NestedCase{"ResetBeforeTheReply", Write::Reset, Start::BeforeTheReply, No_Errors},
                       NestedCase{"ResetAfterTheReply", Write::Reset, Start::AfterTheReply, No_Errors}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// The other way round: the status poll ticks while a settings write waits. A poll made while
-// the write's erase is on the wire is refused and returns nothing; one made once a page write's
-// reply is stored goes out and returns its own reply. The write is not disturbed.
+// The other way round: a status query asked while a settings write waits. One asked while the
+// write's erase is on the wire goes out after the erase's reply, one asked once a page write's
+// reply is stored goes out at once; each returns its own reply, and the write is not disturbed.
 TEST_F(RequestLayerSimTest, PollsInsideAWriteGetTheirOwnRepliesAndTheWriteSucceeds)
 {
     StartDevice();
@@ -171,10 +170,15 @@ TEST_F(RequestLayerSimTest, PollsInsideAWriteGetTheirOwnRepliesAndTheWriteSuccee
     });
     EXPECT_EQ(controller->Write_Settings(), No_Errors);
     ASSERT_TRUE(duringErase && afterPageWrite);
-    EXPECT_TRUE(IsEmpty(*duringErase)) << "a poll made while the erase was on the wire went out";
-    EXPECT_EQ(afterPageWrite->Ap_Name, device->Radio().apName);
-    EXPECT_EQ(afterPageWrite->RSSI, device->Radio().rssi);
-    EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_Status), 1);
+    for (const Status& status : {*duringErase, *afterPageWrite}) {
+        EXPECT_EQ(status.Ap_Name, device->Radio().apName);
+        EXPECT_EQ(status.RSSI, device->Radio().rssi);
+    }
+    const QVector<int> codes = device->Log().TcpCodes();
+    EXPECT_EQ(codes.count(proto::Cmd_Status), 2);
+    const qsizetype erase = codes.indexOf(proto::Cmd_ErasePar1);
+    ASSERT_GE(erase, 0);
+    EXPECT_EQ(codes.value(erase + 1), proto::Cmd_Status) << "the query did not go out right after the erase's reply";
     ASSERT_TRUE(WaitUntil([this] { return device->Boots() == 2; }, 3000));
     EXPECT_EQ(device->Record().vlName, QStringLiteral("Quay 8"));
 }
@@ -187,9 +191,10 @@ struct RefusedCase {
 };
 
 
-// Another request is on the wire for the whole call, and the latest reply (the mirrors) is an
-// acknowledgement with text: nothing goes out, and nothing of that reply is taken as the call's.
-TEST_F(RequestLayerSimTest, CallsWhoseSendsAreAllRefusedReturnTheirFailureValues)
+// The send fails for the whole call (the command connection is gone), and the latest reply (the
+// mirrors) is an acknowledgement with text: nothing goes out, and nothing of that reply is taken
+// as the call's.
+TEST_F(RequestLayerSimTest, CallsWhoseRequestNeverWentOutReturnTheirFailureValues)
 {
     StartDevice();
     ASSERT_TRUE(Connect());
@@ -210,16 +215,18 @@ TEST_F(RequestLayerSimTest, CallsWhoseSendsAreAllRefusedReturnTheirFailureValues
         {"clear scan list", [](clsEthernetController& c) { return !c.Clear_ScannedNetworkList(); }},
     };
     const QByteArray otherReply = "status\nnetwork_name: [Office]\nap_name: [AP-1]\nrssi: [48]\nchannel_id: [6]\n";
+    QTcpSocket* const socket = vl::link::CommandSocket();
+    ASSERT_NE(socket, nullptr);
+    vl::link::AttachCommandSocket(nullptr);
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vl::link::blnPacketPending = true;
         vl::link::blnACK = true;
         vl::link::strReply = otherReply;
         EXPECT_TRUE(c.failed(*controller));
-        vl::link::blnPacketPending = false;
     }
+    vl::link::AttachCommandSocket(socket);
     Delay(50);
-    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "a refused call sent something";
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "a call whose send failed sent something";
 }
 
 // The communication log's entries: the tick count and the text (without its tab).

@@ -455,8 +455,8 @@ TEST_F(SplitReplyTest, ARawReplyIsEverythingBeforeTheProofsAnswerToldPieceByPiec
 
 // ---- every kind of caller meets a reply held for its rest and the ping that asks for its end ------
 
-// A let-go request made while a text reply is held for its rest goes out once that reply is
-// whole; each gets its own reply.
+// A request that lets go of a unit, made while a text reply is held for its rest, goes out once
+// that reply is whole; each gets its own reply.
 TEST_F(SplitReplyTest, ALetGoRequestWaitsForTheHeldReplyAndEachGetsItsOwn)
 {
     ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
@@ -475,56 +475,65 @@ TEST_F(SplitReplyTest, ALetGoRequestWaitsForTheHeldReplyAndEachGetsItsOwn)
     EXPECT_EQ(device->Log().TcpCodes(), (QVector<int>{proto::Cmd_Status, proto::Cmd_Ping, proto::Cmd_TestSubCommand}));
 }
 
-// A let-go request made while the ping that proves a held reply is out goes after the ping's
-// answer; a request made then is refused, nothing sent. The held reply is still read.
+// Requests made while the ping that proves a held reply is out wait for the ping's answer and
+// then go out, each with its own reply; none takes the ping's answer, and the held reply is
+// still read.
 TEST_F(SplitReplyTest, RequestsMadeWhileThePingIsOutNeverTakeItsAnswer)
 {
     ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
+    const QString ip = Describe(controller->Get_IPSettings());
     SetFault(QStringLiteral("drop-key:cmd=85,key=vendor"));
-    // The ping's answer leaves late enough for the requests below to meet the ping on the wire:
-    // the request's three tries first (150 ms), then the let-go.
+    // The ping's answer leaves late enough for both requests below to meet the ping on the wire.
     SetFault(QStringLiteral("delay:cmd=19,times=1,value=500"));
     device->ClearLog();
     std::optional<bool> off;
-    std::optional<QString> refused;
+    std::optional<QString> inner;
     QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
         if (r.code != proto::Cmd_Ping || off)
             return;
-        QTimer::singleShot(0, [&] { refused = Describe(controller->Get_IPSettings()); });
+        QTimer::singleShot(0, [&] { inner = Describe(controller->Get_IPSettings()); });
         QTimer::singleShot(250, [&] { off = controller->Set_TurnOffConstantTransmitMode(); });
     });
     const Status status = controller->Get_Status();
     EXPECT_FALSE(IsEmptyRecord(status));
     EXPECT_EQ(status.Vendor, 0);
-    ASSERT_TRUE(WaitUntil([&] { return off && refused; }));
+    ASSERT_TRUE(WaitUntil([&] { return off && inner; }));
     EXPECT_TRUE(*off);
-    EXPECT_EQ(*refused, Describe(IP_Settings{}));
-    EXPECT_EQ(device->Log().TcpCodes(), (QVector<int>{proto::Cmd_Status, proto::Cmd_Ping, proto::Cmd_TestSubCommand}));
+    EXPECT_FALSE(device->Radio().constantTransmit);
+    EXPECT_EQ(*inner, ip);
+    const QVector<int> codes = device->Log().TcpCodes();
+    ASSERT_EQ(codes.size(), 4);
+    EXPECT_EQ(codes.mid(0, 2), (QVector<int>{proto::Cmd_Status, proto::Cmd_Ping}))
+        << "a request went out before the ping was answered";
+    EXPECT_EQ(codes.count(proto::Cmd_IPSettings), 1);
+    EXPECT_EQ(codes.count(proto::Cmd_TestSubCommand), 1);
 }
 
-// A request made inside the wait of a reply held for its rest is refused while the reply is on
-// the wire (nothing sent) and goes out once it is whole; the outer request keeps its whole reply.
+// A request made inside the wait of a reply held for its rest waits while the reply is on the
+// wire (nothing sent meanwhile) and goes out once it is whole; the outer request keeps its whole
+// reply and the inner one gets its own.
 TEST_F(SplitReplyTest, NestedRequestsInsideAHeldReplysWaitNeverCutIt)
 {
     const QString status = Describe(controller->Get_Status());
     const QString ip = Describe(controller->Get_IPSettings());
     Split(proto::Cmd_Status, proto::kHeaderSize, 250);
+    device->ClearLog();
     std::optional<QString> duringTheGap;
-    std::optional<QString> afterTheReply;
+    std::optional<QVector<int>> sentBeforeIt;
     QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
         if (r.code != proto::Cmd_Status || duringTheGap)
             return;
-        QTimer::singleShot(30, [&] { duringTheGap = Describe(controller->Get_IPSettings()); });
-        QTimer::singleShot(0, [&] {
-            WaitUntil([] { return !vl::link::blnPacketPending; }, 3000);
-            afterTheReply = Describe(controller->Get_IPSettings());
+        QTimer::singleShot(30, [&] {
+            duringTheGap = Describe(controller->Get_IPSettings());
+            sentBeforeIt = device->Log().TcpCodes();
         });
     });
     EXPECT_EQ(Describe(controller->Get_Status()), status);
-    ASSERT_TRUE(WaitUntil([&] { return duringTheGap && afterTheReply; }));
-    EXPECT_EQ(*duringTheGap, Describe(IP_Settings{})) << "a request went out while the reply was held";
-    EXPECT_EQ(*afterTheReply, ip);
-    EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_IPSettings), 2) << "the refused request was sent";
+    ASSERT_TRUE(WaitUntil([&] { return duringTheGap.has_value(); }));
+    EXPECT_EQ(*duringTheGap, ip);
+    // The held reply's end is proven (a ping) before anything else goes out.
+    EXPECT_EQ(*sentBeforeIt, (QVector<int>{proto::Cmd_Status, proto::Cmd_Ping, proto::Cmd_IPSettings}))
+        << "the inner request did not wait for the held reply";
 }
 
 // A window opened inside the wait of the ping that proves a held reply makes its own request

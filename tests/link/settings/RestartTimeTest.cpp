@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
              + std::to_string(std::get<2>(p.param)) + "msAfter";
     });
 
-// The constant-transmit "off" a reset sends first is a let-go request too: it waits for the link
+// The constant-transmit "off" a reset sends first waits its turn like any request: it waits for the link
 // test on the wire, and its own wait starts when it goes out. The unit acknowledges it late, but
 // within that wait: it leaves the mode, then is reset.
 TEST_F(RestartTimeTest, TheOffBeforeAResetHasItsOwnTimeAfterTheRequestOnTheWire)

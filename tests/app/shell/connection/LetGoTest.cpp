@@ -75,7 +75,7 @@ public:
         MainWindowOnSimulator::SetUp();
         vl::link::LinkTimings timings = ShortLinkTimings();
         timings.statusWait = kOuterWaitMs;
-        // A reset whose requests are refused gives up within a second.
+        // A reset the unit never answers gives up soon.
         timings.rebootRounds = 3;
         vl::link::SetTimings(timings);
         termination.emplace(window);
@@ -153,7 +153,11 @@ TEST_P(LetGoTest, TheUnitGetsTheOffAndTheOwedResetAfterTheRequestOnTheWire)
     });
 
     ASSERT_TRUE(WaitUntil([&] { return asked && LetGoDone(path); }, 30000)) << "the let-go did not end";
-    if (Ends(path)) {
+    // Closing or scanning first applies the open panel; the General Information panel reads the
+    // status again for it, and that request waits its turn behind the poll on the wire. The
+    // let-go then comes once the poll has its reply.
+    const bool panelReadsAgain = outstanding == Outstanding::StatusPoll && path != Path::Sigterm && path != Path::ResetVL;
+    if (Ends(path) && !panelReadsAgain) {
         EXPECT_EQ(window->RefusedCloses(), vl::app::kMaxRefusedCloses) << "the tenth close went ahead while it waited";
     }
     ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && Unit(1).IsOn(); }, 10000)) << "the unit was not reset";
@@ -161,7 +165,9 @@ TEST_P(LetGoTest, TheUnitGetsTheOffAndTheOwedResetAfterTheRequestOnTheWire)
     const QVector<int> codes = Unit(1).Log().TcpCodes();
     const qsizetype outer = codes.indexOf(outerCode);
     ASSERT_GE(outer, 0);
-    const QVector<int> owed{proto::Cmd_TestSubCommand, proto::Cmd_Reboot};
+    QVector<int> owed{proto::Cmd_TestSubCommand, proto::Cmd_Reboot};
+    if (panelReadsAgain)
+        owed.prepend(proto::Cmd_Status);
     if (path == Path::ResetVL)
         EXPECT_EQ(codes.mid(outer + 1, owed.size()), owed) << "the unit reconnects afterwards";
     else
