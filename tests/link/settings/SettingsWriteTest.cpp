@@ -515,6 +515,30 @@ TEST_F(SettingsWriteTest, LateRebootAcknowledgementStillCountsAsTheRestart)
     ExpectOperationEnded();
 }
 
+// With the program's own reboot timings, a unit that acknowledges its reboot request 4 s late
+// (past the ping's 3 s, within the unit's 4.5 s) has answered: the restart is confirmed, and the
+// reset returns only once the unit went down, not before.
+TEST_F(SettingsWriteTest, AnAcknowledgementLaterThanThePingsWaitIsAnAnswer)
+{
+    const vl::link::LinkTimings program{};
+    timings.rebootWait = program.rebootWait;
+    timings.rebootPingWait = program.rebootPingWait;
+    timings.rebootRoundPause = program.rebootRoundPause;
+    timings.rebootRounds = program.rebootRounds;
+    vl::link::SetTimings(timings);
+    ASSERT_TRUE(LogIn(true));
+    device->SetFault(Rule(Fault::Delay, proto::Cmd_Reboot, 4000));
+    const int boots = device->Boots();
+
+    EXPECT_EQ(Reset(), No_Errors);
+    EXPECT_TRUE(device->Boots() > boots || !device->IsOn()) << "the reset returned before the unit restarted";
+    EXPECT_FALSE(Logged(QStringLiteral("% Restart not confirmed: the unit went down without acknowledging the reboot request")))
+        << "the late acknowledgement was not heard";
+    EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+    EXPECT_TRUE(WaitUntil([&] { return device->Boots() == boots + 1 && device->IsOn(); }));
+    ExpectOperationEnded();
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ResetTest, ::testing::ValuesIn(kResetCases),
                          [](const auto& p) { return std::string(p.param.name); });
 

@@ -136,6 +136,36 @@ INSTANTIATE_TEST_SUITE_P(Commands, UnacknowledgedRestartTest,
                          ::testing::Values("mnuCommandsSaveSettings", "mnuCommandsResetVL"),
                          [](const auto& p) { return std::string(p.param).substr(11); });
 
+// Reset VL on a unit that acknowledges its reboot request 4 s late (past the ping's 3 s, within
+// the unit's 4.5 s) and whose restart cuts the connections open then: the late acknowledgement is
+// the answer, the program connects again only after the restart, no box is shown, and the log
+// says nothing of a restart not confirmed.
+class LateAcknowledgementTest : public MainWindowOnSimulator {};
+
+TEST_F(LateAcknowledgementTest, TheRestartIsConfirmedAndTheUnitConnectedAgainWithoutABox)
+{
+    AddUnit(1);
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss dia"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+    Unit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=%1,times=1,value=4000").arg(proto::Cmd_Reboot)));
+    // Connections the program makes to the unit before it restarts.
+    int connectedBeforeTheRestart = 0;
+    QObject::connect(window->gobjVL(), &vl::clsEthernetController::ConnectionChanged, window.get(), [&](vl::ConnectionState state) {
+        if (state == vl::vlConnected && Unit(1).Boots() == 1)
+            ++connectedBeforeTheRestart;
+    });
+
+    Choose("mnuCommandsResetVL");
+    ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && ConnectedTo(1); }, 20000));
+    EXPECT_EQ(connectedBeforeTheRestart, 0) << "connected again to a unit that had not restarted";
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().prompt.toStdString();
+    QFile file(home.FilePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no communication log";
+    const QByteArray log = file.readAll();
+    EXPECT_FALSE(log.contains("% Restart not confirmed")) << log.toStdString();
+}
+
 // A bulk run over two units; the first restarts at once, unacknowledged, when asked to at the end
 // of its update. Both are flashed and reported so.
 class UnacknowledgedRestartBulkTest : public BulkRunOnSimulator {};
