@@ -183,6 +183,108 @@ TEST_F(RequestLayerSimTest, PollsInsideAWriteGetTheirOwnRepliesAndTheWriteSuccee
     EXPECT_EQ(device->Record().vlName, QStringLiteral("Quay 8"));
 }
 
+// ---- requests asked inside a link test's wait ---------------------------------------------------
+
+enum class Inner { Settings, Firmware, Reset, Raw, Status };
+
+struct InsideLinkTestCase {
+    const char* name;
+    Inner inner;
+    int answerAfter;  // when the unit answers the link test; -1: never
+};
+
+class InsideALinkTestTest : public RequestLayerSimTest, public ::testing::WithParamInterface<InsideLinkTestCase> {};
+
+constexpr int kLinkTestWait = 4000;  // the Diagnostic Utility's longest sample time
+
+// The operator saves, flashes, resets, sends a raw command or the status poll asks while a link
+// test waits for the unit (asked 100 ms into it, from inside its wait): the request waits its turn,
+// goes out once the link test has its reply or its time is up, and is done; the link test keeps
+// its own reply.
+TEST_P(InsideALinkTestTest, GoesOutAfterTheLinkTestAndIsDone)
+{
+    const InsideLinkTestCase& c = GetParam();
+    StartDevice();
+    ASSERT_TRUE(Connect());
+    const QByteArray image = ImageFileBytes(3 * 256 + 40);
+    const QString imagePath = ImageFile(image);
+    controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay 9"));
+    const int bootsBefore = device->Boots();
+    device->SetFault(*vl::sim::ParseFaultRule(c.answerAfter < 0 ? QStringLiteral("no-reply:cmd=86,times=1")
+                                                                : QStringLiteral("delay:cmd=86,times=1,value=%1").arg(c.answerAfter)));
+
+    std::uint32_t linkTestArrived = 0;
+    std::optional<std::uint32_t> innerArrivedAfter;  // from the link test's arrival
+    bool done = false;
+    QString raw;
+    Status status;
+    FlashResults result = User_Stopped;
+    QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(), [&](const vl::sim::RequestRecord& r) {
+        if (r.code == proto::Cmd_LinkTest && !linkTestArrived) {
+            linkTestArrived = TickCount();
+            QTimer::singleShot(100, [&] {
+                switch (c.inner) {
+                case Inner::Settings: result = controller->Write_Settings(); break;
+                case Inner::Firmware: result = controller->Write_Flash(false, imagePath, false); break;
+                case Inner::Reset: result = controller->Write_ResetVL(false); break;
+                case Inner::Raw: raw = controller->Get_SpecificCommand(proto::Cmd_IPSettings, {}); break;
+                case Inner::Status: status = controller->Get_Status(); break;
+                }
+                done = true;
+            });
+        } else if (linkTestArrived && !innerArrivedAfter) {
+            innerArrivedAfter = TicksSince(linkTestArrived);
+        }
+    });
+    const Link_Test linkTest = controller->Get_LinkTest(kLinkTestWait);
+    ASSERT_TRUE(WaitUntil([&] { return done; }, 20000)) << "the request asked inside the link test never returned";
+
+    EXPECT_EQ(IsEmpty(linkTest), c.answerAfter < 0) << "the link test's own reply";
+    ASSERT_TRUE(innerArrivedAfter.has_value()) << "nothing went out";
+    // Asked 100 ms into the link test, it would arrive about then if it went out at once. The
+    // bound allows for the unit's coarse timer, which may answer a few milliseconds early.
+    const int onTheWireUntil = c.answerAfter < 0 ? kLinkTestWait : c.answerAfter;
+    EXPECT_GE(*innerArrivedAfter, static_cast<std::uint32_t>(onTheWireUntil * 9 / 10))
+        << "sent while the link test was on the wire";
+    switch (c.inner) {
+    case Inner::Settings:
+    case Inner::Firmware:
+    case Inner::Reset:
+        EXPECT_EQ(result, No_Errors);
+        EXPECT_TRUE(WaitUntil([&] { return device->Boots() == bootsBefore + 1; }, 5000)) << "the unit was not restarted";
+        break;
+    case Inner::Raw: EXPECT_TRUE(raw.contains(device->Address().toString())) << raw.toStdString(); break;
+    case Inner::Status: EXPECT_EQ(status.Ap_Name, device->Radio().apName); break;
+    }
+    if (c.inner == Inner::Settings) {
+        EXPECT_EQ(device->Record().vlName, QStringLiteral("Quay 9"));
+    }
+    if (c.inner == Inner::Firmware) {
+        EXPECT_EQ(FlashBytes(proto::kMainBase), image.mid(kFileMainOffset, 256));
+    }
+}
+
+std::vector<InsideLinkTestCase> InsideLinkTestCases()
+{
+    const std::pair<const char*, Inner> inners[] = {{"Settings", Inner::Settings}, {"Firmware", Inner::Firmware},
+                                                    {"Reset", Inner::Reset},       {"Raw", Inner::Raw},
+                                                    {"Status", Inner::Status}};
+    const std::pair<const char*, int> answers[] = {{"AnsweredAtOnce", 0}, {"AnsweredAfter1500ms", 1500},
+                                                   {"AnsweredAfter3500ms", 3500}, {"NeverAnswered", -1}};
+    static std::vector<std::string> names;
+    std::vector<InsideLinkTestCase> cases;
+    names.reserve(std::size(inners) * std::size(answers));
+    for (const auto& [innerName, inner] : inners)
+        for (const auto& [answerName, after] : answers) {
+            names.push_back(std::string(innerName) + "_LinkTest" + answerName);
+            cases.push_back({names.back().c_str(), inner, after});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InsideALinkTestTest, ::testing::ValuesIn(InsideLinkTestCases()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // ---- requests that never went out --------------------------------------------------------------
 
 struct RefusedCase {
