@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,9 +59,14 @@ struct FakePeerScan {
     int mostAtOnce = 0;
     bool replied = false;  // the latest request has returned
     std::function<void()> duringScan;
+    int skips = 0;  // refreshes left that skip their turn (another request on the wire)
 
-    QVector<Peer_Network> operator()()
+    std::optional<QVector<Peer_Network>> operator()()
     {
+        if (skips > 0) {
+            --skips;
+            return std::nullopt;
+        }
         ++calls;
         mostAtOnce = std::max(mostAtOnce, ++running);
         replied = false;
@@ -344,6 +350,27 @@ TEST_F(PeerListTest, RefreshesComeFirstSoonThenAPeriodApartAndNeverOverlap)
     Open(fast);
     ASSERT_TRUE(WaitUntil([this] { return scan.calls >= 4; }, 5000));
     EXPECT_EQ(scan.mostAtOnce, 1);
+}
+
+// A refresh that skips its turn (another request is on the wire) asked the unit nothing: no row
+// counts a miss for it, and the next refresh comes soon, not a period later.
+TEST_F(PeerListTest, ASkippedRefreshCountsNoMissAndIsTriedAgainSoon)
+{
+    const Peer_Network a = Peer("A", -40, -90, "MAC-A");
+    ListRefreshTimings timings = ManualTicks();
+    timings.firstRefresh = timings.refreshPeriod / 2;
+    Open(timings);
+    Refresh({a});
+    const std::vector<std::string> heard{"Online|A|50|-40|-90|MAC-A|"};
+    ASSERT_EQ(Rows(), heard);
+    scan.skips = 5;
+    for (int i = 0; i < 5; ++i)
+        window->trmSendUDP_Timer();
+    EXPECT_EQ(Rows(), heard) << "a skipped refresh was counted as a miss";
+    EXPECT_EQ(window->trmSendUDP().Interval(), timings.firstRefresh);
+    EXPECT_TRUE(window->trmSendUDP().Enabled());
+    Refresh({});
+    EXPECT_EQ(Rows(), std::vector<std::string>{"Online|A|50|-40|-90|MAC-A|1"}) << "a refresh made counts its miss";
 }
 
 TEST_F(PeerListTest, ACloseWhileARefreshWaitsHappensAtTheFirstExitTickAfterTheReply)
