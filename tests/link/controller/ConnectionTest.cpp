@@ -196,6 +196,31 @@ TEST_F(ConnectionTest, KeepAlivePingsOnlyAfterSilenceAndAFailedPingEndsTheConnec
     EXPECT_EQ(device.requests, DownloadSequence());
 }
 
+// A query whose reply comes well after the keep-alive's silence: the keep-alive takes no turn
+// while the query is on the wire (no ping behind it, the connection kept), and the query gets its
+// reply.
+TEST_F(ConnectionTest, AQuerySlowerThanTheKeepAlivesSilenceKeepsItsReplyAndTheConnection)
+{
+    timings.tcpWhileConnected = 40;
+    timings.keepAliveSilence = 100;
+    timings.keepAlivePingWait = 200;
+    timings.requestWait = 3000;
+    vl::link::SetTimings(timings);
+    ConnectDefaultDevice();
+    device.requests.clear();
+    device.replyDelayMs = 800;  // eight keep-alive silences
+    states.clear();
+
+    const QString reply = controller->Get_SpecificCommand(proto::Cmd_GeneralInformation, {});
+    EXPECT_TRUE(reply.contains(device.firmwareVersion)) << "the query lost its reply: " << reply.toStdString();
+    ASSERT_FALSE(device.requests.isEmpty());
+    EXPECT_EQ(device.requests.first(), proto::Cmd_GeneralInformation);
+    // The one ping a raw reply's end is asked with, right behind it; no keep-alive ping.
+    EXPECT_LE(device.requests.count(proto::Cmd_Ping), 1) << "a keep-alive ping went out behind the query";
+    EXPECT_TRUE(states.isEmpty()) << "the connection changed";
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+}
+
 TEST_F(ConnectionTest, ThreeFailedAttemptsEndInAttemptFailed)
 {
     ASSERT_TRUE(ConnectAndWait({}, QStringLiteral("10.77.0.12")));  // nothing listens there
