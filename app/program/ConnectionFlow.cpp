@@ -268,7 +268,18 @@ bool ConnectionFlow::ConnectTo(const QString& ip, const QString& mac, const QStr
         return false;
     m_chosenIP = ip;
     m_chosenMac = mac;
+    // A connection still being made is replaced by this one: it ends here.
+    SettleAttempt(false);
+    ++m_attempt;
+    m_attemptOpen = true;
     return true;
+}
+
+void ConnectionFlow::SettleAttempt(bool completed)
+{
+    if (!std::exchange(m_attemptOpen, false))
+        return;
+    Call(m_host.connectionSettled, completed);
 }
 
 bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
@@ -289,6 +300,8 @@ bool ConnectionFlow::RestartVL(bool NoReconnect, bool NoWait)
     m_connectionBeingMade = false;
     m_lossNoted = false;
     EndConnectingPointer();
+    // A connection being made has ended without completing; a reconnection below is a new one.
+    SettleAttempt(false);
 
     Call(m_host.GC_ShowHostInfo);
     ShowPanel(kGeneralInformationPanel, true);
@@ -365,6 +378,8 @@ void ConnectionFlow::BeginProgramEnd()
 {
     mblnUnloading = true;
     m_sequencer.set_Enabled(false);
+    // No connection is completed any more.
+    SettleAttempt(false);
 }
 
 void ConnectionFlow::EndRunsForProgramEnd()
@@ -437,6 +452,8 @@ void ConnectionFlow::OnNotConnected()
         return;
     if (m_lossDeferrals > 0) {
         m_lossNoted = true;
+        // Its handling waits; that the connection being made has ended is known now.
+        SettleAttempt(false);
         return;
     }
     m_connectionEstablished = false;
@@ -472,6 +489,10 @@ bool ConnectionFlow::OwnEndOfLink() const { return mblnExpectDisconnect || m_vl.
 void ConnectionFlow::OnConnected()
 {
     m_connectionBeingMade = false;
+    // The set-up below lets events through (its boxes, the status query): the connection may end,
+    // or another one be asked for, before it has run to its end.
+    const quint32 attempt = m_attempt;
+    const quint32 connection = m_vl.ConnectionSerial();
     const QString mac = DeviceBinding::ConnectedMac(&m_vl);
     if (!TakesConnectedUnit(mac))
         return;
@@ -530,6 +551,8 @@ void ConnectionFlow::OnConnected()
     Call(m_host.setConstantTransmitChecked, m_vl.ConstantTransmitOn());
 
     if (bfu.gblnBFURunning) {
+        // Only the run acts on its target.
+        SettleAttempt(false);
         FlashBulkTarget(target);
         return;
     }
@@ -571,6 +594,9 @@ void ConnectionFlow::OnConnected()
         Call(m_host.WZ_ConfigureSecondVL);
     SetBusy(false);
     mblnConnecting = false;
+    // Completed, unless it ended while the set-up ran; one asked for since is not this one.
+    if (m_attempt == attempt)
+        SettleAttempt(m_vl.ConnectionState() == vlConnected && m_vl.ConnectionSerial() == connection);
 }
 
 void ConnectionFlow::TellWhatWasKept() const

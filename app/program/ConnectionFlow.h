@@ -109,6 +109,12 @@ struct ConnectionHost {
     // The connection has been lost: a wizard run begun in it ends (views unlocked, a box), unless
     // it waits for its partner or its finish is writing.
     std::function<void()> wizardConnectionLost;
+    // A connection the flow asked for is no longer being made (ConnectionFlow::ConnectionBeingMade),
+    // told once for each: `completed` when its set-up has run to its end and it is still the
+    // current connection; not completed when it ended first (the attempt failed, the link was
+    // lost, the unit was refused, the operator scanned, the program's end began) or was a bulk
+    // run's target, which only the run acts on. The menus' held commands wait for it (MainMenus).
+    std::function<void(bool completed)> connectionSettled;
 };
 
 inline constexpr const char* kLoginTimeoutText =
@@ -282,6 +288,9 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   never sent to a unit whose firmware may be incomplete (FirmwareMayBeIncomplete: a cut
 //   firmware write kept for it, a unit not identified, a boot block that reads erased), which
 //   might not start again: leaving such a unit drops it.
+// - A connection the flow asks for is being made from its Connect until its set-up has run to
+//   its end, or until it ended first (ConnectionBeingMade); its end is told once, completed or
+//   not (connectionSettled).
 // - A loss is the end of a link that was open: a vlNotConnected after vlConnected, or after
 //   vlInitializing (the attempt's socket was open while its download or login ran), gets the
 //   loss handling (the box, the wizard told, the re-arm). One between attempts (after
@@ -330,6 +339,9 @@ public:
     void EndRunsForProgramEnd();
 
     bool ConnectionEstablished() const { return m_connectionEstablished; }
+    // A connection the flow asked for (the sequencer's, a reconnect, a bulk run's target) is being
+    // made: from its Connect until it has completed or ended (ConnectionHost::connectionSettled).
+    bool ConnectionBeingMade() const { return m_attemptOpen; }
 
     // A step during which a loss is noted but not handled: a dialog over the main window, a
     // wireless profile being added or edited. Steps may nest; a loss noted while one runs is
@@ -373,6 +385,9 @@ private:
     void OnConnected();
     // Connects to `ip` for the unit `mac` names (none when empty or erased) and notes it.
     bool ConnectTo(const QString& ip, const QString& mac, const QString& password);
+    // The connection being made has completed, or ended without completing: told once
+    // (connectionSettled). Nothing while none is being made.
+    void SettleAttempt(bool completed);
     // The one check of the unit reached at vlConnected against the unit the connection was made
     // for; false when it is not taken (the refusal has been carried out).
     bool TakesConnectedUnit(const QString& connectedMac);
@@ -404,6 +419,9 @@ private:
     bool m_connectionEstablished = false;
     // vlInitializing has come and no other state since: the attempt's link is open.
     bool m_connectionBeingMade = false;
+    // A connection the flow asked for has not yet completed or ended; m_attempt counts them.
+    bool m_attemptOpen = false;
+    quint32 m_attempt = 0;
     // The connection the flow made last: the address and the MAC it was made for.
     QString m_chosenIP;
     QString m_chosenMac;

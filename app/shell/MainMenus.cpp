@@ -34,15 +34,22 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vl::app {
 
 namespace {
 
 const char* const kHelpFileName = "Kestrin VL Manual.chm";
 const char* const kNoHelpText = "Unable to display Help Contents. There is no Help associated with this project.";
+// A command held for a connection that did not complete, or ended before its turn.
 const char* const kNotCarriedOutText =
     "%1 was not carried out: it was chosen while the connection to the VL was being made.\r\n"
-    "Choose it again now if it is still wanted.";
+    "That connection ended before it could be carried out. Nothing was sent to the VL.";
+// A command held for a connection that completed without offering it.
+const char* const kNotOfferedText =
+    "%1 was not carried out: it was chosen while the connection to the VL was being made.\r\n"
+    "The connection made does not offer it now. Nothing was sent to the VL.";
 const char* const kNotOpenedText =
     "%1 was not opened.\r\n"
     "It was chosen while the connection to the VL was being made,\r\n"
@@ -345,7 +352,12 @@ void MainMenus::GI_txtFirmwareVersion_DblClick() { mnuCommandsGetSystemDetails_C
 
 void MainMenus::mnuCommandsConstantTransmit_Click()
 {
-    RunCommand(mnuCommandsConstantTransmit, [this] {
+    // The operator asks for the mode the mark did not show; carried out later, a unit that is in
+    // that mode by then (the connection found it still on) is left as it is.
+    const bool switchOn = !mnuCommandsConstantTransmit->isChecked();
+    RunCommand(mnuCommandsConstantTransmit, [this, switchOn] {
+        if (mnuCommandsConstantTransmit->isChecked() == switchOn)
+            return;
         if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
             app::mnuCommandsConstantTransmit_Click(*gobjVL, *mnuCommandsConstantTransmit);
     });
@@ -419,6 +431,8 @@ void MainMenus::ShowGuarded(const std::function<void()>& show)
 
 void MainMenus::OpenWindow(QAction* item, const std::function<void()>& open)
 {
+    if (StillHeld(item, false))
+        return;
     if (!ConnectionBeingMade()) {
         Run(open);
         return;
@@ -426,27 +440,47 @@ void MainMenus::OpenWindow(QAction* item, const std::function<void()>& open)
     Hold(item, open, false);
 }
 
-void MainMenus::Hold(QAction* item, const std::function<void()>& open, bool note)
-{
-    for (const HeldWindow& held : m_held)
-        if (held.item == item)
-            return;
-    m_held.push_back({item, open, note});
-    // Connected now, after the connection flow's handler: held windows open once it has returned.
-    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
-        connect(gobjVL, &clsEthernetController::ConnectionChanged, this, &MainMenus::ConnectionChanged,
-                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
-}
-
 void MainMenus::RunCommand(QAction* item, const std::function<void()>& command)
 {
+    if (StillHeld(item, true))
+        return;
     if (!ConnectionBeingMade()) {
         Run(command);
         return;
     }
-    const QString caption = Caption(item);
-    Hold(item, [caption] { MsgBox(QString::fromLatin1(kNotCarriedOutText).arg(caption), vbOKOnly + vbExclamation); },
-         true);
+    Hold(item, command, true);
+}
+
+bool MainMenus::StillHeld(const QAction* item, bool command) const
+{
+    return std::any_of(m_held.begin(), m_held.end(), [this, item, command](const HeldWindow& held) {
+        if (held.item != item || held.command != command)
+            return false;
+        switch (held.outcome) {
+        case HeldWindow::Outcome::Waiting:
+            // A window waits for its turn; a command still waits for the connection being made,
+            // or, that connection gone without settling it, is about to be told not carried out.
+            return !command || ConnectionBeingMade();
+        case HeldWindow::Outcome::Completed:
+            return true;  // its turn in the connection it waited for comes
+        case HeldWindow::Outcome::Ended:
+            return false;  // told not carried out: chosen now, it is a new choice
+        }
+        return false;
+    });
+}
+
+void MainMenus::Hold(QAction* item, const std::function<void()>& open, bool command)
+{
+    HeldWindow held;
+    held.item = item;
+    held.open = open;
+    held.command = command;
+    m_held.push_back(std::move(held));
+    // Connected now, after the connection flow's handler: held windows open once it has returned.
+    if (clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr)
+        connect(gobjVL, &clsEthernetController::ConnectionChanged, this, &MainMenus::ConnectionChanged,
+                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
 }
 
 bool MainMenus::ConnectionBeingMade() const { return m_host.connectionBeingMade && m_host.connectionBeingMade(); }
@@ -460,41 +494,108 @@ void MainMenus::ConnectionChanged()
     QTimer::singleShot(0, this, &MainMenus::ShowHeldWindows);
 }
 
+void MainMenus::ConnectionSettled(bool completed)
+{
+    clsEthernetController* gobjVL = m_host.controller ? m_host.controller() : nullptr;
+    // Every command still waiting was chosen while this connection was being made.
+    for (HeldWindow& held : m_held) {
+        if (!held.command || held.outcome != HeldWindow::Outcome::Waiting)
+            continue;
+        held.outcome = completed ? HeldWindow::Outcome::Completed : HeldWindow::Outcome::Ended;
+        if (completed)
+            held.connection.emplace(gobjVL);
+    }
+    if (m_held.empty())
+        return;
+    // The program ends: the operator is told now, before the window goes.
+    if (ProgramState().programEnding) {
+        ShowHeldWindows();
+        return;
+    }
+    // Posted: the connection handler and the download's tick return first.
+    QTimer::singleShot(0, this, &MainMenus::ShowHeldWindows);
+}
+
 void MainMenus::ShowHeldWindows()
 {
-    // A held window is open: the loop below goes on when it has closed.
+    // A held window is open, or a held command runs: the loop below goes on when it has returned.
     if (m_showingHeld)
         return;
     const QPointer<MainMenus> self(this);
     m_showingHeld = true;
-    std::deque<HeldWindow> waiting;
-    while (!m_held.empty() && !ConnectionBeingMade()) {
-        const HeldWindow next = m_held.front();
-        m_held.pop_front();
-        // The window has closed (the program ends): nothing opens over it.
-        if (!m_window->isVisible()) {
-            m_held.clear();
-            waiting.clear();
-            break;
+    // Rounds until one deals with nothing: what a round passed over (behind a connection that was
+    // still being made, or a locked menu) may have its turn once what followed it is done. What is
+    // passed over stays in its place, so that a choice made meanwhile finds it held.
+    for (bool dealt = true; dealt;) {
+        dealt = false;
+        // A connection is being made: what waits for it waits, and so does all chosen after it.
+        bool waitForConnection = false;
+        for (std::size_t i = 0; i < m_held.size();) {
+            // The window has closed (the program ends): nothing opens over it.
+            if (!m_window->isVisible()) {
+                m_held.clear();
+                break;
+            }
+            // Once the program's end has begun no connection is being made for anything held.
+            const bool ending = ProgramState().programEnding;
+            const HeldWindow& entry = m_held[i];
+            // A command whose connection has been settled is dealt with at once, whatever is
+            // being made now.
+            const bool settled = entry.command && entry.outcome != HeldWindow::Outcome::Waiting;
+            if (!settled && !ending && (waitForConnection || ConnectionBeingMade())) {
+                waitForConnection = true;
+                ++i;
+                continue;
+            }
+            // The views are locked (a profile is being added or edited, a wizard runs): a window
+            // opens once they unlock.
+            if (!entry.command && !ending && MenuLocked(entry.item)) {
+                ++i;
+                continue;
+            }
+            // Taken out before its turn: what it runs may hold new items, which go to the end.
+            const HeldWindow next = std::move(m_held[i]);
+            m_held.erase(m_held.begin() + static_cast<std::ptrdiff_t>(i));
+            dealt = true;
+            DealWithHeld(next, ending);
+            if (!self)
+                return;
         }
-        // A note tells what was not done, whatever the new connection offers.
-        if (next.note || Offered(next.item)) {
-            Run(next.open);
-        } else if (MenuLocked(next.item)) {
-            // The views are locked (a profile is being added or edited, a wizard runs): it opens
-            // once they unlock.
-            waiting.push_back(next);
-        } else if (next.item) {
+    }
+    m_showingHeld = false;
+}
+
+void MainMenus::DealWithHeld(const HeldWindow& held, bool programEnding)
+{
+    if (!held.item)
+        return;
+    const QString caption = Caption(held.item);
+    if (!held.command) {
+        if (programEnding) {
+            // No window opens once the program's end has begun.
+        } else if (Offered(held.item)) {
+            Run(held.open);
+        } else {
             // The new connection does not offer it (its login): the operator is told, not left
             // waiting for a window that never comes.
-            MsgBox(QString::fromLatin1(kNotOpenedText).arg(Caption(next.item)), vbOKOnly + vbExclamation);
+            MsgBox(QString::fromLatin1(kNotOpenedText).arg(caption), vbOKOnly + vbExclamation);
         }
-        if (!self)
-            return;
+        return;
     }
-    for (HeldWindow& held : waiting)
-        m_held.push_back(std::move(held));
-    m_showingHeld = false;
+    // Carried out only in the connection it waited for, completed and still the current one; a
+    // command the flow never settled had no connection that completed for it.
+    const bool inItsConnection = !programEnding && held.outcome == HeldWindow::Outcome::Completed
+                              && held.connection && held.connection->StillConnected() && !ConnectionBeingMade();
+    if (!inItsConnection) {
+        MsgBox(QString::fromLatin1(kNotCarriedOutText).arg(caption), vbOKOnly + vbExclamation);
+        return;
+    }
+    // Its login greys it out, or a profile edit or a wizard locks the menus: not carried out.
+    if (!Offered(held.item)) {
+        MsgBox(QString::fromLatin1(kNotOfferedText).arg(caption), vbOKOnly + vbExclamation);
+        return;
+    }
+    Run(held.open);
 }
 
 bool MainMenus::MenuLocked(const QAction* item)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/DeviceBinding.h"
+
 #include <vl_link/Enums.h>
 
 #include <QObject>
@@ -9,6 +11,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -29,7 +32,7 @@ struct MainMenusHost {
     std::function<clsEthernetController*()> controller;  // gobjVL; null before it exists
     std::function<vl::ConnectionState()> connectionState;  // gobjVL.ConnectionState
     // A connection is being made: the controller connects, or downloads and logs in, or the
-    // connect sequencer's attempt is under way. Empty: never.
+    // connection flow's attempt has not yet completed or ended. Empty: never.
     std::function<bool()> connectionBeingMade;
     // While true, a loss of the connection is noted and handled when it is set false again.
     std::function<void(bool deferred)> deferLossHandling;
@@ -100,13 +103,28 @@ QString ProgramHelpFile();
 // has ended, whatever its outcome, after the connection handler and the download have returned.
 // Nothing held is dropped unseen: a window whose menu the views lock by then (a profile being
 // added or edited) opens when they unlock; one the new connection does not offer (its login
-// mode disables the item) is not opened, and a note says so. Save Settings,
-// Reset VL and Constant Transmit act on the unit and go through the other gate (RunCommand):
-// chosen while a connection is being made, they are not carried out (the unit and its values were
-// not yet there to be seen), and a note that says so waits in the same way; the note is shown
-// whatever the attempt's end leaves enabled (a login time-out greys the item out, a locked view
-// its menu), so what the operator chose is never dropped unseen. The Parameter List is modeless
-// and runs no loop of its own: it is opened at once.
+// mode disables the item) is not opened, and a note says so. Once the program's end has begun no
+// held window opens.
+//
+// Save Settings, Reset VL and Constant Transmit act on the unit and go through the other gate
+// (RunCommand). Chosen while a connection is being made (from its Connect until its set-up has run
+// to its end, also while the status bar already says "Connected"), each waits for that connection,
+// once however often it is chosen before its turn, until the connection flow settles it
+// (ConnectionSettled):
+// - completed: the command is carried out after the connection handler has returned, in the
+//   order chosen, as if chosen then, if that connection (its ConnectionSerial, noted in a
+//   DeviceBinding) is still the current one and still offers the item. Otherwise a box says why
+//   it was not: the connection ended before its turn (an earlier held command restarted the
+//   unit), or it does not offer the item (its login greys it out, a profile edit or a wizard
+//   locks the menus). Constant Transmit brings the unit into the mode its mark did not show when
+//   it was chosen; a unit found in that mode already gets nothing.
+// - not completed (the attempt failed, the link was lost, the unit was refused, the operator
+//   scanned, the program's end began): a box says at once that it was not carried out, also
+//   while the next connection is already being made.
+// A held command that no connection settles (none is being made any more) gets the box too.
+// Nothing is sent to any unit for a command not carried out; none is dropped unseen, and none is
+// carried out twice. The Parameter List is modeless and runs no loop of its own: it is opened at
+// once.
 class MainMenus : public QObject {
     Q_OBJECT
 public:
@@ -157,8 +175,14 @@ public:
     // Shows the windows held while a connection was being made, once none is being made. Runs
     // after the connection handler for every change of the controller's connection state: the
     // menus connect it to ConnectionChanged themselves when they first hold a window, which is
-    // after the connection flow connected its handler.
+    // after the connection flow connected its handler. A command the connection flow has not
+    // settled by then (no connection is being made any more) is not carried out.
     void ConnectionChanged();
+    // The connection being made when the held commands were chosen has completed (the current
+    // connection, whose set-up has run to its end) or ended without completing
+    // (ConnectionHost::connectionSettled). The held items are dealt with once the caller has
+    // returned; once the program's end has begun, at once.
+    void ConnectionSettled(bool completed);
     // Items held until no connection is being made, in the order they were chosen.
     int HeldWindows() const { return static_cast<int>(m_held.size()); }
 
@@ -198,6 +222,17 @@ public:
     QAction* mnuHelpAbout = nullptr;
 
 private:
+    // An item chosen while a connection was being made.
+    struct HeldWindow {
+        QPointer<QAction> item;
+        std::function<void()> open;  // the window, or the command
+        bool command = false;        // acts on the unit (RunCommand)
+        // A command's connection: not settled yet, completed (noted in `connection`) or ended.
+        enum class Outcome { Waiting, Completed, Ended };
+        Outcome outcome = Outcome::Waiting;
+        std::optional<DeviceBinding> connection;
+    };
+
     void BuildFileMenu(QMenuBar* menuBar);
     void BuildViewMenu(QMenuBar* menuBar);
     void BuildCommandsMenu(QMenuBar* menuBar);
@@ -213,13 +248,18 @@ private:
     // The gate of the items that open a modal window: `open` runs now, or waits while a
     // connection is being made.
     void OpenWindow(QAction* item, const std::function<void()>& open);
-    // An item that acts on the unit: carried out now, or, while a connection is being made, not
-    // at all, with a note that waits like a window.
+    // An item that acts on the unit: carried out now, or, while a connection is being made, once
+    // that connection has completed.
     void RunCommand(QAction* item, const std::function<void()>& command);
-    // Holds `open` for `item` until no connection is being made (once per item).
-    void Hold(QAction* item, const std::function<void()>& open, bool note);
+    // An earlier choice of `item` still waits for its turn: chosen again, it is still once.
+    bool StillHeld(const QAction* item, bool command) const;
+    // Holds `open` for `item` until its turn.
+    void Hold(QAction* item, const std::function<void()>& open, bool command);
     bool ConnectionBeingMade() const;
     void ShowHeldWindows();
+    // A held item's turn: the window opens, or the command is carried out in the connection it
+    // waited for; otherwise the box that says it was not.
+    void DealWithHeld(const HeldWindow& held, bool programEnding);
     // The item is still there to be chosen: enabled and visible, in a menu that is enabled.
     static bool Offered(const QAction* item);
     // The item is there, but its menu is disabled by locked views.
@@ -237,11 +277,6 @@ private:
     std::array<QAction*, 7> m_viewItems{};
     QString m_helpFile;
 
-    struct HeldWindow {
-        QPointer<QAction> item;
-        std::function<void()> open;
-        bool note = false;  // the note of a command not carried out
-    };
     std::deque<HeldWindow> m_held;
     bool m_showingHeld = false;
 };

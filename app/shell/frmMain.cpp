@@ -198,7 +198,7 @@ void frmMain::BuildMenus()
     host.connectionState = [this] { return m_gobjVL ? m_gobjVL->ConnectionState() : vlNotConnected; };
     host.connectionBeingMade = [this] {
         const ConnectionState state = m_gobjVL ? m_gobjVL->ConnectionState() : vlNotConnected;
-        return state == vlConnecting || state == vlInitializing || (m_flow && m_flow->mblnConnecting);
+        return state == vlConnecting || state == vlInitializing || (m_flow && m_flow->ConnectionBeingMade());
     };
     host.deferLossHandling = [this](bool deferred) { DeferLossHandling(deferred); };
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
@@ -509,6 +509,11 @@ void frmMain::CreateConnectionFlow()
     host.wizardConnectionLost = [this] {
         if (m_wizard)
             m_wizard->ConnectionLost();
+    };
+    // What waits for the connection being made: the menus' held commands and windows.
+    host.connectionSettled = [this](bool completed) {
+        if (m_menus)
+            m_menus->ConnectionSettled(completed);
     };
     m_flow = std::make_unique<ConnectionFlow>(*m_gobjVL, host);
 }

@@ -137,6 +137,9 @@ protected:
         host.isMinimized = [this] { return minimized; };
         host.isEnabled = [this] { return windowEnabled; };
         host.flashWindow = [this] { ++flashed; };
+        host.connectionSettled = [this](bool completed) {
+            settled.push_back({completed, Initialized(), flow->ConnectionBeingMade(), controller->ConnectionState()});
+        };
         flow = std::make_unique<ConnectionFlow>(*controller, host, sequencerInterval);
     }
 
@@ -198,6 +201,14 @@ protected:
     bool minimized = false;
     bool windowEnabled = true;
     int flashed = 0;
+    // Each settling of a connection being made, with what the flow showed then.
+    struct Settled {
+        bool completed;
+        bool initialized;
+        bool stillBeingMade;
+        vl::ConnectionState state;
+    };
+    std::vector<Settled> settled;
 };
 
 TEST_F(ConnectionFlowTest, SpecifiedAddressConnectsWithoutTheDeviceListAndReconnectsAfterALoss)
@@ -1527,6 +1538,88 @@ INSTANTIATE_TEST_SUITE_P(
                        vl::app::kNotTheChosenUnitText},
         ChosenUnitCase{"AnAddressOnTheCommandLine", ChosenUnitCase::CommandLine, nullptr, false, nullptr}),
     [](const ::testing::TestParamInfo<ChosenUnitCase>& row) { return std::string(row.param.name); });
+
+// A connection the flow asks for is being made from its Connect until it is settled, once:
+// completed when its set-up has run to its end, or not when it ended first.
+struct SettlingCase {
+    const char* name;
+    enum Unit { Answers, Absent, AnotherAtTheAddress } unit;
+    enum During { Nothing, Rescan, ProgramEnd } during;  // while the download runs
+    bool completed;
+    const char* box;  // nullptr: none
+};
+
+void PrintTo(const SettlingCase& row, std::ostream* os) { *os << row.name; }
+
+class SettlingTest : public ConnectionFlowTest, public ::testing::WithParamInterface<SettlingCase> {};
+
+TEST_P(SettlingTest, TheConnectionBeingMadeIsSettledOnce)
+{
+    const SettlingCase& c = GetParam();
+    vl::app::ConnectionGlobals& g = vl::app::ProgramConnectionGlobals();
+    if (c.unit != SettlingCase::Absent) {
+        vl::sim::Device& device = StartDevice(kDeviceIP);
+        vl::sim::FaultRule slow;
+        slow.fault = vl::sim::Fault::SlowDownload;
+        slow.value = 100;
+        device.SetFault(slow);
+        // The row the operator chose names another unit than the one at its address.
+        if (c.unit == SettlingCase::AnotherAtTheAddress)
+            g.gudtSelectedVL.MAC = QStringLiteral("02:56:58:AA:BB:CC");
+    }
+    g.gudtSelectedVL.IP = c.unit == SettlingCase::Absent ? kAbsentIP : kDeviceIP;
+    if (c.box)
+        boxes.expect(QString::fromLatin1(c.box));
+    CreateFlow();
+    bool acted = c.during == SettlingCase::Nothing;
+    const QMetaObject::Connection watch = QObject::connect(
+        controller.get(), &clsEthernetController::ConnectionChanged, controller.get(), [&](vl::ConnectionState state) {
+            if (state != vlInitializing || acted)
+                return;
+            acted = true;
+            QTimer::singleShot(50, controller.get(), [&] {
+                if (c.during == SettlingCase::Rescan)
+                    flow->DisconnectAndRescan();
+                else
+                    flow->BeginProgramEnd();
+            });
+        });
+    EXPECT_FALSE(flow->ConnectionBeingMade());
+    flow->trmVLInitialize_Timer();
+    EXPECT_TRUE(flow->ConnectionBeingMade());
+    ASSERT_TRUE(WaitUntil([&] { return acted && !settled.empty(); }, 15000));
+    // What follows the settling adds none: the list opened again, or, at the program's end, the
+    // controller's own connection that the flow no longer acts on.
+    if (c.during == SettlingCase::ProgramEnd) {
+        ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() == vlConnected; }, 15000));
+    } else if (!c.completed) {
+        ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 15000));
+    }
+    QCoreApplication::processEvents();
+    QObject::disconnect(watch);
+
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled.front().completed, c.completed);
+    EXPECT_FALSE(settled.front().stillBeingMade);
+    EXPECT_EQ(settled.front().initialized, c.completed);
+    if (c.completed) {
+        EXPECT_EQ(settled.front().state, vlConnected);
+    }
+    EXPECT_FALSE(flow->ConnectionBeingMade());
+    EXPECT_EQ(boxes.shown().size(), c.box ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettlingTest,
+    ::testing::Values(SettlingCase{"Completed", SettlingCase::Answers, SettlingCase::Nothing, true, nullptr},
+                      SettlingCase{"TheAttemptFailed", SettlingCase::Absent, SettlingCase::Nothing, false, nullptr},
+                      SettlingCase{"AnotherUnitWasRefused", SettlingCase::AnotherAtTheAddress, SettlingCase::Nothing,
+                                   false, "The VL now at "},
+                      SettlingCase{"TheOperatorScannedDuringTheDownload", SettlingCase::Answers, SettlingCase::Rescan,
+                                   false, nullptr},
+                      SettlingCase{"TheProgramsEndBeganDuringTheDownload", SettlingCase::Answers,
+                                   SettlingCase::ProgramEnd, false, nullptr}),
+    [](const ::testing::TestParamInfo<SettlingCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectionFlowTest, LossBeforeAnyConnectionAndUnknownStatesAreIgnored)
 {

@@ -89,8 +89,13 @@ std::vector<Message> Messages()
         {"invalid password", QStringLiteral("Invalid Password, try again!"), vbOKOnly, QStringLiteral("Login")},
         {"menu not carried out",
          QStringLiteral("%1 was not carried out: it was chosen while the connection to the VL was being made.\r\n"
-                        "Choose it again now if it is still wanted.")
-             .arg(QStringLiteral("Detailed System Information")),
+                        "That connection ended before it could be carried out. Nothing was sent to the VL.")
+             .arg(QStringLiteral("Constant Transmit")),
+         vbExclamation},
+        {"menu not offered",
+         QStringLiteral("%1 was not carried out: it was chosen while the connection to the VL was being made.\r\n"
+                        "The connection made does not offer it now. Nothing was sent to the VL.")
+             .arg(QStringLiteral("Constant Transmit")),
          vbExclamation},
         {"menu not opened",
          QStringLiteral("%1 was not opened.\r\nIt was chosen while the connection to the VL was being made,\r\n"

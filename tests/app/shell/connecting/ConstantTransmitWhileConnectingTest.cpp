@@ -1,7 +1,8 @@
 // Commands > Constant Transmit chosen while the program is not on a complete connection: the real
 // main window (engineering menus) over simulated units. Whatever the connection then does, no unit
-// is left in constant transmit without the program's mark showing it, and no unit gets another
-// unit's "off".
+// is left in constant transmit without the program's mark showing it, no unit gets another
+// unit's "off", and the mode is switched on only in the connection it was chosen in, once that
+// connection has completed with a login that offers the item.
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
 
@@ -37,6 +38,8 @@ struct Row {
     std::function<void(ConstantTransmitWhileConnectingTest&)> arrange;
     // What follows the choice, up to the end of the row.
     std::function<void(ConstantTransmitWhileConnectingTest&)> after;
+    // The unit switched on (one test sub-command) in the connection the choice was made in; 0: none.
+    int switchedOn = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -91,15 +94,17 @@ public:
     QAction* Item() const { return window->Menus()->mnuCommandsConstantTransmit; }
 
     // No unit transmits unless the program's mark says so for the unit it is connected to, and
-    // none got a test sub-command it did not ask for.
-    void ExpectNoUnitLeftTransmittingUnseen()
+    // none got a test sub-command but the one switched on, once.
+    void ExpectNoUnitLeftTransmittingUnseen(int switchedOn)
     {
         for (const int n : {1, 2}) {
             SCOPED_TRACE(n);
             const bool connectedHere = ConnectedTo(n);
             EXPECT_FALSE(Unit(n).Radio().constantTransmit && !(connectedHere && Item()->isChecked()))
                 << "transmitting, unseen";
-            EXPECT_FALSE(Unit(n).Log().TcpCodes().contains(proto::Cmd_TestSubCommand)) << "a test sub-command went out";
+            EXPECT_EQ(Unit(n).Log().TcpCodes().count(proto::Cmd_TestSubCommand), n == switchedOn ? 1 : 0)
+                << "test sub-commands";
+            EXPECT_EQ(Unit(n).Radio().constantTransmit, n == switchedOn);
         }
     }
 
@@ -109,7 +114,8 @@ public:
 };
 
 const Row kRows[] = {
-    // The choice comes during the download of a protected unit; the operator then logs in.
+    // The choice comes during the download of a protected unit; the operator then logs in: the
+    // unit is switched on once its connection has completed, and the mark shows it.
     {"WhileConnectingThenLoggedIn",
      [](ConstantTransmitWhileConnectingTest& t) {
          ASSERT_NO_FATAL_FAILURE(t.StartOnSlowUnit1(true, QStringLiteral("delay:cmd=20,value=600")));
@@ -118,13 +124,14 @@ const Row kRows[] = {
              d.txtPassword->setText(kPassword);
              d.cmdOK->click();
          });
-         t.boxes.expect(kNotCarriedOut);
      },
      [](ConstantTransmitWhileConnectingTest& t) {
-         ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1) && t.boxes.shown().size() == 1u; }, 20000));
+         ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1) && t.Item()->isChecked(); }, 20000));
          EXPECT_EQ(t.window->gobjVL()->Get_LogInMode(), Read_Write);
-         EXPECT_FALSE(t.Item()->isChecked());
-     }},
+         EXPECT_EQ(t.window->Menus()->HeldWindows(), 0);
+         EXPECT_TRUE(t.boxes.shown().empty());
+     },
+     1},
     // The same, the login cancelled: the list opens, and unit 2 is chosen and connected, then the
     // operator scans for VL's: unit 2 gets no "off" meant for unit 1.
     {"WhileConnectingLoginCancelledThenAnotherUnitAndScan",
@@ -190,7 +197,7 @@ TEST_P(ConstantTransmitWhileConnectingTest, NoUnitIsLeftTransmittingUnseenAndNon
     ASSERT_NO_FATAL_FAILURE(GetParam().arrange(*this));
     ASSERT_NO_FATAL_FAILURE(GetParam().after(*this));
     EXPECT_TRUE(chosen);
-    ExpectNoUnitLeftTransmittingUnseen();
+    ExpectNoUnitLeftTransmittingUnseen(GetParam().switchedOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ConstantTransmitWhileConnectingTest, ::testing::ValuesIn(kRows),

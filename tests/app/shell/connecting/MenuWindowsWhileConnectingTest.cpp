@@ -1,9 +1,13 @@
-// Windows of the menus chosen while the program is still connecting to a unit: the real main
-// window over a simulated unit whose download is slowed, so that the operator's choice comes
-// while the connection is at vlConnecting, or at vlInitializing with the download's waits on the
-// stack. A dialog that edits the unit's record opens over the completed connection and what the
-// operator does there reaches the unit with the next save, exactly; a window opened from a menu
-// during the download's page reads does not hold the download, whose login keeps its mode.
+// Windows and commands of the menus chosen while the program is still connecting to a unit: the
+// real main window over a simulated unit whose download is slowed, so that the operator's choice
+// comes while the connection is at vlConnecting, or at vlInitializing with the download's waits
+// on the stack, or after vlConnected while the connection's set-up waits for the unit's first
+// status reply. A dialog that edits the unit's record opens over the completed connection and
+// what the operator does there reaches the unit with the next save, exactly; a window opened from
+// a menu during the download's page reads does not hold the download, whose login keeps its mode.
+// A command (Save Settings, Reset VL, Constant Transmit) is carried out once, in the connection it
+// was chosen in, after that connection has completed; when that connection does not complete, it
+// is not carried out in any other, and a box says so.
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
 
@@ -12,6 +16,8 @@
 #include "shell/MainMenus.h"
 #include "shell/frmOptions.h"
 
+#include "controller/frmLogin.h"
+#include "sim/Fault.h"
 #include "sim/RecordScope.h"
 #include "tests/support/ModalOperator.h"
 #include "tests/support/ParameterRecordChanges.h"
@@ -28,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -229,6 +236,275 @@ TEST_F(MenuWindowsWhileConnectingTest, AWindowChosenDuringThePageReadsOpensAfter
     EXPECT_EQ(window->gobjVL()->Get_LogInMode(), Read_Write);
     EXPECT_TRUE(window->Menus()->mnuToolsSetPassword->isEnabled()) << "the write menus follow the login mode";
 }
+
+
+// A command of the menus chosen twice while the connection to the unit is being made.
+enum class Moment {
+    Download,  // at vlInitializing, with the download's waits on the stack
+    SetUp,     // after vlConnected, while the connection's set-up waits for the unit's late first status reply
+};
+
+struct HeldCommandRow {
+    const char* name;
+    const char* item;
+    Moment moment;
+    // Besides the late status reply of Moment::SetUp: what the unit does wrong, if anything.
+    const char* fault;
+    // The unit is protected and the operator logs in with its read-only password.
+    bool readOnlyLogin;
+    // How many requests of each of the codes that carry the commands out (reboot, erase of the
+    // parameter area, test sub-command) the unit receives in all; each of them in the connection
+    // the command was chosen in, after that connection had completed.
+    std::map<int, int> requests;
+    QStringList boxes;  // every box, in order
+    // The connection does not complete: the box saying so (the last of `boxes`) comes before the
+    // program has completed this many connections; then the program connects to the unit again.
+    int completionsBeforeTheBox;
+};
+
+void PrintTo(const HeldCommandRow& row, std::ostream* os) { *os << row.name; }
+
+const QString kReadOnlyPassword = QStringLiteral("look-only");
+const QString kLateFirstStatus = QStringLiteral("delay:cmd=85,times=1,value=1000");
+
+QString NotCarriedOut(const char* caption)
+{
+    return QString::fromLatin1(caption)
+         + QStringLiteral(" was not carried out: it was chosen while the connection to the VL was being made.\r\n"
+                          "That connection ended before it could be carried out.");
+}
+
+class HeldChoiceTest : public MenuWindowsWhileConnectingTest {
+protected:
+    void TearDown() override
+    {
+        login.stop();
+        for (const QMetaObject::Connection& c : watches)
+            QObject::disconnect(c);
+        MenuWindowsWhileConnectingTest::TearDown();
+    }
+
+    // The unit as the row has it, started, and the program started on its address with the
+    // engineering menus; the device list, should it open, picks the unit again.
+    void Start(const HeldCommandRow& row)
+    {
+        vl::sim::Device& unit = AddUnit(1, [&row](vl::sim::DeviceConfig& config) {
+            if (row.readOnlyLogin) {
+                config.passwordStatus = 1;
+                config.password = QStringLiteral("read-write");
+                config.readOnlyPassword = kReadOnlyPassword;
+            }
+        });
+        if (row.moment == Moment::SetUp)
+            unit.SetFault(*vl::sim::ParseFaultRule(kLateFirstStatus));
+        if (row.fault)
+            unit.SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(row.fault)));
+        ASSERT_NO_FATAL_FAILURE(StartUnits());
+        if (row.readOnlyLogin) {
+            QObject::connect(&login, &QTimer::timeout, [] {
+                auto* dialog = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                dialog->txtPassword->setText(kReadOnlyPassword);
+                dialog->cmdOK->click();
+            });
+            login.start(10);
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            StartProgram(QStringLiteral("nss kwo sip") + DeviceIP(1), row.completionsBeforeTheBox >= 0
+                                                                           ? EveryDeviceList::Pick(1)
+                                                                           : std::function<void(vl::app::frmSelectVL&)>{}));
+        clsEthernetController* vl = window->gobjVL();
+        // Connected after the connection flow's handler: runs once its set-up has returned.
+        watches << QObject::connect(vl, &clsEthernetController::ConnectionChanged, window.get(), [this, vl](ConnectionState now) {
+            if (now == vlConnected && vl->ConnectionState() == vlConnected)
+                completed.push_back(vl->ConnectionSerial());
+        });
+        watches << QObject::connect(&Unit(1), &vl::sim::Device::RequestReceived, window.get(),
+                                    [this, vl, row](const vl::sim::RequestRecord& request) {
+                                        if (row.requests.count(request.code) != 0)
+                                            carriedOut.push_back({request.code, vl->ConnectionSerial(), completed});
+                                        // The set-up's first status query: the choice comes while it waits.
+                                        if (row.moment == Moment::SetUp && request.code == vl::protocol::Cmd_Status
+                                            && !chosen) {
+                                            chosen = true;
+                                            QTimer::singleShot(0, window.get(), [this, row] { ChooseTwice(row.item); });
+                                        }
+                                    });
+        if (row.moment == Moment::Download) {
+            watches << QObject::connect(vl, &clsEthernetController::ConnectionChanged, window.get(),
+                                        [this, row](ConnectionState now) {
+                                            if (now != vlInitializing || chosen)
+                                                return;
+                                            chosen = true;
+                                            QTimer::singleShot(0, window.get(), [this, row] { ChooseTwice(row.item); });
+                                        });
+        }
+    }
+
+    void ChooseTwice(const char* item)
+    {
+        chosenIn = window->gobjVL()->ConnectionState();
+        choiceWhileConnecting = window->Flow()->mblnConnecting;
+        Choose(item);
+        Choose(item);
+    }
+
+    int Received(int code) const
+    {
+        return static_cast<int>(std::count_if(carriedOut.begin(), carriedOut.end(),
+                                              [code](const Request& r) { return r.code == code; }));
+    }
+
+    struct Request {
+        int code;
+        quint32 connection;             // the program's connection when the unit received it
+        std::vector<quint32> completed;  // the connections completed by then
+    };
+    QList<QMetaObject::Connection> watches;
+    std::vector<quint32> completed;  // the serials of the connections completed, in order
+    std::vector<Request> carriedOut;
+    bool choiceWhileConnecting = false;
+    QTimer login;
+};
+
+class HeldCommandTest : public HeldChoiceTest, public ::testing::WithParamInterface<HeldCommandRow> {};
+
+const HeldCommandRow kCarriedOut[] = {
+    {"ResetVLChosenDuringTheDownload", "mnuCommandsResetVL", Moment::Download, nullptr, false,
+     {{proto::Cmd_Reboot, 1}, {proto::Cmd_ErasePar1, 0}, {proto::Cmd_TestSubCommand, 0}}, {}, -1},
+    {"ResetVLChosenDuringTheSetUp", "mnuCommandsResetVL", Moment::SetUp, nullptr, false,
+     {{proto::Cmd_Reboot, 1}, {proto::Cmd_ErasePar1, 0}, {proto::Cmd_TestSubCommand, 0}}, {}, -1},
+    {"SaveSettingsChosenDuringTheDownload", "mnuCommandsSaveSettings", Moment::Download, nullptr, false,
+     {{proto::Cmd_Reboot, 1}, {proto::Cmd_ErasePar1, 1}, {proto::Cmd_TestSubCommand, 0}}, {}, -1},
+    {"SaveSettingsChosenDuringTheSetUp", "mnuCommandsSaveSettings", Moment::SetUp, nullptr, false,
+     {{proto::Cmd_Reboot, 1}, {proto::Cmd_ErasePar1, 1}, {proto::Cmd_TestSubCommand, 0}}, {}, -1},
+    {"ConstantTransmitChosenDuringTheDownload", "mnuCommandsConstantTransmit", Moment::Download, nullptr, false,
+     {{proto::Cmd_Reboot, 0}, {proto::Cmd_ErasePar1, 0}, {proto::Cmd_TestSubCommand, 1}}, {}, -1},
+    {"ConstantTransmitChosenDuringTheSetUp", "mnuCommandsConstantTransmit", Moment::SetUp, nullptr, false,
+     {{proto::Cmd_Reboot, 0}, {proto::Cmd_ErasePar1, 0}, {proto::Cmd_TestSubCommand, 1}}, {}, -1},
+    // Save Settings is offered whatever the login: carried out, the write refuses a read-only
+    // login, and its box says why.
+    {"SaveSettingsWithAReadOnlyLogin", "mnuCommandsSaveSettings", Moment::Download, nullptr, true,
+     {{proto::Cmd_Reboot, 0}, {proto::Cmd_ErasePar1, 0}, {proto::Cmd_TestSubCommand, 0}},
+     {QStringLiteral("You are not logged in with write access!")}, -1},
+};
+
+// Carried out once, after the connection it was chosen in has completed, in that connection.
+TEST_P(HeldCommandTest, IsCarriedOutOnceInItsConnectionAfterItHasCompleted)
+{
+    const HeldCommandRow& row = GetParam();
+    for (const QString& box : row.boxes)
+        boxes.expect(box);
+    ASSERT_NO_FATAL_FAILURE(Start(row));
+    const int expected = std::max({row.requests.at(proto::Cmd_Reboot), row.requests.at(proto::Cmd_ErasePar1),
+                                   row.requests.at(proto::Cmd_TestSubCommand)});
+    // A reset or a save restarts the unit, which the program connects again.
+    const std::size_t connections = row.requests.at(proto::Cmd_Reboot) > 0 ? 2u : 1u;
+    const auto done = [&] {
+        const bool sent = expected == 0 ? boxes.shown().size() == static_cast<std::size_t>(row.boxes.size())
+                                        : static_cast<int>(carriedOut.size()) >= expected;
+        return chosen && sent && completed.size() >= connections && ConnectedTo(1)
+            && window->Menus()->HeldWindows() == 0;
+    };
+    ASSERT_TRUE(WaitUntil(done, 30000)) << "chosen " << chosen << ", requests " << carriedOut.size()
+                                        << ", connections completed " << completed.size();
+
+    EXPECT_EQ(chosenIn, row.moment == Moment::Download ? vlInitializing : vlConnected);
+    EXPECT_TRUE(choiceWhileConnecting) << "chosen after the connection had completed";
+    for (const auto& [code, count] : row.requests)
+        EXPECT_EQ(Received(code), count) << "request " << code;
+    for (const Request& request : carriedOut) {
+        SCOPED_TRACE(request.code);
+        ASSERT_FALSE(request.completed.empty()) << "sent before the connection had completed";
+        EXPECT_EQ(request.connection, request.completed.front()) << "sent in another connection";
+    }
+    EXPECT_EQ(boxes.shown().size(), static_cast<std::size_t>(row.boxes.size()));
+    if (std::string(row.item) == "mnuCommandsConstantTransmit") {
+        EXPECT_TRUE(Unit(1).Radio().constantTransmit);
+        EXPECT_TRUE(window->Menus()->mnuCommandsConstantTransmit->isChecked());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HeldCommandTest, ::testing::ValuesIn(kCarriedOut),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A window chosen (twice) while the connection's set-up waits for the unit's late first status
+// reply opens once, when the connection has completed.
+TEST_F(HeldChoiceTest, AWindowChosenDuringTheSetUpOpensOnceWhenTheConnectionHasCompleted)
+{
+    ConnectionState shownIn = vlNotConnected;
+    bool completedWhenShown = false;
+    const ModalOperator reader("frmAbout", [&](QWidget&) {
+        shownIn = window->gobjVL()->ConnectionState();
+        completedWhenShown = !completed.empty() && window->gobjVL()->ConnectionSerial() == completed.front();
+    });
+    ASSERT_NO_FATAL_FAILURE(Start({"About", "mnuHelpAbout", Moment::SetUp, nullptr, false, {}, {}, -1}));
+    ASSERT_TRUE(WaitUntil([&] { return reader.Opened() == 1 && window->Menus()->HeldWindows() == 0; }, 20000))
+        << "the About box opened " << reader.Opened() << " times";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reader.Opened(), 1);
+    EXPECT_EQ(chosenIn, vlConnected);
+    EXPECT_TRUE(choiceWhileConnecting);
+    EXPECT_EQ(shownIn, vlConnected);
+    EXPECT_TRUE(completedWhenShown) << "opened before the connection had completed";
+}
+
+class HeldCommandNotCarriedOutTest : public HeldCommandTest {};
+
+const HeldCommandRow kNotCarriedOut[] = {
+    // The unit drops the link after its first page: the attempt fails, the list opens and the
+    // unit is chosen and connected again.
+    {"ResetVLWhenTheDownloadFails", "mnuCommandsResetVL", Moment::Download, "close-after:cmd=33,times=1", false,
+     {{proto::Cmd_Reboot, 0}}, {NotCarriedOut("Reset VL")}, 0},
+    {"SaveSettingsWhenTheDownloadFails", "mnuCommandsSaveSettings", Moment::Download, "close-after:cmd=33,times=1",
+     false, {{proto::Cmd_ErasePar1, 0}, {proto::Cmd_Reboot, 0}}, {NotCarriedOut("Save Settings")}, 0},
+    {"ConstantTransmitWhenTheDownloadFails", "mnuCommandsConstantTransmit", Moment::Download,
+     "close-after:cmd=33,times=1", false, {{proto::Cmd_TestSubCommand, 0}}, {NotCarriedOut("Constant Transmit")}, 0},
+    // The unit drops the link right after its late status reply: the connection is lost before
+    // the command's turn, and the program connects to the unit again.
+    {"ResetVLWhenTheLinkIsLostDuringTheSetUp", "mnuCommandsResetVL", Moment::SetUp, "close-after:cmd=85,times=1",
+     false, {{proto::Cmd_Reboot, 0}}, {QString::fromLatin1(vl::app::kDisconnectedText), NotCarriedOut("Reset VL")}, 1},
+    {"SaveSettingsWhenTheLinkIsLostDuringTheSetUp", "mnuCommandsSaveSettings", Moment::SetUp,
+     "close-after:cmd=85,times=1", false, {{proto::Cmd_ErasePar1, 0}, {proto::Cmd_Reboot, 0}},
+     {QString::fromLatin1(vl::app::kDisconnectedText), NotCarriedOut("Save Settings")}, 1},
+    {"ConstantTransmitWhenTheLinkIsLostDuringTheSetUp", "mnuCommandsConstantTransmit", Moment::SetUp,
+     "close-after:cmd=85,times=1", false, {{proto::Cmd_TestSubCommand, 0}},
+     {QString::fromLatin1(vl::app::kDisconnectedText), NotCarriedOut("Constant Transmit")}, 1},
+};
+
+// Not carried out when its connection does not complete, nor in the next one: the box says so
+// as soon as that is known.
+TEST_P(HeldCommandNotCarriedOutTest, IsNotCarriedOutInAnyConnectionAndTheBoxSaysSo)
+{
+    const HeldCommandRow& row = GetParam();
+    std::size_t completedAtTheBox = 99;
+    for (int i = 0; i < row.boxes.size(); ++i) {
+        if (i + 1 < row.boxes.size())
+            boxes.expect(row.boxes[i]);
+        else
+            boxes.expect(row.boxes[i], vbOK, [this, &completedAtTheBox] { completedAtTheBox = completed.size(); });
+    }
+    ASSERT_NO_FATAL_FAILURE(Start(row));
+    // The program is on the unit again, its own connection complete, nothing held any more.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return chosen && boxes.shown().size() == static_cast<std::size_t>(row.boxes.size())
+                && completed.size() > static_cast<std::size_t>(row.completionsBeforeTheBox) && ConnectedTo(1)
+                && window->Menus()->HeldWindows() == 0;
+        },
+        30000))
+        << "chosen " << chosen << ", boxes " << boxes.shown().size() << ", connections completed " << completed.size();
+    EXPECT_TRUE(choiceWhileConnecting) << "chosen after the connection had completed";
+    EXPECT_EQ(completedAtTheBox, static_cast<std::size_t>(row.completionsBeforeTheBox));
+    for (const auto& [code, count] : row.requests)
+        EXPECT_EQ(Received(code), count) << "request " << code;
+    EXPECT_FALSE(Unit(1).Radio().constantTransmit);
+    EXPECT_FALSE(window->Menus()->mnuCommandsConstantTransmit->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HeldCommandNotCarriedOutTest, ::testing::ValuesIn(kNotCarriedOut),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vl::test

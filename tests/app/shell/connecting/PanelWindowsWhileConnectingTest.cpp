@@ -3,7 +3,7 @@
 // opens over the download's waits, and is held there longer than a download may take. The window
 // holds the download until it closes; the unit, which answered in time, still connects with its
 // own login mode, and a save afterwards reaches it. Also: a command of the menus chosen while
-// connecting is told not carried out even when a profile edit locks the views at the end.
+// connecting is not carried out, and a box says so, when a profile edit locks the views at the end.
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
 #include "tests/support/TypeText.h"
@@ -50,7 +50,8 @@ constexpr int kSlowLoginMs = 1500;  // a download longer than this logs in with 
 constexpr int kHoldMs = 2500;  // how long the operator keeps the window open: past the limit
 
 const QString kNotCarriedOut =
-    QStringLiteral("Save Settings was not carried out: it was chosen while the connection to the VL was being made.");
+    QStringLiteral("Save Settings was not carried out: it was chosen while the connection to the VL was being made.\r\n"
+                   "The connection made does not offer it now.");
 
 class PanelWindowsWhileConnectingTest : public MainWindowOnSimulator {
 public:
@@ -273,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, HeldWindowTest, ::testing::ValuesIn(kHeldWindo
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Save Settings chosen while the download runs, then a profile added before the connection is
-// complete: the add keeps the views locked, the Commands menu with them, when the attempt ends,
-// and the note that the save was not carried out is shown all the same. Nothing was written.
+// complete: the add keeps the views locked, the Commands menu with them, when the connection
+// completes, so the save is not carried out and the box says the connection does not offer it.
+// Nothing was written.
 TEST_F(PanelWindowsWhileConnectingTest, ASaveChosenWhileConnectingIsToldNotCarriedOutWhileAProfileAddLocksTheViews)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheUnit());

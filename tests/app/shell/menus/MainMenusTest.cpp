@@ -305,8 +305,9 @@ TEST_F(MainMenusTest, SystemDetailsAndConfigurationExportOpenWithoutTheGuard)
 }
 
 // What each item that opens a modal window does while a connection is being made: nothing yet;
-// chosen again, still once. It opens once the attempt has ended and the change has been handled;
-// an item that acts on the unit is not carried out, and a note says so instead.
+// chosen again, still once. It opens once the attempt has ended and the change has been handled.
+// An item that acts on the unit waits for the connection flow to settle the connection; when none
+// does (the attempt is over, no connection is being made), a box says it was not carried out.
 struct HeldItem {
     const char* name;
     std::function<void(MainMenus&)> choose;
@@ -426,6 +427,66 @@ TEST_F(MainMenusTest, AWindowHeldWhileTheViewsAreLockedOpensWhenTheyUnlock)
         if (menu)
             menu->menuAction()->setEnabled(true);
     ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0"}));
+}
+
+// The program's end begins while a connection is being made for held items: the commands are
+// told not carried out at once, before the window goes, and no held window opens.
+TEST_F(MainMenusTest, AtTheProgramsEndHeldCommandsAreToldNotCarriedOutAtOnceAndNoHeldWindowOpens)
+{
+    Build();
+    window->show();
+    beingMade = true;
+    menus->mnuHelpAbout->trigger();
+    menus->mnuCommandsResetVL->trigger();
+    menus->mnuCommandsSaveSettings->trigger();
+    ASSERT_EQ(menus->HeldWindows(), 3);
+
+    vl::app::ProgramState().programEnding = true;
+    boxes.expect(QStringLiteral("Reset VL was not carried out: it was chosen while the connection to the VL was being "
+                                "made.\r\nThat connection ended before it could be carried out."));
+    boxes.expect(QStringLiteral("Save Settings was not carried out: it was chosen while the connection to the VL was "
+                                "being made.\r\nThat connection ended before it could be carried out."));
+    menus->ConnectionSettled(false);
+    EXPECT_EQ(boxes.shown().size(), 2u) << "not told before the settling returned";
+    EXPECT_EQ(menus->HeldWindows(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+}
+
+// A command whose connection ended is told not carried out at once, also while the next
+// connection is already being made and a window chosen before it still waits; chosen again then,
+// it waits for that next connection, once.
+TEST_F(MainMenusTest, ACommandWhoseConnectionEndedIsToldAtOnceAndOneChosenAgainWaitsForTheNext)
+{
+    Build();
+    window->show();
+    beingMade = true;
+    menus->mnuHelpAbout->trigger();
+    menus->mnuCommandsResetVL->trigger();
+    boxes.expect(QStringLiteral("Reset VL was not carried out: it was chosen while the connection to the VL was being "
+                                "made.\r\nThat connection ended before it could be carried out."));
+    // The first connection ends; the next one is being made at once.
+    menus->ConnectionSettled(false);
+    EXPECT_TRUE(boxes.shown().empty()) << "told inside the settling";
+    ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1u; }, 2000));
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    EXPECT_EQ(menus->HeldWindows(), 1) << "the About box waits for the next connection";
+
+    menus->mnuCommandsResetVL->trigger();
+    menus->mnuCommandsResetVL->trigger();
+    EXPECT_EQ(menus->HeldWindows(), 2);
+    menus->ConnectionChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.shown().size(), 1u) << "told before its connection was settled";
+
+    // The next one ends too: the About box opens, and the second choice is told once.
+    boxes.expect(QStringLiteral("Reset VL was not carried out"));
+    beingMade = false;
+    menus->ConnectionSettled(false);
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(calls, QStringList({"defer 1", "frmAbout", "defer 0"}));
 }
 

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 
@@ -264,8 +265,9 @@ TEST_F(MenuCommandsTest, ConstantTransmitMarkFollowsWhatTheDeviceAccepts)
     }
 }
 
-// Chosen while a connection is being made, the test mode is not turned on; a note says so once
-// the attempt has ended.
+// Chosen while a connection is being made, the test mode is not turned on then; when the attempt
+// is over without the connection flow settling a connection for it, a box says it was not carried
+// out.
 TEST_F(MenuCommandsTest, ConstantTransmitChosenWhileAConnectionIsBeingMadeSendsNothing)
 {
     ASSERT_TRUE(Connect());
@@ -283,6 +285,134 @@ TEST_F(MenuCommandsTest, ConstantTransmitChosenWhileAConnectionIsBeingMadeSendsN
     ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_FALSE(device->Radio().constantTransmit);
+}
+
+// Constant Transmit chosen twice while a connection is being made, then what became of that
+// connection when the connection flow settles it: carried out once in it, or, with nothing sent,
+// the box that says why.
+// What happens between the choice and the settling.
+enum class Meanwhile {
+    Nothing,
+    Reconnected,  // right after the settling the connection ends and the same unit is connected again
+    ItemGreyed,   // the login greys the item out
+    MenusLocked,  // a profile edit or a wizard locks the views, and the menus with them
+};
+
+struct SettledRow {
+    const char* name;
+    bool completed;  // as the flow settles it
+    Meanwhile meanwhile;
+    int testCommands;  // test sub-commands the unit receives
+    const char* box;   // nullptr: none
+};
+
+void PrintTo(const SettledRow& row, std::ostream* os) { *os << row.name; }
+
+class HeldCommandSettledTest : public MenuCommandsTest, public ::testing::WithParamInterface<SettledRow> {};
+
+const char* const kEnded = "Constant Transmit was not carried out: it was chosen while the connection to the VL was "
+                           "being made.\r\nThat connection ended before it could be carried out.";
+const char* const kNotOffered = "Constant Transmit was not carried out: it was chosen while the connection to the VL "
+                                "was being made.\r\nThe connection made does not offer it now.";
+
+const SettledRow kSettledRows[] = {
+    {"Completed", true, Meanwhile::Nothing, 1, nullptr},
+    {"EndedWithoutCompleting", false, Meanwhile::Nothing, 0, kEnded},
+    {"CompletedButAnotherConnectionIsCurrent", true, Meanwhile::Reconnected, 0, kEnded},
+    {"CompletedWithoutOfferingTheItem", true, Meanwhile::ItemGreyed, 0, kNotOffered},
+    {"CompletedWithTheMenusLocked", true, Meanwhile::MenusLocked, 0, kNotOffered},
+};
+
+TEST_P(HeldCommandSettledTest, IsCarriedOutOnceInTheConnectionThatCompletedOrToldNotCarriedOut)
+{
+    const SettledRow& row = GetParam();
+    ASSERT_TRUE(Connect());
+    device->ClearLog();
+    beingMade = true;
+    menus->mnuCommandsConstantTransmit->trigger();
+    menus->mnuCommandsConstantTransmit->trigger();
+    EXPECT_EQ(menus->HeldWindows(), 1) << "chosen twice for the same connection: held once";
+    // Chosen while it is being made: only its completion carries it out.
+    menus->ConnectionChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menus->HeldWindows(), 1);
+
+    switch (row.meanwhile) {
+    case Meanwhile::Nothing:
+        break;
+    case Meanwhile::Reconnected:
+        break;
+    case Meanwhile::ItemGreyed:
+        menus->EnableLoginMenus(false);
+        break;
+    case Meanwhile::MenusLocked:
+        for (QMenu* menu : menus->TopLevelMenus())
+            menu->menuAction()->setEnabled(false);
+        break;
+    }
+    device->ClearLog();
+    if (row.box)
+        boxes.expect(QString::fromLatin1(row.box));
+    beingMade = false;
+    menus->ConnectionSettled(row.completed);
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "carried out inside the settling";
+    if (row.meanwhile == Meanwhile::Reconnected) {
+        // Before the command's turn, the connection ends and the unit is connected again.
+        controller->Disconnect();
+        ASSERT_TRUE(Connect());
+    }
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(device->Log().TcpCodes().count(vl::protocol::Cmd_TestSubCommand), row.testCommands);
+    EXPECT_EQ(device->Radio().constantTransmit, row.testCommands == 1);
+    EXPECT_EQ(menus->mnuCommandsConstantTransmit->isChecked(), row.testCommands == 1);
+    EXPECT_EQ(boxes.shown().size(), row.box ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, HeldCommandSettledTest, ::testing::ValuesIn(kSettledRows),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Chosen when the mark was off, and the connection completed finds the unit still in the mode
+// (the mark set): what was asked for is already so, and nothing is sent.
+TEST_F(MenuCommandsTest, HeldConstantTransmitLeavesAUnitAlreadyInTheModeAsItIs)
+{
+    ASSERT_TRUE(Connect());
+    beingMade = true;
+    menus->mnuCommandsConstantTransmit->trigger();
+    // The connection's set-up sets the mark for a unit found in the mode.
+    ASSERT_TRUE(controller->Set_TurnOnConstantTransmitMode());
+    menus->SetConstantTransmitChecked(true);
+    device->ClearLog();
+    beingMade = false;
+    menus->ConnectionSettled(true);
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty());
+    EXPECT_TRUE(device->Radio().constantTransmit);
+    EXPECT_TRUE(menus->mnuCommandsConstantTransmit->isChecked());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Chosen again after its connection has completed but before the held choice's turn: the unit
+// is reset once, by the held choice, and no box says a reset was not carried out.
+TEST_F(MenuCommandsTest, ResetVLChosenAgainBeforeTheHeldChoicesTurnResetsTheUnitOnce)
+{
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
+    beingMade = true;
+    menus->mnuCommandsResetVL->trigger();
+    device->ClearLog();
+    beingMade = false;
+    menus->ConnectionSettled(true);
+    menus->mnuCommandsResetVL->trigger();
+    EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "carried out before the held choice's turn";
+    ASSERT_TRUE(WaitUntil([this] { return menus->HeldWindows() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(device->Log().TcpCodes().count(vl::protocol::Cmd_Reboot), 1);
+    EXPECT_NE(controller->ConnectionState(), vlConnected);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(MenuCommandsTest, ParameterListClosesWhenTheConnectionIsLost)
