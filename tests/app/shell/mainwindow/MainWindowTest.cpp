@@ -237,19 +237,22 @@ TEST_F(ConnectedMainWindowTest, CloseDuringAStatusPollIsRetriedUntilThePollHasEn
     EXPECT_FALSE(GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")).isEmpty());
 }
 
-TEST_F(ConnectedMainWindowTest, TenthRefusedCloseGoesAheadWhileThePollStillWaits)
+// A close first applies the open panel, and the General Information panel reads the status again
+// for it: that read waits its turn behind a slow poll on the wire. The close is refused once while
+// the poll is still under way and goes ahead at the next try, once the poll has its reply: never
+// later than the poll's own wait, and never refused ten times.
+TEST_F(ConnectedMainWindowTest, ACloseDuringASlowPollGoesAheadOnceThePollHasItsReply)
 {
     vl::link::LinkTimings timings = ShortLinkTimings();
     timings.statusWait = 5000;
     vl::link::SetTimings(timings);
     Connect(4000);
-    // The retries run inside the poll's wait; the tenth closes the window while it still waits.
     const CloseDuringPoll& attempt = CloseWhileThePollWaits();
     ASSERT_TRUE(attempt.tried);
     EXPECT_EQ(attempt.refused, 1);
     ASSERT_TRUE(WaitUntil([&] { return !window->isVisible(); }, 5000));
-    EXPECT_EQ(window->RefusedCloses(), vl::app::kMaxRefusedCloses);
-    EXPECT_TRUE(attempt.closedWhileBusy);
+    EXPECT_LT(window->RefusedCloses(), vl::app::kMaxRefusedCloses);
+    EXPECT_FALSE(attempt.closedWhileBusy);
 }
 
 TEST_F(ConnectedMainWindowTest, CloseIsRefusedWhileAProfileIsEditedOrTheSaveQuestionIsCancelled)
