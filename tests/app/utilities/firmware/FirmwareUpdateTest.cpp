@@ -333,6 +333,10 @@ const char* const kFirmwareFlashErrorText =
     "An error has occured during the flash up process!\r\n"
     "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
     "Failing to do so will require the return of the VL to the factory for repair!";
+const char* const kFirmwareNotStartedText =
+    "An error has occured during the flash up process!\r\n"
+    "The update could not start: nothing was erased or written.\r\n"
+    "The VL is unchanged and keeps its firmware and settings.";
 
 void WriteGoodImage(FirmwareUpdateTest& t)
 {
@@ -342,7 +346,8 @@ void WriteGoodImage(FirmwareUpdateTest& t)
 const ResultCase kResultCases[] = {
     {"Success", WriteGoodImage, {}, true, true, nullptr, nullptr,
      {kAttemptLine, "Download successful - VL_315A.mem"}, false, false},
-    // Every erase refused: the unit changed nothing.
+    // Every erase refused: the unit changed nothing, and the box says so (it warned of a return
+    // for repair before).
     {"FlashError",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
@@ -350,7 +355,7 @@ const ResultCase kResultCases[] = {
          refuse.fault = vl::sim::Fault::RefuseErase;
          t.devices.back()->SetFault(refuse);
      },
-     {}, true, false, "Flash Error", kFirmwareFlashErrorText,
+     {}, true, false, "Flash Error", kFirmwareNotStartedText,
      {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Flash Error)"}, true, true},
     // The erase carried out, every page write refused: cut after it reached the unit.
     {"FlashErrorAfterTheErase",
