@@ -16,6 +16,7 @@ QString flashErrorTail(FlashErrorTail tail)
             "\r\nPlease try saving the settings again before unplugging or restarting the VL!"
             "\r\nFailing to do so will cause the VL to go back to factory defaults.");
     case FlashErrorTail::FirmwareWrite:
+    case FlashErrorTail::ParameterListSave:
         return QStringLiteral(
             "\r\nPlease try reflashing the VL again before unplugging or restarting the VL!"
             "\r\nFailing to do so will require the return of the VL to the factory for repair!");
@@ -23,6 +24,26 @@ QString flashErrorTail(FlashErrorTail tail)
         break;
     }
     return QString();
+}
+
+// What follows the first line of a Flash_Error box whose write left the unit as it was.
+QString notStartedTail(FlashErrorTail tail)
+{
+    const char* text = kResetNotDoneText;
+    switch (tail) {
+    case FlashErrorTail::SettingsWrite:
+        text = kSaveNotStartedText;
+        break;
+    case FlashErrorTail::FirmwareWrite:
+        text = kFirmwareNotStartedText;
+        break;
+    case FlashErrorTail::ParameterListSave:
+        text = kSaveAllNotStartedText;
+        break;
+    case FlashErrorTail::None:
+        break;
+    }
+    return QStringLiteral("\r\n") + QString::fromLatin1(text);
 }
 
 FlashResultMessage Message(const char* title, const char* text)
@@ -38,6 +59,7 @@ const char* UnitNotIdentifiedLead(FlashErrorTail tail)
     case FlashErrorTail::SettingsWrite:
         return kUnitNotIdentifiedSaveLead;
     case FlashErrorTail::FirmwareWrite:
+    case FlashErrorTail::ParameterListSave:
         break;
     }
     return kUnitNotIdentifiedFirmwareLead;
@@ -49,6 +71,7 @@ std::optional<FlashResultMessage> RefusalMessage(FlashErrorTail tail, WriteRefus
     const bool reset = tail == FlashErrorTail::None;
     switch (refusal) {
     case WriteRefusal::None:
+    case WriteRefusal::NotStarted:
         break;
     case WriteRefusal::LostRecords:
         return Message(kMemoryFaultTitle, kMemoryFaultText);
@@ -79,6 +102,8 @@ WriteRefusal RefusalOf(const clsEthernetController* writer)
         return WriteRefusal::UnitNotIdentified;
     if (writer->WriteRefusedForErasedBootBlock())
         return WriteRefusal::ErasedBootBlock;
+    if (!writer->WriteReachedUnit())
+        return WriteRefusal::NotStarted;
     return WriteRefusal::None;
 }
 
@@ -90,9 +115,12 @@ std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorT
     }
     switch (result) {
     case Flash_Error:
+        // The advice to write again before a restart fits only a unit the write may have left
+        // half written.
         return FlashResultMessage{QStringLiteral("Flash Error"),
                                   QStringLiteral("An error has occured during the flash up process!") +
-                                      flashErrorTail(tail)};
+                                      (refusal == WriteRefusal::NotStarted ? notStartedTail(tail)
+                                                                           : flashErrorTail(tail))};
     case Cannot_Open_File:
         return FlashResultMessage{QStringLiteral("File Error"),
                                   QStringLiteral("An error has occured opening the flash file!\r\n"

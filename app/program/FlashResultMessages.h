@@ -15,9 +15,10 @@ namespace vl::app {
 
 // The operation whose Flash_Error box is shown: each adds its own advice to the text.
 enum class FlashErrorTail {
-    None,           // device reset
-    SettingsWrite,  // save settings
-    FirmwareWrite,  // firmware update, parameter list save
+    None,               // device reset
+    SettingsWrite,      // save settings
+    FirmwareWrite,      // firmware update
+    ParameterListSave,  // the Parameter List's Save All: a firmware write, with its advice
 };
 
 struct FlashResultMessage {
@@ -100,15 +101,36 @@ inline constexpr const char* kErasedBootBlockSaveText =
     "(Firmware Utility), which writes the settings shown\r\n"
     "and restarts it.";
 
-// Why the controller refused a write with Flash_Error before sending anything.
+// The last lines of a Flash_Error box whose write left the unit as it was (NotStarted below), in
+// place of the advice that fits a unit half written: nothing was erased or written, so the unit
+// keeps what it had.
+inline constexpr const char* kResetNotDoneText = "The VL was not restarted.";
+inline constexpr const char* kSaveNotStartedText =
+    "The save could not start: nothing was erased or written.\r\n"
+    "The VL is unchanged and keeps its settings.";
+inline constexpr const char* kFirmwareNotStartedText =
+    "The update could not start: nothing was erased or written.\r\n"
+    "The VL is unchanged and keeps its firmware and settings.";
+inline constexpr const char* kSaveAllNotStartedText =
+    "Save All could not start: nothing was erased or written.\r\n"
+    "The VL is unchanged and keeps its firmware and settings.";
+
+// Why a write that returned Flash_Error left the unit as it was: the controller refused it before
+// sending anything, or nothing it sent reached the unit.
 enum class WriteRefusal {
-    None,
+    None,                 // the write reached the unit: it may be half written
     LostRecords,          // WriteRefusedForLostRecords
     InterruptedFirmware,  // WriteRefusedForInterruptedFirmware
     UnitNotIdentified,    // WriteRefusedForUnitNotIdentified
     ErasedBootBlock,      // WriteRefusedForErasedBootBlock
+    // Not refused, but nothing that may change the unit reached it (!WriteReachedUnit): its
+    // connection check went unanswered, it refused every erase, or the link ended first. A reset
+    // in this state was not done.
+    NotStarted,
 };
-// The refusal the controller that ran the last write reports; None without one.
+// The refusal the controller that ran the last write reports, else NotStarted when that write did
+// not reach the unit; None without a controller, or when the write reached the unit. Only a
+// Flash_Error is read with it.
 WriteRefusal RefusalOf(const clsEthernetController* writer);
 
 // The box for a write's result; nullopt for No_Errors, User_Stopped and unknown values. A
@@ -117,7 +139,8 @@ WriteRefusal RefusalOf(const clsEthernetController* writer);
 // settings again); for a unit not identified, the write's first lines and the advice to complete
 // the other units' interrupted updates first; for a cut firmware update, or a boot block that
 // reads erased, the reset's box above with FlashErrorTail::None and the Save Settings box
-// otherwise.
+// otherwise. A Flash_Error that did not start (NotStarted) is the "Flash Error" box with the
+// operation's not-started lines instead of its advice, which warns of a unit half written.
 std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorTail tail,
                                                       WriteRefusal refusal = WriteRefusal::None);
 

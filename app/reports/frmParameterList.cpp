@@ -521,7 +521,7 @@ bool frmParameterList::FlashSelectedImage()
         Call(m_host.settleOwedReset);
     if (result == No_Errors)
         return true;
-    ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite, gobjVL);
+    ShowFlashResultMessage(result, FlashErrorTail::ParameterListSave, gobjVL);
     return false;
 }
 

@@ -586,6 +586,7 @@ void frmMain::CreateFirmwarePanel()
     host.setBusyCursor = [this](bool busy) { SetBusyCursor(busy); };
     host.repaint = [this] { repaint(); };
     host.RestartVL = [this](bool noReconnect, bool noWait) { return m_flow->RestartVL(noReconnect, noWait); };
+    host.showPanelTitle = [this] { SetStatusText(0, PanelTitle(mlngCurrentPanel())); };
     host.blnSuspendPolling = &m_flow->blnSuspendPolling;
     host.mblnExpectDisconnect = &m_flow->mblnExpectDisconnect;
     host.mblnSkipVLInitialize = &m_flow->mblnSkipVLInitialize;

@@ -284,6 +284,8 @@ void FirmwarePanel::FU_cmdUpdateFlash_Click()
         Call(m_host.RestartVL, true, true);
     else if (bulk)
         EndFailedBulkTarget(result);
+    else if (Connected())
+        Call(m_host.showPanelTitle);  // the link the update kept: no download is under way
 }
 
 QString FirmwarePanel::SelectedImagePath() const
@@ -412,9 +414,13 @@ void FirmwarePanel::ReportResult(qint32 result, const QString& path)
         WriteTargetResult(BulkResultLine(result, path));
         return;
     }
+    // Read before the box, whose loop lets the connection change.
+    const bool reachedUnit = result == Flash_Error && RefusalOf(Controller()) == WriteRefusal::None;
     ShowFlashResultMessage(result, FlashErrorTail::FirmwareWrite, Controller());
-    // After a failed flash the program stays away from the device until the operator returns.
-    if (result == Flash_Error)
+    // After a failed flash that reached the unit (it may be half written) the program stays away
+    // from the device until the operator returns. One refused, or whose requests never reached
+    // the unit, left it as it was: the connection stays, and the operator goes on with it.
+    if (reachedUnit)
         SetFlag(m_host.mblnSkipVLInitialize, true);
 }
 
@@ -433,6 +439,8 @@ QString FirmwarePanel::BulkResultLine(qint32 result, const QString& path) const
     }
     case WriteRefusal::UnitNotIdentified:
         return BulkImageLine(kNotIdentifiedNotFlashedLine, path);
+    case WriteRefusal::NotStarted:
+        return BulkImageLine(kNotStartedNotFlashedLine, path);
     default:
         break;
     }

@@ -49,6 +49,8 @@ inline constexpr const char* kNoParameterSetNotFlashedLine =
 inline constexpr const char* kNotIdentifiedNotFlashedLine =
     "Not flashed: the unit cannot be identified and an interrupted write kept for its address may be "
     "its own; complete the other units' interrupted updates first (factory defaults are the last resort)";
+inline constexpr const char* kNotStartedNotFlashedLine =
+    "Not flashed: the update could not start; nothing was erased or written and the unit is unchanged";
 
 // How the firmware panel's list treats the image with this base name: listed only when the
 // version digits it reads are decimal; newer when it belongs to a later program version.
@@ -76,6 +78,8 @@ struct FirmwarePanelHost {
     std::function<void(bool busy)> setBusyCursor;  // hourglass or the default pointer
     std::function<void()> repaint;
     std::function<bool(bool NoReconnect, bool NoWait)> RestartVL;
+    // The first status-bar panel names the panel on show again (an update that kept the link).
+    std::function<void()> showPanelTitle;
     // The update's write has returned: the reset owed on leaving the unit is settled
     // (ConnectionFlow::SettleOwedReset).
     std::function<void()> settleOwedReset;

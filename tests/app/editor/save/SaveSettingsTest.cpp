@@ -9,6 +9,7 @@
 #include "sim/Fault.h"
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/ShortLinkTimings.h"
+#include "tests/support/UnitChangingCodes.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/KeptWrites.h"
@@ -495,33 +496,49 @@ TEST_F(SaveSettingsTest, SuccessfulSaveReachesTheDeviceAndDropsTheConnectionSile
 }
 
 // A save that fails in the controller shows its box and keeps the connection. The reset a scan
-// owes the unit is settled only by a write that reached it (here: erases it carried out).
+// owes the unit is settled only by a write that reached it (here: erases it carried out). The
+// box warns about the unit's settings only when something was erased or written: a save whose
+// every erase was refused, or whose connection check was never answered, left the unit as it
+// was, and its box says so.
 TEST_F(SaveSettingsTest, FlashErrorShowsItsBoxAndKeepsTheConnection)
 {
     const char* const kSaveFlashErrorText =
         "An error has occured during the flash up process!\r\n"
         "Please try saving the settings again before unplugging or restarting the VL!\r\n"
         "Failing to do so will cause the VL to go back to factory defaults.";
+    const char* const kSaveNotStartedText =
+        "An error has occured during the flash up process!\r\n"
+        "The save could not start: nothing was erased or written.\r\n"
+        "The VL is unchanged and keeps its settings.";
+    // Eleven unanswered connection checks end quickly.
+    vl::link::LinkTimings timings = ShortLinkTimings();
+    timings.settingsPingWait = 200;
+    vl::link::SetTimings(timings);
     const struct {
         const char* name;
         std::function<void(vl::sim::Device&)> arrange;
         const char* title;
         const char* text;
-        bool owed;  // the reset a scan owes the unit, afterwards
+        bool owed;        // the reset a scan owes the unit, afterwards: nothing reached it
+        bool sentChange;  // an erase, page write or reboot request went out (refused or not)
     } rows[] = {
+        // Replaces the factory-defaults warning this row showed: nothing was erased.
         {"erases refused",
          [](vl::sim::Device& d) { d.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase"))); },
-         "Flash Error", kSaveFlashErrorText, true},
+         "Flash Error", kSaveNotStartedText, true, true},
+        {"connection check never answered",
+         [](vl::sim::Device& d) { d.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19"))); },
+         "Flash Error", kSaveNotStartedText, true, false},
         {"erases carried out, page writes refused",
          [](vl::sim::Device& d) { d.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("nak:cmd=34"))); },
-         "Flash Error", kSaveFlashErrorText, false},
+         "Flash Error", kSaveFlashErrorText, false, true},
         // A unit on neither parameter set: the device link refuses to write its erased records.
         {"records erased",
          [](vl::sim::Device& d) {
              d.GetFlash().Erase(vl::protocol::Area_Par1);
              d.GetFlash().Erase(vl::protocol::Area_Par2);
          },
-         vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText, true},
+         vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText, true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -538,6 +555,8 @@ TEST_F(SaveSettingsTest, FlashErrorShowsItsBoxAndKeepsTheConnection)
         currentPanel = 2;
         log.clear();
         resetOnLeave = true;
+        device->ClearLog();
+        const QByteArray flashBefore = device->GetFlash().Bytes();
         ScriptedMsgBoxes rowBoxes;
         rowBoxes.expect(QString::fromLatin1(row.text));
 
@@ -551,6 +570,13 @@ TEST_F(SaveSettingsTest, FlashErrorShowsItsBoxAndKeepsTheConnection)
         EXPECT_TRUE(Connected());
         EXPECT_FALSE(expectDisconnect);
         EXPECT_EQ(resetOnLeave, row.owed);
+        EXPECT_EQ(!UnitChangingCodes(device->Log().TcpCodes()).isEmpty(), row.sentChange);
+        if (row.owed) {
+            EXPECT_EQ(device->GetFlash().Bytes(), flashBefore) << "the unit was changed";
+            EXPECT_EQ(device->Boots(), 1) << "the unit was restarted";
+        } else {
+            EXPECT_NE(device->GetFlash().Bytes(), flashBefore) << "the row's fault changed nothing";
+        }
         device.reset();
     }
 }

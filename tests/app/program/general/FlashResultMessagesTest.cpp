@@ -158,6 +158,51 @@ TEST(FlashResultMessages, AFlashErrorRefusedBeforeAnythingWasSentIsTheRefusalsBo
     }
 }
 
+// A Flash_Error whose write left the unit as it was (nothing that may change it reached the unit)
+// keeps the box's first line and says so, for the operation it was, in place of the advice that
+// fits a unit half written; a reset in that state was not done. Every other value, and a
+// Flash_Error that reached the unit, is the box it was.
+TEST(FlashResultMessages, AFlashErrorThatLeftTheUnitAsItWasSaysTheWriteDidNotStart)
+{
+    const struct {
+        const char* name;
+        FlashErrorTail tail;
+        QString text;
+    } cases[] = {
+        {"reset", FlashErrorTail::None, kFlashError + QStringLiteral("\r\nThe VL was not restarted.")},
+        {"settings", FlashErrorTail::SettingsWrite,
+         kFlashError + QStringLiteral("\r\nThe save could not start: nothing was erased or written."
+                                      "\r\nThe VL is unchanged and keeps its settings.")},
+        {"firmware", FlashErrorTail::FirmwareWrite,
+         kFlashError + QStringLiteral("\r\nThe update could not start: nothing was erased or written."
+                                      "\r\nThe VL is unchanged and keeps its firmware and settings.")},
+        {"save all", FlashErrorTail::ParameterListSave,
+         kFlashError + QStringLiteral("\r\nSave All could not start: nothing was erased or written."
+                                      "\r\nThe VL is unchanged and keeps its firmware and settings.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FlashResultMessage> box = FlashResultMessages(Flash_Error, c.tail, WriteRefusal::NotStarted);
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->title, QStringLiteral("Flash Error"));
+        EXPECT_EQ(box->text, c.text);
+        for (const QString& line : box->text.split(QStringLiteral("\r\n")))
+            EXPECT_LE(line.size(), 60) << line.toStdString();
+        EXPECT_FALSE(box->text.contains(QStringLiteral("factory"))) << "a warning for a unit half written";
+        for (qint32 result : {qint32(Cannot_Open_File), qint32(VL_Not_Present), qint32(Incorrect_Permissions),
+                              qint32(DLL_Not_Logged_In)})
+            EXPECT_EQ(FlashResultMessages(result, c.tail, WriteRefusal::NotStarted)->text,
+                      FlashResultMessages(result, c.tail)->text)
+                << result;
+        EXPECT_EQ(FlashResultMessages(No_Errors, c.tail, WriteRefusal::NotStarted), std::nullopt);
+    }
+    // Save All is a firmware write: the same advice when it reached the unit.
+    EXPECT_EQ(FlashResultMessages(Flash_Error, FlashErrorTail::ParameterListSave)->text,
+              FlashResultMessages(Flash_Error, FlashErrorTail::FirmwareWrite)->text);
+    // Without a controller there is no write to read.
+    EXPECT_EQ(RefusalOf(nullptr), WriteRefusal::None);
+}
+
 // The boxes that say why a write was refused, or that the last firmware update was cut, break
 // their own lines short enough that the box does not wrap them again and leave a word alone on a
 // line of its own.

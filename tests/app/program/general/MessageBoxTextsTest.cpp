@@ -226,7 +226,8 @@ std::vector<Message> Messages()
         FlashErrorTail tail;
     } writes[] = {{"reset", FlashErrorTail::None},
                   {"save", FlashErrorTail::SettingsWrite},
-                  {"firmware", FlashErrorTail::FirmwareWrite}};
+                  {"firmware", FlashErrorTail::FirmwareWrite},
+                  {"save all", FlashErrorTail::ParameterListSave}};
     const struct {
         const char* name;
         WriteRefusal refusal;
@@ -234,7 +235,8 @@ std::vector<Message> Messages()
                     {", lost records", WriteRefusal::LostRecords},
                     {", interrupted firmware", WriteRefusal::InterruptedFirmware},
                     {", not identified", WriteRefusal::UnitNotIdentified},
-                    {", erased boot block", WriteRefusal::ErasedBootBlock}};
+                    {", erased boot block", WriteRefusal::ErasedBootBlock},
+                    {", not started", WriteRefusal::NotStarted}};
     for (const auto& write : writes) {
         for (qint32 result = Flash_Error; result <= DLL_Not_Logged_In; ++result) {
             for (const auto& refusal : refusals) {

@@ -281,7 +281,9 @@ TEST_F(HeldRecordsTest, SaveSettingsPutsBackItsOwnCopyWhenItsWriteFails)
     host.controller = [this] { return controller.get(); };
     vl::app::SettingsActions settings(host);
     device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase")));
-    boxes.expect(QStringLiteral("Please try saving the settings again"), vbOK,
+    // Every erase refused: the box says the save could not start (it warned of factory defaults
+    // before).
+    boxes.expect(QStringLiteral("The save could not start: nothing was erased or written."), vbOK,
                  [&held] { EXPECT_TRUE(HeldState::Now() == held) << "inside the save's box"; });
 
     EXPECT_FALSE(settings.SaveSettings());

@@ -12,6 +12,7 @@
 
 #include "common/MasterLoginPassPhrase.h"
 #include "sim/Device.h"
+#include "sim/Fault.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/AddressEntryRows.h"
 #include "tests/support/ImageFiles.h"
@@ -20,6 +21,7 @@
 #include "tests/support/ShortLinkTimings.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/TypeText.h"
+#include "tests/support/UnitChangingCodes.h"
 #include "tests/support/WaitUntil.h"
 
 #include "controller/Timings.h"
@@ -67,6 +69,11 @@ constexpr qint64 kMainBytes = 3 * 256 + 40;
 const char* const kInvalidSettings = "There are invalid settings!";
 const char* const kFileError = "An error has occured opening the flash file!\r\nPlease try again.";
 const char* const kBootBlockLocked = "Boot Block has been locked!\r\nAny changes to the boot block will not be saved!";
+// A Save All that sent the unit nothing that changes it.
+const char* const kSaveAllNotStartedText =
+    "An error has occured during the flash up process!\r\n"
+    "Save All could not start: nothing was erased or written.\r\n"
+    "The VL is unchanged and keeps its firmware and settings.";
 
 // The component's record images as they stand.
 struct RecordImages {
@@ -1145,12 +1152,13 @@ TEST_F(ParameterListWindowTest, AFailedFlashKeepsTheWindowAndItsTextUntilTheConn
     Open();
     Par("txtVLName", 0)->setText(QStringLiteral("Kept"));
 
-    boxes.expect(QStringLiteral("An error has occured during the flash up process!\r\n"
-                                "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
-                                "Failing to do so will require the return of the VL to the factory for repair!"));
+    // Every erase refused: nothing was flashed, and the box says so (it warned of a return for
+    // repair before).
+    boxes.expect(QString::fromLatin1(kSaveAllNotStartedText));
     window->cmdSaveAllSettings->click();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Flash Error"));
+    EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(kSaveAllNotStartedText));
     EXPECT_FALSE(Closed());
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("Kept"));
@@ -1162,6 +1170,63 @@ TEST_F(ParameterListWindowTest, AFailedFlashKeepsTheWindowAndItsTextUntilTheConn
     EXPECT_TRUE(Closed());
     EXPECT_TRUE(mainWindow.isEnabled());
 }
+
+// A Save All whose flash fails warns of a return for repair only when something was erased or
+// written; one that sent nothing that changes the unit says it could not start. Either way the
+// window stays with its text over the connection, which the failure leaves as it was.
+struct FailedFlashRow {
+    const char* name;
+    const char* fault;
+    const char* text;
+    bool changesTheUnit;
+};
+
+void PrintTo(const FailedFlashRow& row, std::ostream* out) { *out << row.name; }
+
+class FailedFlashTest : public ParameterListWindowTest, public ::testing::WithParamInterface<FailedFlashRow> {};
+
+TEST_P(FailedFlashTest, TheBoxSaysWhetherTheUnitWasTouched)
+{
+    const FailedFlashRow& row = GetParam();
+    // Six unanswered connection checks end quickly.
+    vl::link::LinkTimings t = vl::link::Timings();
+    t.firmwarePingWait = 300;
+    vl::link::SetTimings(t);
+    StartDevice();
+    WriteImage("VL_316A.mem");
+    Connect();
+    Open();
+    Par("txtVLName", 0)->setText(QStringLiteral("Kept"));
+    device->SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(row.fault)));
+    device->ClearLog();
+    const QByteArray flashBefore = device->GetFlash().Bytes();
+
+    boxes.expect(QString::fromLatin1(row.text));
+    window->cmdSaveAllSettings->click();
+
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Flash Error"));
+    EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(row.text));
+    EXPECT_EQ(boxes.shown()[0].style, vbOKOnly + vbCritical);
+    EXPECT_EQ(!UnitChangingCodes(device->Log().TcpCodes()).isEmpty(), row.changesTheUnit);
+    EXPECT_EQ(device->GetFlash().Bytes() != flashBefore, row.changesTheUnit);
+    EXPECT_EQ(resetOnLeave, !row.changesTheUnit);
+    EXPECT_EQ(device->Boots(), 1);
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    EXPECT_FALSE(Closed());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(Par("txtVLName", 0)->text(), QStringLiteral("Kept"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedFlashTest,
+    ::testing::Values(FailedFlashRow{"ConnectionCheckNeverAnswered", "no-reply:cmd=19", kSaveAllNotStartedText, false},
+                      FailedFlashRow{"PageWritesRefusedAfterTheErase", "nak:cmd=34",
+                                     "An error has occured during the flash up process!\r\n"
+                                     "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
+                                     "Failing to do so will require the return of the VL to the factory for repair!",
+                                     true}),
+    [](const ::testing::TestParamInfo<FailedFlashRow>& row) { return std::string(row.param.name); });
 
 TEST_F(ParameterListWindowTest, AFlashRefusedForErasedRecordsShowsTheMemoryFault)
 {

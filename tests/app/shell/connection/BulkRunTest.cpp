@@ -378,6 +378,55 @@ const BulkRow kRows[] = {
               + FlashedLines(3) + QStringList{"BFU Complete"};
      },
      {2}},
+    // Unit 2 never answers the connection check that starts each pass of its update: nothing is
+    // erased or written, and its line says it was not flashed and is unchanged.
+    {"AUnitThatNeverAnswersItsConnectionCheck", {},
+     [](BulkRunTest& t) {
+         vl::link::LinkTimings timings = vl::link::Timings();
+         timings.firmwarePingWait = 300;
+         vl::link::SetTimings(timings);
+         t.Unit(2).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+         t.StartProgram(QStringLiteral("nss"), t.StartRun({2, 3}));
+     },
+     {2, 3}, {},
+     [](BulkRunTest&) {
+         return Attempted(2) + Connected(2)
+              + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
+                            QStringLiteral("Not flashed: the update could not start; nothing was erased or written "
+                                           "and the unit is unchanged - ")
+                                + kImageName}
+              + FlashedLines(3) + QStringList{"BFU Complete"};
+     },
+     {2}},
+    // Unit 2 goes off while its update waits for the answer to its connection check: the link
+    // ends before anything that changes the unit went out, and its line says so as above.
+    {"AUnitThatGoesOffDuringItsConnectionCheck", {},
+     [](BulkRunTest& t) {
+         vl::link::LinkTimings timings = vl::link::Timings();
+         timings.firmwarePingWait = 300;
+         vl::link::SetTimings(timings);
+         t.Unit(2).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+         // The update runs inside the program's own waits: a timer of that loop turns unit 2 off.
+         auto* poll = new QTimer(&t.watch);
+         QObject::connect(poll, &QTimer::timeout, [&t, poll] {
+             if (!t.LogHas(QStringLiteral("Attempting to download firmware - ") + kImageName))
+                 return;
+             poll->stop();
+             QTimer::singleShot(400, [&t] { t.Unit(2).PowerOff(); });
+         });
+         poll->start(10);
+         t.StartProgram(QStringLiteral("nss"), t.StartRun({2, 3}));
+     },
+     {2, 3}, {},
+     [](BulkRunTest&) {
+         return Attempted(2) + Connected(2)
+              + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
+                            QStringLiteral("Not flashed: the update could not start; nothing was erased or written "
+                                           "and the unit is unchanged - ")
+                                + kImageName}
+              + FlashedLines(3) + QStringList{"BFU Complete"};
+     },
+     {2}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, BulkRunTest, ::testing::ValuesIn(kRows),

@@ -117,7 +117,7 @@ protected:
     std::vector<Event> states;
 };
 
-TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxWithoutTailAndGivesTheWindowBack)
+TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxAndGivesTheWindowBack)
 {
     struct Row {
         const char* name;
@@ -128,12 +128,13 @@ TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxWithoutTailAndGivesTheWindowBac
     const Row rows[] = {
         {"not connected", [] {}, "Initialization Error", "The Ethernet Controller has not been initialized!"},
         {"write operations locked", [this] { ASSERT_TRUE(Connect()); }, "DLL Error", "Dll Error!"},
+        // The reset that was not done says so (the box ended at its first line before).
         {"device keeps answering after the reboot request",
          [this] {
              ASSERT_TRUE(controller->LogIn(MasterLoginPassPhrase(), false));
              SetFault("nak:cmd=31");
          },
-         "Flash Error", "An error has occured during the flash up process!"},
+         "Flash Error", "An error has occured during the flash up process!\r\nThe VL was not restarted."},
         {"device restarts", [this] { device->ClearFaults(); }, nullptr, nullptr},
     };
     for (const Row& row : rows) {
@@ -152,7 +153,7 @@ TEST_F(MenuCommandsTest, ResetVLShowsTheResultBoxWithoutTailAndGivesTheWindowBac
         if (row.title) {
             const MsgBoxCall& box = boxes.shown().back();
             EXPECT_EQ(box.title, QString::fromLatin1(row.title));
-            EXPECT_EQ(box.prompt, QString::fromLatin1(row.text));  // nothing added after the text
+            EXPECT_EQ(box.prompt, QString::fromLatin1(row.text));
             EXPECT_EQ(box.style, vbOKOnly | vbCritical);
         }
     }

@@ -15,6 +15,7 @@
 #include "tests/support/ScriptedMsgBoxes.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/ShortLinkTimings.h"
+#include "tests/support/UnitChangingCodes.h"
 #include "tests/support/UnitNotIdentified.h"
 #include "tests/support/WaitUntil.h"
 
@@ -144,6 +145,19 @@ public:
 
     void CreatePanel() { panel = std::make_unique<FirmwarePanel>(Host()); }
 
+    // The panel's host with the flags of the connection flow `flow`, as the main window wires it.
+    FirmwarePanelHost FlowHost()
+    {
+        FirmwarePanelHost host = Host();
+        host.blnSuspendPolling = &flow->blnSuspendPolling;
+        host.mblnExpectDisconnect = &flow->mblnExpectDisconnect;
+        host.mblnSkipVLInitialize = &flow->mblnSkipVLInitialize;
+        host.settleOwedReset = [this] { flow->SettleOwedReset(); };
+        host.mblnSuppressRestoreWarning = &flow->mblnSuppressRestoreWarning;
+        host.blnIPSettingsChanged = &flow->blnIPSettingsChanged;
+        return host;
+    }
+
     // Bulk-update log lines without their time stamps.
     QStringList LogLines() const
     {
@@ -263,7 +277,9 @@ struct ResultCase {
     const char* boxTitle;  // nullptr: no result box
     const char* boxText;
     std::vector<const char*> bulkLines;
-    bool restartsAfterwards;  // outside a bulk update
+    // Outside a bulk update the program lets go of the unit afterwards: a failed update that
+    // reached it. One that left the unit as it was keeps the connection.
+    bool restartsAfterwards;
     // The reset a network scan owes the unit is still owed afterwards: nothing reached the unit.
     bool owed;
 };
@@ -288,6 +304,8 @@ TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
     flags.mblnSkipVLInitialize = true;
     if (!bulk && c.boxTitle)
         boxes.expect(QString::fromLatin1(c.boxText));
+    const QByteArray flashBefore = devices.back()->GetFlash().Bytes();
+    const int bootsBefore = devices.back()->Boots();
 
     panel->FU_cmdUpdateFlash_Click();
 
@@ -300,6 +318,10 @@ TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
     EXPECT_FALSE(panel->FU_chkRestoreFactoryDefaults->isChecked());
     EXPECT_TRUE(panel->FU_cmdUpdateFlash->isEnabled());
     EXPECT_FALSE(panel->UpdateRunning());
+    if (c.owed) {
+        EXPECT_EQ(devices.back()->GetFlash().Bytes(), flashBefore) << "the unit was changed";
+        EXPECT_EQ(devices.back()->Boots(), bootsBefore) << "the unit was restarted";
+    }
 
     if (bulk) {
         QStringList expected;
@@ -326,6 +348,10 @@ TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
     using Restarts = std::vector<std::pair<bool, bool>>;
     const Restarts expectedRestarts = c.restartsAfterwards ? Restarts{{true, true}} : Restarts{};
     EXPECT_EQ(restarts, expectedRestarts);
+    // A failed update the program does not let go of leaves the unit connected.
+    if (c.connect && !c.succeeds && !c.restartsAfterwards) {
+        EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    }
 }
 
 const char* const kAttemptLine = "Attempting to download firmware - VL_315A.mem";
@@ -333,6 +359,13 @@ const char* const kFirmwareFlashErrorText =
     "An error has occured during the flash up process!\r\n"
     "Please try reflashing the VL again before unplugging or restarting the VL!\r\n"
     "Failing to do so will require the return of the VL to the factory for repair!";
+const char* const kFirmwareNotStartedText =
+    "An error has occured during the flash up process!\r\n"
+    "The update could not start: nothing was erased or written.\r\n"
+    "The VL is unchanged and keeps its firmware and settings.";
+const char* const kNotStartedLine =
+    "Not flashed: the update could not start; nothing was erased or written and the unit is unchanged - "
+    "VL_315A.mem";
 
 void WriteGoodImage(FirmwareUpdateTest& t)
 {
@@ -342,7 +375,8 @@ void WriteGoodImage(FirmwareUpdateTest& t)
 const ResultCase kResultCases[] = {
     {"Success", WriteGoodImage, {}, true, true, nullptr, nullptr,
      {kAttemptLine, "Download successful - VL_315A.mem"}, false, false},
-    // Every erase refused: the unit changed nothing.
+    // Every erase refused: the unit changed nothing, and the box and the line say so (they
+    // warned of a return for repair, and the program let go of the unit, before).
     {"FlashError",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
@@ -350,8 +384,11 @@ const ResultCase kResultCases[] = {
          refuse.fault = vl::sim::Fault::RefuseErase;
          t.devices.back()->SetFault(refuse);
      },
-     {}, true, false, "Flash Error", kFirmwareFlashErrorText,
-     {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Flash Error)"}, true, true},
+     {}, true, false, "Flash Error", kFirmwareNotStartedText, {kAttemptLine, kNotStartedLine}, false, true},
+    // The connection check that starts each pass is never answered: nothing goes out after it.
+    {"ConnectionCheckNeverAnswered", WriteGoodImage,
+     [](FirmwareUpdateTest& t) { t.devices.back()->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19"))); },
+     true, false, "Flash Error", kFirmwareNotStartedText, {kAttemptLine, kNotStartedLine}, false, true},
     // The erase carried out, every page write refused: cut after it reached the unit.
     {"FlashErrorAfterTheErase",
      [](FirmwareUpdateTest& t) {
@@ -360,7 +397,8 @@ const ResultCase kResultCases[] = {
      },
      {}, true, false, "Flash Error", kFirmwareFlashErrorText,
      {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (Flash Error)"}, true, false},
-    // A unit on neither parameter set: the device link refuses to write its erased records.
+    // A unit on neither parameter set: the device link refuses to write its erased records. Nothing
+    // was sent, so the program keeps the connection (it let go of the unit before).
     {"ErasedRecords",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
@@ -370,9 +408,10 @@ const ResultCase kResultCases[] = {
      {}, true, false, vl::app::kMemoryFaultTitle, vl::app::kMemoryFaultText,
      {kAttemptLine, "Not flashed: memory fault, the unit has no valid parameter set and needs its factory defaults - "
                     "VL_315A.mem"},
-     true, true},
+     false, true},
     // Two units at one address with cut updates; the unit connected cannot be identified and one
-    // of the copies kept could be its own: never the memory fault's factory defaults.
+    // of the copies kept could be its own: never the memory fault's factory defaults. Refused with
+    // nothing sent: the connection is kept, as above.
     {"UnitNotIdentified",
      [](FirmwareUpdateTest& t) {
          WriteGoodImage(t);
@@ -396,7 +435,7 @@ const ResultCase kResultCases[] = {
      {kAttemptLine, "Not flashed: the unit cannot be identified and an interrupted write kept for its address may be "
                     "its own; complete the other units' interrupted updates first (factory defaults are the last "
                     "resort) - VL_315A.mem"},
-     true, true},
+     false, true},
     {"NoImage", [](FirmwareUpdateTest&) {}, {}, true, false, "File Error",
      "An error has occured opening the flash file!\r\nPlease try again.",
      {kAttemptLine, "Error occurred during download of firmware - VL_315A.mem (File Error)"}, false, true},
@@ -554,6 +593,56 @@ TEST_F(FirmwareUpdateTest, AnotherDeviceConnectedDuringTheOfferIsNotFlashed)
     EXPECT_TRUE(restarts.empty());
 }
 
+// An update whose connection check the unit never answers sends nothing after it: the box says
+// the update could not start, the unit keeps its flash and is not restarted, and the program,
+// as the main window wires it, keeps the connection: no restart, no device list, the panel
+// usable, and its next update goes ahead.
+TEST_F(FirmwareUpdateTest, AnUpdateThatSentNothingKeepsTheConnectionAndThePanel)
+{
+    vl::sim::Device& device = StartDevice(kDeviceIP);
+    const QByteArray image = WriteImage("VL_315A.mem");
+    int listOpened = 0;
+    vl::app::ConnectionHost flowHost;
+    flowHost.showSelectVL = [&listOpened] { ++listOpened; };
+    flow = std::make_unique<vl::app::ConnectionFlow>(*controller, flowHost);
+    FirmwarePanelHost panelHost = FlowHost();
+    bool enabled = true;
+    panelHost.setWindowEnabled = [&enabled](bool value) { enabled = value; };
+    panel = std::make_unique<FirmwarePanel>(panelHost);
+    ConnectTo(kDeviceIP);
+    panel->FU_EnterPanel();
+    device.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+    device.ClearLog();
+    const QByteArray flashBefore = device.GetFlash().Bytes();
+    // The unit answers again once the operator reads the box.
+    boxes.expect(QString::fromLatin1(kFirmwareNotStartedText), vbOK, [&device] { device.ClearFaults(); });
+
+    panel->FU_cmdUpdateFlash_Click();
+
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Flash Error"));
+    EXPECT_EQ(boxes.shown()[0].prompt.toStdString(), std::string(kFirmwareNotStartedText));
+    EXPECT_TRUE(device.Log().TcpCodes().contains(vl::protocol::Cmd_Ping));
+    EXPECT_EQ(UnitChangingCodes(device.Log().TcpCodes()), QList<int>{});
+    EXPECT_EQ(device.GetFlash().Bytes(), flashBefore);
+    EXPECT_EQ(device.Boots(), 1);
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
+    EXPECT_TRUE(restarts.empty());
+    EXPECT_FALSE(flow->mblnSkipVLInitialize);
+    EXPECT_FALSE(flow->mblnExpectDisconnect);
+    EXPECT_FALSE(flow->blnSuspendPolling);
+    EXPECT_FALSE(flow->trmVLInitialize().Enabled()) << "the connect sequencer was armed";
+    EXPECT_EQ(listOpened, 0);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(vl::app::ComboLocked(panel->FU_cboFirmwareImage));
+    EXPECT_TRUE(panel->FU_cmdUpdateFlash->isEnabled());
+
+    panel->FU_cmdUpdateFlash_Click();
+
+    EXPECT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(DevicePage(device, vl::protocol::kMainBase), FilePage(image, kFileMainOffset));
+}
+
 // The whole chain as the main window wires it: the connection flow connects each target, shows
 // this panel, selects the run's image and calls the update, which logs. The run over `targets`
 // with the image file `image` starts when the sequencer first opens the device list.
@@ -590,14 +679,8 @@ public:
         host.flashWindow = [] { ADD_FAILURE() << "the window asked for attention"; };
         flow = std::make_unique<vl::app::ConnectionFlow>(*controller, host);
 
-        FirmwarePanelHost panelHost = Host();
+        FirmwarePanelHost panelHost = FlowHost();
         panelHost.setWindowEnabled = [this](bool value) { enabled = value; };
-        panelHost.blnSuspendPolling = &flow->blnSuspendPolling;
-        panelHost.mblnExpectDisconnect = &flow->mblnExpectDisconnect;
-        panelHost.mblnSkipVLInitialize = &flow->mblnSkipVLInitialize;
-        panelHost.settleOwedReset = [this] { flow->SettleOwedReset(); };
-        panelHost.mblnSuppressRestoreWarning = &flow->mblnSuppressRestoreWarning;
-        panelHost.blnIPSettingsChanged = &flow->blnIPSettingsChanged;
         panel = std::make_unique<FirmwarePanel>(panelHost);
     }
 
@@ -644,7 +727,10 @@ TEST_F(BulkChainTest, BulkRunUpdatesEachTargetThroughThePanel)
                                   "Attempting connection -  " + kSecondIP,
                                   "Connect to Address - " + kSecondIP + " - Successful",
                                   "Attempting to download firmware - VL_314A.mem",
-                                  "Error occurred during download of firmware - VL_314A.mem (Flash Error)",
+                                  // Every erase refused: nothing was flashed (this line read
+                                  // "Error occurred during download of firmware" before).
+                                  "Not flashed: the update could not start; nothing was erased or written and "
+                                  "the unit is unchanged - VL_314A.mem",
                                   "BFU Complete",
                               }));
     EXPECT_EQ(DevicePage(first, vl::protocol::kMainBase), FilePage(chosen, kFileMainOffset));

@@ -29,7 +29,9 @@ namespace vl::test {
 namespace {
 
 const char* const kIllegalCombinationPart = "The configuration you have chosen is illegal.";
-const char* const kSettingsFlashErrorPart = "Please try saving the settings again";
+// A save whose every erase the unit refused left it as it was, and its box says so (it warned of
+// factory defaults before).
+const char* const kSaveNotStartedPart = "The save could not start: nothing was erased or written.";
 const char* const kFirmwareFlashErrorPart = "Please try reflashing the VL again";
 
 // Why the first device's save does not succeed.
@@ -184,7 +186,7 @@ TEST_P(RefusedFinishLabTest, TheUnitKeepsWhatWasReadUntilASaveOfTheAnswersSuccee
         simulator.At(0).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-erase")));
     const char* refusal = c.cause == Cause::FirmwareCopyCut      ? vl::app::kInterruptedFirmwareSaveText
                           : c.cause == Cause::DynamicMacWithDhcp ? kIllegalCombinationPart
-                                                                 : kSettingsFlashErrorPart;
+                                                                 : kSaveNotStartedPart;
     // The records are put back before the save says why it did not succeed.
     boxes.expect(QString::fromLatin1(refusal), vbOK, [this] { ExpectHeldRecordsAsNoted("inside the save's box"); });
 
@@ -336,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          "You are not logged in with write access!"},
                       RefusedPartnerCase{"DynamicMacWithBridge", PartnerCause::DynamicMacWithBridge,
                                          kIllegalCombinationPart},
-                      RefusedPartnerCase{"EraseRefused", PartnerCause::EraseRefused, kSettingsFlashErrorPart}),
+                      RefusedPartnerCase{"EraseRefused", PartnerCause::EraseRefused, kSaveNotStartedPart}),
     [](const ::testing::TestParamInfo<RefusedPartnerCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
