@@ -721,9 +721,11 @@ void frmMain::LetGoOfUnitForEnd()
         return;
     // Whichever way the program ends, the unit is let go of as Scan for VL's lets go of it: the
     // reset a scan asked for (not with the no-reset switch), a test mode turned off first. Once
-    // the close goes ahead; the tenth refused close goes ahead while a status poll or link test
-    // still waits, and what is sent here then goes out after its reply (or its time-out), never
-    // refused for the busy wire (the wire is taken in turns, link/controller/Packets.h).
+    // the close goes ahead; the tenth refused close goes ahead while a link test still waits (a
+    // status poll has its reply by then: the General Information panel's apply, before the close,
+    // reads the status in its turn after it), and what is sent here then goes out after its reply
+    // (or its time-out), never refused for the busy wire (the wire is taken in turns,
+    // link/controller/Packets.h).
     // The flow acts on no connection from now on (mblnUnloading): the link's end is no loss.
     m_flow->LeaveConnectedUnit(!ProgramState().switches.gblnNoReset);
     QCoreApplication::processEvents();
