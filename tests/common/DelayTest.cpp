@@ -47,7 +47,9 @@ TEST(Delay, SleepsInsteadOfSpinning)
     vl::Delay(1000);
     const double cpuUsed = threadCpuMs() - cpuBefore;
     EXPECT_GE(msSince(start), 999);
-    EXPECT_LT(cpuUsed, 10.0) << "a one-second wait used " << cpuUsed << " ms of CPU";
+    // A spinning wait uses about the whole second; a sleeping one a few milliseconds, more on a
+    // loaded machine or under the sanitizers.
+    EXPECT_LT(cpuUsed, 100.0) << "a one-second wait used " << cpuUsed << " ms of CPU";
 }
 
 TEST(Delay, WrapOfTheTickCounterNeitherCutsNorProlongs)
