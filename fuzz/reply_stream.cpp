@@ -101,6 +101,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // A held text's end is asked at the next turn of the event loop ('q' or a wait).
     timings.replyRest = 0;
     timings.replyEndPingWait = 0;
+    // A request sent while another is on the wire waits for that one's waiter's time, which
+    // for a request no step waited for is the default request wait: none here, so the earlier
+    // one is given up at once, as a 'w' step gives it up.
+    timings.requestWait = 0;
     SetTimings(timings);
     blnDiagnostics = false;
     return 0;
