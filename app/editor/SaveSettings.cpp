@@ -216,7 +216,8 @@ void SettingsActions::WaitForRunningPoll() const
 {
     const bool pollBusy = m_host.mblnStatusPollBusy && m_host.mblnStatusPollBusy();
     const bool linkTestBusy = m_host.mblnLinkTestBusy && m_host.mblnLinkTestBusy();
-    // One wait, no second look: a poll that is still running then meets the write's own refusal.
+    // One wait, no second look: a poll that is still running then keeps the wire, and the write's
+    // first request waits its turn behind it.
     if (pollBusy || linkTestBusy)
         Delay(m_busyWaitMs);
 }

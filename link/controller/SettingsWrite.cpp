@@ -212,21 +212,19 @@ FlashResults ResetVL(bool /*pDoNotWaitForRestart: has no effect*/)
 RebootOutcome RequestRebootOutcome()
 {
     try {
-        // Whether a reboot request went out, and whether the unit answered anything since the
-        // first one: a late acknowledgement of the request arrives as the ping's, which carries
-        // the same id.
-        bool sent = false;
+        // Whether the unit answered anything since the first reboot request: a late
+        // acknowledgement of the request arrives as the ping's, which carries the same id.
         bool heard = false;
         // When the latest reboot request went out: the next round starts a pause after it.
         std::optional<std::uint32_t> previous;
-        // When the first one went out: the unit's time runs from it.
+        // When the first one went out (none: no reboot request went out yet); the unit's time
+        // runs from it.
         std::optional<std::uint32_t> first;
         for (int round = 0; round < Timings().rebootRounds; ++round) {
             if (previous)
                 WaitForNextRound(*previous);
             Exchange reboot;
             SendRebootRequest(reboot);
-            sent = sent || reboot.Sent();
             previous = reboot.Sent() ? reboot.SentAt() : TickCount();
             if (reboot.Sent() && !first)
                 first = reboot.SentAt();
@@ -234,22 +232,21 @@ RebootOutcome RequestRebootOutcome()
             // A unit not heard since its first request may still acknowledge it late: the ping
             // waits out the unit's whole time, so a late acknowledgement (it arrives as the
             // ping's answer) is an answer, and a quiet unit is judged gone down only then.
-            const qint32 pingWait = sent && !heard && first
-                                        ? std::max(Timings().rebootPingWait, UnitTimeLeft(*first))
-                                        : Timings().rebootPingWait;
+            const qint32 pingWait = first && !heard ? std::max(Timings().rebootPingWait, UnitTimeLeft(*first))
+                                                    : Timings().rebootPingWait;
             Exchange ping;
             if (StandardRequest(ping, Cmd_Ping, {}, pingWait)) {
-                heard = heard || sent;
+                heard = heard || first.has_value();
                 continue;
             }
             // Quiet, or the link ended: the restart, once a request went out.
-            if (!sent)
+            if (!first)
                 return RebootOutcome::NotSent;
             if (heard)
                 return RebootOutcome::Restarted;
             return CommandConnectionLost() ? RebootOutcome::LinkEndedAtRequest : RebootOutcome::WentDownUnacknowledged;
         }
-        return sent ? RebootOutcome::StillAnswering : RebootOutcome::NotSent;
+        return first ? RebootOutcome::StillAnswering : RebootOutcome::NotSent;
     } catch (...) {
         AbandonOutstandingRequest();
         return RebootOutcome::Failed;
