@@ -89,6 +89,41 @@ protected:
         ASSERT_TRUE(ok) << line.toStdString();
     }
 
+    // The program connected to device 1, a firmware image at hand; the connection and the flash
+    // noted, then the device made to answer no connection check.
+    void ConnectThenQuietenTheChecks()
+    {
+        WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
+        StartSim({});
+        StartProgram(QStringLiteral("nss sip10.77.0.11 kwo"));
+        ASSERT_TRUE(WaitForInitialized());
+        connection = window->gobjVL()->ConnectionSerial();
+        flashBefore = WholeFlash();
+        SimCommand(QStringLiteral("clear-log 1"));
+        SimCommand(QStringLiteral("fault 1 no-reply:cmd=19"));
+    }
+
+    // The write's one box, which says it could not start.
+    void ExpectTheNotStartedBox(const UnstartedWriteCase& c)
+    {
+        ASSERT_EQ(boxes.shown().size(), 1U);
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Flash Error"));
+        EXPECT_EQ(boxes.shown()[0].prompt.toStdString(), std::string(c.text));
+    }
+
+    // The write was tried (its connection check went out) and nothing that changes the unit
+    // reached it: its flash is as it was.
+    void ExpectTheUnitUnchanged()
+    {
+        const QList<int> codes = sim->TcpCodes(1);
+        EXPECT_TRUE(codes.contains(protocol::Cmd_Ping));
+        EXPECT_EQ(UnitChangingCodes(codes), QList<int>{});
+        EXPECT_EQ(WholeFlash(), flashBefore) << "the unit's flash changed";
+    }
+
+    quint32 connection = 0;
+    QByteArray flashBefore;
+
 public:
     using EditorE2ETest::OpenParameterList;
     using EditorE2ETest::window;
@@ -116,29 +151,17 @@ void SaveAll(UnstartedWriteE2ETest& t)
 TEST_P(UnstartedWriteE2ETest, TheBoxSaysSoAndTheProgramStaysConnectedToTheUnchangedUnit)
 {
     const UnstartedWriteCase& c = GetParam();
-    WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
-    StartSim({});
-    StartProgram(QStringLiteral("nss sip10.77.0.11 kwo"));
-    ASSERT_TRUE(WaitForInitialized());
-    const quint32 connection = window->gobjVL()->ConnectionSerial();
-    const QByteArray flashBefore = WholeFlash();
+    ASSERT_NO_FATAL_FAILURE(ConnectThenQuietenTheChecks());
     const int boots = sim->Boots(1);
-    SimCommand(QStringLiteral("clear-log 1"));
-    SimCommand(QStringLiteral("fault 1 no-reply:cmd=19"));
     // The unit answers again once the operator reads the box.
     boxes.expect(QString::fromLatin1(c.text), vbOK, [this] { SimCommand(QStringLiteral("clear 1")); });
 
     c.write(*this);
     ASSERT_FALSE(HasFatalFailure());
 
-    ASSERT_EQ(boxes.shown().size(), 1U);
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Flash Error"));
-    EXPECT_EQ(boxes.shown()[0].prompt.toStdString(), std::string(c.text));
-    const QList<int> codes = sim->TcpCodes(1);
-    EXPECT_TRUE(codes.contains(protocol::Cmd_Ping));
-    EXPECT_EQ(UnitChangingCodes(codes), QList<int>{});
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNotStartedBox(c));
+    ExpectTheUnitUnchanged();
     EXPECT_EQ(sim->Boots(1), boots) << "the unit was restarted";
-    EXPECT_EQ(WholeFlash(), flashBefore) << "the unit's flash changed";
     // The same connection, nothing waiting for the unit's restart.
     EXPECT_TRUE(Initialized());
     EXPECT_EQ(window->gobjVL()->ConnectionState(), vlConnected);
@@ -173,14 +196,7 @@ TEST_P(UnstartedWriteE2ETest, TheBoxSaysSoAndTheProgramStaysConnectedToTheUnchan
 TEST_P(UnstartedWriteE2ETest, ALinkEndedBeforeAnythingWentOutIsConnectedAgain)
 {
     const UnstartedWriteCase& c = GetParam();
-    WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
-    StartSim({});
-    StartProgram(QStringLiteral("nss sip10.77.0.11 kwo"));
-    ASSERT_TRUE(WaitForInitialized());
-    const quint32 connection = window->gobjVL()->ConnectionSerial();
-    const QByteArray flashBefore = WholeFlash();
-    SimCommand(QStringLiteral("clear-log 1"));
-    SimCommand(QStringLiteral("fault 1 no-reply:cmd=19"));
+    ASSERT_NO_FATAL_FAILURE(ConnectThenQuietenTheChecks());
     // The unit goes off during the write's first connection checks (a timer of the write's own
     // waits sees it start) and is back once the operator has read the box.
     bool wentOff = false;
@@ -205,15 +221,10 @@ TEST_P(UnstartedWriteE2ETest, ALinkEndedBeforeAnythingWentOutIsConnectedAgain)
     c.write(*this);
     ASSERT_FALSE(HasFatalFailure());
 
-    ASSERT_EQ(boxes.shown().size(), 1U);
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Flash Error"));
-    EXPECT_EQ(boxes.shown()[0].prompt.toStdString(), std::string(c.text));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNotStartedBox(c));
     ASSERT_TRUE(WaitForInitialized()) << "the program did not connect again";
     EXPECT_NE(window->gobjVL()->ConnectionSerial(), connection);
-    const QList<int> codes = sim->TcpCodes(1);
-    EXPECT_TRUE(codes.contains(protocol::Cmd_Ping));
-    EXPECT_EQ(UnitChangingCodes(codes), QList<int>{});
-    EXPECT_EQ(WholeFlash(), flashBefore) << "the unit's flash changed";
+    ExpectTheUnitUnchanged();
     EXPECT_FALSE(window->Flow()->mblnSkipVLInitialize);
     // The Parameter List stays over the connection made again (it holds the main window).
     if (parameterList) {

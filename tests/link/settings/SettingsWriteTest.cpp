@@ -192,6 +192,18 @@ protected:
     QVector<int> Codes() const { return device->Log().TcpCodes(); }
 
     // The communication log holds this line.
+    // The program's own waits for the reboot request and its pings, the rounds `roundPause` apart
+    // and `rounds` at most.
+    void UseRebootTimings(int roundPause, int rounds)
+    {
+        const vl::link::LinkTimings program{};
+        timings.rebootWait = program.rebootWait;
+        timings.rebootPingWait = program.rebootPingWait;
+        timings.rebootRoundPause = roundPause;
+        timings.rebootRounds = rounds;
+        vl::link::SetTimings(timings);
+    }
+
     bool Logged(const QString& text) const
     {
         QFile file(HomeFile(QStringLiteral("log.txt")));
@@ -521,11 +533,7 @@ TEST_F(SettingsWriteTest, LateRebootAcknowledgementStillCountsAsTheRestart)
 TEST_F(SettingsWriteTest, AnAcknowledgementLaterThanThePingsWaitIsAnAnswer)
 {
     const vl::link::LinkTimings program{};
-    timings.rebootWait = program.rebootWait;
-    timings.rebootPingWait = program.rebootPingWait;
-    timings.rebootRoundPause = program.rebootRoundPause;
-    timings.rebootRounds = program.rebootRounds;
-    vl::link::SetTimings(timings);
+    UseRebootTimings(program.rebootRoundPause, program.rebootRounds);
     ASSERT_TRUE(LogIn(true));
     device->SetFault(Rule(Fault::Delay, proto::Cmd_Reboot, 4000));
     const int boots = device->Boots();
@@ -774,11 +782,7 @@ class GoDownTest : public SettingsWriteTest, public ::testing::WithParamInterfac
 TEST_P(GoDownTest, AResetIsGivenTheTimeARestartTakes)
 {
     const GoDownCase& c = GetParam();
-    timings.rebootWait = kProgramTimings.rebootWait;
-    timings.rebootPingWait = kProgramTimings.rebootPingWait;
-    timings.rebootRoundPause = c.roundPause;
-    timings.rebootRounds = c.rounds;
-    vl::link::SetTimings(timings);
+    UseRebootTimings(c.roundPause, c.rounds);
     ASSERT_TRUE(LogIn(true));
     device->SetFault(Rule(Fault::LateReboot, proto::Cmd_Reboot, c.goesDownAfterMs));
     const int boots = device->Boots();

@@ -237,6 +237,27 @@ QStringList OldFirmwareOverTheRadioNotFlashed(BulkRunTest&)
          + FlashedLines(3) + QStringList{"BFU Complete"};
 }
 
+// Unit 2 never answers the connection check that starts each pass of its update.
+void UnansweredConnectionChecksOnUnit2(BulkRunTest& t)
+{
+    vl::link::LinkTimings timings = vl::link::Timings();
+    timings.firmwarePingWait = 300;
+    vl::link::SetTimings(timings);
+    t.Unit(2).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+}
+
+// The run's lines when nothing of unit 2's update reached it: not flashed, the unit unchanged;
+// unit 3 is flashed.
+QStringList Unit2NotStarted(BulkRunTest&)
+{
+    return Attempted(2) + Connected(2)
+         + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
+                       QStringLiteral("Not flashed: the update could not start; nothing was erased or written "
+                                      "and the unit is unchanged - ")
+                           + kImageName}
+         + FlashedLines(3) + QStringList{"BFU Complete"};
+}
+
 const BulkRow kRows[] = {
     // The restore box ticked on the Flash Utility panel for unit 1 and the panel left: the run
     // writes each unit's own settings, never the image's factory defaults.
@@ -382,30 +403,15 @@ const BulkRow kRows[] = {
     // erased or written, and its line says it was not flashed and is unchanged.
     {"AUnitThatNeverAnswersItsConnectionCheck", {},
      [](BulkRunTest& t) {
-         vl::link::LinkTimings timings = vl::link::Timings();
-         timings.firmwarePingWait = 300;
-         vl::link::SetTimings(timings);
-         t.Unit(2).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+         UnansweredConnectionChecksOnUnit2(t);
          t.StartProgram(QStringLiteral("nss"), t.StartRun({2, 3}));
      },
-     {2, 3}, {},
-     [](BulkRunTest&) {
-         return Attempted(2) + Connected(2)
-              + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
-                            QStringLiteral("Not flashed: the update could not start; nothing was erased or written "
-                                           "and the unit is unchanged - ")
-                                + kImageName}
-              + FlashedLines(3) + QStringList{"BFU Complete"};
-     },
-     {2}},
+     {2, 3}, {}, Unit2NotStarted, {2}},
     // Unit 2 goes off while its update waits for the answer to its connection check: the link
     // ends before anything that changes the unit went out, and its line says so as above.
     {"AUnitThatGoesOffDuringItsConnectionCheck", {},
      [](BulkRunTest& t) {
-         vl::link::LinkTimings timings = vl::link::Timings();
-         timings.firmwarePingWait = 300;
-         vl::link::SetTimings(timings);
-         t.Unit(2).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+         UnansweredConnectionChecksOnUnit2(t);
          // The update runs inside the program's own waits: a timer of that loop turns unit 2 off.
          auto* poll = new QTimer(&t.watch);
          QObject::connect(poll, &QTimer::timeout, [&t, poll] {
@@ -417,16 +423,7 @@ const BulkRow kRows[] = {
          poll->start(10);
          t.StartProgram(QStringLiteral("nss"), t.StartRun({2, 3}));
      },
-     {2, 3}, {},
-     [](BulkRunTest&) {
-         return Attempted(2) + Connected(2)
-              + QStringList{QStringLiteral("Attempting to download firmware - ") + kImageName,
-                            QStringLiteral("Not flashed: the update could not start; nothing was erased or written "
-                                           "and the unit is unchanged - ")
-                                + kImageName}
-              + FlashedLines(3) + QStringList{"BFU Complete"};
-     },
-     {2}},
+     {2, 3}, {}, Unit2NotStarted, {2}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, BulkRunTest, ::testing::ValuesIn(kRows),
