@@ -452,26 +452,75 @@ bool InterfaceRunning(int interfaceIndex)
     return (InterfaceFlags(interfaceIndex) & needed) == needed;
 }
 
-int RouteInterface(quint32 address)
+namespace {
+
+// Asks the routing table for `address` (`ip route get`, with RTM_F_FIB_MATCH `ip route get
+// fibmatch`); hands the reply's fixed part and its output interface to `take`.
+bool AskRoute(quint32 address, unsigned flags, const std::function<void(const rtmsg&, int)>& take)
 {
     rtmsg message{};
     message.rtm_family = AF_INET;
     message.rtm_dst_len = 32;
+    message.rtm_flags = flags;
     Request request(RTM_GETROUTE, NLM_F_REQUEST | NLM_F_ACK, message);
     const auto destination = ToWire(address);
     request.AddAttribute(RTA_DST, destination.data(), destination.size());
-    int interfaceIndex = 0;
     RouteSocket socket;
-    const bool ok = socket.Converse(request, [&interfaceIndex](unsigned short type, const unsigned char* payload,
-                                                               std::size_t length) {
+    return socket.Converse(request, [&take](unsigned short type, const unsigned char* payload, std::size_t length) {
         if (type != RTM_NEWROUTE || length < sizeof(rtmsg))
             return;
+        rtmsg reply{};
+        std::memcpy(&reply, payload, sizeof reply);
+        int interfaceIndex = 0;
         ForEachAttributeAfter<rtmsg>(payload, length, [&interfaceIndex](const Attribute& attribute) {
             if (attribute.type == RTA_OIF && attribute.length == sizeof(int))
                 std::memcpy(&interfaceIndex, attribute.data, sizeof interfaceIndex);
         });
+        take(reply, interfaceIndex);
     });
+}
+
+}  // namespace
+
+int RouteInterface(quint32 address)
+{
+    int interfaceIndex = 0;
+    const bool ok = AskRoute(address, 0, [&interfaceIndex](const rtmsg&, int oif) { interfaceIndex = oif; });
     return ok ? interfaceIndex : 0;
+}
+
+RouteMatch MatchRoute(quint32 address)
+{
+    RouteMatch match;
+    match.interfaceIndex = RouteInterface(address);
+    if (match.interfaceIndex == 0)
+        return match;
+    // A kernel that cannot name the matching entry (before Linux 4.13 the flag is ignored and the
+    // answer is a host route's) leaves the kernel's choice taken as the most specific.
+    match.prefixLength = 32;
+    AskRoute(address, RTM_F_FIB_MATCH, [&match](const rtmsg& reply, int) { match.prefixLength = reply.rtm_dst_len; });
+    return match;
+}
+
+bool RunningInterfaceWithoutIPv4()
+{
+    std::vector<AddressRow> rows;
+    if (!ReadAddressTable(rows))
+        return false;
+    struct if_nameindex* names = ::if_nameindex();
+    if (names == nullptr)
+        return false;
+    bool found = false;
+    for (const struct if_nameindex* name = names; name->if_index != 0 && !found; ++name) {
+        const int index = static_cast<int>(name->if_index);
+        const unsigned flags = InterfaceFlags(index);
+        const bool running = (flags & (IFF_UP | IFF_RUNNING)) == (IFF_UP | IFF_RUNNING) && (flags & IFF_LOOPBACK) == 0;
+        found = running && std::none_of(rows.begin(), rows.end(), [index](const AddressRow& row) {
+                    return row.interfaceIndex == index;
+                });
+    }
+    ::if_freenameindex(names);
+    return found;
 }
 
 bool BindSocketToInterface(int socketDescriptor, int interfaceIndex)
@@ -494,6 +543,21 @@ int BoundInterface(int socketDescriptor)
         return 0;
     name[sizeof name - 1] = '\0';
     return static_cast<int>(::if_nametoindex(name));
+}
+
+bool SendOnLinkOnly(int socketDescriptor)
+{
+    const int on = 1;
+    return socketDescriptor >= 0
+           && ::setsockopt(socketDescriptor, SOL_SOCKET, SO_DONTROUTE, &on, sizeof on) == 0;
+}
+
+bool SendsOnLinkOnly(int socketDescriptor)
+{
+    int on = 0;
+    socklen_t length = sizeof on;
+    return socketDescriptor >= 0 && ::getsockopt(socketDescriptor, SOL_SOCKET, SO_DONTROUTE, &on, &length) == 0
+           && on != 0;
 }
 
 }  // namespace vl::hostnet

@@ -81,8 +81,22 @@ std::vector<int> BroadcastInterfaces();
 // it; 0 when no route reaches the address or the table cannot be asked. Needs no privilege.
 int RouteInterface(quint32 address);
 
+// The route the routing table takes for `address`: the interface it sends a datagram out of
+// (RouteInterface) and the prefix length of the table's entry that matched (0 for a default
+// route, 32 for a host route, as `ip route get fibmatch` shows it); -1 when no route reaches
+// the address or the table cannot be asked. Needs no privilege.
+struct RouteMatch {
+    int interfaceIndex = 0;
+    int prefixLength = -1;
+};
+RouteMatch MatchRoute(quint32 address);
+
 // Whether the interface is up and running: what is sent through it leaves the PC.
 bool InterfaceRunning(int interfaceIndex);
+
+// Whether an interface other than loopback is up and running (its link has a carrier) with no
+// IPv4 address: a connection that is there, with the address missing (DHCP gave none).
+bool RunningInterfaceWithoutIPv4();
 
 // Binds the socket to one interface (SO_BINDTODEVICE): what it sends leaves through that
 // interface whatever the routing table says, and an address no route of that interface covers is
@@ -92,5 +106,14 @@ bool BindSocketToInterface(int socketDescriptor, int interfaceIndex);
 
 // The interface the socket is bound to by BindSocketToInterface; 0 when none.
 int BoundInterface(int socketDescriptor);
+
+// Makes the socket send only to directly connected hosts (SO_DONTROUTE): a route through a
+// gateway, the default route included, is never taken, and an address on the link of the
+// socket's bound interface is reached on that link whatever the routing table says of it. Set
+// before the connect. Needs no privilege. False when refused.
+bool SendOnLinkOnly(int socketDescriptor);
+
+// Whether SendOnLinkOnly was set on the socket.
+bool SendsOnLinkOnly(int socketDescriptor);
 
 }  // namespace vl::hostnet

@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace vl::link {
 
@@ -95,8 +96,9 @@ bool Discovery::Bind()
     // Qt allows broadcasts on every UDP socket it creates, so udpPeerA can send to
     // 255.255.255.255 as it is.
     const bool senderBound = BindPort(udpPeerA, proto::kDiscoveryRequestPort);
+    const bool receiverWasBound = udpPeerB.state() == QAbstractSocket::BoundState;
     const bool receiverBound = BindPort(udpPeerB, proto::kDiscoveryReplyPort);
-    if (receiverBound)
+    if (receiverBound && !receiverWasBound)
         WidenReceiveBuffer(udpPeerB);
     return senderBound && receiverBound;
 }
@@ -113,19 +115,34 @@ qint32 Discovery::FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans
     if (numberOfScans < 1)
         return 0;
 
+    Bind();
     // Replies already waiting belong to the time between runs: take them in now so that
     // emptying the table throws them away instead of counting them in this run.
     udpPeerB_DataArrival();
     m_table.clear();
     m_requestsSentInRun = 0;
 
+    const bool outerRun = std::exchange(m_runInProgress, true);
     for (qint32 scan = 0; scan < numberOfScans; ++scan) {
         m_requestsSentInRun += SendDiscoveryRequests();
         Delay(timeBetweenScans);
     }
+    m_runInProgress = outerRun;
 
     blocks = m_table;
     return static_cast<qint32>(blocks.size());
+}
+
+bool Discovery::Probe()
+{
+    Bind();
+    if (udpPeerB.state() != QAbstractSocket::BoundState)
+        return false;
+    if (!m_runInProgress) {
+        udpPeerB_DataArrival();
+        m_table.clear();
+    }
+    return SendDiscoveryRequests() > 0;
 }
 
 bool Discovery::SendDiscoveryRequest() { return SendDiscoveryRequests() > 0; }
@@ -247,6 +264,7 @@ void Discovery::NoteHeard(const VL_Block& block, int interfaceIndex)
     }
     m_heardByMac.insert(block.MAC, {block.IP, interfaceIndex});
     m_heardAtAddress.insert(block.IP, interfaceIndex);
+    emit UnitHeardAt(block.IP);
 }
 
 }  // namespace vl::link

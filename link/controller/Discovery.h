@@ -53,6 +53,10 @@ inline constexpr qsizetype kMaxHeardUnits = 4 * kMaxDiscoveredDevices;
 // What was heard. Every accepted reply notes the interface it arrived on, by the unit's MAC and
 // by its address, for as long as the object lives (not only for the run): a connection reaches the
 // unit through that interface (HeardFrom, and the rule in HostRoute.h).
+//
+// Sockets. Both are bound when the object loads; one that could not be bound then (another program
+// held its port) is bound again at the start of each run and each probe, so discovery works again
+// once the port is free.
 class Discovery : public QObject {
     Q_OBJECT
 public:
@@ -76,8 +80,18 @@ public:
     // One request out of every interface (above). True when at least one datagram left the PC.
     bool SendDiscoveryRequest();
 
+    // A connection's discovery request (HostRoute.h): one request out of every interface, its
+    // replies taken as a run's (a run already under way keeps its table; otherwise the table of
+    // the time between runs starts afresh, so that every unit answering is heard where it is
+    // now). False when no reply can be heard or no datagram left the PC.
+    bool Probe();
+
     // The interfaces the replies of the unit with `mac` at `address` arrived on (HostRoute.h).
     UnitHeard HeardFrom(const QString& mac, const QString& address) const;
+
+signals:
+    // An accepted reply from a unit at `address` was noted with the interface it arrived on.
+    void UnitHeardAt(const QString& address);
 
 private:
     // The datagrams that left the PC.
@@ -91,6 +105,7 @@ private:
     QUdpSocket udpPeerB;
     QVector<VL_Block> m_table;
     qint32 m_requestsSentInRun = 0;
+    bool m_runInProgress = false;
     struct Heard {
         QString address;
         int interfaceIndex = 0;

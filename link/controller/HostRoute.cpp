@@ -148,30 +148,61 @@ std::optional<clsInterface> RowOf(const std::vector<hostnet::AddressRow>& rows, 
     return ToInterface(*first);
 }
 
-// Rules 1 to 4 of the choice (HostRoute.h); nothing when none names a usable interface.
-std::optional<clsInterface> InterfaceReachingUnit(const QString& deviceAddress, const UnitHeard& heard)
+// The interface chosen and the way the connection goes through it.
+struct Choice {
+    clsInterface row;
+    Reach way = Reach::Routed;
+};
+
+// A route over half the address space or more stands for the default route.
+bool DefaultRoute(const hostnet::RouteMatch& route) { return route.prefixLength >= 0 && route.prefixLength <= 1; }
+
+// Rules 1 to 3 of the choice (HostRoute.h); nothing when none names a usable interface.
+std::optional<Choice> HeardOrSpecificallyRouted(const std::vector<hostnet::AddressRow>& rows, quint32 device,
+                                                const hostnet::RouteMatch& route, const UnitHeard& heard)
+{
+    if (auto found = RowOf(rows, heard.atAddress, device))
+        return Choice{*found, Reach::OnLink};
+    if (!DefaultRoute(route)) {
+        if (auto found = RowOf(rows, route.interfaceIndex, device))
+            return Choice{*found, Reach::Routed};
+    }
+    if (auto found = RowOf(rows, heard.byMac, device))
+        return Choice{*found, Reach::OnLink};
+    return std::nullopt;
+}
+
+// Rules 1 to 4; nothing when none names a usable interface.
+std::optional<Choice> InterfaceReachingUnit(const QString& deviceAddress, const UnitHeard& heard)
 {
     if (CanonicalDottedQuad(deviceAddress) != deviceAddress)
         return std::nullopt;
     const auto device = static_cast<quint32>(IPStringToLong(deviceAddress));
     std::vector<hostnet::AddressRow> rows;
     hostnet::ReadAddressTable(rows);
-    if (auto found = RowOf(rows, heard.atAddress, device))
+    const hostnet::RouteMatch route = hostnet::MatchRoute(device);
+    if (auto found = HeardOrSpecificallyRouted(rows, device, route, heard))
         return found;
-    for (const hostnet::AddressRow& row : rows) {
-        if (Usable(row) && Holds(row, device))
-            return ToInterface(row);
-    }
-    if (auto found = RowOf(rows, heard.byMac, device))
-        return found;
-    return RowOf(rows, hostnet::RouteInterface(device), device);
+    if (auto found = RowOf(rows, route.interfaceIndex, device))
+        return Choice{*found, Reach::Routed};
+    return std::nullopt;
 }
 
 }  // namespace
 
+bool NeedsDiscoveryFirst(const QString& deviceAddress, const UnitHeard& heard)
+{
+    if (CanonicalDottedQuad(deviceAddress) != deviceAddress)
+        return false;
+    const auto device = static_cast<quint32>(IPStringToLong(deviceAddress));
+    std::vector<hostnet::AddressRow> rows;
+    hostnet::ReadAddressTable(rows);
+    return !HeardOrSpecificallyRouted(rows, device, hostnet::MatchRoute(device), heard);
+}
+
 bool clsLocalMachine::GetInterface(const QString& deviceAddress, const UnitHeard& heard)
 {
-    std::optional<clsInterface> chosen = InterfaceReachingUnit(deviceAddress, heard);
+    std::optional<Choice> chosen = InterfaceReachingUnit(deviceAddress, heard);
     if (!chosen) {
         clsInterfaceTable table;
         table.ReadInterfaceTable();
@@ -179,12 +210,13 @@ bool clsLocalMachine::GetInterface(const QString& deviceAddress, const UnitHeard
         for (int index = 1; index <= table.Count() && !chosen; ++index) {
             const clsInterface row = table.GetRow(index);
             if (row.lngIP_Address != loopback && row.lngIP_Address != 0)
-                chosen = row;
+                chosen = Choice{row, Reach::Routed};
         }
     }
     if (!chosen)
         return false;
-    Interface = *chosen;
+    Interface = chosen->row;
+    Way = chosen->way;
     const QString name = hostnet::HostName();
     if (name.isEmpty())
         return false;
@@ -196,9 +228,12 @@ void OpenThroughChosenInterface(QAbstractSocket& socket, const clsLocalMachine& 
 {
     if (socket.state() != QAbstractSocket::UnconnectedState)
         return;
-    if (socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-        hostnet::BindSocketToInterface(static_cast<int>(socket.socketDescriptor()),
-                                       localMachine.Interface.lngInterfaceIndex);
+    if (!socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
+        return;
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    hostnet::BindSocketToInterface(descriptor, localMachine.Interface.lngInterfaceIndex);
+    if (localMachine.Way == Reach::OnLink)
+        hostnet::SendOnLinkOnly(descriptor);
 }
 
 bool ThroughChosenInterface(const QAbstractSocket& socket, const clsLocalMachine& localMachine)

@@ -10,38 +10,65 @@ class QAbstractSocket;
 
 namespace vl::link {
 
-// The interface a unit is reached through.
+// The interface a unit is reached through, and how.
 //
 // A PC has several networks (the unit's cable, an office LAN or Wi-Fi holding the default route,
-// a second cable), and a unit is on the one it is cabled to, whatever the routing table or the
-// order of the PC's addresses say. Before each connection attempt InitializeRoute chooses it once,
-// by the first of these that names an interface holding a usable IPv4 address (neither 127.0.0.1
-// nor 0.0.0.0):
+// a second cable, a VPN), and a unit is on the one it is cabled to, whatever the routing table or
+// the order of the PC's addresses say. Before each connection attempt InitializeRoute chooses the
+// interface once, by the first of these that names an interface holding a usable IPv4 address
+// (neither 127.0.0.1 nor 0.0.0.0):
 //  1. the interface the unit's discovery reply arrived on (UnitHeard::atAddress): the latest
 //     reply from its MAC at the address connected to; else (no MAC, or that MAC not heard there)
-//     the latest reply from any unit at that address;
-//  2. the interface whose subnet holds the address, first in address order (a typed or
-//     command-line address on a cable);
+//     the latest reply from any unit at that address. On-link.
+//  2. the interface the routing table sends the address to, where the route it takes is more
+//     specific than a default route: a connected subnet, a VPN's or a router's route. Routed: the
+//     kernel's own choice, the way every other program on the PC reaches the address.
 //  3. the interface the latest reply from its MAC arrived on, at another address
-//     (UnitHeard::byMac: a unit whose address has changed since, e.g. back to its factory one);
-//  4. the interface the routing table sends the address to;
-//  5. the first of the first 10 rows of the address table, in address order.
+//     (UnitHeard::byMac: a unit whose address has changed since, e.g. back to its factory one).
+//     On-link.
+//  4. the interface the routing table sends the address to through a default route. Routed.
+//  5. the first of the first 10 rows of the address table, in address order (no route reaches
+//     the address). Routed.
+// A default route is one that covers half the address space or more: 0.0.0.0/0, and the
+// 0.0.0.0/1 and 128.0.0.0/1 a VPN lays over it.
+//
+// Discovery first. Where rules 1 to 3 name nothing (only a default route, or no route, covers the
+// address, and discovery has not heard the unit: a factory address typed or given with sip), the
+// connection sequence runs one discovery request (every interface, Discovery.h) before its first
+// attempt and waits up to LinkTimings::addressProbeWait for a reply from the address, no longer
+// than the reply takes (NeedsDiscoveryFirst; frmMain). A reply makes rule 1 name the interface it
+// arrived on; without one, rules 4 and 5 decide.
+//
+// How the connection goes (OpenThroughChosenInterface). It is always bound to the chosen
+// interface. On-link, it is also sent only to directly connected hosts (SO_DONTROUTE): a unit
+// heard on an interface answered a limited broadcast, which crosses no router, so it is on that
+// link, and no route through a gateway, the default route included, may take its connection
+// elsewhere; a unit at any address on that link is reached with no route and no privilege.
+// Routed, the connection follows the interface's routes (a gateway's too); an address none of
+// them covers is taken to be on the interface's link.
+//
 // Everything that stands for the PC toward the unit follows the choice:
 //  - the PC's address and mask recorded for it (strHostIP, strHostSubnetMask, which the wizards
 //    and IP Configuration compare the unit's settings with) are that interface's: its row whose
 //    subnet holds the unit's address, else its first usable row in address order;
-//  - the command connection is bound to it (OpenThroughChosenInterface), so it reaches a unit at
-//    any address on that link with no route and no privilege; a connection still open through
-//    another interface is not the unit's, even at the same address (ThroughChosenInterface);
+//  - a connection still open through another interface is not the unit's, even at the same
+//    address (ThroughChosenInterface);
 //  - the host route to the unit (when the client named its MAC) goes through it.
-// Choosing the interface and binding the connection to it need no privilege. Deleting the ARP
-// entries and adding the host route need the right to administer the network; a refusal of either
-// is ignored, as any failure of those steps, and changes nothing for reaching the unit.
+// Choosing the interface, binding the connection to it and sending on-link need no privilege.
+// Deleting the ARP entries and adding the host route need the right to administer the network; a
+// refusal of either is ignored, as any failure of those steps, and changes nothing for reaching
+// the unit.
 
 // Where discovery heard the unit to connect to: the interfaces its replies arrived on, 0 for none.
 struct UnitHeard {
     int atAddress = 0;  // rule 1
     int byMac = 0;      // rule 3
+};
+
+// How the command connection reaches the unit through the chosen interface (the rule above).
+enum class Reach {
+    Routed,
+    OnLink,
 };
 
 // One row of the PC's IPv4 address table.
@@ -54,12 +81,13 @@ struct clsInterface {
 // The PC's chosen interface and host name; lives as long as the communication object.
 class clsLocalMachine {
 public:
-    // Chooses the interface that reaches the unit at deviceAddress (the rule above; without an
-    // address, rule 5 alone), then reads the host name. False without a usable interface or a
-    // host name.
+    // Chooses the interface that reaches the unit at deviceAddress and how (the rule above;
+    // without an address, rule 5 alone), then reads the host name. False without a usable
+    // interface or a host name.
     bool GetInterface(const QString& deviceAddress = {}, const UnitHeard& heard = {});
 
     clsInterface Interface;
+    Reach Way = Reach::Routed;
     QString HostName;
 };
 
@@ -142,8 +170,13 @@ bool AddHostRoute(const clsLocalMachine& localMachine, clsRouteTable& routeTable
 // name was found.
 bool InitializeRoute(clsLocalMachine& localMachine, const UnitHeard& heard = {});
 
-// Binds the unconnected command socket to any local address and to the chosen interface, before
-// its connect. A refusal leaves the connection to the routing table.
+// Whether the connection sequence runs one discovery request before its first attempt: rules 1 to
+// 3 of the rule above name no interface for deviceAddress.
+bool NeedsDiscoveryFirst(const QString& deviceAddress, const UnitHeard& heard);
+
+// Binds the unconnected command socket to any local address and to the chosen interface, and
+// makes it send on-link only when that is the way chosen, before its connect. A refusal leaves
+// the connection to the routing table.
 void OpenThroughChosenInterface(QAbstractSocket& socket, const clsLocalMachine& localMachine);
 
 // Whether the socket, open or opening, goes through the chosen interface. One opened through

@@ -28,6 +28,9 @@ struct LinkTimings {
     // Connection
     int attemptFirstTick = 10;       // Connect arms the attempt timer with this
     int attemptRetry = 100;
+    // The longest wait for a unit's answer to the discovery request a connection sends first
+    // (HostRoute.h); its answer ends the wait. Units answer within a few milliseconds.
+    int addressProbeWait = 1000;
     int tcpAtLoad = 10000;           // the TCP timer's interval before its first use
     int tcpFirstTick = 10;
     int tcpWhileClosed = 500;

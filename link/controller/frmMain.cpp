@@ -15,6 +15,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 namespace vl::link {
 
 namespace {
@@ -81,6 +83,7 @@ frmMain::frmMain()
     connect(&trmVLInitialize, &VBTimer::Timer, this, &frmMain::trmVLInitialize_Timer);
     connect(&trmTCPConnection, &VBTimer::Timer, this, &frmMain::trmTCPConnection_Timer);
     connect(&trmExit, &VBTimer::Timer, this, &frmMain::trmExit_Timer);
+    connect(&discovery, &Discovery::UnitHeardAt, this, &frmMain::DiscoveryHeard);
     // Attached first, so a request waiting on the connection has ended before the loss is
     // reported.
     AttachCommandSocket(&tcpClient);
@@ -153,6 +156,7 @@ void frmMain::StartConnectionSequence()
     EndTicksConnection();
     m_attemptCount = 0;
     m_connectingTicks = 0;
+    m_awaitingDiscovery = false;
     m_connectionLost = false;
     trmVLInitialize.set_Interval(Timings().attemptFirstTick);
     trmVLInitialize.set_Enabled(true);
@@ -162,14 +166,19 @@ void frmMain::trmVLInitialize_Timer()
 {
     HandlerScope scope(this);
     trmVLInitialize.set_Interval(Timings().attemptRetry);
-    ++m_attemptCount;
-    if (m_attemptCount > kAttemptsPerSequence) {
-        StoreState(vlConnectionAttemptFailed);
-        m_attemptCount = 0;
-        trmVLInitialize.set_Enabled(false);
-        return;
+    // The tick after the connection's discovery request goes on with the attempt it began.
+    if (!std::exchange(m_awaitingDiscovery, false)) {
+        ++m_attemptCount;
+        if (m_attemptCount > kAttemptsPerSequence) {
+            StoreState(vlConnectionAttemptFailed);
+            m_attemptCount = 0;
+            trmVLInitialize.set_Enabled(false);
+            return;
+        }
+        StoreState(vlConnecting);
+        if (m_attemptCount == 1 && AskDiscoveryFirst())
+            return;
     }
-    StoreState(vlConnecting);
     if (InitializeRoute(localMachine, discovery.HeardFrom(strVLMACAddress, strVLIPAddress))) {
         // A socket kept for the address but opened through another interface reaches another
         // unit (link/controller/HostRoute.h).
@@ -184,6 +193,23 @@ void frmMain::trmVLInitialize_Timer()
         trmTCPConnection.set_Enabled(false);
         StoreState(vlNotConnected);
     }
+}
+
+bool frmMain::AskDiscoveryFirst()
+{
+    if (!NeedsDiscoveryFirst(strVLIPAddress, discovery.HeardFrom(strVLMACAddress, strVLIPAddress))
+        || !discovery.Probe())
+        return false;
+    m_awaitingDiscovery = true;
+    trmVLInitialize.set_Interval(Timings().addressProbeWait);
+    return true;
+}
+
+// The unit's answer ends the wait for it.
+void frmMain::DiscoveryHeard(const QString& address)
+{
+    if (m_awaitingDiscovery && trmVLInitialize.Enabled() && address == strVLIPAddress)
+        trmVLInitialize.set_Interval(Timings().attemptFirstTick);
 }
 
 void frmMain::trmTCPConnection_Timer()

@@ -132,8 +132,15 @@ private:
     friend class HandlerScope;
     int m_handlerDepth = 0;
 
+    // Sends the connection's discovery request when the rule in HostRoute.h asks for one and
+    // arms the attempt timer to wait for the answer; false when none went out.
+    bool AskDiscoveryFirst();
+    void DiscoveryHeard(const QString& address);
+
     qint32 m_attemptCount = 0;
     qint32 m_connectingTicks = 0;
+    bool m_awaitingDiscovery = false;  // the attempt timer's next tick follows the connection's
+                                       // discovery request
     bool m_connectionLost = false;
     int m_lossHolders = 0;            // device writes running that hold a loss for themselves
     quint32 m_connectionCalls = 0;    // EndTicksConnection calls: each ends or replaces the

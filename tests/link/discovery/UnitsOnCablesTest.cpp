@@ -1,10 +1,12 @@
 // Units on the networks a real PC has: a cable with no default route, a cable beside an office
-// LAN that holds the default route, two cables. The PC is this process's namespace, shaped by
-// CableLab; the units are vexlo-sim processes at the far ends of the cables.
+// LAN that holds the default route, a cable that holds it through a gateway, two cables, a VPN.
+// The PC is this process's namespace, shaped by CableLab; the units are vexlo-sim processes at the
+// far ends of the cables.
 
 #include "tests/lab/CableLab.h"
 #include "tests/support/ControllerOnSim.h"
 
+#include <vl_link/Protocol.h>
 #include <vl_link/clsBoot_Block.h>
 #include <vl_link/clsGeneralInformation.h>
 
@@ -35,6 +37,8 @@ struct Cable {
     const char* pcEnd;
     const char* pcAddress;  // with its prefix length
     std::vector<Unit> units;
+    const char* farEndAddress = "";  // an address of the side's own with its prefix (a router's)
+    bool silentToDiscovery = false;  // its units answer no discovery request
 };
 
 struct CableCase {
@@ -62,6 +66,59 @@ QStringList RouteDevices(const QString& address)
     return devices;
 }
 
+// Each cable to a side of its own with its units; then the PC's further commands.
+void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* pcCommands)
+{
+    int n = 0;
+    for (const Cable& cable : cables) {
+        const int side = lab.AddSide();
+        QStringList addresses;
+        QStringList units;
+        QStringList macs;
+        if (*cable.farEndAddress != '\0')
+            addresses << QString::fromLatin1(cable.farEndAddress);
+        for (const Unit& unit : cable.units) {
+            addresses << QString::fromLatin1(unit.address) + QStringLiteral("/24");
+            units << QString::fromLatin1(unit.address);
+            macs << QString::fromLatin1(unit.mac);
+        }
+        const QString sideEnd = QStringLiteral("u%1").arg(n++);
+        ASSERT_TRUE(lab.AddCable(cable.pcEnd, cable.pcAddress, side, sideEnd, addresses));
+        ASSERT_TRUE(lab.Side(side, QStringLiteral("route add default dev %1\n").arg(sideEnd).toUtf8()));
+        if (units.isEmpty())
+            continue;
+        SimProcess* sim = lab.StartUnits(side, {"--address", units.join(','), "--mac", macs.join(',')});
+        ASSERT_NE(sim, nullptr);
+        for (int unit = 1; cable.silentToDiscovery && unit <= units.size(); ++unit) {
+            bool ok = false;
+            sim->Command(QStringLiteral("fault %1 no-reply:cmd=%2").arg(unit).arg(protocol::Cmd_Discovery), &ok);
+            ASSERT_TRUE(ok);
+        }
+    }
+    if (*pcCommands != '\0') {
+        ASSERT_TRUE(lab.Pc(pcCommands));
+    }
+}
+
+// Each row as the network's administrator and as an ordinary user.
+template <typename Case>
+std::vector<Case> AsBothUsers(const std::vector<Case>& networks)
+{
+    std::vector<Case> cases;
+    for (const bool dropped : {false, true}) {
+        for (Case c : networks) {
+            c.rightsDropped = dropped;
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+std::string CaseName(const char* name, bool rightsDropped)
+{
+    return std::string(name) + (rightsDropped ? "_OrdinaryUser" : "_NetworkAdministrator");
+}
+
 class UnitsOnCables : public ControllerOnSim, public ::testing::WithParamInterface<CableCase> {
 protected:
     void SetUp() override
@@ -70,31 +127,10 @@ protected:
         ASSERT_TRUE(lab.ok());
     }
 
-    // Each cable to a side of its own with its units; then the PC's further commands.
     void BuildNetworks(const CableCase& c)
     {
         ASSERT_TRUE(lab.SetReversePathFilter(c.reversePathFilter));
-        int n = 0;
-        for (const Cable& cable : c.cables) {
-            const int side = lab.AddSide();
-            QStringList addresses;
-            QStringList units;
-            QStringList macs;
-            for (const Unit& unit : cable.units) {
-                addresses << QString::fromLatin1(unit.address) + QStringLiteral("/24");
-                units << QString::fromLatin1(unit.address);
-                macs << QString::fromLatin1(unit.mac);
-            }
-            const QString sideEnd = QStringLiteral("u%1").arg(n++);
-            ASSERT_TRUE(lab.AddCable(cable.pcEnd, cable.pcAddress, side, sideEnd, addresses));
-            ASSERT_TRUE(lab.Side(side, QStringLiteral("route add default dev %1\n").arg(sideEnd).toUtf8()));
-            if (!units.isEmpty()) {
-                ASSERT_NE(lab.StartUnits(side, {"--address", units.join(','), "--mac", macs.join(',')}), nullptr);
-            }
-        }
-        if (*c.pcCommands != '\0') {
-            ASSERT_TRUE(lab.Pc(c.pcCommands));
-        }
+        test::BuildNetworks(lab, c.cables, c.pcCommands);
     }
 
     CableLab lab;
@@ -176,25 +212,119 @@ std::vector<CableCase> Cases()
           {"c1", "192.168.60.1/24", {{"10.1.10.180", "02:56:58:0A:0A:B4"}}}},
          "",
          false},
+        // An office PC: its default route goes down the cable to a gateway, which is not on the
+        // link of a unit at its factory address.
+        {"CableHoldingTheDefaultRouteThroughAGateway", {kCable}, "route add default via 192.168.50.254 dev c0\n", false},
+        {"CableHoldingTheDefaultRouteStrictReversePathFilter",
+         {kCable},
+         "route add default via 192.168.50.254 dev c0\n",
+         false,
+         1},
         {"TwoCablesEachUnitAtTheSameFactoryAddress",
          {{"c0", "192.168.50.1/24", {{"10.1.10.180", "02:56:58:0A:0A:01"}}},
           {"c1", "192.168.60.1/24", {{"10.1.10.180", "02:56:58:0A:0A:02"}}}},
          "",
          false},
     };
-    std::vector<CableCase> cases;
-    for (const bool dropped : {false, true}) {
-        for (CableCase c : networks) {
-            c.rightsDropped = dropped;
-            cases.push_back(c);
-        }
-    }
-    return cases;
+    return AsBothUsers(networks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lab, UnitsOnCables, ::testing::ValuesIn(Cases()), [](const auto& row) {
-    return std::string(row.param.name) + (row.param.rightsDropped ? "_OrdinaryUser" : "_NetworkAdministrator");
-});
+INSTANTIATE_TEST_SUITE_P(Lab, UnitsOnCables, ::testing::ValuesIn(Cases()),
+                         [](const auto& row) { return CaseName(row.param.name, row.param.rightsDropped); });
+
+// A unit given by its address alone, before any scan (sip, Manual IP): connected where it is.
+struct AddressCase {
+    const char* name;
+    std::vector<Cable> cables;
+    const char* pcCommands;
+    const char* address;
+    const char* mac;     // of the unit expected at the address
+    const char* hostIP;  // the PC's address recorded for it
+    bool rightsDropped = false;
+};
+
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
+
+class UnitByAddressAlone : public ControllerOnSim, public ::testing::WithParamInterface<AddressCase> {
+protected:
+    void SetUp() override
+    {
+        // A unit that answers the connection's discovery request ends its wait: one that did not
+        // would outlast the connection's time limit. Nobody answering, it is waited out.
+        if (!GetParam().cables.front().silentToDiscovery)
+            timings.addressProbeWait = 10 * kConnectLimitMs;
+        ControllerOnSim::SetUp();
+    }
+};
+
+TEST_P(UnitByAddressAlone, IsConnectedWithNoScanFirst)
+{
+    const AddressCase& c = GetParam();
+    CableLab lab;
+    ASSERT_TRUE(lab.ok());
+    ASSERT_TRUE(lab.SetReversePathFilter(0));
+    BuildNetworks(lab, c.cables, c.pcCommands);
+    if (HasFatalFailure())
+        return;
+    MakeController();
+    std::optional<NetworkRightsDropped> ordinaryUser;
+    if (c.rightsDropped) {
+        ordinaryUser.emplace();
+        ASSERT_TRUE(ordinaryUser->dropped());
+    }
+
+    states.clear();
+    ASSERT_TRUE(controller->Connect(c.address, QString(), QString()));
+    const bool ended = WaitUntil([this] {
+        return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
+    }, kConnectLimitMs);
+    ASSERT_TRUE(ended && states.back() == vlConnected);
+    EXPECT_EQ(controller->Boot_Block()->strMac_Address().toUpper(), QString::fromLatin1(c.mac).toUpper())
+        << "another unit was reached";
+    EXPECT_EQ(controller->GeneralInformation()->strHostIP(), c.hostIP);
+    EXPECT_EQ(controller->ScanRequestsSent(), 0) << "the operator ran no scan";
+}
+
+// A unit at its factory address, outside every subnet of the PC.
+const Unit kFactoryUnit{"10.1.10.180", "02:56:58:0A:0A:B4"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lab, UnitByAddressAlone,
+    ::testing::ValuesIn(AsBothUsers<AddressCase>({
+        // A laptop: the default route on its office LAN or Wi-Fi, the unit on the cable.
+        {"FactoryUnitOnTheCableDefaultRouteOnTheLan",
+         {kOfficeLan, {"c0", "192.168.50.1/24", {kFactoryUnit}}},
+         kDefaultRouteOnLan,
+         "10.1.10.180",
+         "02:56:58:0A:0A:B4",
+         "192.168.50.1"},
+        // No route covers it; the first cable in address order is not the unit's.
+        {"FactoryUnitOnTheSecondCableNoRoute",
+         {{"c0", "192.168.50.1/24", {{"192.168.50.11", "02:56:58:32:00:0B"}}},
+          {"c1", "192.168.60.1/24", {kFactoryUnit}}},
+         "",
+         "10.1.10.180",
+         "02:56:58:0A:0A:B4",
+         "192.168.60.1"},
+        // A VPN's route to part of the office /16 the LAN holds: the unit is behind the VPN's
+        // far end (10.8.0.1), where the PC's routing table sends it.
+        {"UnitBehindARouteMoreSpecificThanTheLansSlash16",
+         {{"lan0", "172.30.0.5/16", {{"172.30.0.77", "02:56:58:AC:1E:4D"}}},
+          {"t0", "10.8.0.2/24", {{"172.30.5.20", "02:56:58:AC:05:14"}}, "10.8.0.1/24"}},
+         "route add 172.30.5.0/24 via 10.8.0.1 dev t0\n",
+         "172.30.5.20",
+         "02:56:58:AC:05:14",
+         "10.8.0.2"},
+        // Heard by nobody: after the discovery request's wait the routing table's default route
+        // reaches it through the LAN's gateway.
+        {"UnitBehindTheDefaultRoutesGatewayHeardByNobody",
+         {{"lan0", "172.30.0.5/24", {{"203.0.113.7", "02:56:58:CB:00:07"}}, "172.30.0.254/24", true}},
+         "route add default via 172.30.0.254 dev lan0\n",
+         "203.0.113.7",
+         "02:56:58:CB:00:07",
+         "172.30.0.5"},
+    })),
+    [](const auto& row) { return CaseName(row.param.name, row.param.rightsDropped); });
 
 class CableDiscovery : public ControllerOnSim {};
 

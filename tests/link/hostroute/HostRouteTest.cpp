@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <QSet>
 #include <QSysInfo>
@@ -198,11 +199,12 @@ const InterfaceCase kInterfaceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lab, InterfaceChoice, ::testing::ValuesIn(kInterfaceCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The interface that reaches a unit, by the rule's order: where discovery heard it at its
-// address, the subnet that holds the address, where its MAC was heard at another address, the
-// routing table, the first row. The PC's networks: the lab's 10.77.0.1/24 on loopback, an office
-// LAN v0 (172.30.0.5/24, the default route), a cable v2 (192.168.50.1/24) and a cable v4 with two
-// subnets (192.168.61.1/24 and 192.168.60.1/24); v1 has no address.
+// The interface that reaches a unit and how, by the rule's order: where discovery heard it at its
+// address (on-link), a route more specific than a default route (routed), where its MAC was heard
+// at another address (on-link), the default route, the first row. The PC's networks: the lab's
+// 10.77.0.1/24 on loopback, an office LAN v0 (172.30.0.5/24, the default route), a cable v2
+// (192.168.50.1/24) and a cable v4 with two subnets (192.168.61.1/24 and 192.168.60.1/24); v1 has
+// no address unless a row gives it one.
 struct UnitCase {
     const char* name;
     const char* address;
@@ -211,6 +213,8 @@ struct UnitCase {
     const char* commands;        // further ip batch lines
     const char* device;
     const char* hostIP;
+    Reach way;
+    bool discoveryFirst;  // whether a connection to it runs a discovery request first
 };
 
 void PrintTo(const UnitCase& c, std::ostream* out) { *out << c.name; }
@@ -230,27 +234,68 @@ TEST_P(UnitInterfaceChoice, TheUnitsInterfaceIsChosenAndItsAddressRecorded)
         Batch(c.commands);
     strVLIPAddress = c.address;
     const auto index = [](const char* device) { return std::strlen(device) > 0 ? IndexOf(device) : 0; };
+    const UnitHeard heard{index(c.heardAtAddress), index(c.heardByMac)};
 
+    EXPECT_EQ(NeedsDiscoveryFirst(c.address, heard), c.discoveryFirst);
     clsLocalMachine machine;
-    ASSERT_TRUE(InitializeRoute(machine, {index(c.heardAtAddress), index(c.heardByMac)}));
+    ASSERT_TRUE(InitializeRoute(machine, heard));
     EXPECT_EQ(machine.Interface.lngInterfaceIndex, IndexOf(c.device));
+    EXPECT_EQ(machine.Way, c.way);
     EXPECT_EQ(Information()->strHostIP(), c.hostIP);
     EXPECT_EQ(Information()->strHostSubnetMask(), "255.255.255.0");
 }
 
+// A VPN: v1 holds 10.8.0.2/24 and its far end 10.8.0.1 routes part of an office /16 that the LAN
+// v0 holds as well, or lays 0.0.0.0/1 and 128.0.0.0/1 over the default route.
+const char* const kOfficeSlash16AndVpnRoute = "addr add 172.31.0.5/16 dev v0\n"
+                                              "addr add 10.8.0.2/24 dev v1\n"
+                                              "route add 172.31.5.0/24 via 10.8.0.1 dev v1\n";
+const char* const kVpnOverTheDefaultRoute = "addr add 10.8.0.2/24 dev v1\n"
+                                            "route add 0.0.0.0/1 via 10.8.0.1 dev v1\n"
+                                            "route add 128.0.0.0/1 via 10.8.0.1 dev v1\n";
+
 const UnitCase kUnitCases[] = {
-    {"HeardAtItsAddressBeforeEverything", "192.168.50.11", "v4", "v0", "", "v4", "192.168.60.1"},
-    {"HeardOnAnInterfaceWithoutAddressCountsForNothing", "192.168.50.11", "v1", "", "", "v2", "192.168.50.1"},
-    {"SubnetHoldingTheAddress", "192.168.61.20", "", "", "", "v4", "192.168.61.1"},
-    {"SubnetBeforeTheMacHeardElsewhere", "192.168.50.20", "", "v4", "", "v2", "192.168.50.1"},
-    {"MacHeardElsewhereBeforeTheRoute", "10.1.10.180", "", "v2", "", "v2", "192.168.50.1"},
-    {"RoutingTableForAnAddressNoSubnetHolds", "10.1.10.180", "", "", "", "v0", "172.30.0.5"},
-    {"FirstRowWhenNoRouteReachesIt", "10.1.10.180", "", "", "route del default\n", "lo", "10.77.0.1"},
-    {"LabDeviceOnLoopback", "10.77.0.11", "", "", "", "lo", "10.77.0.1"},
+    {"HeardAtItsAddressBeforeEverything", "192.168.50.11", "v4", "v0", "", "v4", "192.168.60.1", Reach::OnLink, false},
+    {"HeardOnAnInterfaceWithoutAddressCountsForNothing", "192.168.50.11", "v1", "", "", "v2", "192.168.50.1",
+     Reach::Routed, false},
+    {"SubnetHoldingTheAddress", "192.168.61.20", "", "", "", "v4", "192.168.61.1", Reach::Routed, false},
+    {"SubnetBeforeTheMacHeardElsewhere", "192.168.50.20", "", "v4", "", "v2", "192.168.50.1", Reach::Routed, false},
+    {"MacHeardElsewhereBeforeTheDefaultRoute", "10.1.10.180", "", "v2", "", "v2", "192.168.50.1", Reach::OnLink, false},
+    {"DefaultRouteForAnAddressNothingElseNames", "10.1.10.180", "", "", "", "v0", "172.30.0.5", Reach::Routed, true},
+    {"FirstRowWhenNoRouteReachesIt", "10.1.10.180", "", "", "route del default\n", "lo", "10.77.0.1", Reach::Routed,
+     true},
+    {"LabDeviceOnLoopback", "10.77.0.11", "", "", "", "lo", "10.77.0.1", Reach::Routed, false},
+    {"RouteMoreSpecificThanAnotherInterfacesSubnet", "172.31.5.20", "", "", kOfficeSlash16AndVpnRoute, "v1", "10.8.0.2",
+     Reach::Routed, false},
+    {"HeardAtItsAddressBeforeAMoreSpecificRoute", "172.31.5.20", "v2", "", kOfficeSlash16AndVpnRoute, "v2",
+     "192.168.50.1", Reach::OnLink, false},
+    {"HalvesOfTheAddressSpaceAreADefaultRoute", "10.1.10.180", "", "", kVpnOverTheDefaultRoute, "v1", "10.8.0.2",
+     Reach::Routed, true},
+    {"MacHeardElsewhereBeforeAVpnsDefaultRoute", "10.1.10.180", "", "v2", kVpnOverTheDefaultRoute, "v2", "192.168.50.1",
+     Reach::OnLink, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lab, UnitInterfaceChoice, ::testing::ValuesIn(kUnitCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The command socket goes through the chosen interface; on-link it also never takes a gateway.
+TEST_F(HostRouteLab, TheCommandSocketIsBoundAndSentOnLinkWhenChosenSo)
+{
+    AddVeths(2);
+    Batch("addr add 192.168.50.1/24 dev v0\n");
+    for (const Reach way : {Reach::Routed, Reach::OnLink}) {
+        SCOPED_TRACE(way == Reach::OnLink ? "on-link" : "routed");
+        clsLocalMachine machine;
+        machine.Interface.lngInterfaceIndex = IndexOf("v0");
+        machine.Way = way;
+        QTcpSocket socket;
+        OpenThroughChosenInterface(socket, machine);
+        const int descriptor = static_cast<int>(socket.socketDescriptor());
+        EXPECT_EQ(vl::hostnet::BoundInterface(descriptor), IndexOf("v0"));
+        EXPECT_TRUE(ThroughChosenInterface(socket, machine));
+        EXPECT_EQ(vl::hostnet::SendsOnLinkOnly(descriptor), way == Reach::OnLink);
+    }
+}
 
 TEST_F(HostRouteLab, LearnedNeighboursAreDeletedConfiguredOnesKept)
 {
