@@ -11,6 +11,7 @@
 #include "widgets/EditorControls.h"
 
 #include "platform/DataFolder.h"
+#include "platform/HostNetwork.h"
 #include "platform/Twips.h"
 #include "platform/MsgBox.h"
 
@@ -65,6 +66,8 @@ const QString kAdvancedCaption = QStringLiteral("Advanced >>");
 const QString kSimpleCaption = QStringLiteral("<< Simple");
 const QString kLocalOnly = QStringLiteral("Local Only");
 const QString kScanNotSent = QStringLiteral("The scan could not be sent: no network connection of this PC is up.");
+const QString kScanNotSentNoAddress =
+    QStringLiteral("The scan could not be sent: a network connection of this PC is up without an IPv4 address.");
 
 enum SelectionMode : int { kModeAll = 0, kModeLocal = 1, kModeManual = 2, kModeBulk = 3 };
 
@@ -370,14 +373,15 @@ void frmSelectVL::trmSendUDP_Timer()
     }
     count = std::clamp<qint32>(count, 0, static_cast<qint32>(table.size()));
 
-    // A scan none of whose requests left the PC heard nothing: the rows stay as they were.
+    // A scan none of whose requests left the PC found nothing, as any scan that finds nothing:
+    // every row turns Offline. The status line says why.
     const bool sent = !m_host.ScanRequestsSent || m_host.ScanRequestsSent() > 0;
-    lblScanStatus->setText(sent ? QString() : kScanNotSent);
-    if (sent) {
-        NoteScannedUnits(table, count);
-        RefreshRows(table, count);
-        AddVLsToList(table, count);
-    }
+    lblScanStatus->setText(sent                                      ? QString()
+                           : hostnet::RunningInterfaceWithoutIPv4() ? kScanNotSentNoAddress
+                                                                    : kScanNotSent);
+    NoteScannedUnits(table, count);
+    RefreshRows(table, count);
+    AddVLsToList(table, count);
 
     if (flxVL->Rows() > 1 && !mblnFirstRowSelected) {
         flxVL->SelectRow(1);

@@ -55,9 +55,10 @@ struct SelectVLTimings {
 // "Online", "Busy" or "Offline", sorts the rows, and lets the operator choose a device (left in
 // ProgramConnectionGlobals().gudtSelectedVL), type an address, or start a bulk firmware update
 // (BFUState()). Modal; a close asked for while a scan runs waits for the scan.
-// A status line along the window's foot says when a scan could not be sent at all (no network
-// interface of the PC up): such a scan learned nothing, so it leaves the rows as they were, and
-// the next scan that is sent clears the line.
+// A status line along the window's foot says when a scan could not be sent at all, and why (no
+// network interface of the PC up, or one up without an IPv4 address): such a scan found nothing,
+// so every row turns Offline as after any scan that finds nothing; the next scan that is sent
+// clears the line.
 class frmSelectVL : public RefreshedListDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 // The device list over the component on a PC with a cable (tests/lab/CableLab.h): a scan that
-// could not leave the PC says so in the window's status line and leaves the rows as they were.
+// could not leave the PC says so, and why, in the window's status line, and its rows turn Offline
+// as after any scan that finds nothing.
 
 #include "devicelist/frmSelectVL.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 using namespace vl::app;
 
-TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysSoAndLeavesTheRows)
+TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysWhyAndTurnsTheRowsOffline)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -70,16 +71,25 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysSoAndLeavesTheRows)
     EXPECT_EQ(controller->ScanRequestsSent(), 2);
     EXPECT_TRUE(status().isEmpty());
 
+    const QString noConnection = "The scan could not be sent: no network connection of this PC is up.";
+    const QString noAddress = "The scan could not be sent: a network connection of this PC is up without an IPv4 address.";
+    // Every cell but the status is what the unit's reply showed.
+    const auto offline = [&](const QStringList& before) {
+        QStringList expected = before;
+        expected[kColStatus] = QStringLiteral("Offline");
+        return expected;
+    };
+    const QStringList online = row();
+
     // The cable's interface down: loopback is all the PC has, and it cannot broadcast.
     ASSERT_TRUE(lab.Pc("link set c0 down\n"));
     ASSERT_TRUE(CableLab::WaitRunning("c0", false));
-    const QStringList before = row();
     window->trmSendUDP_Timer();
     EXPECT_EQ(found, 0) << "the run returns what arrived: nothing";
     EXPECT_EQ(controller->ScanRequestsSent(), 0);
-    EXPECT_EQ(status(), "The scan could not be sent: no network connection of this PC is up.");
+    EXPECT_EQ(status(), noConnection);
     EXPECT_EQ(window->flxVL->Rows(), 2);
-    EXPECT_EQ(row(), before) << "an unsent scan learned nothing: the unit is not marked Offline";
+    EXPECT_EQ(row(), offline(online)) << "the first scan that could not be sent";
 
     // The cable unplugged at the far end: its interface is up without a carrier.
     ASSERT_TRUE(lab.Side(side, "link set u0 down\n"));
@@ -87,14 +97,27 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysSoAndLeavesTheRows)
     ASSERT_TRUE(CableLab::WaitRunning("c0", false));
     window->trmSendUDP_Timer();
     EXPECT_EQ(controller->ScanRequestsSent(), 0);
-    EXPECT_FALSE(status().isEmpty());
+    EXPECT_EQ(status(), noConnection);
+    EXPECT_EQ(row(), offline(online));
 
     ASSERT_TRUE(lab.Side(side, "link set u0 up\n"));
     ASSERT_TRUE(CableLab::WaitRunning("c0", true));
     window->trmSendUDP_Timer();
     EXPECT_EQ(controller->ScanRequestsSent(), 2);
     EXPECT_TRUE(status().isEmpty());
-    EXPECT_EQ(window->flxVL->TextMatrix(1, kColStatus), "Online");
+    EXPECT_EQ(row(), online);
+
+    // The cable plugged in, its address missing (DHCP gave none): the connection is up.
+    ASSERT_TRUE(lab.Pc("addr flush dev c0\n"));
+    window->trmSendUDP_Timer();
+    EXPECT_EQ(controller->ScanRequestsSent(), 0);
+    EXPECT_EQ(status(), noAddress);
+    EXPECT_EQ(row(), offline(online));
+
+    ASSERT_TRUE(lab.Pc("addr add 192.168.50.1/24 dev c0\n"));
+    window->trmSendUDP_Timer();
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_EQ(row(), online);
     EXPECT_TRUE(boxes.shown().empty());
 
     window.reset();

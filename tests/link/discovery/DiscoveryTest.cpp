@@ -351,6 +351,47 @@ TEST_F(DiscoveryTest, ReplyAfterARunIsNotInItAndIsDroppedByTheNextRun)
     EXPECT_EQ(Macs(second), QStringList{"02:56:58:00:00:0B"});
 }
 
+// A connection's discovery request: the unit's reply is heard where it arrives and announced,
+// also a unit the last run listed at another address (it was set back to its factory address).
+TEST_F(DiscoveryTest, AProbeHearsEveryUnitWhereItIsNowAndSaysSo)
+{
+    const int loopback = static_cast<int>(if_nametoindex("lo"));
+    addDevice([](int request) {
+        // Listed by the run at 10.77.0.11, then at the factory address (0A010AB4: 10.1.10.180).
+        const Keys keys = FullKeys("02:56:58:00:00:0B");
+        return QList<QByteArray>{Reply(request == 0 ? keys : With(keys, "ip", "0A010AB4"))};
+    });
+    QVector<VL_Block> blocks;
+    ASSERT_EQ(m_discovery.FillVLTable(blocks, kScanMs, 1), 1);
+    ASSERT_EQ(m_discovery.HeardFrom("", "10.1.10.180").atAddress, 0);
+
+    QStringList announced;
+    QObject::connect(&m_discovery, &Discovery::UnitHeardAt, [&](const QString& address) { announced << address; });
+    ASSERT_TRUE(m_discovery.Probe());
+    ASSERT_TRUE(vl::test::WaitUntil([&] { return !announced.isEmpty(); }));
+    EXPECT_EQ(announced, QStringList{"10.1.10.180"});
+    EXPECT_EQ(m_discovery.HeardFrom("", "10.1.10.180").atAddress, loopback);
+    EXPECT_EQ(m_discovery.HeardFrom("02:56:58:00:00:0B", "10.1.10.180").atAddress, loopback);
+}
+
+// Another program holding a port at load: nothing is heard until it lets go; then the next run
+// (or probe) binds it, with no new load.
+TEST(DiscoverySockets, APortHeldAtLoadIsBoundByTheFirstRunAfterItIsFree)
+{
+    auto squatter = std::make_unique<QUdpSocket>();
+    ASSERT_TRUE(squatter->bind(QHostAddress::AnyIPv4, proto::kDiscoveryReplyPort));
+    Discovery discovery;
+    EXPECT_FALSE(discovery.Bind());
+    FakeDevice device(0, [](int) { return QList<QByteArray>{Reply(FullKeys("02:56:58:00:00:0B"))}; });
+    ASSERT_TRUE(device.ok());
+
+    QVector<VL_Block> blocks;
+    EXPECT_EQ(discovery.FillVLTable(blocks, kScanMs, 1), 0);
+    EXPECT_FALSE(discovery.Probe()) << "no reply could be heard";
+    squatter.reset();
+    EXPECT_EQ(discovery.FillVLTable(blocks, kScanMs, 1), 1);
+}
+
 // The MAC text of the n-th of many devices.
 QString NumberedMac(int n)
 {
