@@ -3,6 +3,7 @@
 // The PC is this process's namespace, shaped by CableLab; the units are vexlo-sim processes at the
 // far ends of the cables.
 
+#include "common/Delay.h"
 #include "tests/lab/CableLab.h"
 #include "tests/support/ControllerOnSim.h"
 
@@ -279,6 +280,8 @@ TEST_P(UnitByAddressAlone, IsConnectedWithNoScanFirst)
         return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
     }, kConnectLimitMs);
     ASSERT_TRUE(ended && states.back() == vlConnected);
+    EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlInitializing, vlConnected}))
+        << "the discovery request is part of the first attempt";
     EXPECT_EQ(controller->Boot_Block()->strMac_Address().toUpper(), QString::fromLatin1(c.mac).toUpper())
         << "another unit was reached";
     EXPECT_EQ(controller->GeneralInformation()->strHostIP(), c.hostIP);
@@ -287,6 +290,15 @@ TEST_P(UnitByAddressAlone, IsConnectedWithNoScanFirst)
 
 // A unit at its factory address, outside every subnet of the PC.
 const Unit kFactoryUnit{"10.1.10.180", "02:56:58:0A:0A:B4"};
+
+class CableDiscoveryWait : public ControllerOnSim {
+protected:
+    void SetUp() override
+    {
+        timings.addressProbeWait = 1500;
+        ControllerOnSim::SetUp();
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Lab, UnitByAddressAlone,
@@ -325,6 +337,39 @@ INSTANTIATE_TEST_SUITE_P(
          "172.30.0.5"},
     })),
     [](const auto& row) { return CaseName(row.param.name, row.param.rightsDropped); });
+
+// A Connect or a Disconnect while a connection waits for the answer to its discovery request ends
+// that wait with its attempt: nothing of it comes later.
+TEST_F(CableDiscoveryWait, ADisconnectOrAnotherConnectDuringTheWaitEndsIt)
+{
+    CableLab lab;
+    ASSERT_TRUE(lab.ok());
+    BuildNetworks(lab,
+                  {{"c0", "192.168.50.1/24", {{"192.168.50.11", "02:56:58:32:00:0B"}}},
+                   {"c1", "192.168.60.1/24", {kFactoryUnit}, "", true}},
+                  "");
+    if (HasFatalFailure())
+        return;
+    MakeController();
+    const auto waitedOut = [this] { vl::Delay(2 * timings.addressProbeWait); };
+
+    states.clear();
+    ASSERT_TRUE(controller->Connect(kFactoryUnit.address, QString(), QString()));
+    ASSERT_TRUE(WaitUntil([this] { return !states.isEmpty(); }));
+    ASSERT_EQ(states, QVector<ConnectionState>{vlConnecting});
+    ASSERT_TRUE(controller->Connect("192.168.50.11", "02:56:58:32:00:0B", QString()));
+    ASSERT_TRUE(WaitUntil([this] { return states.back() == vlConnected; }, kConnectLimitMs));
+    waitedOut();
+    EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlConnecting, vlInitializing, vlConnected}));
+    EXPECT_EQ(controller->Boot_Block()->strMac_Address(), "02:56:58:32:00:0B");
+
+    states.clear();
+    ASSERT_TRUE(controller->Connect(kFactoryUnit.address, QString(), QString()));
+    ASSERT_TRUE(WaitUntil([this] { return !states.isEmpty(); }));
+    controller->Disconnect();
+    waitedOut();
+    EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlNotConnected}));
+}
 
 class CableDiscovery : public ControllerOnSim {};
 
