@@ -68,6 +68,17 @@ const QString kLocalOnly = QStringLiteral("Local Only");
 const QString kScanNotSent = QStringLiteral("The scan could not be sent: no network connection of this PC is up.");
 const QString kScanNotSentNoAddress =
     QStringLiteral("The scan could not be sent: a network connection of this PC is up without an IPv4 address.");
+const QString kScanRefused =
+    QStringLiteral("The scan could not be sent: the PC refused it (a firewall, or UDP port 15701 in use).");
+
+// Why no request of a scan left the PC: the PC refused those it had a way for, or no connection is
+// up with an address.
+QString ScanNotSentText(bool refused)
+{
+    if (refused)
+        return kScanRefused;
+    return hostnet::RunningInterfaceWithoutIPv4() ? kScanNotSentNoAddress : kScanNotSent;
+}
 
 enum SelectionMode : int { kModeAll = 0, kModeLocal = 1, kModeManual = 2, kModeBulk = 3 };
 
@@ -376,9 +387,8 @@ void frmSelectVL::trmSendUDP_Timer()
     // A scan none of whose requests left the PC found nothing, as any scan that finds nothing:
     // every row turns Offline. The status line says why.
     const bool sent = !m_host.ScanRequestsSent || m_host.ScanRequestsSent() > 0;
-    lblScanStatus->setText(sent                                      ? QString()
-                           : hostnet::RunningInterfaceWithoutIPv4() ? kScanNotSentNoAddress
-                                                                    : kScanNotSent);
+    const bool refused = m_host.ScanRequestsRefused && m_host.ScanRequestsRefused() > 0;
+    lblScanStatus->setText(sent ? QString() : ScanNotSentText(refused));
     NoteScannedUnits(table, count);
     RefreshRows(table, count);
     AddVLsToList(table, count);
@@ -875,6 +885,7 @@ void ShowSelectVL(QWidget* owner, clsEthernetController& controller)
         return controller.Get_VLTable(blocks, between, number);
     };
     host.ScanRequestsSent = [&controller] { return controller.ScanRequestsSent(); };
+    host.ScanRequestsRefused = [&controller] { return controller.ScanRequestsRefused(); };
     frmSelectVL window(owner, std::move(host));
     window.exec();
 }

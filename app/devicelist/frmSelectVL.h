@@ -40,6 +40,8 @@ struct SelectVLHost {
     // gobjVL.ScanRequestsSent: the requests the last Get_VLTable sent out of the PC; empty: every
     // scan counts as sent.
     std::function<qint32()> ScanRequestsSent;
+    // gobjVL.ScanRequestsRefused: those of the last Get_VLTable the PC refused; empty: none.
+    std::function<qint32()> ScanRequestsRefused;
     // Shows the manual address dialog modally over `parent`; empty: frmManualIP.
     std::function<void(QWidget* parent)> showManualIP;
 };
@@ -56,9 +58,9 @@ struct SelectVLTimings {
 // ProgramConnectionGlobals().gudtSelectedVL), type an address, or start a bulk firmware update
 // (BFUState()). Modal; a close asked for while a scan runs waits for the scan.
 // A status line along the window's foot says when a scan could not be sent at all, and why (no
-// network interface of the PC up, or one up without an IPv4 address): such a scan found nothing,
-// so every row turns Offline as after any scan that finds nothing; the next scan that is sent
-// clears the line.
+// network interface of the PC up, one up without an IPv4 address, or the PC refused the send):
+// such a scan found nothing, so every row turns Offline as after any scan that finds nothing; the
+// next scan that is sent clears the line.
 class frmSelectVL : public RefreshedListDialog {
     Q_OBJECT
 public:

@@ -121,10 +121,13 @@ qint32 Discovery::FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans
     udpPeerB_DataArrival();
     m_table.clear();
     m_requestsSentInRun = 0;
+    m_requestsRefusedInRun = 0;
 
     const bool outerRun = std::exchange(m_runInProgress, true);
     for (qint32 scan = 0; scan < numberOfScans; ++scan) {
-        m_requestsSentInRun += SendDiscoveryRequests();
+        const Sent sent = SendDiscoveryRequests();
+        m_requestsSentInRun += sent.sent;
+        m_requestsRefusedInRun += sent.refused;
         Delay(timeBetweenScans);
     }
     m_runInProgress = outerRun;
@@ -142,12 +145,12 @@ bool Discovery::Probe()
         udpPeerB_DataArrival();
         m_table.clear();
     }
-    return SendDiscoveryRequests() > 0;
+    return SendDiscoveryRequests().sent > 0;
 }
 
-bool Discovery::SendDiscoveryRequest() { return SendDiscoveryRequests() > 0; }
+bool Discovery::SendDiscoveryRequest() { return SendDiscoveryRequests().sent > 0; }
 
-qint32 Discovery::SendDiscoveryRequests()
+Discovery::Sent Discovery::SendDiscoveryRequests()
 {
     const QByteArray payload(reinterpret_cast<const char*>(proto::kDiscoveryPayload.data()),
                              static_cast<qsizetype>(proto::kDiscoveryPayload.size()));
@@ -155,32 +158,34 @@ qint32 Discovery::SendDiscoveryRequests()
 }
 
 // Sends one framed packet from udpPeerA to the limited broadcast address, out of every interface
-// (the rule in the header); returns how many datagrams left. It never touches the request state
-// of the command connection and writes no log line: a discovery run may happen while a command
-// waits for its reply.
-qint32 Discovery::SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id)
+// (the rule in the header); counts the datagrams that left and those the PC refused. It never
+// touches the request state of the command connection and writes no log line: a discovery run may
+// happen while a command waits for its reply.
+Discovery::Sent Discovery::SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id)
 {
-    // An unbound socket would pick a port of its own; the request must come from its fixed one.
-    if (udpPeerA.state() != QAbstractSocket::BoundState)
-        return 0;
     const QByteArray packet = proto::BuildPacket(static_cast<quint8>(command & 0xFF),
                                                  static_cast<quint16>(id & 0xFFFF), payload);
     const QHostAddress broadcast(QHostAddress::Broadcast);
-    qint32 sent = 0;
     const std::vector<int> interfaces = hostnet::BroadcastInterfaces();
+    // The routing table's own way, where it leads to an interface none of the above that is
+    // running (a route to one without a carrier would count a datagram that never leaves).
+    const int routed = hostnet::RouteInterface(0xFFFFFFFFU);
+    const bool routedToo = routed != 0 && std::find(interfaces.begin(), interfaces.end(), routed) == interfaces.end()
+                           && hostnet::InterfaceRunning(routed);
+    const auto ways = static_cast<qint32>(interfaces.size()) + (routedToo ? 1 : 0);
+    // An unbound socket would pick a port of its own; the request must come from its fixed one.
+    if (udpPeerA.state() != QAbstractSocket::BoundState)
+        return {0, ways};
+    Sent sent;
     for (const int interfaceIndex : interfaces) {
         QNetworkDatagram datagram(packet, broadcast, proto::kDiscoveryDevicePort);
         datagram.setInterfaceIndex(static_cast<uint>(interfaceIndex));
         if (udpPeerA.writeDatagram(datagram) == packet.size())
-            ++sent;
+            ++sent.sent;
     }
-    // The routing table's own way, where it leads to an interface none of the above that is
-    // running (a route to one without a carrier would count a datagram that never leaves).
-    const int routed = hostnet::RouteInterface(0xFFFFFFFFU);
-    if (routed != 0 && std::find(interfaces.begin(), interfaces.end(), routed) == interfaces.end()
-        && hostnet::InterfaceRunning(routed)
-        && udpPeerA.writeDatagram(packet, broadcast, proto::kDiscoveryDevicePort) == packet.size())
-        ++sent;
+    if (routedToo && udpPeerA.writeDatagram(packet, broadcast, proto::kDiscoveryDevicePort) == packet.size())
+        ++sent.sent;
+    sent.refused = ways - sent.sent;
     return sent;
 }
 

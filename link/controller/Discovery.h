@@ -76,6 +76,10 @@ public:
     // The datagrams the last run sent out of the PC (a request per scan and interface); 0 when
     // not one could leave, so that its empty result says nothing about the network.
     qint32 RequestsSentInLastRun() const { return m_requestsSentInRun; }
+    // The datagrams of the last run that had an interface to leave through but that the PC
+    // refused (a firewall; the request port held by another program). With none sent and none
+    // refused, no interface could carry one.
+    qint32 RequestsRefusedInLastRun() const { return m_requestsRefusedInRun; }
 
     // One request out of every interface (above). True when at least one datagram left the PC.
     bool SendDiscoveryRequest();
@@ -94,9 +98,13 @@ signals:
     void UnitHeardAt(const QString& address);
 
 private:
-    // The datagrams that left the PC.
-    qint32 SendDiscoveryRequests();
-    qint32 SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id);
+    // The datagrams that left the PC, and those it refused.
+    struct Sent {
+        qint32 sent = 0;
+        qint32 refused = 0;
+    };
+    Sent SendDiscoveryRequests();
+    Sent SendUdpPacket(const QByteArray& payload, qint32 command, qint32 id);
     void udpPeerB_DataArrival();
     void ParseDiscoveryReply(const QByteArray& datagram, int interfaceIndex);
     void NoteHeard(const VL_Block& block, int interfaceIndex);
@@ -105,6 +113,7 @@ private:
     QUdpSocket udpPeerB;
     QVector<VL_Block> m_table;
     qint32 m_requestsSentInRun = 0;
+    qint32 m_requestsRefusedInRun = 0;
     bool m_runInProgress = false;
     struct Heard {
         QString address;

@@ -111,6 +111,11 @@ qint32 clsEthernetController::ScanRequestsSent() const
     return m_form ? m_form->discovery.RequestsSentInLastRun() : 0;
 }
 
+qint32 clsEthernetController::ScanRequestsRefused() const
+{
+    return m_form ? m_form->discovery.RequestsRefusedInLastRun() : 0;
+}
+
 bool clsEthernetController::Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword)
 {
     // Only the plain form: no blanks, leading zeros or further parts.

@@ -124,6 +124,10 @@ public:
     // interface). 0 when not one could leave (no interface up): its empty result then says
     // nothing about the units on the network, and the client should say so.
     qint32 ScanRequestsSent() const;
+    // The discovery requests of the last Get_VLTable run that had an interface to leave through
+    // but that the PC refused (a firewall; the request port held by another program). With
+    // ScanRequestsSent 0 and this 0, no interface could carry one.
+    qint32 ScanRequestsRefused() const;
 
     // 11: false (and nothing changes) unless IP_Address is a dotted quad of four decimal octets
     // 0-255. Otherwise stores the connection parameters, sets the login mode to No_Login and

@@ -15,9 +15,12 @@
 #include "controller/Timings.h"
 
 #include <vl_link/FlashImages.h>
+#include <vl_link/Protocol.h>
 #include <vl_link/clsEthernetController.h>
 
+#include <QHostAddress>
 #include <QLabel>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,6 +55,7 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysWhyAndTurnsTheRowsOffline)
         return found = controller->Get_VLTable(blocks, between, number);
     };
     host.ScanRequestsSent = [&] { return controller->ScanRequestsSent(); };
+    host.ScanRequestsRefused = [&] { return controller->ScanRequestsRefused(); };
     SelectVLTimings timings;
     timings.firstScan = 600000;
     timings.levels.fill({600000, 300, 2});
@@ -87,6 +91,7 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysWhyAndTurnsTheRowsOffline)
     window->trmSendUDP_Timer();
     EXPECT_EQ(found, 0) << "the run returns what arrived: nothing";
     EXPECT_EQ(controller->ScanRequestsSent(), 0);
+    EXPECT_EQ(controller->ScanRequestsRefused(), 0) << "there was no way out to refuse";
     EXPECT_EQ(status(), noConnection);
     EXPECT_EQ(window->flxVL->Rows(), 2);
     EXPECT_EQ(row(), offline(online)) << "the first scan that could not be sent";
@@ -119,6 +124,64 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysWhyAndTurnsTheRowsOffline)
     EXPECT_TRUE(status().isEmpty());
     EXPECT_EQ(row(), online);
     EXPECT_TRUE(boxes.shown().empty());
+
+    window.reset();
+    controller.reset();
+    ProgramState() = {};
+    ProgramConnectionGlobals() = {};
+    vl::link::ResetTimings();
+    ClearVLImages();
+    qunsetenv("VANTELO_HOME");
+}
+
+// Another program on the discovery request's port at the start: the cable is up with its address,
+// so the status line blames the send, not the network; once the port is free the next scan is
+// sent from it and lists the unit.
+TEST(SelectVLOnACable, AScanThePcRefusedSaysSoAndTheNextOneAfterThePortIsFreedIsSent)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("VANTELO_HOME", home.path().toLocal8Bit());
+    vl::link::SetTimings(ShortLinkTimings());
+    ProgramState() = {};
+    ProgramConnectionGlobals() = {};
+    ScriptedMsgBoxes boxes;
+    boxes.expect("The TCP/IP protocol stack has errors that will make it impossible to run the ");
+
+    CableLab lab;
+    ASSERT_TRUE(lab.ok());
+    const int side = lab.AddSide();
+    ASSERT_TRUE(lab.AddCable("c0", "192.168.50.1/24", side, "u0", {"192.168.50.11/24"}));
+    ASSERT_NE(lab.StartUnits(side, {"--address", "192.168.50.11", "--mac", "02:56:58:32:00:0B"}), nullptr);
+
+    auto squatter = std::make_unique<QUdpSocket>();
+    ASSERT_TRUE(squatter->bind(QHostAddress::AnyIPv4, vl::protocol::kDiscoveryRequestPort));
+    auto controller = std::make_unique<clsEthernetController>();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    SelectVLHost host;
+    host.Get_VLTable = [&](QVector<VL_Block>& blocks, qint32& between, qint32& number) {
+        return controller->Get_VLTable(blocks, between, number);
+    };
+    host.ScanRequestsSent = [&] { return controller->ScanRequestsSent(); };
+    host.ScanRequestsRefused = [&] { return controller->ScanRequestsRefused(); };
+    SelectVLTimings timings;
+    timings.firstScan = 600000;
+    timings.levels.fill({600000, 300, 1});
+    auto window = std::make_unique<frmSelectVL>(nullptr, host, timings);
+
+    window->trmSendUDP_Timer();
+    EXPECT_EQ(controller->ScanRequestsSent(), 0);
+    EXPECT_EQ(controller->ScanRequestsRefused(), 1) << "the cable's one request";
+    EXPECT_EQ(window->lblScanStatus->text(),
+              "The scan could not be sent: the PC refused it (a firewall, or UDP port 15701 in use).");
+    EXPECT_EQ(window->flxVL->Rows(), 1);
+
+    squatter.reset();
+    window->trmSendUDP_Timer();
+    EXPECT_TRUE(window->lblScanStatus->text().isEmpty());
+    ASSERT_EQ(window->flxVL->Rows(), 2);
+    EXPECT_EQ(window->flxVL->TextMatrix(1, kColStatus), "Online");
+    EXPECT_EQ(boxes.shown().size(), 1u);
 
     window.reset();
     controller.reset();
