@@ -145,7 +145,7 @@ bool Discovery::Probe()
         udpPeerB_DataArrival();
         m_table.clear();
     }
-    return SendDiscoveryRequests().sent > 0;
+    return SendDiscoveryRequest();
 }
 
 bool Discovery::SendDiscoveryRequest() { return SendDiscoveryRequests().sent > 0; }

@@ -148,31 +148,19 @@ std::optional<clsInterface> RowOf(const std::vector<hostnet::AddressRow>& rows, 
     return ToInterface(*first);
 }
 
-// The interface chosen and the way the connection goes through it.
+// The interface chosen, the way the connection goes through it, and whether rules 1 to 3 named it
+// (with rule 4 and later, discovery goes first).
 struct Choice {
     clsInterface row;
     Reach way = Reach::Routed;
+    bool beforeDiscovery = false;
 };
 
 // A route over half the address space or more stands for the default route.
 bool DefaultRoute(const hostnet::RouteMatch& route) { return route.prefixLength >= 0 && route.prefixLength <= 1; }
 
-// Rules 1 to 3 of the choice (HostRoute.h); nothing when none names a usable interface.
-std::optional<Choice> HeardOrSpecificallyRouted(const std::vector<hostnet::AddressRow>& rows, quint32 device,
-                                                const hostnet::RouteMatch& route, const UnitHeard& heard)
-{
-    if (auto found = RowOf(rows, heard.atAddress, device))
-        return Choice{*found, Reach::OnLink};
-    if (!DefaultRoute(route)) {
-        if (auto found = RowOf(rows, route.interfaceIndex, device))
-            return Choice{*found, Reach::Routed};
-    }
-    if (auto found = RowOf(rows, heard.byMac, device))
-        return Choice{*found, Reach::OnLink};
-    return std::nullopt;
-}
-
-// Rules 1 to 4; nothing when none names a usable interface.
+// Rules 1 to 4 of the choice (HostRoute.h); nothing when none names a usable interface, or when
+// deviceAddress is not an address as the device list and Connect write it.
 std::optional<Choice> InterfaceReachingUnit(const QString& deviceAddress, const UnitHeard& heard)
 {
     if (CanonicalDottedQuad(deviceAddress) != deviceAddress)
@@ -181,10 +169,16 @@ std::optional<Choice> InterfaceReachingUnit(const QString& deviceAddress, const 
     std::vector<hostnet::AddressRow> rows;
     hostnet::ReadAddressTable(rows);
     const hostnet::RouteMatch route = hostnet::MatchRoute(device);
-    if (auto found = HeardOrSpecificallyRouted(rows, device, route, heard))
-        return found;
+    if (auto found = RowOf(rows, heard.atAddress, device))
+        return Choice{*found, Reach::OnLink, true};
+    if (!DefaultRoute(route)) {
+        if (auto found = RowOf(rows, route.interfaceIndex, device))
+            return Choice{*found, Reach::Routed, true};
+    }
+    if (auto found = RowOf(rows, heard.byMac, device))
+        return Choice{*found, Reach::OnLink, true};
     if (auto found = RowOf(rows, route.interfaceIndex, device))
-        return Choice{*found, Reach::Routed};
+        return Choice{*found, Reach::Routed, false};
     return std::nullopt;
 }
 
@@ -194,10 +188,8 @@ bool NeedsDiscoveryFirst(const QString& deviceAddress, const UnitHeard& heard)
 {
     if (CanonicalDottedQuad(deviceAddress) != deviceAddress)
         return false;
-    const auto device = static_cast<quint32>(IPStringToLong(deviceAddress));
-    std::vector<hostnet::AddressRow> rows;
-    hostnet::ReadAddressTable(rows);
-    return !HeardOrSpecificallyRouted(rows, device, hostnet::MatchRoute(device), heard);
+    const std::optional<Choice> chosen = InterfaceReachingUnit(deviceAddress, heard);
+    return !chosen || !chosen->beforeDiscovery;
 }
 
 bool clsLocalMachine::GetInterface(const QString& deviceAddress, const UnitHeard& heard)
