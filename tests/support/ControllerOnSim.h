@@ -139,8 +139,16 @@ protected:
     bool ConnectAndWait(int limitMs, const QString& password = {})
     {
         MakeController();
+        return ConnectTo(kSimDeviceAddress, QString(), password, limitMs);
+    }
+
+    // Connects the controller made to `address` (with `mac`, empty for none), the states recorded
+    // from the Connect on, and waits up to `limitMs` for the attempt to end; whether it ended
+    // connected.
+    bool ConnectTo(const QString& address, const QString& mac, const QString& password, int limitMs)
+    {
         states.clear();
-        if (!controller->Connect(kSimDeviceAddress, QString(), password))
+        if (!controller->Connect(address, mac, password))
             return false;
         const bool ended = WaitUntil([this] {
             return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);

@@ -32,35 +32,64 @@ namespace {
 
 using namespace vl::app;
 
-TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysWhyAndTurnsTheRowsOffline)
-{
+// One cable (c0, 192.168.50.1/24) to a side with one unit (192.168.50.11); the component and the
+// window over it are made by Open, and the window scans only when the test runs its tick.
+class SelectVLOnACable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("VANTELO_HOME", home.path().toLocal8Bit());
+        vl::link::SetTimings(ShortLinkTimings());
+        ProgramState() = {};
+        ProgramConnectionGlobals() = {};
+        ASSERT_TRUE(lab.ok());
+        side = lab.AddSide();
+        ASSERT_TRUE(lab.AddCable("c0", "192.168.50.1/24", side, "u0", {"192.168.50.11/24"}));
+        ASSERT_NE(lab.StartUnits(side, {"--address", "192.168.50.11", "--mac", "02:56:58:32:00:0B"}), nullptr);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        controller.reset();
+        ProgramState() = {};
+        ProgramConnectionGlobals() = {};
+        vl::link::ResetTimings();
+        ClearVLImages();
+        qunsetenv("VANTELO_HOME");
+    }
+
+    // The component, then the device list over it, `scans` scans to a tick.
+    void Open(qint32 scans)
+    {
+        controller = std::make_unique<clsEthernetController>();
+        SelectVLHost host;
+        host.Get_VLTable = [this](QVector<VL_Block>& blocks, qint32& between, qint32& number) {
+            return found = controller->Get_VLTable(blocks, between, number);
+        };
+        host.ScanRequestsSent = [this] { return controller->ScanRequestsSent(); };
+        host.ScanRequestsRefused = [this] { return controller->ScanRequestsRefused(); };
+        SelectVLTimings timings;
+        timings.firstScan = 600000;
+        timings.levels.fill({600000, 300, scans});
+        window = std::make_unique<frmSelectVL>(nullptr, host, timings);
+    }
+
+    QString status() const { return window->lblScanStatus->text(); }
+
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("VANTELO_HOME", home.path().toLocal8Bit());
-    vl::link::SetTimings(ShortLinkTimings());
-    ProgramState() = {};
-    ProgramConnectionGlobals() = {};
-    ScriptedMsgBoxes boxes;  // any box fails the test
-
+    ScriptedMsgBoxes boxes;  // a box the test does not expect fails it
     CableLab lab;
-    ASSERT_TRUE(lab.ok());
-    const int side = lab.AddSide();
-    ASSERT_TRUE(lab.AddCable("c0", "192.168.50.1/24", side, "u0", {"192.168.50.11/24"}));
-    ASSERT_NE(lab.StartUnits(side, {"--address", "192.168.50.11", "--mac", "02:56:58:32:00:0B"}), nullptr);
+    int side = 0;
+    std::unique_ptr<clsEthernetController> controller;
+    qint32 found = -1;  // what the last scan returned
+    std::unique_ptr<frmSelectVL> window;
+};
 
-    auto controller = std::make_unique<clsEthernetController>();
-    qint32 found = -1;
-    SelectVLHost host;
-    host.Get_VLTable = [&](QVector<VL_Block>& blocks, qint32& between, qint32& number) {
-        return found = controller->Get_VLTable(blocks, between, number);
-    };
-    host.ScanRequestsSent = [&] { return controller->ScanRequestsSent(); };
-    host.ScanRequestsRefused = [&] { return controller->ScanRequestsRefused(); };
-    SelectVLTimings timings;
-    timings.firstScan = 600000;
-    timings.levels.fill({600000, 300, 2});
-    auto window = std::make_unique<frmSelectVL>(nullptr, host, timings);
-    const auto status = [&] { return window->lblScanStatus->text(); };
+TEST_F(SelectVLOnACable, AScanThatCouldNotBeSentSaysWhyAndTurnsTheRowsOffline)
+{
+    Open(2);
     const auto row = [&] {
         QStringList cells;
         for (int col = 0; col < window->flxVL->Cols(); ++col)
@@ -124,72 +153,31 @@ TEST(SelectVLOnACable, AScanThatCouldNotBeSentSaysWhyAndTurnsTheRowsOffline)
     EXPECT_TRUE(status().isEmpty());
     EXPECT_EQ(row(), online);
     EXPECT_TRUE(boxes.shown().empty());
-
-    window.reset();
-    controller.reset();
-    ProgramState() = {};
-    ProgramConnectionGlobals() = {};
-    vl::link::ResetTimings();
-    ClearVLImages();
-    qunsetenv("VANTELO_HOME");
 }
 
 // Another program on the discovery request's port at the start: the cable is up with its address,
 // so the status line blames the send, not the network; once the port is free the next scan is
 // sent from it and lists the unit.
-TEST(SelectVLOnACable, AScanThePcRefusedSaysSoAndTheNextOneAfterThePortIsFreedIsSent)
+TEST_F(SelectVLOnACable, AScanThePcRefusedSaysSoAndTheNextOneAfterThePortIsFreedIsSent)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("VANTELO_HOME", home.path().toLocal8Bit());
-    vl::link::SetTimings(ShortLinkTimings());
-    ProgramState() = {};
-    ProgramConnectionGlobals() = {};
-    ScriptedMsgBoxes boxes;
     boxes.expect("The TCP/IP protocol stack has errors that will make it impossible to run the ");
-
-    CableLab lab;
-    ASSERT_TRUE(lab.ok());
-    const int side = lab.AddSide();
-    ASSERT_TRUE(lab.AddCable("c0", "192.168.50.1/24", side, "u0", {"192.168.50.11/24"}));
-    ASSERT_NE(lab.StartUnits(side, {"--address", "192.168.50.11", "--mac", "02:56:58:32:00:0B"}), nullptr);
-
     auto squatter = std::make_unique<QUdpSocket>();
     ASSERT_TRUE(squatter->bind(QHostAddress::AnyIPv4, vl::protocol::kDiscoveryRequestPort));
-    auto controller = std::make_unique<clsEthernetController>();
+    Open(1);
     EXPECT_EQ(boxes.shown().size(), 1u);
-    SelectVLHost host;
-    host.Get_VLTable = [&](QVector<VL_Block>& blocks, qint32& between, qint32& number) {
-        return controller->Get_VLTable(blocks, between, number);
-    };
-    host.ScanRequestsSent = [&] { return controller->ScanRequestsSent(); };
-    host.ScanRequestsRefused = [&] { return controller->ScanRequestsRefused(); };
-    SelectVLTimings timings;
-    timings.firstScan = 600000;
-    timings.levels.fill({600000, 300, 1});
-    auto window = std::make_unique<frmSelectVL>(nullptr, host, timings);
 
     window->trmSendUDP_Timer();
     EXPECT_EQ(controller->ScanRequestsSent(), 0);
     EXPECT_EQ(controller->ScanRequestsRefused(), 1) << "the cable's one request";
-    EXPECT_EQ(window->lblScanStatus->text(),
-              "The scan could not be sent: the PC refused it (a firewall, or UDP port 15701 in use).");
+    EXPECT_EQ(status(), "The scan could not be sent: the PC refused it (a firewall, or UDP port 15701 in use).");
     EXPECT_EQ(window->flxVL->Rows(), 1);
 
     squatter.reset();
     window->trmSendUDP_Timer();
-    EXPECT_TRUE(window->lblScanStatus->text().isEmpty());
+    EXPECT_TRUE(status().isEmpty());
     ASSERT_EQ(window->flxVL->Rows(), 2);
     EXPECT_EQ(window->flxVL->TextMatrix(1, kColStatus), "Online");
     EXPECT_EQ(boxes.shown().size(), 1u);
-
-    window.reset();
-    controller.reset();
-    ProgramState() = {};
-    ProgramConnectionGlobals() = {};
-    vl::link::ResetTimings();
-    ClearVLImages();
-    qunsetenv("VANTELO_HOME");
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ std::string CaseName(const char* name, bool rightsDropped)
     return std::string(name) + (rightsDropped ? "_OrdinaryUser" : "_NetworkAdministrator");
 }
 
-class UnitsOnCables : public ControllerOnSim, public ::testing::WithParamInterface<CableCase> {
+// A controller on a PC with cables: the lab, built by the test, and the rights of an ordinary
+// user when the test drops the network administrator's, until the test ends.
+class OnCables : public ControllerOnSim {
 protected:
     void SetUp() override
     {
@@ -128,14 +130,32 @@ protected:
         ASSERT_TRUE(lab.ok());
     }
 
-    void BuildNetworks(const CableCase& c)
+    void TearDown() override
     {
-        ASSERT_TRUE(lab.SetReversePathFilter(c.reversePathFilter));
-        test::BuildNetworks(lab, c.cables, c.pcCommands);
+        ordinaryUser.reset();
+        ControllerOnSim::TearDown();
+    }
+
+    void BuildNetworks(const std::vector<Cable>& cables, const char* pcCommands, int reversePathFilter = 0)
+    {
+        ASSERT_TRUE(lab.SetReversePathFilter(reversePathFilter));
+        test::BuildNetworks(lab, cables, pcCommands);
+    }
+
+    // Runs the rest of the test without CAP_NET_ADMIN and CAP_NET_RAW when `dropped`.
+    void AsOrdinaryUser(bool dropped)
+    {
+        if (!dropped)
+            return;
+        ordinaryUser.emplace();
+        ASSERT_TRUE(ordinaryUser->dropped());
     }
 
     CableLab lab;
+    std::optional<NetworkRightsDropped> ordinaryUser;
 };
+
+class UnitsOnCables : public OnCables, public ::testing::WithParamInterface<CableCase> {};
 
 // Every unit is found by one scan, and each is connected when named by its MAC (as the device
 // list names it), one after the other without a Disconnect between, through the cable it is on:
@@ -144,16 +164,13 @@ protected:
 TEST_P(UnitsOnCables, EveryUnitIsFoundByOneScanAndConnectedThroughItsCable)
 {
     const CableCase& c = GetParam();
-    BuildNetworks(c);
+    BuildNetworks(c.cables, c.pcCommands, c.reversePathFilter);
     if (HasFatalFailure())
         return;
     MakeController();
-
-    std::optional<NetworkRightsDropped> ordinaryUser;
-    if (c.rightsDropped) {
-        ordinaryUser.emplace();
-        ASSERT_TRUE(ordinaryUser->dropped());
-    }
+    AsOrdinaryUser(c.rightsDropped);
+    if (HasFatalFailure())
+        return;
 
     QVector<VL_Block> blocks;
     qint32 between = kScanMs;
@@ -174,12 +191,8 @@ TEST_P(UnitsOnCables, EveryUnitIsFoundByOneScanAndConnectedThroughItsCable)
     for (const Cable& cable : c.cables) {
         for (const Unit& unit : cable.units) {
             SCOPED_TRACE(std::string(unit.mac) + " at " + unit.address);
-            states.clear();
-            ASSERT_TRUE(controller->Connect(unit.address, unit.mac, QString()));
-            const bool ended = WaitUntil([this] {
-                return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
-            }, kConnectLimitMs);
-            ASSERT_TRUE(ended && states.back() == vlConnected) << "not connected through " << cable.pcEnd;
+            ASSERT_TRUE(ConnectTo(unit.address, unit.mac, QString(), kConnectLimitMs))
+                << "not connected through " << cable.pcEnd;
             EXPECT_EQ(controller->Boot_Block()->strMac_Address().toUpper(), QString::fromLatin1(unit.mac).toUpper())
                 << "another unit was reached";
             EXPECT_EQ(controller->GeneralInformation()->strHostIP(), PcAddress(cable));
@@ -246,7 +259,7 @@ struct AddressCase {
 
 void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
 
-class UnitByAddressAlone : public ControllerOnSim, public ::testing::WithParamInterface<AddressCase> {
+class UnitByAddressAlone : public OnCables, public ::testing::WithParamInterface<AddressCase> {
 protected:
     void SetUp() override
     {
@@ -254,32 +267,22 @@ protected:
         // would outlast the connection's time limit. Nobody answering, it is waited out.
         if (!GetParam().cables.front().silentToDiscovery)
             timings.addressProbeWait = 10 * kConnectLimitMs;
-        ControllerOnSim::SetUp();
+        OnCables::SetUp();
     }
 };
 
 TEST_P(UnitByAddressAlone, IsConnectedWithNoScanFirst)
 {
     const AddressCase& c = GetParam();
-    CableLab lab;
-    ASSERT_TRUE(lab.ok());
-    ASSERT_TRUE(lab.SetReversePathFilter(0));
-    BuildNetworks(lab, c.cables, c.pcCommands);
+    BuildNetworks(c.cables, c.pcCommands);
     if (HasFatalFailure())
         return;
     MakeController();
-    std::optional<NetworkRightsDropped> ordinaryUser;
-    if (c.rightsDropped) {
-        ordinaryUser.emplace();
-        ASSERT_TRUE(ordinaryUser->dropped());
-    }
+    AsOrdinaryUser(c.rightsDropped);
+    if (HasFatalFailure())
+        return;
 
-    states.clear();
-    ASSERT_TRUE(controller->Connect(c.address, QString(), QString()));
-    const bool ended = WaitUntil([this] {
-        return !states.isEmpty() && (states.back() == vlConnected || states.back() == vlConnectionAttemptFailed);
-    }, kConnectLimitMs);
-    ASSERT_TRUE(ended && states.back() == vlConnected);
+    ASSERT_TRUE(ConnectTo(c.address, QString(), QString(), kConnectLimitMs));
     EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlInitializing, vlConnected}))
         << "the discovery request is part of the first attempt";
     EXPECT_EQ(controller->Boot_Block()->strMac_Address().toUpper(), QString::fromLatin1(c.mac).toUpper())
@@ -291,12 +294,12 @@ TEST_P(UnitByAddressAlone, IsConnectedWithNoScanFirst)
 // A unit at its factory address, outside every subnet of the PC.
 const Unit kFactoryUnit{"10.1.10.180", "02:56:58:0A:0A:B4"};
 
-class CableDiscoveryWait : public ControllerOnSim {
+class CableDiscoveryWait : public OnCables {
 protected:
     void SetUp() override
     {
         timings.addressProbeWait = 1500;
-        ControllerOnSim::SetUp();
+        OnCables::SetUp();
     }
 };
 
@@ -342,10 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that wait with its attempt: nothing of it comes later.
 TEST_F(CableDiscoveryWait, ADisconnectOrAnotherConnectDuringTheWaitEndsIt)
 {
-    CableLab lab;
-    ASSERT_TRUE(lab.ok());
-    BuildNetworks(lab,
-                  {{"c0", "192.168.50.1/24", {{"192.168.50.11", "02:56:58:32:00:0B"}}},
+    BuildNetworks({{"c0", "192.168.50.1/24", {{"192.168.50.11", "02:56:58:32:00:0B"}}},
                    {"c1", "192.168.60.1/24", {kFactoryUnit}, "", true}},
                   "");
     if (HasFatalFailure())
