@@ -111,7 +111,7 @@ void frmSelectNetwork::trmSendUDP_Timer()
         return;
     // Its own clock: while another request is on the wire this refresh is skipped and tried again
     // shortly.
-    if (m_controller && m_controller->RequestOnTheWire()) {
+    if (m_controller && m_controller->WireBusy()) {
         ArmNextRefresh(TickCount(), m_timings.firstRefresh);
         return;
     }

@@ -362,7 +362,7 @@ void GeneralInformationPanel::trmStatus_Timer()
         return;
     // The poll keeps its own clock: while another request is on the wire it skips its turn, and
     // shows nothing for a reading it did not take.
-    if (Controller()->RequestOnTheWire())
+    if (Controller()->WireBusy())
         return;
     const auto parameters = Controller()->Parameter_1();
     if (!parameters)

@@ -543,7 +543,7 @@ void DiagnosticPanel::trmDiagnostic_Timer()
     }
     // The sampler keeps its own clock: while another request is on the wire it skips its turn;
     // a link test it did not send is neither counted nor shown as lost.
-    if (Controller()->RequestOnTheWire())
+    if (Controller()->WireBusy())
         return;
     m_linkTestBusy = true;
     // The tone keeps its own rhythm: a tick starts it when it is off and never restarts it (a

@@ -73,7 +73,7 @@ PeerScan ScanThrough(clsEthernetController* controller)
         return {};
     // Its own clock: while another request is on the wire the refresh skips its turn.
     return [controller]() -> std::optional<QVector<Peer_Network>> {
-        if (controller->RequestOnTheWire())
+        if (controller->WireBusy())
             return std::nullopt;
         return controller->Get_ScannedPeerNetworks();
     };

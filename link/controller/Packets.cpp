@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -39,11 +40,15 @@ using namespace vl::protocol;
 
 QByteArray bytPacketSignature;
 
-// The exchange that was sent last and still receives its reply; nullptr when none does.
+// The exchange on the wire: sent, neither settled nor given up; nullptr when none is.
 Exchange* receiver = nullptr;
 
 // UnitChangingRequests.
 quint64 unitChangingRequests = 0;
+// RepliesReceived.
+quint64 repliesReceived = 0;
+// Requests waiting for their turn on the wire (WireBusy).
+int waitingForTheWire = 0;
 
 // Bytes of payload the reply to `command` carries when acknowledged, or -1 when it carries
 // text of any length.
@@ -60,10 +65,8 @@ qsizetype FixedPayloadOf(qint32 command)
 }
 
 void logEntry(const QString& text);
-void Receive(const QByteArray& data);
-// Tells the exchange that receives what of its held text has arrived so far.
-void TellArrival(const QByteArray& payload);
-// The exchange that receives has more time: its reply's end is being asked of the unit.
+void wakeWaits();
+// The exchange on the wire has more time: its reply's end is being asked of the unit.
 void ExtendReceiversWait(qint32 ms);
 
 bool Acknowledges(quint8 code) { return code == kAck || code == kAckAlt; }
@@ -77,16 +80,55 @@ const QByteArray& Signature()
 // The text's pairs, as its reader parses them.
 QVector<ReplyPair> PairsOf(const QByteArray& payload) { return ParseReplyPairs(FromLatin1Bytes(payload)); }
 
-// Packets carry no length: a reply is cut from the stream by the shape the last request sent
-// expects, never by looking for the signature inside it; a text reply by what its reader keeps,
-// or by the unit's answer to the ping that asks for its end (Packets.h). No timer decides a
-// reply's end: the short rest before the ping only spares a ping for each piece of a burst.
-class ReplyAssembler : public QObject {
+// Bytes a unit may send after a text's last line in the same send (a C string's terminator, a
+// line end of another convention, blanks): they end no line and open none.
+bool IsTrailingJunk(char c) { return c == '\0' || c == '\r' || c == ' ' || c == '\t'; }
+
+// Whether the reply text that starts at `from` is inside a value at `at`: its last line (trailing
+// junk aside) has an opening bracket and no closing bracket after it. A value is the one part of a
+// text a unit does not write itself (a name from the air may hold any bytes but "]" and a line
+// end), so only there can bytes look like the start of the next reply.
+bool InsideAValueAt(const QByteArray& buffer, qsizetype from, qsizetype at)
+{
+    qsizetype end = at;
+    while (end > from && IsTrailingJunk(buffer[end - 1]))
+        --end;
+    const qsizetype lineStart = std::max(from, buffer.lastIndexOf('\n', end - 1) + 1);
+    const qsizetype open = buffer.lastIndexOf('[', end - 1);
+    if (open < lineStart)
+        return false;
+    const qsizetype close = buffer.indexOf(']', open);
+    return close < 0 || close >= end;
+}
+
+// What the text's reader lacks of it, or nothing when it is whole for the reader (Packets.h).
+bool WholeFor(const WholeTextRule& whole, const QByteArray& text)
+{
+    if (!whole || !EndsAtACompleteLine(text))
+        return false;
+    const ReplyLack lack = whole(PairsOf(text));
+    return !lack.itemsOwed && lack.keys.isEmpty();
+}
+
+// One reply the unit still owes, in the order it sends them (Packets.h).
+struct Owed {
+    qint32 command = 0;          // its request's command: the reply's shape
+    qint32 id = 0;               // its request's id, which the reply echoes
+    Exchange* taker = nullptr;   // the exchange that takes it; none: dropped when it comes
+    WholeTextRule whole;         // what a text's reader keeps, kept after the reader gave it up
+    bool endPing = false;        // a ping that asks where the text before it ends
+};
+
+// Packets carry no length: the stream is cut into the replies the unit owes, front first, each
+// by its request's shape, a text where the next reply begins or where its reader has all it keeps
+// (Packets.h). No timer decides a reply's end: the short rest before an end ping only spares a
+// ping for each piece of a burst.
+class ReplyStream : public QObject {
 public:
-    ReplyAssembler()
+    ReplyStream()
     {
         m_rest.setSingleShot(true);
-        QObject::connect(&m_rest, &QTimer::timeout, this, [this] { startProof(); });
+        QObject::connect(&m_rest, &QTimer::timeout, this, [this] { onRest(); });
     }
 
     void attach(QTcpSocket* socket)
@@ -94,172 +136,297 @@ public:
         if (m_socket)
             QObject::disconnect(m_socket, nullptr, this, nullptr);
         m_socket = socket;
-        clear();
+        reset();
         if (!socket)
             return;
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this] { onData(); });
         QObject::connect(socket, &QTcpSocket::disconnected, this, [this] { onClosed(); });
+        // A new connection owes nothing.
+        QObject::connect(socket, &QTcpSocket::connected, this, [this] { reset(); });
     }
 
     QTcpSocket* socket() const { return m_socket; }
 
-    // The reply shape of the request just sent and what its reader keeps; stale bytes go.
-    void expectReplyTo(qint32 command, WholeTextRule whole)
+    // Nothing owed, nothing held.
+    void reset()
     {
-        clear();
-        m_fixedPayload = FixedPayloadOf(command);
-        m_whole = std::move(whole);
-    }
-
-    // Nothing held, nothing being proven: what arrives now is stale until the next request.
-    void clear()
-    {
+        m_owed.clear();
         m_buffer.clear();
         m_rest.stop();
-        m_proving = false;
+        noteOwing();
     }
 
-    // The waiter's time is up with a text held: its end is asked of the unit now, whatever the
-    // rest. True when a proof started (the waiter's time was extended for it).
-    bool proveWhatIsHeld()
+    // A request went out: its reply is the last one the unit owes.
+    void expect(qint32 command, qint32 id, Exchange* taker, WholeTextRule whole)
     {
-        if (m_proving || !holdsText())
+        m_owed.push_back({command, id, taker, std::move(whole), false});
+        noteOwing();
+    }
+
+    // The request expected last never went out.
+    void unexpect()
+    {
+        if (!m_owed.empty())
+            m_owed.pop_back();
+        noteOwing();
+    }
+
+    // `exchange` takes nothing more: what it was owed is owed to nobody, and dropped when it comes.
+    void release(const Exchange* exchange)
+    {
+        for (Owed& owed : m_owed)
+            if (owed.taker == exchange)
+                owed.taker = nullptr;
+        noteOwing();
+    }
+
+    // Whether the unit owes a reply that no exchange on the wire takes.
+    bool owes() const
+    {
+        return std::any_of(m_owed.begin(), m_owed.end(), [](const Owed& owed) { return owed.taker == nullptr; });
+    }
+
+    // How long it has owed such a reply without a pause; 0 when it owes none.
+    quint32 owingMs() const { return m_owingSince ? std::max<quint32>(TicksSince(*m_owingSince), 1) : 0; }
+
+    // The waiter of `exchange` is out of time. When its text is held and its end was not asked
+    // yet, asks it now and returns true (the waiter has the end ping's time more).
+    bool askEndAtTimeOut(const Exchange& exchange)
+    {
+        if (!holdsTextOf(exchange) || m_owed.size() > 1)
             return false;
-        return startProof();
+        return sendEndPing();
     }
 
-    // A raw text held when its waiter gives it up, or the connection ends, is taken as it stands
-    // (without the start of a proof's answer); any other text is not.
-    void takeRawAsItStands()
+    // `exchange` is given up: a raw text it holds is taken as it stands (without the start of
+    // the next reply); any other text is no reply. What it was owed stays owed.
+    void giveUp(Exchange& exchange)
     {
-        if (!m_whole && holdsText())
-            takeText(m_buffer.left(textEnd()));
+        if (holdsTextOf(exchange) && !m_owed.front().whole)
+            hand(m_owed.front(), m_buffer.left(heldTextEnd()));
+        release(&exchange);
+    }
+
+    // A packet handed over whole, past the stream (a test's or a fuzzer's): the front reply.
+    void takeWhole(const QByteArray& packet)
+    {
+        if (m_owed.empty())
+            return;
+        Owed front = std::move(m_owed.front());
+        m_owed.pop_front();
+        hand(front, packet);
+        noteOwing();
     }
 
 private:
-    bool holdsText() const { return m_fixedPayload < 0 && HasSignature(m_buffer); }
+    // Whether `exchange`'s reply is a text whose header has arrived and whose end is not known.
+    bool holdsTextOf(const Exchange& exchange) const
+    {
+        return !m_owed.empty() && m_owed.front().taker == &exchange && FixedPayloadOf(m_owed.front().command) < 0
+            && m_buffer.size() >= kHeaderSize && HasSignature(m_buffer) && PacketCode(m_buffer) != kNak;
+    }
 
     void onData()
     {
         if (!m_socket)
             return;
         m_buffer.append(m_socket->readAll());
-        // No reply is this long: the stream is garbage, and the request times out.
+        // No reply is this long: the stream is garbage, and what is owed times out.
         constexpr qsizetype kMaxBuffer = 1 << 20;
-        if (m_buffer.size() > kMaxBuffer) {
-            clear();
-            return;
-        }
-        if (m_proving) {
-            if (proofAnswered())
-                finishProof();
-            else
-                TellArrival(m_buffer.mid(kHeaderSize, textEnd() - kHeaderSize));
-            return;
-        }
-        deliverWhole();
-        if (m_fixedPayload >= 0 || !startsWithHeader())
-            return;
-        if (takeIfWhole())
-            return;
-        TellArrival(m_buffer.mid(kHeaderSize));
-        if (receiver)
-            m_rest.start(std::max(Timings().replyRest, 0));
+        if (m_buffer.size() > kMaxBuffer)
+            m_buffer.clear();
+        process();
     }
 
-    // The stream has ended: a proof answered with it ends as proven, a raw text is taken as it
-    // stands, any other held text is no reply (the unit never said it had ended); then the
-    // request ends.
+    // The stream has ended: a text whole by its last bytes is taken, a raw text as it stands,
+    // any other held text is no reply (the unit never said it had ended); nothing more is owed.
     void onClosed()
     {
         if (m_socket && m_socket->bytesAvailable() > 0)
             m_buffer.append(m_socket->readAll());
-        if (m_proving) {
-            if (proofAnswered())
-                finishProof();
-            else
-                takeRawAsItStands();
-        } else {
-            deliverWhole();
-            if (!holdsText() || !takeIfWhole())
-                takeRawAsItStands();
-        }
-        clear();
+        process();
+        if (!m_owed.empty() && m_owed.front().taker && holdsTextOf(*m_owed.front().taker))
+            giveUp(*m_owed.front().taker);
+        reset();
         AbandonOutstandingRequest();
     }
 
-    // Takes the buffered text reply when it is whole for its reader: it ends at a complete line,
-    // holds every key the reader keeps and owes no announced item.
-    bool takeIfWhole()
+    // Cuts every reply whose end is known, front first.
+    void process()
     {
-        const QByteArray payload = m_buffer.mid(kHeaderSize);
-        if (!m_whole || !EndsAtACompleteLine(payload))
-            return false;
-        const ReplyLack lack = m_whole(PairsOf(payload));
-        if (lack.itemsOwed || !lack.keys.isEmpty())
-            return false;
-        takeText(m_buffer);
-        return true;
+        while (!m_owed.empty() && startsWithHeader()) {
+            const Owed& front = m_owed.front();
+            const quint8 code = PacketCode(m_buffer);
+            const qsizetype fixed = FixedPayloadOf(front.command);
+            if (fixed >= 0 || code == kNak) {
+                const qsizetype size = kHeaderSize + (Acknowledges(code) ? std::max<qsizetype>(fixed, 0) : 0);
+                if (m_buffer.size() < size)
+                    break;
+                takeFront(size);
+                continue;
+            }
+            const std::optional<qsizetype> end = textEnd();
+            if (!end) {
+                tellArrival();
+                if (m_owed.size() == 1 || EndsWithAnAnswerInsideAValue())
+                    m_rest.start(std::max(Timings().replyRest, 0));
+                break;
+            }
+            takeFront(*end);
+        }
+        // The unit sends nothing unasked: with nothing owed, what came is stale.
+        if (m_owed.empty())
+            m_buffer.clear();
+        noteOwing();
     }
 
-    void takeText(QByteArray packet)
+    // Where the text at the front ends, once known: where the next reply's header begins outside
+    // a value, or where its reader has all it keeps. A header inside a value (the unit cut its
+    // last line there, or a value holds bytes that look like one) is the next reply only when the
+    // reply after it follows at once: the answer to a second end ping (onRest).
+    std::optional<qsizetype> textEnd() const
+    {
+        if (m_owed.size() > 1) {
+            for (qsizetype at = m_buffer.indexOf(Signature(), kHeaderSize); at >= 0;
+                 at = m_buffer.indexOf(Signature(), at + 1)) {
+                if (!HeaderOf(m_owed[1], at))
+                    continue;
+                if (!InsideAValueAt(m_buffer, kHeaderSize, at) || FollowedAtOnce(at))
+                    return at;
+            }
+        }
+        if (WholeFor(m_owed.front().whole, m_buffer.mid(kHeaderSize)))
+            return m_buffer.size();
+        return std::nullopt;
+    }
+
+    // Whether a whole header with `owed`'s id starts at `at`.
+    bool HeaderOf(const Owed& owed, qsizetype at) const
+    {
+        return at >= 0 && at + kHeaderSize <= m_buffer.size() && m_buffer.mid(at, kSignatureSize) == Signature()
+            && PacketId(m_buffer.mid(at, kHeaderSize)) == owed.id;
+    }
+
+    // Where the reply with a fixed shape that starts at `at` ends, junk of its send after it aside;
+    // nothing while it has not all come.
+    std::optional<qsizetype> FixedReplyEnd(qint32 command, qsizetype at) const
+    {
+        const qsizetype fixed = FixedPayloadOf(command);
+        const quint8 code = PacketCode(m_buffer.mid(at, kHeaderSize));
+        qsizetype end = at + kHeaderSize + (Acknowledges(code) ? std::max<qsizetype>(fixed, 0) : 0);
+        if (fixed < 0 || end > m_buffer.size())
+            return std::nullopt;
+        while (end < m_buffer.size() && (IsTrailingJunk(m_buffer[end]) || m_buffer[end] == '\n'))
+            ++end;
+        return end;
+    }
+
+    // Whether the reply at `at` (the next owed one, a ping's answer) is followed at once by the
+    // one after it: then it is no look-alike inside a value.
+    bool FollowedAtOnce(qsizetype at) const
+    {
+        if (m_owed.size() < 3)
+            return false;
+        const std::optional<qsizetype> end = FixedReplyEnd(m_owed[1].command, at);
+        return end && HeaderOf(m_owed[2], *end);
+    }
+
+    // Whether the text at the front has, at its end, a whole reply to the end ping behind it that
+    // begins inside a value: its end needs a second ping (onRest).
+    bool EndsWithAnAnswerInsideAValue() const
+    {
+        if (m_owed.size() != 2 || !m_owed[1].endPing)
+            return false;
+        for (qsizetype at = m_buffer.indexOf(Signature(), kHeaderSize); at >= 0;
+             at = m_buffer.indexOf(Signature(), at + 1)) {
+            if (!HeaderOf(m_owed[1], at))
+                continue;
+            const std::optional<qsizetype> end = FixedReplyEnd(m_owed[1].command, at);
+            if (end && *end == m_buffer.size())
+                return true;
+        }
+        return false;
+    }
+
+    // Where the held text ends as far as it has come: before what may be the start of the next
+    // reply when one is owed behind it.
+    qsizetype heldTextEnd() const
+    {
+        if (m_owed.size() < 2)
+            return m_buffer.size();
+        const qsizetype next = m_buffer.indexOf(Signature(), kHeaderSize);
+        if (next >= 0)
+            return next;
+        for (qsizetype k = std::min<qsizetype>(kSignatureSize - 1, m_buffer.size() - kHeaderSize); k > 0; --k)
+            if (m_buffer.endsWith(Signature().left(k)))
+                return m_buffer.size() - k;
+        return m_buffer.size();
+    }
+
+    void takeFront(qsizetype size)
     {
         m_rest.stop();
-        m_proving = false;
-        m_buffer.clear();
-        Receive(packet);
+        const QByteArray packet = m_buffer.left(size);
+        m_buffer.remove(0, size);
+        Owed front = std::move(m_owed.front());
+        m_owed.pop_front();
+        hand(front, packet);
     }
 
-    // Asks the unit whether the held text is all it sent: a ping goes out behind it. The unit
-    // answers one request at a time and in order, and TCP keeps that order, so everything before
-    // the ping's answer is the reply. The ping goes on the wire of the request that waits (its
-    // exchange keeps receiving; nothing else can be sent meanwhile), which has at least the
-    // ping's own wait left. False when nothing is held or the ping could not be sent.
-    bool startProof()
+    // Hands one reply to whoever takes it; an owed one is dropped.
+    void hand(const Owed& owed, const QByteArray& packet)
     {
-        if (m_proving || !receiver || !holdsText() || !m_socket
-            || m_socket->state() != QAbstractSocket::ConnectedState)
+        const quint8 code = PacketCode(packet);
+        if (PacketId(packet) != owed.id) {
+            // The unit's answer, but not one to take.
+            logEntry(QStringLiteral("% Received Invalid Packet"));
+            wakeWaits();
+            return;
+        }
+        lngLastRXTime = TickCount();
+        ++repliesReceived;
+        if (!owed.taker) {
+            logEntry(owed.endPing ? QStringLiteral("\tRX %1").arg(code)
+                                  : QStringLiteral("\tRX %1 (given up before, dropped)").arg(code));
+            wakeWaits();
+            return;
+        }
+        Receive(*owed.taker, code, packet.mid(kHeaderSize));
+    }
+
+    static void Receive(Exchange& taker, quint8 code, const QByteArray& payload);
+
+    // Tells the exchange that takes the held text what of it has arrived so far.
+    void tellArrival() const;
+
+    // The text at the front rests with nothing behind it: a ping goes out behind it, and its
+    // answer shows where the text ends (the unit answers in order). When what came for that answer
+    // begins inside a value, a second ping goes out: an answer followed at once by the second
+    // one's is the unit's, not bytes of the value.
+    void onRest()
+    {
+        if (m_owed.empty() || !startsWithHeader() || FixedPayloadOf(m_owed.front().command) >= 0
+            || PacketCode(m_buffer) == kNak || textEnd())
+            return;
+        if (m_owed.size() == 1 || EndsWithAnAnswerInsideAValue())
+            sendEndPing();
+    }
+
+    bool sendEndPing()
+    {
+        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
             return false;
         const QByteArray ping = BuildPacket(static_cast<quint8>(Cmd_Ping), kDefaultId);
         if (m_socket->write(ping) != ping.size())
             return false;
         m_rest.stop();
-        m_proving = true;
-        m_proofFrom = m_buffer.size();
+        const bool forTheWire = m_owed.front().taker != nullptr && m_owed.front().taker == receiver;
+        m_owed.push_back({Cmd_Ping, kDefaultId, nullptr, {}, true});
         logEntry(QStringLiteral("\tTX %1").arg(Cmd_Ping));
-        ExtendReceiversWait(Timings().replyEndPingWait);
+        if (forTheWire)
+            ExtendReceiversWait(Timings().replyEndPingWait);
+        noteOwing();
         return true;
-    }
-
-    // The ping's answer has arrived: the unit sends nothing unasked, so it ends the stream.
-    bool proofAnswered() const
-    {
-        if (m_buffer.size() < m_proofFrom + kHeaderSize)
-            return false;
-        const QByteArray answer = m_buffer.right(kHeaderSize);
-        return HasSignature(answer) && PacketId(answer) == kDefaultId;
-    }
-
-    void finishProof()
-    {
-        const quint8 answerCode = PacketCode(m_buffer.right(kHeaderSize));
-        takeText(m_buffer.left(m_buffer.size() - kHeaderSize));
-        logEntry(QStringLiteral("\tRX %1").arg(answerCode));
-    }
-
-    // Where the reply's text ends in the buffer: while a proof runs, before what may be the start
-    // of its answer.
-    qsizetype textEnd() const
-    {
-        if (!m_proving)
-            return m_buffer.size();
-        const qsizetype answer = m_buffer.indexOf(Signature(), m_proofFrom);
-        if (answer >= 0)
-            return answer;
-        for (qsizetype k = std::min<qsizetype>(kSignatureSize - 1, m_buffer.size() - m_proofFrom); k > 0; --k)
-            if (m_buffer.endsWith(Signature().left(k)))
-                return m_buffer.size() - k;
-        return m_buffer.size();
     }
 
     // Drops what cannot start a packet; true when the buffer starts with a whole header.
@@ -277,40 +444,26 @@ private:
         return m_buffer.size() >= kHeaderSize;
     }
 
-    // Delivers every reply whose end its shape tells: a refusal at its header, an acknowledged
-    // fixed-shape reply at its header plus payload, any other fixed-shape answer at its header.
-    void deliverWhole()
+    void noteOwing()
     {
-        while (startsWithHeader()) {
-            const quint8 code = PacketCode(m_buffer);
-            qsizetype size = kHeaderSize;
-            if (code != kNak && m_fixedPayload < 0)
-                return;  // text: runs until it is whole or proven
-            if (Acknowledges(code))
-                size += std::max<qsizetype>(m_fixedPayload, 0);
-            if (m_buffer.size() < size)
-                return;
-            const QByteArray packet = m_buffer.left(size);
-            m_buffer.remove(0, size);
-            Receive(packet);
-        }
+        if (!owes())
+            m_owingSince.reset();
+        else if (!m_owingSince)
+            m_owingSince = TickCount();
     }
 
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;
-    qsizetype m_fixedPayload = -1;
-    WholeTextRule m_whole;
+    std::deque<Owed> m_owed;
+    std::optional<quint32> m_owingSince;
     // A held text's rest before its end is asked of the unit.
     QTimer m_rest;
-    // A ping asks for the held text's end; its answer starts at or after m_proofFrom.
-    bool m_proving = false;
-    qsizetype m_proofFrom = 0;
 };
 
-ReplyAssembler& assembler()
+ReplyStream& stream()
 {
-    static ReplyAssembler* a = new ReplyAssembler;  // lives as long as the process
-    return *a;
+    static ReplyStream* s = new ReplyStream;  // lives as long as the process
+    return *s;
 }
 
 // The waits currently running; a reply wakes them so they return at once.
@@ -406,91 +559,11 @@ struct ExchangeAccess {
 
 namespace {
 
-void TellArrival(const QByteArray& payload)
-{
-    if (receiver)
-        ExchangeAccess::Watch(*receiver, payload);
-}
-
 void ExtendReceiversWait(qint32 ms)
 {
     if (receiver)
         ExchangeAccess::ExtendWait(*receiver, ms);
 }
-
-}  // namespace
-
-Exchange::~Exchange()
-{
-    if (receiver == this) {
-        receiver = nullptr;
-        blnPacketPending = false;
-        // Its reply, or the answer to a ping asking for its end, would be stale.
-        assembler().clear();
-    }
-}
-
-QString Exchange::Text() const { return FromLatin1Bytes(m_payload); }
-
-void InitializeProtocolConstants()
-{
-    bytPacketSignature = QByteArray(kSignature, kSignatureSize);
-}
-
-void AttachCommandSocket(QTcpSocket* socket) { assembler().attach(socket); }
-
-QTcpSocket* CommandSocket() { return assembler().socket(); }
-
-bool MayChangeTheUnit(qint32 command)
-{
-    switch (command) {
-    case Cmd_Reboot: case Cmd_WritePage: case Cmd_LockBootBlock:
-    case Cmd_EraseBoot: case Cmd_ErasePar1: case Cmd_ErasePar2: case Cmd_EraseMain: case Cmd_EraseAll:
-        return true;
-    default: return false;
-    }
-}
-
-quint64 UnitChangingRequests() { return unitChangingRequests; }
-
-bool CommandConnectionLost()
-{
-    const QTcpSocket* socket = CommandSocket();
-    return !socket || socket->state() != QAbstractSocket::ConnectedState;
-}
-
-namespace {
-
-// Sends `exchange`'s request whatever is on the wire (SendPacket checks that first); false when
-// the send failed.
-bool Transmit(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
-{
-    blnACK = false;
-    blnNAK = false;
-    InitializeProtocolConstants();
-    const QByteArray packet = BuildPacket(static_cast<quint8>(command), static_cast<quint16>(id), payload);
-    lngLastPacketID = id;
-    strReply.clear();
-    blnPacketPending = true;
-    ExchangeAccess::Start(exchange, command, id);
-    receiver = &exchange;
-    assembler().expectReplyTo(command, ExchangeAccess::Rule(exchange));
-    QTcpSocket* socket = assembler().socket();
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState || socket->write(packet) != packet.size()) {
-        blnPacketPending = false;
-        receiver = nullptr;
-        return false;
-    }
-    ExchangeAccess::MarkSent(exchange);
-    logEntry(QStringLiteral("\tTX %1").arg(command));
-    return true;
-}
-
-}  // namespace
-
-void ReceivePacket(const QByteArray& data) { Receive(data); }
-
-namespace {
 
 // The mirrors of the latest matching reply.
 void MirrorReply(quint8 code, const QByteArray& payload)
@@ -504,30 +577,96 @@ void MirrorReply(quint8 code, const QByteArray& payload)
         blnNAK = true;
     }
     logEntry(QStringLiteral("\tRX %1").arg(code));
-    lngLastRXTime = TickCount();
 }
 
-void Receive(const QByteArray& data)
+void ReplyStream::Receive(Exchange& taker, quint8 code, const QByteArray& payload)
 {
-    if (!HasSignature(data))
-        return;
-    const quint8 code = PacketCode(data);
-    const qint32 id = PacketId(data);
-    if (id != lngLastPacketID) {
-        logEntry(QStringLiteral("% Received Invalid Packet"));
-        return;
-    }
-    const QByteArray payload = data.mid(kHeaderSize);
     MirrorReply(code, payload);
-    blnPacketPending = false;
-    if (receiver) {
-        ExchangeAccess::Store(*receiver, code, payload);
-        // An acknowledgement or refusal settles the exchange; an answer that is neither leaves
-        // it open to a later one until its wait runs out.
-        if (ExchangeAccess::Settled(*receiver))
-            receiver = nullptr;
+    ExchangeAccess::Store(taker, code, payload);
+    // An acknowledgement or refusal settles the exchange; an answer that is neither leaves its
+    // waiter to its time, with nothing more owed to it.
+    if (receiver == &taker && ExchangeAccess::Settled(taker)) {
+        receiver = nullptr;
+        blnPacketPending = false;
     }
     wakeWaits();
+}
+
+void ReplyStream::tellArrival() const
+{
+    if (Exchange* taker = m_owed.front().taker)
+        ExchangeAccess::Watch(*taker, m_buffer.mid(kHeaderSize, heldTextEnd() - kHeaderSize));
+}
+
+}  // namespace
+
+Exchange::~Exchange()
+{
+    if (receiver == this) {
+        receiver = nullptr;
+        blnPacketPending = false;
+    }
+    // Its reply, when it comes, is owed to nobody.
+    stream().release(this);
+}
+
+QString Exchange::Text() const { return FromLatin1Bytes(m_payload); }
+
+void InitializeProtocolConstants()
+{
+    bytPacketSignature = QByteArray(kSignature, kSignatureSize);
+}
+
+void AttachCommandSocket(QTcpSocket* socket) { stream().attach(socket); }
+
+QTcpSocket* CommandSocket() { return stream().socket(); }
+
+bool MayChangeTheUnit(qint32 command)
+{
+    switch (command) {
+    case Cmd_Reboot: case Cmd_WritePage: case Cmd_LockBootBlock:
+    case Cmd_EraseBoot: case Cmd_ErasePar1: case Cmd_ErasePar2: case Cmd_EraseMain: case Cmd_EraseAll:
+        return true;
+    default: return false;
+    }
+}
+
+quint64 UnitChangingRequests() { return unitChangingRequests; }
+
+quint64 RepliesReceived() { return repliesReceived; }
+
+bool CommandConnectionLost()
+{
+    const QTcpSocket* socket = CommandSocket();
+    return !socket || socket->state() != QAbstractSocket::ConnectedState;
+}
+
+namespace {
+
+// Sends `exchange`'s request now (SendPacket has waited for its turn); false when the send
+// failed.
+bool Transmit(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
+{
+    blnACK = false;
+    blnNAK = false;
+    InitializeProtocolConstants();
+    const QByteArray packet = BuildPacket(static_cast<quint8>(command), static_cast<quint16>(id), payload);
+    lngLastPacketID = id;
+    strReply.clear();
+    ExchangeAccess::Start(exchange, command, id);
+    QTcpSocket* socket = stream().socket();
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    stream().expect(command, id, &exchange, ExchangeAccess::Rule(exchange));
+    if (socket->write(packet) != packet.size()) {
+        stream().unexpect();
+        return false;
+    }
+    receiver = &exchange;
+    blnPacketPending = true;
+    ExchangeAccess::MarkSent(exchange);
+    logEntry(QStringLiteral("\tTX %1").arg(command));
+    return true;
 }
 
 HeldTimeMeter*& CurrentMeter()
@@ -562,16 +701,15 @@ void SleepForReplies(qint32 ms, const std::function<bool()>& done)
 }
 
 // The waiter's time for `exchange` is up: one more look at what has arrived. A text still held
-// is asked of the unit now (the waiter's time is extended for the ping and the exchange stays on
-// the wire); otherwise a raw text is taken as it stands, and the request is given up unless that
-// settled it.
+// whose end was not asked yet is asked of the unit now (the waiter's time is extended for the
+// ping and the exchange stays on the wire); otherwise the request is given up (a raw text taken
+// as it stands): its reply is owed from now on.
 void GiveUpAtTimeOut(Exchange& exchange)
 {
     QCoreApplication::processEvents();
-    if (receiver != &exchange || assembler().proveWhatIsHeld())
+    if (receiver != &exchange || stream().askEndAtTimeOut(exchange))
         return;
-    assembler().takeRawAsItStands();
-    assembler().clear();
+    stream().giveUp(exchange);
     if (receiver == &exchange) {
         receiver = nullptr;
         blnPacketPending = false;
@@ -579,7 +717,7 @@ void GiveUpAtTimeOut(Exchange& exchange)
 }
 
 // Sleeps until `exchange` is settled or no longer on the wire, its waiter's time (extended while
-// a proof of its reply's end runs) given up as a time-out.
+// its reply's end is asked of the unit) given up as a time-out.
 void WaitOut(Exchange& exchange)
 {
     while (receiver == &exchange && !ExchangeAccess::Settled(exchange)) {
@@ -590,26 +728,53 @@ void WaitOut(Exchange& exchange)
     }
 }
 
-// Returns once nothing is on the wire: the request there was answered, or its waiter's time ran
-// out and it was given up as that waiter's own time-out gives it up.
-void WaitForTheWire()
+// Returns once it is the asker's turn (Packets.h): nothing on the wire, and nothing owed or the
+// owed replies given owedReplyWait (a ping, `behindOwed`, goes out behind them at once).
+void WaitForTheWire(bool behindOwed)
 {
-    while (Exchange* onTheWire = receiver)
-        WaitOut(*onTheWire);
+    ++waitingForTheWire;
+    const struct WaitingScope {
+        ~WaitingScope() { --waitingForTheWire; }
+    } waitingScope;
+    std::optional<quint32> owedWaitFrom;
+    for (;;) {
+        if (Exchange* onTheWire = receiver) {
+            WaitOut(*onTheWire);
+            continue;
+        }
+        if (behindOwed || !stream().owes())
+            break;
+        if (!owedWaitFrom)
+            owedWaitFrom = TickCount();
+        const qint64 left = static_cast<qint64>(Timings().owedReplyWait) - TicksSince(*owedWaitFrom);
+        if (left <= 0)
+            break;
+        SleepForReplies(static_cast<qint32>(left), [] { return receiver != nullptr || !stream().owes(); });
+    }
     // No exchange receives: nothing can answer on the wire.
     blnPacketPending = false;
 }
 
 }  // namespace
 
+void ReceivePacket(const QByteArray& data)
+{
+    if (HasSignature(data))
+        stream().takeWhole(data);
+}
+
 bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
 {
-    WaitForTheWire();
+    WaitForTheWire(command == Cmd_Ping);
     // Nothing is on the wire and nothing ran since: the send goes out, or the connection is gone.
     return Transmit(exchange, payload, command, id);
 }
 
 bool RequestOnTheWire() { return receiver != nullptr; }
+
+bool WireBusy() { return receiver != nullptr || waitingForTheWire > 0 || stream().owes(); }
+
+quint32 UnitOwingMs() { return stream().owingMs(); }
 
 HeldTimeMeter::HeldTimeMeter() : m_outer(CurrentMeter()), m_waitDepth(WaitDepth()) { CurrentMeter() = this; }
 
@@ -644,7 +809,8 @@ bool StandardRequest(Exchange& exchange, qint32 command, const QByteArray& paylo
 
 void AbandonOutstandingRequest()
 {
-    assembler().clear();
+    if (receiver)
+        stream().release(receiver);
     receiver = nullptr;
     blnPacketPending = false;
     wakeWaits();
@@ -719,7 +885,7 @@ WholeTextRule HoldsKeys(QStringList keys)
 bool EndsAtACompleteLine(const QByteArray& text)
 {
     qsizetype end = text.size();
-    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' ' || text[end - 1] == '\t'))
+    while (end > 0 && (text[end - 1] == '\n' || IsTrailingJunk(text[end - 1])))
         --end;
     const qsizetype firstFeed = text.indexOf('\n');
     if (firstFeed < 0)
@@ -767,7 +933,8 @@ void ResetCommunicationState()
     lngLastPacketID = 0;
     lngLastRXTime = 0;
     strReply.clear();
-    assembler().clear();
+    waitingForTheWire = 0;
+    stream().reset();
 }
 
 }  // namespace vl::link

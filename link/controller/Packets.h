@@ -12,70 +12,51 @@ class QTcpSocket;
 namespace vl::link {
 
 // The request/reply layer on the TCP command connection, which every device operation goes
-// through. Its rule:
+// through. The unit answers one request at a time, in the order it was asked, and TCP keeps that
+// order; all requests but the page ones carry one id, so a reply is known by its place in the
+// stream. The rule:
 //
-//  - Every request is one Exchange, owned by the frame that makes it. The reply lands in that
-//    exchange and nowhere else; a waiter reads only its own exchange.
-//  - At most one request is on the wire (blnPacketPending, RequestOnTheWire), and the wire is
-//    taken in turns: a request asked while another is on the wire waits until that one has its
-//    reply or its own waiter's time is up, then goes out. It is never refused for a busy wire,
-//    whoever asks: every write's checks and passes, resets, test commands, raw commands, the
-//    windows' queries, and the requests sent to let go of a unit (the "off" of a test mode, the
-//    reboot request and the pings that tell it went down). Only a send that fails (the connection
-//    is gone) leaves a request unsent: no reply can ever reach it, and nothing went out.
-//    The wait for the wire sleeps in the one wait until the request on the wire is answered, or
-//    until its own waiter's time is up; then it gives that request up exactly as that waiter's
-//    time-out would (a held text's end is asked of the unit first, as below), and sends. A
-//    request still within its time is never given up for it: all requests carry one id, so that
-//    request's reply would be taken as the next one's. The asker may run inside the waiting
-//    request's own wait (a click, a timer tick, a close or a box inside it): that waiter still
-//    receives its own reply if it came, and otherwise returns as given up. Requests asked inside
-//    one another's waits go out in turn, each after the one on the wire before it.
-//    What the program asks on its own clock (the status poll, the Diagnostic sampler, the
-//    keep-alive, the lists' refreshes) does not wait: it skips its turn while RequestOnTheWire,
-//    and a request that never went out is never counted, logged or shown as the unit's state.
-//  - Once a reply has been stored in its exchange nothing is on the wire, so a request made
-//    inside the waiter's wait (a timer, a click) goes out at once and cannot touch it.
-//  - A reply is cut from the stream by what its request expects: a page read is the header and
-//    exactly 256 bytes, an acknowledgement-only command or a refusal is the header. A text reply
-//    ends where its text says it does, never because the network paused: TCP keeps no message
-//    boundaries, and a delayed acknowledgement, a retransmission or a reply longer than a segment
-//    cuts a reply into pieces that may arrive seconds apart.
-//    Each reader says what it keeps of its reply (WholeTextRule, made with HoldsKeys): every key
-//    it keeps and acts on, whether it counts it or not, and for a list the items it announced. A
-//    text is whole for its reader when it ends at a complete line (a key line that ends with its
-//    closing bracket, with or without a line end), holds every key the reader keeps and owes no
-//    announced item. A whole text is taken at once.
-//    Any other text (a kept key missing, bytes after its last complete line, a line or an item
-//    still owed, only the header line; a raw request's text, which has no rule, always) has its
-//    end asked of the unit: once the text has rested a moment (replyRest; the rest only spares a
-//    ping for each piece of a burst and decides nothing), a ping goes out behind it, on the same
-//    wire: the exchange keeps receiving and is still the request on the wire. The unit answers one
-//    request at a time and in order, and TCP keeps that order, so everything that arrives before
-//    the ping's answer belongs to the reply, and the answer ends the stream (the unit sends
-//    nothing unasked). The reply is then the text as it stands, read by its reader's parser: a
-//    line without its closing bracket, a NUL and any trailer are not pairs, and what is missing is
-//    simply missing (a counted key missing is a malformed reply). A text still held when its
-//    waiter's time is up is asked of the unit then. The waiter's time runs at least the ping's
-//    own wait (replyEndPingWait) from the ping, and no less than the request's own wait: a unit
-//    that sends nothing more and never answers the ping gives no reply (a raw request: what
-//    arrived, as it stands); a reader never takes the first pieces of a reply for the whole, and
-//    no pause decides a reply's end. Whoever watches a text (Send Command) is told each piece
-//    as it arrives.
-//    When the connection ends, a raw text is taken as it stands and any other text that was not
-//    whole or proven is no reply. Whatever arrives after a reply was taken (a late piece, a
-//    proof's answer given up) is never read into the next one: bytes still buffered when a
-//    request is sent are stale and dropped. Signature bytes inside a reply are data; only a ping's
-//    answer at the very end of the stream ends a text being proven.
-//  - An exchange stops receiving when its wait times out, when a new request is sent, when it
-//    is abandoned (Disconnect, RestartVL, a new download, a forced unload) and when the
-//    connection closes: no reply can come any more, so its wait ends at once.
-//  - After a request's own time is up a reply to it can still come; it is taken by whichever
-//    request is then on the wire: one id cannot tell them apart.
-//  - A request's time is its own: its wait, and every wait paced or bounded from it (the reboot
-//    rounds, SettingsWrite.h), count from the moment it went out (Exchange::SentAt), never from
-//    when it was asked for. The wait for the request on the wire delays them and never shortens
-//    them, and what is paced from one request never goes out together with it.
+//  - Owed replies. The layer keeps, in order, one reply owed for every request that went out and
+//    has not been answered. Arriving bytes are cut into them front first, each by its request's
+//    shape: a page read is the header and exactly 256 bytes, an acknowledgement-only command or a
+//    refusal the header, a text as below. A reply goes to the exchange that sent its request (one
+//    Exchange per request, owned by the frame that makes it) and nowhere else; bytes before a
+//    signature, and whatever comes while nothing is owed, are dropped. A request whose waiter's
+//    time ran out (or whose exchange was abandoned or ended) is given up, not forgotten: the unit
+//    still owes its reply, which is dropped when it comes and never taken by a later request. A
+//    reply with a foreign id is the unit's answer all the same, logged and dropped.
+//  - Turns. One exchange is on the wire at a time (RequestOnTheWire). A request asked meanwhile
+//    waits its turn, whoever asks (a write's steps, resets, test and raw commands, the windows'
+//    queries, the requests that let go of a unit, also from inside another request's wait): it
+//    waits for the request on the wire to be answered or given up at its waiter's time (never
+//    sooner: it would only be owed), then for what the unit still owes, at most owedReplyWait
+//    from then, and goes out (behind whatever is still owed). A ping goes out behind owed replies
+//    at once: its answer comes after theirs, so its own wait covers them. Only a send that fails
+//    (the connection is gone) leaves a request unsent.
+//  - Own clock. What the program asks on its own clock (the status poll, the Diagnostic sampler,
+//    the network and peer lists' refreshes) skips its turn while WireBusy (a request on the wire,
+//    one waiting for it, or a reply owed) and shows or counts nothing for it, so the unit never
+//    holds more than one of them. The keep-alive pings a unit that was silent, or owed, for
+//    keepAliveSilence (frmMain.h).
+//  - Texts. A text ends where the next owed reply begins: its header, with that reply's id, where
+//    the text is not inside a value (its last line, a NUL, CR or blanks of its send aside, has no
+//    opening bracket left open); a value is the one part a unit does not write itself, and bytes
+//    there that look like a header are data. A text whole for its reader (WholeTextRule, made with
+//    HoldsKeys: it ends at a complete line, holds every key the reader keeps and owes no announced
+//    item) is taken at once. A text that rests (replyRest) with nothing owed behind it has its end
+//    asked of the unit: a ping goes out behind it, and its answer marks the end. An answer that
+//    begins inside a value (a unit that cut its last line) counts only when the answer to a second
+//    ping follows it at once. The reply is the text before it, read by its reader's parser (an
+//    unfinished line, a NUL, a trailer are not pairs). The exchange's waiter gets at least
+//    replyEndPingWait from each such ping; a held text whose end was not asked when its waiter's
+//    time is up is asked then. A text still held when that time is up is no reply (a raw
+//    request's, which has no rule: what arrived, as it stands). When the connection ends, a raw
+//    text is taken as it stands, one whole by its last bytes is taken, any other is no reply.
+//    Whoever watches a text (Send Command) is told each piece as it arrives.
+//  - Time. A request's time is its own: its wait, and every wait paced from it (the reboot rounds,
+//    SettingsWrite.h), count from when it went out (Exchange::SentAt), never from when it was
+//    asked for. A waiter still receives its own reply when it came, also when a request asked
+//    inside its wait gave it up.
 //  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
 //    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
 //    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses
@@ -173,17 +154,24 @@ void InitializeProtocolConstants();
 void AttachCommandSocket(QTcpSocket* socket);
 QTcpSocket* CommandSocket();
 
-// Sends `exchange`'s request once the wire is free (the request on it answered or given up at
-// its waiter's time, the rule above). False when the send failed (the connection is gone); the
+// Sends `exchange`'s request in its turn (the rule above). False when the send failed (the connection is gone); the
 // exchange then stays unsent. `payload` is the data after the header.
 bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id);
 
-// Whether a request is on the wire: sent, and neither answered nor given up. What the program
-// asks on its own clock skips its turn meanwhile.
+// Whether a request is on the wire: sent, and neither answered nor given up.
 bool RequestOnTheWire();
+// Whether what the program asks on its own clock skips its turn: a request is on the wire, one
+// waits for its turn, or the unit owes a reply that was given up (the rule above).
+bool WireBusy();
+// How long the unit has owed a reply given up (or the answer to a ping behind a text) without a
+// pause in which it owed nothing; 0 when it owes none.
+quint32 UnitOwingMs();
+// The replies the unit has sent so far in this process with the id of their request, owed ones
+// included: a caller compares two readings to tell whether the unit answered in between.
+quint64 RepliesReceived();
 
-// Takes one whole received packet: checks signature and id, updates the mirrors and stores the
-// reply in the exchange that was sent last, if it still receives.
+// Takes one whole packet past the stream as the reply at the front of what is owed: checks
+// signature and id, updates the mirrors and hands it to the exchange that takes it, if any.
 void ReceivePacket(const QByteArray& data);
 
 // Waits for `exchange`'s reply: true when it acknowledged or refused within ms (or, when its
@@ -230,8 +218,7 @@ quint64 UnitChangingRequests();
 // Ping (command 19): true when the device acknowledged within ms.
 bool CheckConnection(qint32 ms);
 
-// The request that was sent last receives nothing more and its wait ends; nothing is on the
-// wire afterwards.
+// The request on the wire is given up: its wait ends at once, and its reply is owed from now on.
 void AbandonOutstandingRequest();
 
 // Splits reply text into key/value pairs: every line after the first of the form key: [value].
@@ -264,8 +251,7 @@ private:
     bool m_previous;
 };
 
-// Back to the state at load: nothing pending, no flags, empty reply and receive buffer, nothing
-// known of what the unit sends.
+// Back to the state at load: nothing pending or owed, no flags, empty reply and receive buffer.
 void ResetCommunicationState();
 
 }  // namespace vl::link

@@ -212,8 +212,7 @@ FlashResults ResetVL(bool /*pDoNotWaitForRestart: has no effect*/)
 RebootOutcome RequestRebootOutcome()
 {
     try {
-        // Whether the unit answered anything since the first reboot request: a late
-        // acknowledgement of the request arrives as the ping's, which carries the same id.
+        // Whether the unit answered anything since the first reboot request went out.
         bool heard = false;
         // When the latest reboot request went out: the next round starts a pause after it.
         std::optional<std::uint32_t> previous;
@@ -234,11 +233,14 @@ RebootOutcome RequestRebootOutcome()
             // ping's answer) is an answer, and a quiet unit is judged gone down only then.
             const qint32 pingWait = first && !heard ? std::max(Timings().rebootPingWait, UnitTimeLeft(*first))
                                                     : Timings().rebootPingWait;
+            // The ping goes out at once, behind a reboot request still owed (Packets.h): a late
+            // acknowledgement of it is dropped as owed, and counted here as heard.
+            const quint64 repliesBefore = RepliesReceived();
             Exchange ping;
-            if (StandardRequest(ping, Cmd_Ping, {}, pingWait)) {
-                heard = heard || first.has_value();
+            const bool answered = StandardRequest(ping, Cmd_Ping, {}, pingWait);
+            heard = heard || (first.has_value() && RepliesReceived() > repliesBefore);
+            if (answered)
                 continue;
-            }
             // Quiet, or the link ended: the restart, once a request went out.
             if (!first)
                 return RebootOutcome::NotSent;

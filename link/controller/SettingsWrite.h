@@ -38,8 +38,8 @@ enum class RebootOutcome {
 //    restart's own sign, never a failure: the unit stops answering the ping, or the link ends (the
 //    unit restarts at once without acknowledging, or the link dies at the request; a missing
 //    acknowledgement does not matter). Restarted when the unit acknowledged or answered after the
-//    first request went out (a late acknowledgement arrives as the ping's, which carries the same
-//    id); otherwise WentDownUnacknowledged when the unit went quiet with the link open, and
+//    first request went out (a late acknowledgement, owed when the request's short wait
+//    ran out, arrives before the ping's answer); otherwise WentDownUnacknowledged when the unit went quiet with the link open, and
 //    LinkEndedAtRequest when the link ended (at the request, or just before it: a link the unit
 //    closed is seen only once something was written to it).
 //  - Only a reboot request that never went out (the link already gone, the socket failed first)

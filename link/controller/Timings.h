@@ -16,6 +16,9 @@ struct LinkTimings {
     // The least time the ping that asks for a reply's end is given: a unit answers it as soon as
     // its reply is out, so only a unit gone quiet takes longer.
     int replyEndPingWait = 3000;
+    // The longest a request waits for the replies the unit still owes before it goes out behind
+    // them (a ping goes at once): as long as the ping before a write may take.
+    int owedReplyWait = 4000;
     int statusWait = 1400;           // the status query
     int scanWait = 1900;             // the network and peer scans
 

@@ -409,7 +409,7 @@ bool clsEthernetController::LogIn(const QString& pPassword, const bool& pDiagnos
 
 LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
-bool clsEthernetController::RequestOnTheWire() const { return link::RequestOnTheWire(); }
+bool clsEthernetController::WireBusy() const { return link::WireBusy(); }
 
 bool clsEthernetController::WriteReachedUnit() const
 {

@@ -214,21 +214,24 @@ void frmMain::DiscoveryHeard(const QString& address)
 
 void frmMain::trmTCPConnection_Timer()
 {
-    // Runs from the timer and from the socket's loss events; never inside its own earlier run.
-    if (m_tickRunning)
+    // Runs from the timer and from the socket's loss events; never inside its own connection's
+    // earlier run. A run whose connection was ended or replaced meanwhile no longer holds the
+    // timer: the new connection's ticks run, and the old run decides nothing when it returns.
+    if (m_tickRunning && m_tickConnection == m_connectionCalls)
         return;
     HandlerScope scope(this);
     const quint32 connection = m_connectionCalls;
-    m_tickRunning = true;
+    const bool outerRunning = std::exchange(m_tickRunning, true);
+    const quint32 outerConnection = std::exchange(m_tickConnection, connection);
     RunTick();
     // A loss that arrived meanwhile found this tick running and was left to it.
     if (m_connectionLost) {
-        const bool current = StoredConnectionState() == vlConnected && m_connectionCalls == connection;
-        if (current)
+        if (StoredConnectionState() == vlConnected && m_connectionCalls == connection)
             EndConnection(vlNotConnected);
         m_connectionLost = false;
     }
-    m_tickRunning = false;
+    m_tickRunning = outerRunning;
+    m_tickConnection = outerConnection;
 }
 
 void frmMain::RunTick()
@@ -282,12 +285,14 @@ void frmMain::OnConnected()
     m_connectingTicks = 0;
     m_attemptCount = 0;
     trmTCPConnection.set_Interval(Timings().tcpWhileConnected);
+    const quint32 connection = m_connectionCalls;
 
-    // Its own clock: it skips its turn while a request is on the wire (Packets.h).
-    const bool idle = !blnCommandBusy && !blnWriteFlowRunning && !RequestOnTheWire();
-    const bool silent = TicksSince(lngLastRXTime) > static_cast<std::uint32_t>(Timings().keepAliveSilence);
-    if (StoredConnectionState() == vlConnected && idle && silent) {
-        if (!CheckConnection(Timings().keepAlivePingWait)) {
+    if (StoredConnectionState() == vlConnected && KeepAliveDue()) {
+        const bool answered = CheckConnection(Timings().keepAlivePingWait);
+        // The ping's wait let everything run: it decides only for the connection it was sent in.
+        if (m_connectionCalls != connection || StoredConnectionState() != vlConnected)
+            return;
+        if (!answered) {
             // The socket stays open: a later Connect to the same address downloads again on it.
             EndConnection(vlNotConnected, true);
             return;
@@ -296,10 +301,21 @@ void frmMain::OnConnected()
 
     if (StoredConnectionState() != vlConnected) {
         StoreState(vlInitializing);
-        AbandonOutstandingRequest();
-        const quint32 connection = m_connectionCalls;
+        // A request still on the wire (a Connect to the connected address inside its wait) keeps
+        // its time and its reply: the download's first request waits its turn behind it.
         FinishDownload(DownloadAndLogIn(), connection);
     }
+}
+
+bool frmMain::KeepAliveDue() const
+{
+    // Its own clock: it stands back while a device command or write runs or a request is on the
+    // wire. A unit that owes a reply given up is pinged like a silent one: the ping goes out
+    // behind what it owes, and its answer shows the unit still answers (Packets.h).
+    if (blnCommandBusy || blnWriteFlowRunning || RequestOnTheWire())
+        return false;
+    const auto silence = static_cast<std::uint32_t>(Timings().keepAliveSilence);
+    return TicksSince(lngLastRXTime) > silence || UnitOwingMs() > silence;
 }
 
 // The download's waits and the login window let everything run: by now the connection may have
@@ -331,6 +347,7 @@ void frmMain::FinishDownload(bool loggedIn, quint32 connection)
         // saw of its end, stay in the fresh log.
         WriteConnectionLogLines();
     }
+    m_connectedCall = connection;
     StoreState(vlConnected);
     blnParameterChanged = false;
 }
@@ -365,6 +382,12 @@ void frmMain::tcpClient_Close()
     if (StoredConnectionState() != vlConnected || m_connectionLost)
         return;
     HandlerScope scope(this);
+    if (m_connectedCall != m_connectionCalls) {
+        // Connect has replaced the connection: the link of the one it replaces ended, which is no
+        // loss of the new one; its attempt finds the socket closed and opens it anew.
+        CloseSocket();
+        return;
+    }
     trmTCPConnection.set_Enabled(false);
     m_connectionLost = true;
     CloseSocket();

@@ -40,7 +40,15 @@ namespace vl::link {
 // returned: the stored state is no longer the tick's (the ping failed, Disconnect, RestartVL), or
 // Connect, Disconnect or RestartVL was called during the tick (they also close a window the tick
 // shows, as cancelled); whoever did it has reported it.
-// A TCP tick never runs inside another: one that comes due meanwhile is skipped.
+// A TCP tick never runs inside another of its connection: one that comes due meanwhile is
+// skipped. A tick whose connection was ended or replaced while it waits (Connect, Disconnect,
+// RestartVL inside its wait) no longer holds the timer: the new connection's ticks run at once,
+// and when the old tick's wait returns it decides nothing (every wait of a tick, the keep-alive
+// ping's and the download's, decides only for the connection it worked for).
+// The keep-alive pings a unit that sent no reply for keepAliveSilence, or that has owed a reply
+// given up for as long (Packets.h), whatever the client asks on its own clock meanwhile; its
+// ping goes out behind what the unit owes, and one unanswered within keepAlivePingWait ends the
+// connection as a loss.
 // A loss while a device write runs (RunHoldingLoss: the settings write, the firmware write, the
 // reset) is held for the write: the write sees the socket closed and ends. One that ends the
 // connection itself (RestartVL after its reboot request: the link's end was the unit restarting)
@@ -108,6 +116,8 @@ private:
     void OnClosed();
     void OnConnecting();
     void OnConnected();
+    // The keep-alive's turn: connected, idle, and the unit silent or owing for keepAliveSilence.
+    bool KeepAliveDue() const;
     void FinishDownload(bool loggedIn, quint32 connection);
     void EndConnection(ConnectionState state, bool keepSocket = false);
     void OnError();
@@ -145,7 +155,9 @@ private:
     int m_lossHolders = 0;            // device writes running that hold a loss for themselves
     quint32 m_connectionCalls = 0;    // EndTicksConnection calls: each ends or replaces the
                                       // connection a running tick works on
+    quint32 m_connectedCall = 0;      // m_connectionCalls when vlConnected was last stored
     bool m_tickRunning = false;
+    quint32 m_tickConnection = 0;     // m_connectionCalls when the running tick began
     qint32 m_refusedUnloads = 0;
     bool m_socketError = false;       // the socket failed and has not been closed since
     bool m_closingSocket = false;     // CloseSocket is closing it: not a loss

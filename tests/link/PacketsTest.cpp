@@ -184,16 +184,19 @@ TEST_F(PacketsTest, ReplyKinds)
 // The wire is taken in turns: a request asked while another is on the wire goes out once that one
 // has its reply, or once its waiter's time is up (given up as that time-out gives it up); each
 // keeps its own reply, and nothing is refused.
+// A request asked while another is on the wire goes out once that one has its reply; when that
+// reply comes after its waiter's time, the unit still owes it, and the request goes out after it
+// came: each takes only its own reply.
 TEST_F(PacketsTest, ARequestAskedWhileAnotherIsOnTheWireGoesOutAfterIt)
 {
-    for (const bool answered : {true, false}) {
-        SCOPED_TRACE(answered ? "the first one answered late" : "the first one never answered");
+    for (const std::uint32_t answerAfter : {150u, 600u}) {
+        const bool inTime = answerAfter < 400u;
+        SCOPED_TRACE(inTime ? "the first one answered within its wait" : "the first one answered after its wait");
         ResetCommunicationState();
         m_requests.clear();
-        m_script = [this, answered](const QByteArray& request) {
+        m_script = [this, answerAfter](const QByteArray& request) {
             if (proto::PacketCode(request) == proto::Cmd_Ping) {
-                if (answered)
-                    QTimer::singleShot(150, m_peer, [this] { m_peer->write(reply(proto::kNak)); });
+                QTimer::singleShot(answerAfter, m_peer, [this] { m_peer->write(reply(proto::kNak)); });
                 return QList<QByteArray>{};
             }
             return QList<QByteArray>{reply(proto::kAck)};
@@ -204,14 +207,16 @@ TEST_F(PacketsTest, ARequestAskedWhileAnotherIsOnTheWireGoesOutAfterIt)
         const std::uint32_t start = vl::TickCount();
         Exchange second;
         EXPECT_TRUE(StandardRequest(second, proto::Cmd_LoadAddress, QByteArray(4, '\0'), 1000));
-        EXPECT_GE(vl::TicksSince(start), answered ? 140u : 390u) << "sent while the first one was on the wire";
-        // The first one's late reply is a refusal, the second's an acknowledgement: each has its own.
-        EXPECT_EQ(first.Answered(), answered);
-        EXPECT_EQ(first.Refused(), answered);
+        EXPECT_GE(vl::TicksSince(start), answerAfter - 10) << "sent before the first one's reply";
+        // The first one's reply is a refusal, the second's an acknowledgement: each has its own,
+        // and a reply that came after its waiter's time is taken by nobody.
+        EXPECT_EQ(first.Answered(), inTime);
+        EXPECT_EQ(first.Refused(), inTime);
         EXPECT_FALSE(second.Refused()) << "the first one's reply was taken as the second's";
         ASSERT_EQ(m_requests.size(), 2);
         EXPECT_EQ(proto::PacketCode(m_requests[1]), proto::Cmd_LoadAddress);
         EXPECT_FALSE(blnPacketPending);
+        EXPECT_FALSE(WireBusy());
     }
 }
 

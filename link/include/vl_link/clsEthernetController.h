@@ -219,10 +219,11 @@ public:
     void set_Unattended(bool value) { m_unattended = value; }
     // True from the first check of Write_Flash, Write_Settings or Write_ResetVL until it returns.
     bool WriteRunning() const { return m_writeRunning; }
-    // Whether a request is on the wire (sent, neither answered nor given up). Every member waits
-    // its turn behind it; what a client asks on its own clock (a poll, a sampler, a refresh)
-    // skips its turn meanwhile, and shows nothing of a request it did not make.
-    bool RequestOnTheWire() const;
+    // Whether what a client asks on its own clock (a poll, a sampler, a refresh) skips its turn:
+    // a request is on the wire (sent, neither answered nor given up), one waits for its turn, or
+    // the unit still owes the reply to a request that was given up (the unit answers in order).
+    // Every member waits its turn instead; a client shows nothing of a request it did not make.
+    bool WireBusy() const;
     // Whether this controller's last write (Write_Flash, Write_Settings or Write_ResetVL) sent the
     // unit a request that may have changed or restarted it: an erase, a page write, the boot lock
     // or a reboot request that went out and that the unit did not refuse. True from the moment

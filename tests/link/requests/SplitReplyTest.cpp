@@ -335,9 +335,13 @@ TEST_F(SplitReplyTest, AKeyTheUnitSendsAgainIsReadAgain)
 struct TrailerCase {
     const char* name;
     int value;  // the simulated unit's trailer: 0 a NUL, 1 a line without a key, 2 an unfinished key line
+    // Pings that ask where the reply ends: none after a NUL (the text ends at its last line), one
+    // after a line of its own, two after a value left open (an answer inside a value counts only
+    // when the second one's follows it at once).
+    int pings;
 };
 
-const TrailerCase kTrailers[] = {{"Nul", 0}, {"TrailerLine", 1}, {"UnfinishedLastLine", 2}};
+const TrailerCase kTrailers[] = {{"Nul", 0, 0}, {"TrailerLine", 1, 1}, {"UnfinishedLastLine", 2, 2}};
 
 class TrailerTest : public SplitReplyTest, public ::testing::WithParamInterface<std::tuple<ReaderCase, TrailerCase>> {};
 
@@ -359,7 +363,7 @@ TEST_P(TrailerTest, IsReadAtOnceAsTheTextWithoutIt)
     EXPECT_EQ(c.read(*controller), plain);
     EXPECT_LT(TicksSince(start), 500u);
     EXPECT_EQ(vl::FromLatin1Bytes(vl::link::strReply), sent);
-    EXPECT_EQ(Pings(), 1) << "one proof";
+    EXPECT_EQ(Pings(), trailer.pings);
 
     Split(c.command, -1, 300);
     start = TickCount();
@@ -375,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, TrailerTest, ::testing::Combine(::testing::Val
                          });
 
 // A unit that leaves out every key the readers do not count and ends some texts with a NUL
-// connects as fast as one that sends every key: each such reply costs one ping's round trip.
+// connects as fast as one that sends every key: each reply not whole costs one ping's round trip.
 TEST_F(SplitReplyTest, AUnitLeavingOutUncountedKeysConnectsAsFastAsOneSendingEveryKey)
 {
     controller->Disconnect();
@@ -397,7 +401,7 @@ TEST_F(SplitReplyTest, AUnitLeavingOutUncountedKeysConnectsAsFastAsOneSendingEve
     EXPECT_EQ(controller->GeneralInformation()->lngChannelList(), 2047) << "no list: channels 1 to 11";
     EXPECT_EQ(controller->GeneralInformation()->lngEncryption_Capability(), device->Config().wepKeySize);
     EXPECT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("real"));
-    EXPECT_EQ(Pings(), 4) << "one proof for each reply that is not whole";
+    EXPECT_EQ(Pings(), 2) << "one proof for each reply that is not whole (a NUL after the last line leaves it whole)";
 }
 
 class NoFinalLineFeedTest : public SplitReplyTest, public ::testing::WithParamInterface<ReaderCase> {};
