@@ -1,6 +1,7 @@
 #include "editor/frmSelectNetwork.h"
 
 #include "program/ConnectionFlow.h"
+#include "program/OwnClock.h"
 #include "widgets/DeviceListGrid.h"
 #include "widgets/DeviceListRules.h"
 
@@ -109,7 +110,7 @@ void frmSelectNetwork::trmSendUDP_Timer()
 {
     if (mblnExiting)
         return;
-    // Its own clock: while another request is on the wire this refresh is skipped and tried again
+    // Its own clock (program/OwnClock.h): a refresh that finds the wire busy is tried again
     // shortly.
     if (m_controller && m_controller->WireBusy()) {
         ArmNextRefresh(TickCount(), m_timings.firstRefresh);
@@ -121,10 +122,11 @@ void frmSelectNetwork::trmSendUDP_Timer()
     const std::uint32_t started = TickCount();
 
     const QPointer<frmSelectNetwork> alive(this);
-    QVector<Network> networks = m_controller ? m_controller->Get_ScannedNetworks() : QVector<Network>();
+    std::optional<QVector<Network>> networks =
+        AskOnOwnClock(m_controller, [](clsEthernetController& c) { return c.Get_ScannedNetworks(); });
     if (!alive)
         return;
-    mudtNetworks = std::move(networks);
+    mudtNetworks = networks ? std::move(*networks) : QVector<Network>();
     if (!mudtNetworks.isEmpty())
         ShowNetworks();
 

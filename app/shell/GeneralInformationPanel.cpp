@@ -1,5 +1,6 @@
 #include "shell/GeneralInformationPanel.h"
 
+#include "program/OwnClock.h"
 #include "program/Panels.h"
 #include "shell/MainWindowBody.h"
 #include "utilities/LinkQualityDisplay.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace vl::app {
 
@@ -258,6 +260,7 @@ void GeneralInformationPanel::GI_ShowInformation()
 {
     clsEthernetController* controller = Controller();
     const QPointer<GeneralInformationPanel> alive(this);
+    const DeviceBinding asked(controller);
     const Status status = controller ? controller->Get_Status() : Status{};
     if (!alive)
         return;  // the panel went away while the device was asked
@@ -274,6 +277,9 @@ void GeneralInformationPanel::GI_ShowInformation()
         GC_ShowHostInfo();
         return;
     }
+    // Another connection completed during the wait: its own handler fills the panel.
+    if (asked.Changed())
+        return;
 
     if (const auto boot = controller->Boot_Block()) {
         GI_txtSerialNumber->setText(boot->strResale_Serial_Number());
@@ -360,9 +366,8 @@ void GeneralInformationPanel::trmStatus_Timer()
     const bool suspended = m_host.suspendPolling && m_host.suspendPolling();
     if (m_statusPollBusy || suspended || !Connected())
         return;
-    // The poll keeps its own clock: while another request is on the wire it skips its turn, and
-    // shows nothing for a reading it did not take.
-    if (Controller()->WireBusy())
+    // The poll keeps its own clock (program/OwnClock.h).
+    if (!MayAskOnOwnClock(Controller()))
         return;
     const auto parameters = Controller()->Parameter_1();
     if (!parameters)
@@ -384,13 +389,14 @@ void GeneralInformationPanel::GI_ShowStationStatus()
     if (!controller)
         return;
     const QPointer<GeneralInformationPanel> alive(this);
-    const Status status = controller->Get_Status();
-    if (!alive)
-        return;
+    const std::optional<Status> reading = AskOnOwnClock(controller, [](clsEthernetController& c) { return c.Get_Status(); });
+    if (!alive || !reading)
+        return;  // its turn skipped, or the connection ended or was replaced during the wait
+    const Status& status = *reading;
     controller = Controller();
     const auto parameters = controller ? controller->Parameter_1() : nullptr;
     if (!parameters)
-        return;  // the connection ended during the wait: end like a run-time error
+        return;
 
     if (status.Network_Type == kNetworkTypePeerToPeer) {
         m_statusNetworkType = kNetworkTypePeerToPeer;
@@ -424,11 +430,16 @@ void GeneralInformationPanel::GI_ShowBridgeStatus()
     if (!controller)
         return;
     const QPointer<GeneralInformationPanel> alive(this);
-    const Link_Test linkTest = controller->Get_LinkTest(m_timings.linkTestTimeOut);
-    if (!alive || !(controller = Controller()))
-        return;
-    const Status status = controller->Get_Status();
-    if (!alive)
+    const DeviceBinding connection(controller);
+    const std::optional<Link_Test> reading =
+        AskOnOwnClock(controller, [this](clsEthernetController& c) { return c.Get_LinkTest(m_timings.linkTestTimeOut); });
+    if (!alive || !reading || !(controller = Controller()))
+        return;  // its turn skipped, or the connection ended or was replaced during the wait
+    const Link_Test& linkTest = *reading;
+    // The status serves only the channel. When the unit still owes the link test (it came too
+    // late) the status gets no turn: the reading is a miss all the same.
+    const std::optional<Status> status = AskOnOwnClock(controller, [](clsEthernetController& c) { return c.Get_Status(); });
+    if (!alive || !connection.StillConnected())
         return;
     controller = Controller();
     const auto parameters = controller ? controller->Parameter_1() : nullptr;
@@ -439,9 +450,11 @@ void GeneralInformationPanel::GI_ShowBridgeStatus()
         ApplyMissRule(m_bridgeMiss);
         return;
     }
+    if (!status)
+        return;  // associated, but the channel could not be asked: nothing shown for this turn
     ShowSignal(linkTest.Station_Signal, LinkQuality::kNoMark, LinkQuality::kNoMark);
     ShowAssociation(linkTest.Partner_Name, parameters->strNetwork_Name(), QStringLiteral("Wireless Bridge"),
-                    status.Channel_ID, *parameters, m_bridgeMiss);
+                    status->Channel_ID, *parameters, m_bridgeMiss);
 }
 
 void GeneralInformationPanel::ShowAssociation(const QString& apName, const QString& networkName,

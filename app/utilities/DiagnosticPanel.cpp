@@ -3,6 +3,7 @@
 #include "program/AppState.h"
 #include "program/ConnectionFlow.h"
 #include "program/HostCall.h"
+#include "program/OwnClock.h"
 #include "program/modGeneral.h"
 #include "utilities/LinkQualityDisplay.h"
 #include "utilities/frmSelectPeerNetwork.h"
@@ -541,9 +542,9 @@ void DiagnosticPanel::trmDiagnostic_Timer()
         StopSampler();
         return;
     }
-    // The sampler keeps its own clock: while another request is on the wire it skips its turn;
-    // a link test it did not send is neither counted nor shown as lost.
-    if (Controller()->WireBusy())
+    // The sampler keeps its own clock (program/OwnClock.h): a link test it did not send is
+    // neither counted nor shown as lost.
+    if (!MayAskOnOwnClock(Controller()))
         return;
     m_linkTestBusy = true;
     // The tone keeps its own rhythm: a tick starts it when it is off and never restarts it (a
@@ -562,19 +563,24 @@ void DiagnosticPanel::TakeSample()
     clsEthernetController* vl = Controller();
     const QPointer<DiagnosticPanel> alive(this);
     const quint32 stopsBefore = m_samplerStops;
-    const Link_Test sample = vl->Get_LinkTest(m_sampleTime);
+    const std::optional<Link_Test> reading =
+        AskOnOwnClock(vl, [this](clsEthernetController& c) { return c.Get_LinkTest(m_sampleTime); });
     if (!alive)
+        return;
+    // The link went during the wait: the empty sample is no silent station but no link at all.
+    if (!Connected()) {
+        LinkGone();
+        return;
+    }
+    // Its turn skipped, or taken in a connection that was replaced meanwhile: nothing counted.
+    if (!reading)
         return;
     // The first sample after entering the panel is taken and dropped.
     if (m_skipFirstSample) {
         m_skipFirstSample = false;
         return;
     }
-    // The link went during the wait: the empty sample is no silent station but no link at all.
-    if (!Connected()) {
-        LinkGone();
-        return;
-    }
+    const Link_Test& sample = *reading;
     m_sampler.CountSent();
     DU_lblSentPackets->setText(QString::number(m_sampler.malngPacketCounts[0]));
     ShowScanButtonForNetworkType();

@@ -1,6 +1,7 @@
 #include "utilities/frmSelectPeerNetwork.h"
 
 #include "program/ConnectionFlow.h"
+#include "program/OwnClock.h"
 #include "widgets/DeviceListGrid.h"
 #include "widgets/DeviceListRules.h"
 
@@ -71,11 +72,10 @@ PeerScan ScanThrough(clsEthernetController* controller)
 {
     if (!controller)
         return {};
-    // Its own clock: while another request is on the wire the refresh skips its turn.
+    // Its own clock (program/OwnClock.h): a turn skipped, or a list read in a connection that
+    // ended or was replaced, shows nothing.
     return [controller]() -> std::optional<QVector<Peer_Network>> {
-        if (controller->WireBusy())
-            return std::nullopt;
-        return controller->Get_ScannedPeerNetworks();
+        return AskOnOwnClock(controller, [](clsEthernetController& c) { return c.Get_ScannedPeerNetworks(); });
     };
 }
 
