@@ -325,7 +325,11 @@ bool SettingsActions::AskToSaveChanges()
 
 void SettingsActions::RefreshSettings()
 {
+    // The refresh is asked for the connection on show when the question is put.
+    const DeviceBinding asked(Controller());
     if (MsgBox(QString::fromLatin1(kRefreshText), vbYesNoCancel, QStringLiteral("Refresh Settings")) != vbYes)
+        return;
+    if (asked.Changed())
         return;
     SetFlag(m_host.mblnExpectDisconnect, true);
     Call(m_host.RestartVL, false, true);

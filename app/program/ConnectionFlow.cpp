@@ -337,6 +337,8 @@ void ConnectionFlow::DisconnectAndRescan()
         DisconnectAsOwn();
     }
     RestartVL(true, true);
+    // Expected for this end only: the loss of a connection made later is a loss.
+    mblnExpectDisconnect = false;
 }
 
 void ConnectionFlow::LeaveConnectedUnit(bool mayReset)
@@ -496,6 +498,18 @@ void ConnectionFlow::OnConnected()
     const QString mac = DeviceBinding::ConnectedMac(&m_vl);
     if (!TakesConnectedUnit(mac))
         return;
+    // After every step that lets events through, the set-up goes on only for the connection it
+    // sets up: one that ended or was replaced meanwhile has been handled by whoever ended it.
+    const auto current = [this, attempt, connection] {
+        return m_attempt == attempt && m_vl.ConnectionState() == vlConnected && m_vl.ConnectionSerial() == connection;
+    };
+    const auto stop = [this, attempt] {
+        if (m_attempt != attempt)
+            return;  // a newer attempt owns the flags
+        SetBusy(false);
+        mblnConnecting = false;
+        SettleAttempt(false);
+    };
 
     ConnectionGlobals& g = ProgramConnectionGlobals();
     BulkUpdateState& bfu = BFUState();
@@ -507,6 +521,8 @@ void ConnectionFlow::OnConnected()
             WriteLogEntry(QString::fromLatin1(kLoginTimeoutText).section(QStringLiteral("\r\n"), 0, 0));
         else
             MsgBox(QString::fromLatin1(kLoginTimeoutText), vbOKOnly);
+        if (!current())
+            return stop();
     }
     Call(m_host.enableLoginMenus, writable);
 
@@ -543,6 +559,8 @@ void ConnectionFlow::OnConnected()
 
     Call(m_host.clearSignalStatistics);
     Call(m_host.GI_ShowInformation);
+    if (!current())
+        return stop();
     Call(m_host.GC_ShowConnectionInfo);
     SetStatus(0, QStringLiteral("General Information"));
     SetStatus(1, QStringLiteral("Connected"));
@@ -553,16 +571,20 @@ void ConnectionFlow::OnConnected()
     if (bfu.gblnBFURunning) {
         // Only the run acts on its target.
         SettleAttempt(false);
-        FlashBulkTarget(target);
+        FlashBulkTarget(target, connection);
         return;
     }
 
     Call(m_host.GI_ShowInformation);
+    if (!current())
+        return stop();
     Call(m_host.clearPartnerName);
     Call(m_host.DU_ClearStatistics);
     CaptureProfile();
 
     CheckFirmwareVersion(ProgramState().switches.gblnNoFirmwareWarnings, g.glngFirmwareBuildLevel);
+    if (!current())
+        return stop();
     // A unit restored from a kept copy gets its own settings back with the next write (for a cut
     // firmware update, the update repeated), and one not identified may get them from a copy that
     // could be its own once the other units' writes are completed: no factory defaults are
@@ -575,8 +597,12 @@ void ConnectionFlow::OnConnected()
     // the views keep on show meanwhile goes on holding no unit's values, so it can be left for it.
     if (!memoryFault)
         Call(m_host.reloadCurrentPanel);
+    if (!current())
+        return stop();
 
     TellWhatWasKept();
+    if (!current())
+        return stop();
     if (memoryFault) {
         // No wizard run goes on with this device; ending it frees the views, so the firmware
         // panel the box sends the operator to is shown.
@@ -589,6 +615,8 @@ void ConnectionFlow::OnConnected()
             text += QStringLiteral("\r\n") + QString::fromLatin1(kMemoryFaultPanelLockedLine);
         MsgBox(text, vbOKOnly + vbCritical, QString::fromLatin1(kMemoryFaultTitle));
         g.gblnWizardSecondVLPending = false;
+        if (!current())
+            return stop();
     }
     if (g.gblnWizardSecondVLPending)
         Call(m_host.WZ_ConfigureSecondVL);
@@ -684,7 +712,7 @@ void ConnectionFlow::LogBulkConnection(const clsBFU* target) const
                   + QStringLiteral(" - Successful"));
 }
 
-void ConnectionFlow::FlashBulkTarget(const clsBFU* target)
+void ConnectionFlow::FlashBulkTarget(const clsBFU* target, quint32 connection)
 {
     const BulkUpdateState& bfu = BFUState();
     TellWhatWasKept();
@@ -693,6 +721,10 @@ void ConnectionFlow::FlashBulkTarget(const clsBFU* target)
     ShowPanel(kFirmwareUtilityPanel, true);
     Call(m_host.setFirmwareImage, bfu.gstrBFUFirmwareImage, bfu.gstrBFUFirmwareImagePath);
     QCoreApplication::processEvents();
+    // The target's connection ended or was replaced meanwhile (a Scan ends the run): whoever ended
+    // it has handled the target.
+    if (!bfu.gblnBFURunning || m_vl.ConnectionState() != vlConnected || m_vl.ConnectionSerial() != connection)
+        return;
     mblnSuppressRestoreWarning = true;
     Call(m_host.FU_cmdUpdateFlash_Click);
     // For this flash only: an update that returns before it writes leaves the flag set.

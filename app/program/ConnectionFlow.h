@@ -404,7 +404,7 @@ private:
     // (every target not yet tried too, when `untried`), then the run its end line.
     void StopBulkRun(const QString& reason, bool untried, const QString& endLine);
     // A run's target connected, and taken as its row's unit: updated.
-    void FlashBulkTarget(const clsBFU* target);
+    void FlashBulkTarget(const clsBFU* target, quint32 connection);
     // What the unit's kept copies say (an interrupted write, a unit not identified): a box each,
     // or in a run a log line each.
     void TellWhatWasKept() const;

@@ -480,6 +480,8 @@ void FirmwarePanel::EndFailedBulkTarget(qint32 result)
         return;
     SetFlag(m_host.mblnExpectDisconnect, true);
     vl->Disconnect();
+    // Expected for this end only: the next target's own loss is a loss.
+    SetFlag(m_host.mblnExpectDisconnect, false);
 }
 
 void FirmwarePanel::SetFlag(bool* flag, bool value)

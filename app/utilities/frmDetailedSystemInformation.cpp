@@ -1,5 +1,7 @@
 #include "utilities/frmDetailedSystemInformation.h"
 
+#include "program/DeviceBinding.h"
+
 #include "utilities/SystemDetailsTexts.h"
 #include "widgets/EditorControls.h"
 
@@ -171,9 +173,11 @@ void frmDetailedSystemInformation::ShowSystemDetails()
         txtWEPSupport->setText(WEPSupportText(info->lngEncryption_Capability()));
     }
     const QPointer<frmDetailedSystemInformation> self(this);
+    const DeviceBinding asked(m_gobjVL);
     const QString counter = AskSystemTimer(*m_gobjVL);
-    // The window or the controller may have gone while the device was asked.
-    if (!self || !m_gobjVL)
+    // The window or the controller may have gone while the device was asked, or the connection
+    // ended or was replaced: nothing of another connection is shown beside what was read.
+    if (!self || !m_gobjVL || asked.Changed())
         return;
     txtSystemUpTime->setText(FormatSystemUpTime(counter));
     // A fresh object may have replaced the general information during the query.

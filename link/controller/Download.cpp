@@ -311,10 +311,16 @@ bool DownloadConfiguration()
 
 bool DownloadAndLogIn()
 {
+    // Its requests belong to the connection it downloads for: ended or replaced meanwhile, they go
+    // out no more, and nothing here touches what the one that replaced it holds.
+    const ConnectionScope connection;
     if (!DownloadConfiguration()) {
-        ClearVLImages();
+        if (ConnectionScope::Current())
+            ClearVLImages();
         return false;
     }
+    if (!ConnectionScope::Current())
+        return false;
     const clsParameter_1 parameters;
     const bool isProtected = parameters.lngPassword_Status() > 0
                           && CurrentGeneralInformation()->strWhich_Par() == QLatin1String("real");
@@ -331,6 +337,8 @@ bool DownloadAndLogIn()
         lngLoginMode = Read_Write;
     } else {
         ShowLoginDialog();
+        if (!ConnectionScope::Current())
+            return false;
         if (lngLoginMode == Failed_Login) {
             ClearVLImages();
             return false;

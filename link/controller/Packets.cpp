@@ -49,6 +49,9 @@ quint64 unitChangingRequests = 0;
 quint64 repliesReceived = 0;
 // Requests waiting for their turn on the wire (WireBusy).
 int waitingForTheWire = 0;
+// The connection requests are asked in (EndConnectionGeneration), and the innermost scope.
+quint64 connectionGeneration = 0;
+ConnectionScope* innermostScope = nullptr;
 
 // Bytes of payload the reply to `command` carries when acknowledged, or -1 when it carries
 // text of any length.
@@ -550,6 +553,15 @@ struct ExchangeAccess {
             e.m_settledAt = TickCount();
     }
     static bool Settled(const Exchange& e) { return e.m_acknowledged || e.m_refused; }
+    // Its connection ended or was replaced during its wait: for its asker it went unanswered.
+    static void Disown(Exchange& e)
+    {
+        e.m_answered = false;
+        e.m_acknowledged = false;
+        e.m_refused = false;
+        e.m_settledAt = 0;
+        e.m_payload.clear();
+    }
     static void Watch(const Exchange& e, const QByteArray& payload)
     {
         if (e.m_watch)
@@ -757,6 +769,12 @@ void WaitForTheWire(bool behindOwed)
 
 }  // namespace
 
+// The connection the request asked now belongs to (Packets.h).
+quint64 AskersGeneration()
+{
+    return innermostScope ? innermostScope->Generation() : connectionGeneration;
+}
+
 void ReceivePacket(const QByteArray& data)
 {
     if (HasSignature(data))
@@ -765,10 +783,24 @@ void ReceivePacket(const QByteArray& data)
 
 bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, qint32 id)
 {
+    const quint64 asked = AskersGeneration();
     WaitForTheWire(command == Cmd_Ping);
+    // Asked for a connection that was ended or replaced meanwhile: it does not go out.
+    if (asked != connectionGeneration) {
+        ExchangeAccess::Start(exchange, command, id);
+        return false;
+    }
     // Nothing is on the wire and nothing ran since: the send goes out, or the connection is gone.
     return Transmit(exchange, payload, command, id);
 }
+
+void EndConnectionGeneration() { ++connectionGeneration; }
+
+ConnectionScope::ConnectionScope() : m_generation(connectionGeneration), m_outer(innermostScope) { innermostScope = this; }
+
+ConnectionScope::~ConnectionScope() { innermostScope = m_outer; }
+
+bool ConnectionScope::Current() { return AskersGeneration() == connectionGeneration; }
 
 bool RequestOnTheWire() { return receiver != nullptr; }
 
@@ -786,9 +818,12 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
         return false;
     // The meter whose scope makes this wait directly, if any.
     HeldTimeMeter* meter = CurrentMeter() && CurrentMeter()->m_waitDepth == WaitDepth() ? CurrentMeter() : nullptr;
+    const quint64 asked = AskersGeneration();
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
     WaitOut(exchange);
+    if (asked != connectionGeneration)
+        ExchangeAccess::Disown(exchange);
     const quint32 slept = TicksSince(started);
     if (meter) {
         // The wait could have returned when its reply settled it, or when its time (extended

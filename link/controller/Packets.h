@@ -57,6 +57,12 @@ namespace vl::link {
 //    SettingsWrite.h), count from when it went out (Exchange::SentAt), never from when it was
 //    asked for. A waiter still receives its own reply when it came, also when a request asked
 //    inside its wait gave it up.
+//  - Connections. A request belongs to the connection it was asked in: that of the innermost
+//    ConnectionScope (a download's), else the one current when it was asked. When that connection
+//    was ended or replaced (EndConnectionGeneration: Connect, Disconnect, RestartVL) before the
+//    request's turn came, it does not go out; when that happened during its wait, the wait counts
+//    for its asker as unanswered (the reply is still the unit's: taken from the stream in its
+//    place, and dropped). So a wait decides only for the connection it worked for.
 //  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
 //    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
 //    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses
@@ -214,6 +220,27 @@ bool MayChangeTheUnit(qint32 command);
 // The requests that may change the unit sent so far in this process, less those the unit refused
 // (the rule above). A caller compares two readings: more means the unit was reached in between.
 quint64 UnitChangingRequests();
+
+// Ends the connection requests are asked in (the rule above): called when a connection is ended
+// or replaced.
+void EndConnectionGeneration();
+
+// Requests made in its scope belong to the connection current when it was made (the rule above).
+class ConnectionScope {
+public:
+    ConnectionScope();
+    ~ConnectionScope();
+    ConnectionScope(const ConnectionScope&) = delete;
+    ConnectionScope& operator=(const ConnectionScope&) = delete;
+
+    // Whether the innermost scope's connection is still the current one (true with no scope).
+    static bool Current();
+    quint64 Generation() const { return m_generation; }
+
+private:
+    quint64 m_generation;
+    ConnectionScope* m_outer;
+};
 
 // Ping (command 19): true when the device acknowledged within ms.
 bool CheckConnection(qint32 ms);

@@ -143,13 +143,18 @@ void frmMain::CloseSocket()
 void frmMain::EndTicksConnection()
 {
     ++m_connectionCalls;
+    // Requests asked for the connection ended here go out no more (Packets.h).
+    EndConnectionGeneration();
     if (m_activeDialog)
         m_activeDialog->reject();
 }
 
 void frmMain::StartConnectionSequence()
 {
-    if (tcpClient.state() != QAbstractSocket::UnconnectedState && tcpClient.peerName() != strVLIPAddress) {
+    // A socket kept open to another address reaches another unit; one whose unit still owes
+    // replies given up (a keep-alive loss) is out of step until they come: a new socket is.
+    const bool kept = tcpClient.state() != QAbstractSocket::UnconnectedState;
+    if (kept && (tcpClient.peerName() != strVLIPAddress || UnitOwingMs() > 0)) {
         trmTCPConnection.set_Enabled(false);
         CloseSocket();
     }
@@ -324,7 +329,10 @@ void frmMain::FinishDownload(bool loggedIn, quint32 connection)
 {
     if (m_connectionCalls != connection) {
         // Disconnect, RestartVL or Connect reported or restarted it; what was read and decided
-        // here belongs to no connection.
+        // here belongs to no connection. A connection that replaced it and completed meanwhile
+        // (inside this download's waits) keeps its own.
+        if (m_connectedCall > connection)
+            return;
         lngLoginMode = No_Login;
         ClearVLImages();
         return;
