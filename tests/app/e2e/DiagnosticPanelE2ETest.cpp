@@ -217,13 +217,14 @@ TEST_F(DiagnosticPanelE2ETest, ACloseWhileALinkTestWaitsIsRetriedUntilTheTickHas
 
 // The device lost while a tick waits for a link test: the main window says so and shows the
 // general information panel, leaving this one; the tick that then ends without a station starts
-// no scanning animation off the panel.
+// no scanning animation off the panel. The device answers each link test late, within the
+// tick's wait, so every tick waits and the second one goes out once the first is answered.
 TEST_F(DiagnosticPanelE2ETest, ALinkLostWhileALinkTestWaitsLeavesTheScanningAnimationStopped)
 {
     vl::link::SetTimings(ReconnectTimings());
     StartConnected({});
     bool ok = false;
-    sim->Command(QStringLiteral("fault 1 no-reply:cmd=%1").arg(protocol::Cmd_LinkTest), &ok);
+    sim->Command(QStringLiteral("fault 1 delay:cmd=%1,value=800").arg(protocol::Cmd_LinkTest), &ok);
     ASSERT_TRUE(ok);
     ShowTheDiagnosticPanel();
     boxes.expect(QStringLiteral("VL has been disconnected!"), vbOK);

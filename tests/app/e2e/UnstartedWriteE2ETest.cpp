@@ -1,9 +1,10 @@
-// The main window in this process against a vexlo-sim process whose unit never answers the
-// connection check that starts each pass of a write: Save Settings, a firmware update and the
-// Parameter List's Save All send nothing that changes the unit. The box says the write could not
-// start and the unit is unchanged, the unit keeps its flash and is not restarted, and the program
-// stays connected to it, usable, waiting for no restart: the same write, tried again once the
-// unit answers, goes ahead and the program connects to the restarted unit as after any write.
+// The main window in this process against a vexlo-sim process whose unit refuses the connection
+// check that starts each pass of a write: Save Settings, a firmware update and the Parameter
+// List's Save All send nothing that changes the unit. The box says the write could not start and
+// the unit is unchanged, the unit keeps its flash and is not restarted, and the program stays
+// connected to it, usable, waiting for no restart: the same write, tried again once the unit
+// accepts the check, goes ahead and the program connects to the restarted unit as after any
+// write.
 // A link that ends before anything went out (the unit goes off during the connection check) gets
 // the same box, and the program connects to the unit again once it is back.
 
@@ -54,8 +55,8 @@ protected:
     void SetUp() override
     {
         EditorE2ETest::SetUp();
-        // The program's own timings, except that the passes' unanswered connection checks end
-        // quickly: eleven of a save, six of a firmware write.
+        // The program's own timings, except that the passes' unanswered connection checks (the
+        // unit going off) end quickly: eleven of a save, six of a firmware write.
         vl::link::LinkTimings timings;
         timings.settingsPingWait = 300;
         timings.firmwarePingWait = 300;
@@ -90,8 +91,10 @@ protected:
     }
 
     // The program connected to device 1, a firmware image at hand; the connection and the flash
-    // noted, then the device made to answer no connection check.
-    void ConnectThenQuietenTheChecks()
+    // noted, then `fault` set on the device's connection checks: refused, or swallowed as by a
+    // unit about to go off (a swallowed check stays owed: the unit is no longer usable on that
+    // connection).
+    void ConnectThenFaultTheChecks(const QString& fault)
     {
         WriteFirmwareImage(QStringLiteral("VL_316A.mem"));
         StartSim({});
@@ -100,7 +103,7 @@ protected:
         connection = window->gobjVL()->ConnectionSerial();
         flashBefore = WholeFlash();
         SimCommand(QStringLiteral("clear-log 1"));
-        SimCommand(QStringLiteral("fault 1 no-reply:cmd=19"));
+        SimCommand(QStringLiteral("fault 1 ") + fault);
     }
 
     // The write's one box, which says it could not start.
@@ -148,12 +151,14 @@ void SaveAll(UnstartedWriteE2ETest& t)
     t.parameterList->cmdSaveAllSettings->click();
 }
 
+// Every pass's connection check refused: the write fails before anything went out, with the
+// stream in step, so the program stays on the connection.
 TEST_P(UnstartedWriteE2ETest, TheBoxSaysSoAndTheProgramStaysConnectedToTheUnchangedUnit)
 {
     const UnstartedWriteCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(ConnectThenQuietenTheChecks());
+    ASSERT_NO_FATAL_FAILURE(ConnectThenFaultTheChecks(QStringLiteral("nak:cmd=19")));
     const int boots = sim->Boots(1);
-    // The unit answers again once the operator reads the box.
+    // The unit accepts the checks again once the operator reads the box.
     boxes.expect(QString::fromLatin1(c.text), vbOK, [this] { SimCommand(QStringLiteral("clear 1")); });
 
     c.write(*this);
@@ -177,7 +182,7 @@ TEST_P(UnstartedWriteE2ETest, TheBoxSaysSoAndTheProgramStaysConnectedToTheUnchan
         EXPECT_TRUE(window->isEnabled());
     }
 
-    // The unit answering, the same write goes ahead: the unit restarts with it and the program
+    // The checks accepted, the same write goes ahead: the unit restarts with it and the program
     // connects to it again by itself.
     c.write(*this);
     ASSERT_FALSE(HasFatalFailure());
@@ -196,7 +201,7 @@ TEST_P(UnstartedWriteE2ETest, TheBoxSaysSoAndTheProgramStaysConnectedToTheUnchan
 TEST_P(UnstartedWriteE2ETest, ALinkEndedBeforeAnythingWentOutIsConnectedAgain)
 {
     const UnstartedWriteCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(ConnectThenQuietenTheChecks());
+    ASSERT_NO_FATAL_FAILURE(ConnectThenFaultTheChecks(QStringLiteral("no-reply:cmd=19")));
     // The unit goes off during the write's first connection checks (a timer of the write's own
     // waits sees it start) and is back once the operator has read the box.
     bool wentOff = false;

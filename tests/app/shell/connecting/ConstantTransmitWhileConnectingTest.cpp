@@ -164,8 +164,9 @@ const Row kRows[] = {
          EXPECT_EQ(t.window->gobjVL()->Get_LogInMode(), Login_Timeout);
          EXPECT_FALSE(t.Item()->isEnabled());
      }},
-    // Unit 1 stops answering pings: the link reports the loss and keeps its socket open for the
-    // next connect. The choice comes in between: nothing goes out on that socket.
+    // Unit 1 answers a keep-alive ping after the ping's wait: the link reports the loss and keeps
+    // its socket open for the next connect, which goes out once the late answer has come. The
+    // choice comes in between: nothing goes out on that socket.
     {"AfterAKeepAliveLoss",
      [](ConstantTransmitWhileConnectingTest& t) {
          // A keep-alive that notices an unanswered ping within a fraction of a second.
@@ -179,13 +180,12 @@ const Row kRows[] = {
          ASSERT_NO_FATAL_FAILURE(t.StartUnits());
          ASSERT_NO_FATAL_FAILURE(t.StartProgram(QStringLiteral("nss kwo sip") + DeviceIP(1)));
          ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1); }, 20000));
-         t.Unit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+         t.Unit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=19,value=1500,times=1")));
          t.ChooseWhenTheConnectionIs(vlNotConnected);
          t.boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
      },
      [](ConstantTransmitWhileConnectingTest& t) {
          ASSERT_TRUE(WaitUntil([&t] { return t.chosen && t.boxes.shown().size() >= 1u; }, 20000));
-         t.Unit(1).ClearFaults();
          // The program reconnects to the unit; whatever the gate said, the unit was not switched on.
          ASSERT_TRUE(WaitUntil([&t] { return t.ConnectedTo(1); }, 20000));
          EXPECT_FALSE(t.Item()->isChecked());

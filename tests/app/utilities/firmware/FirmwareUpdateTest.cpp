@@ -593,10 +593,10 @@ TEST_F(FirmwareUpdateTest, AnotherDeviceConnectedDuringTheOfferIsNotFlashed)
     EXPECT_TRUE(restarts.empty());
 }
 
-// An update whose connection check the unit never answers sends nothing after it: the box says
-// the update could not start, the unit keeps its flash and is not restarted, and the program,
-// as the main window wires it, keeps the connection: no restart, no device list, the panel
-// usable, and its next update goes ahead.
+// An update whose connection check the unit refuses in every pass sends nothing after it: the
+// box says the update could not start, the unit keeps its flash and is not restarted, and the
+// program, as the main window wires it, keeps the connection: no restart, no device list, the
+// panel usable, and its next update goes ahead.
 TEST_F(FirmwareUpdateTest, AnUpdateThatSentNothingKeepsTheConnectionAndThePanel)
 {
     vl::sim::Device& device = StartDevice(kDeviceIP);
@@ -611,10 +611,10 @@ TEST_F(FirmwareUpdateTest, AnUpdateThatSentNothingKeepsTheConnectionAndThePanel)
     panel = std::make_unique<FirmwarePanel>(panelHost);
     ConnectTo(kDeviceIP);
     panel->FU_EnterPanel();
-    device.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply:cmd=19")));
+    device.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("nak:cmd=19")));
     device.ClearLog();
     const QByteArray flashBefore = device.GetFlash().Bytes();
-    // The unit answers again once the operator reads the box.
+    // The unit accepts the checks again once the operator reads the box.
     boxes.expect(QString::fromLatin1(kFirmwareNotStartedText), vbOK, [&device] { device.ClearFaults(); });
 
     panel->FU_cmdUpdateFlash_Click();
