@@ -553,15 +553,6 @@ struct ExchangeAccess {
             e.m_settledAt = TickCount();
     }
     static bool Settled(const Exchange& e) { return e.m_acknowledged || e.m_refused; }
-    // Its connection ended or was replaced during its wait: for its asker it went unanswered.
-    static void Disown(Exchange& e)
-    {
-        e.m_answered = false;
-        e.m_acknowledged = false;
-        e.m_refused = false;
-        e.m_settledAt = 0;
-        e.m_payload.clear();
-    }
     static void Watch(const Exchange& e, const QByteArray& payload)
     {
         if (e.m_watch)
@@ -818,12 +809,10 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
         return false;
     // The meter whose scope makes this wait directly, if any.
     HeldTimeMeter* meter = CurrentMeter() && CurrentMeter()->m_waitDepth == WaitDepth() ? CurrentMeter() : nullptr;
-    const quint64 asked = AskersGeneration();
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
     WaitOut(exchange);
-    if (asked != connectionGeneration)
-        ExchangeAccess::Disown(exchange);
+
     const quint32 slept = TicksSince(started);
     if (meter) {
         // The wait could have returned when its reply settled it, or when its time (extended

@@ -60,9 +60,8 @@ namespace vl::link {
 //  - Connections. A request belongs to the connection it was asked in: that of the innermost
 //    ConnectionScope (a download's), else the one current when it was asked. When that connection
 //    was ended or replaced (EndConnectionGeneration: Connect, Disconnect, RestartVL) before the
-//    request's turn came, it does not go out; when that happened during its wait, the wait counts
-//    for its asker as unanswered (the reply is still the unit's: taken from the stream in its
-//    place, and dropped). So a wait decides only for the connection it worked for.
+//    request's turn came, it does not go out. One already out keeps its reply (a Connect to the
+//    connected unit, on the same socket, gives up nothing within its time).
 //  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
 //    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
 //    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses
