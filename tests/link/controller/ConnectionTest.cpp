@@ -182,18 +182,25 @@ TEST_F(ConnectionTest, KeepAlivePingsOnlyAfterSilenceAndAFailedPingEndsTheConnec
     ASSERT_TRUE(WaitUntil([this] { return device.requests.contains(proto::Cmd_Ping); }));
     EXPECT_EQ(controller->ConnectionState(), vlConnected) << "an answered ping keeps the connection";
 
+    // The unit answers the next ping only after the keep-alive's wait: a failed ping.
     states.clear();
-    device.answerPings = false;
+    const qsizetype pingsAnswered = device.requests.count(proto::Cmd_Ping);
+    device.pingReplyLateMs = 3 * timings.keepAlivePingWait;
     ASSERT_TRUE(WaitUntil([this] { return !states.isEmpty(); }));
     EXPECT_EQ(states, QVector<ConnectionState>{vlNotConnected});
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "");
     EXPECT_EQ(form->tcpClient.state(), QAbstractSocket::ConnectedState) << "the socket is left open";
+    EXPECT_EQ(device.requests.count(proto::Cmd_Ping), pingsAnswered + 1) << "the loss comes at the first late ping";
 
-    // A later Connect finds the socket connected and downloads again on it.
+    // A later Connect finds the socket connected and downloads again on it, after the late
+    // answer, which it does not take for a reply of its own.
+    device.pingReplyLateMs = 0;
     device.requests.clear();
     ASSERT_TRUE(ConnectAndWait());
     EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlInitializing, vlConnected}));
     EXPECT_EQ(device.requests, DownloadSequence());
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "VL-1");
+    EXPECT_EQ(controller->GeneralInformation()->strFirmware_Version(), "3.15");
 }
 
 // A query whose reply comes well after the keep-alive's silence: the keep-alive takes no turn

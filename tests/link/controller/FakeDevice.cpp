@@ -4,6 +4,8 @@
 
 #include <vl_link/Protocol.h>
 
+#include <QTimer>
+
 namespace vl::test {
 
 namespace proto = vl::protocol;
@@ -28,6 +30,8 @@ void FakeDevice::onConnection()
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         m_peer = socket;
         m_buffer.clear();
+        m_holding = false;
+        ++m_connection;
         connect(socket, &QTcpSocket::readyRead, this, &FakeDevice::onData);
     }
 }
@@ -55,9 +59,19 @@ void FakeDevice::onData()
     m_answering = false;
 }
 
+void FakeDevice::resume()
+{
+    if (!m_peer || m_answering)
+        return;
+    m_answering = true;
+    answerWhole();
+    m_answering = false;
+    onData();
+}
+
 void FakeDevice::answerWhole()
 {
-    while (m_buffer.size() >= proto::kHeaderSize) {
+    while (!m_holding && m_buffer.size() >= proto::kHeaderSize) {
         const quint8 command = proto::PacketCode(m_buffer);
         qsizetype payloadSize = 0;
         if (command == proto::Cmd_LoadAddress)
@@ -81,6 +95,17 @@ void FakeDevice::answer(quint8 command, const QByteArray& payload)
     if (reply.isEmpty())
         return;
     const QList<QByteArray> chunks = shape ? shape(command, reply) : QList<QByteArray>{reply};
+    if (command == proto::Cmd_Ping && pingReplyLateMs > 0) {
+        m_holding = true;
+        QTimer::singleShot(pingReplyLateMs, this, [this, chunks, connection = m_connection] {
+            if (connection != m_connection)
+                return;
+            m_holding = false;
+            send(chunks);
+            resume();
+        });
+        return;
+    }
     if (replyDelayMs > 0)
         vl::Delay(replyDelayMs);
     send(chunks);
@@ -127,7 +152,7 @@ QByteArray FakeDevice::replyTo(quint8 command, const QByteArray& payload)
     };
     switch (command) {
     case proto::Cmd_Ping:
-        return answerPings ? ack() : QByteArray();
+        return ack();
     case proto::Cmd_GeneralInformation:
         return text("general information",
                     TextReply({{"number", firmwareVersion}, {"date", firmwareDate}, {"time", firmwareTime},

@@ -40,7 +40,9 @@ public:
     QString whichPar = QStringLiteral("real");
     int wepKeySize = 128;
     int channelList = 1023;
-    bool answerPings = true;
+    // Pings are answered this many ms late, by a timer: the PC runs on meanwhile, and requests
+    // that arrive meanwhile are answered after the ping, in order.
+    int pingReplyLateMs = 0;
 
     // Every reply goes through here before it is sent: the chunks returned are written one
     // after the other, 5 ms apart; no chunk means no reply.
@@ -63,12 +65,16 @@ private:
     QByteArray replyTo(quint8 command, const QByteArray& payload);
     QByteArray pageAt(quint32 address) const;
     void send(const QList<QByteArray>& chunks);
+    // Answers what arrived while a late reply was held.
+    void resume();
 
     QHostAddress m_address;
     QTcpServer m_server;
     QPointer<QTcpSocket> m_peer;
     QByteArray m_buffer;
     bool m_answering = false;
+    bool m_holding = false;   // a late reply is held: later requests wait in m_buffer
+    int m_connection = 0;     // counts connections: a held reply goes only to its own
     quint32 m_pointer = 0;
 };
 

@@ -228,9 +228,25 @@ vl::sim::FaultRule Unanswered(quint8 command)
     return silent;
 }
 
+// The next request of `command` is answered `ms` late.
+vl::sim::FaultRule AnsweredLate(quint8 command, int ms)
+{
+    vl::sim::FaultRule late;
+    late.fault = vl::sim::Fault::Delay;
+    late.command = command;
+    late.value = ms;
+    late.times = 1;
+    return late;
+}
+
 const EndRow kEndRows[] = {
     {"LinkLost", vlNotConnected, [](LossInConnectedHandlerTest& t) { t.device->Reboot(); }},
-    {"PingUnanswered", vlNotConnected, [](LossInConnectedHandlerTest& t) { t.device->SetFault(Unanswered(proto::Cmd_Ping)); }},
+    // The keep-alive's ping is answered after its wait: the new connection downloads on the socket
+    // left open, after that late answer.
+    {"PingAnsweredLate", vlNotConnected,
+     [](LossInConnectedHandlerTest& t) {
+         t.device->SetFault(AnsweredLate(proto::Cmd_Ping, 3 * vl::link::Timings().keepAlivePingWait));
+     }},
     {"DownloadFailed", vlConnectionAttemptFailed,
      [](LossInConnectedHandlerTest& t) {
          t.device->SetFault(Unanswered(proto::Cmd_GeneralInformation));

@@ -212,17 +212,24 @@ TEST_F(SimDeviceTest, LossesAfterTheConnectionEndIt)
     vl::link::SetTimings(timings);
     StartDevice(vl::sim::DeviceConfig::ForIndex(0));
 
-    // The device stops answering pings: the keep-alive ends the connection.
+    // The device answers a ping only after the keep-alive's wait: the keep-alive ends the
+    // connection.
     ASSERT_TRUE(Connect());
     ASSERT_EQ(states.back(), vlConnected);
-    sim->SetFault(Rule(Fault::NoReply, proto::Cmd_Ping));
+    const QString vlName = controller->Parameter_1()->strVL_Name();
+    ASSERT_FALSE(vlName.isEmpty());
+    FaultRule latePing = Rule(Fault::Delay, proto::Cmd_Ping, 3 * timings.keepAlivePingWait);
+    latePing.times = 1;
+    sim->SetFault(latePing);
     ASSERT_TRUE(WaitUntil([this] { return states.back() == vlNotConnected; }));
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "");
-    sim->ClearFaults();
+    EXPECT_TRUE(sim->Faults().Rules().isEmpty()) << "the late ping did not end it";
 
-    // The device goes away: the socket closes and the connection ends at once.
+    // The device goes away: the socket closes and the connection ends at once. The connection
+    // made before it downloads as usual: the late answer is taken by none of its requests.
     ASSERT_TRUE(Connect());
     ASSERT_EQ(states.back(), vlConnected);
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), vlName);
     sim->PowerOff();
     ASSERT_TRUE(WaitUntil([this] { return states.back() == vlNotConnected; }));
     EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "");

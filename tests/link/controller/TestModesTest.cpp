@@ -39,13 +39,16 @@ protected:
         }, 10000) && states.back() == vlConnected;
     }
 
-    // The unit stops answering pings: the keep-alive ends the connection and leaves the socket open.
+    // The unit answers the keep-alive's ping only after its wait: the keep-alive ends the
+    // connection and leaves the socket open; the late answer, when it comes, is dropped.
     void LoseByKeepAlive(vl::sim::Device& unit)
     {
-        vl::sim::FaultRule silent;
-        silent.fault = vl::sim::Fault::NoReply;
-        silent.command = proto::Cmd_Ping;
-        unit.SetFault(silent);
+        vl::sim::FaultRule late;
+        late.fault = vl::sim::Fault::Delay;
+        late.command = proto::Cmd_Ping;
+        late.value = 3 * timings.keepAlivePingWait;
+        late.times = 1;
+        unit.SetFault(late);
         ASSERT_TRUE(WaitUntil([this] { return !states.isEmpty() && states.back() == vlNotConnected; }));
         unit.ClearFaults();
         ASSERT_EQ(form->tcpClient.state(), QAbstractSocket::ConnectedState) << "the socket stays open";
@@ -225,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, ConstantTransmitEndTest, ::testing::ValuesIn(kEnd
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A unit that does not acknowledge "off" at its next connection is still noted: the connection
-// shows the mode, so the client can offer to turn it off.
+// shows the mode, so the client can offer to turn it off. (The "off" goes out on the socket the
+// keep-alive left open, after the late answer to its ping, which it does not take for its own.)
 TEST_F(TestModesTest, AnOffTheUnitDidNotAcknowledgeKeepsTheModeNoted)
 {
     ASSERT_TRUE(ConnectTo(kSimDeviceAddress));

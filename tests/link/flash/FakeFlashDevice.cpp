@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace vl::test {
 
 namespace proto = vl::protocol;
@@ -14,6 +16,9 @@ FakeFlashDevice::FakeFlashDevice(QObject* parent)
     , m_flash(static_cast<qsizetype>(proto::kFlashSize), static_cast<char>(0xFF))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeFlashDevice::onConnection);
+    m_clock.start();
+    m_outTimer.setSingleShot(true);
+    connect(&m_outTimer, &QTimer::timeout, this, &FakeFlashDevice::flush);
 }
 
 bool FakeFlashDevice::Listen(const QHostAddress& address) { return m_server.listen(address, proto::kCommandPort); }
@@ -21,6 +26,8 @@ bool FakeFlashDevice::Listen(const QHostAddress& address) { return m_server.list
 void FakeFlashDevice::onConnection()
 {
     m_peer = m_server.nextPendingConnection();
+    m_outbox.clear();  // a new connection is owed nothing
+    m_outTimer.stop();
     connect(m_peer, &QTcpSocket::readyRead, this, &FakeFlashDevice::onData);
 }
 
@@ -50,7 +57,7 @@ void FakeFlashDevice::onData()
         if (m_buffer.size() < size)
             return;
         const Request request{command, proto::PacketId(m_buffer), m_buffer.mid(proto::kHeaderSize, size - proto::kHeaderSize),
-                              m_pointer};
+                              m_pointer, m_clock.elapsed()};
         m_buffer.remove(0, size);
         m_requests.push_back(request);
         if (m_closeAfter >= 0 && m_requests.size() > m_closeAfter) {
@@ -78,14 +85,19 @@ std::optional<FakeFlashDevice::Fault> FakeFlashDevice::takeFault(const Request& 
 
 void FakeFlashDevice::send(const QByteArray& data, int delayMs)
 {
-    if (delayMs <= 0) {
-        m_peer->write(data);
-        return;
+    m_outbox.push_back({m_clock.elapsed() + std::max(delayMs, 0), data});
+    flush();
+}
+
+void FakeFlashDevice::flush()
+{
+    while (!m_outbox.empty() && m_outbox.front().due <= m_clock.elapsed()) {
+        if (m_peer)
+            m_peer->write(m_outbox.front().data);
+        m_outbox.pop_front();
     }
-    QTimer::singleShot(delayMs, this, [peer = m_peer, data] {
-        if (peer)
-            peer->write(data);
-    });
+    if (!m_outbox.empty())
+        m_outTimer.start(static_cast<int>(m_outbox.front().due - m_clock.elapsed()));
 }
 
 void FakeFlashDevice::handle(const Request& request)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QVector>
 
+#include <deque>
 #include <optional>
 
 namespace vl::test {
@@ -15,13 +18,15 @@ namespace vl::test {
 // A device on the command port that speaks the flash commands: load address, read and write
 // page, lock, erase and ping, over a flash array laid out like an image file. Named faults bite
 // a given command (and, for page commands, a given flash address) a given number of times.
+// Replies leave in the order of their requests, as a unit's do: a late one holds back the
+// replies behind it.
 class FakeFlashDevice : public QObject {
 public:
     enum class FaultKind {
         None,
         Nak,            // refused, not carried out
         NoReply,        // swallowed: not carried out, nothing sent
-        Delay,          // carried out, the reply leaves `value` ms late
+        Delay,          // carried out, the reply leaves `value` ms late (and the replies behind it after it)
         CorruptRead,    // the page read returns one byte changed
         ShortPayload,   // the page read reply carries only `value` bytes
         ShortThenStray, // as ShortPayload, followed at once by a packet of a foreign id
@@ -42,6 +47,7 @@ public:
         quint16 id;
         QByteArray payload;
         quint32 pointer;  // the device's flash pointer when the request arrived
+        qint64 arrivedAt; // ms on the device's clock
     };
 
     static constexpr quint32 kBase = 0x01000000;
@@ -66,6 +72,8 @@ private:
     void handle(const Request& request);
     std::optional<Fault> takeFault(const Request& request);
     void send(const QByteArray& data, int delayMs);
+    // Writes every reply whose time has come, front first, and waits for the next one.
+    void flush();
     static bool InFlash(quint32 address, quint32 length);
     static qsizetype PayloadSize(quint8 command);
 
@@ -79,6 +87,14 @@ private:
     int m_closeAfter = -1;
     QVector<Fault> m_faults;
     QVector<Request> m_requests;
+    // Replies not sent yet, in order, each with the time it may leave (m_clock's).
+    struct Outgoing {
+        qint64 due;
+        QByteArray data;
+    };
+    std::deque<Outgoing> m_outbox;
+    QElapsedTimer m_clock;
+    QTimer m_outTimer;
 };
 
 }  // namespace vl::test

@@ -36,8 +36,9 @@ TEST_F(FlashPrimitivesTest, RefusedLoadAddressIsNotSentAgain)
 }
 
 // Each primitive asked while another request is on the wire goes out once, after that request
-// has its reply (or its own wait ran out, the ping never answered), and that request keeps its
-// own reply; nothing is refused for the busy wire.
+// has its reply, or after its own wait ran out and its late reply came (the unit answers in
+// order); the request on the wire keeps its own reply, a late one is taken by nobody; nothing is
+// refused for the busy wire.
 TEST_F(FlashPrimitivesTest, EachPrimitiveAskedWhileAnotherRequestIsOnTheWireGoesOutAfterIt)
 {
     ImagePage page = vl::test::PatternPage(3);
@@ -51,20 +52,34 @@ TEST_F(FlashPrimitivesTest, EachPrimitiveAskedWhileAnotherRequestIsOnTheWireGoes
         {"read page", proto::Cmd_ReadPage, [&] { return ReadBlock(page); }},
         {"erase", proto::Cmd_ErasePar1, [] { return EraseFlashBlock(2); }},
     };
-    for (const bool answered : {true, false}) {
+    const int requestWait = Timings().requestWait;
+    const struct {
+        const char* name;
+        int pingDelay;
+        bool pingAcknowledged;
+    } pings[] = {
+        {", the ping answered within its wait", 150, true},
+        {", the ping answered after its wait", requestWait + 250, false},
+    };
+    for (const auto& p : pings) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (answered ? ", the ping answered late" : ", the ping never answered"));
+            SCOPED_TRACE(std::string(c.name) + p.name);
             ASSERT_TRUE(WriteLoadAddress(0x01004000));
             m_device.ClearRequests();
-            m_device.AddFault({answered ? Kind::Delay : Kind::NoReply, proto::Cmd_Ping, 1, 150});
+            m_device.AddFault({Kind::Delay, proto::Cmd_Ping, 1, p.pingDelay});
             Exchange ping;
             ASSERT_TRUE(SendPacket(ping, {}, proto::Cmd_Ping, proto::kDefaultId));
             const std::uint32_t start = TickCount();
-            EXPECT_TRUE(c.call());
-            EXPECT_GE(TicksSince(start), answered ? 140u : static_cast<std::uint32_t>(Timings().requestWait) - 10u)
-                << "sent before the request on the wire was done";
-            EXPECT_EQ(ping.Acknowledged(), answered) << "the request on the wire lost its own reply";
-            EXPECT_EQ(Commands(), (QVector<int>{proto::Cmd_Ping, c.command}));
+            EXPECT_TRUE(c.call()) << "the primitive did not get its own reply";
+            EXPECT_GE(TicksSince(start), static_cast<std::uint32_t>(p.pingDelay) - 10u)
+                << "done before the request on the wire was";
+            EXPECT_EQ(ping.Acknowledged(), p.pingAcknowledged) << "the request on the wire lost its own reply";
+            EXPECT_EQ(ping.Answered(), p.pingAcknowledged) << "a reply that came after its wait was taken";
+            ASSERT_EQ(Commands(), (QVector<int>{proto::Cmd_Ping, c.command}));
+            // It went out once the ping's reply had come: the unit owed nothing more.
+            EXPECT_GE(m_device.requests()[1].arrivedAt - m_device.requests()[0].arrivedAt, p.pingDelay - 10)
+                << "sent before the reply the unit owed";
+            EXPECT_FALSE(WireBusy());
         }
     }
 }
@@ -137,25 +152,44 @@ TEST_F(FlashPrimitivesTest, WriteAndReadAPageAtThePointer)
 struct ReadCase {
     const char* name;
     FakeFlashDevice::Fault fault;
+    // The reply came, whole, after the wait: the stream stays in step and the next request on
+    // the connection gets its own reply.
+    bool lateWholePage;
 };
 
-// Only a whole page counts; a failed read leaves the buffer as it was.
+// Only a whole page within the wait counts; a failed read leaves the buffer as it was. A page
+// cut short leaves the unit owing the rest for good (the stream is out of step), so each case
+// starts on a fresh connection state.
 TEST_F(FlashPrimitivesTest, APageReadThatIsNotExactlyOnePageFails)
 {
+    const int late = Timings().requestWait + 250;
     const ReadCase cases[] = {
-        {"100 bytes, then silence", {Kind::ShortPayload, proto::Cmd_ReadPage, 1, 100}},
-        {"100 bytes ended by the next packet", {Kind::ShortThenStray, proto::Cmd_ReadPage, 1, 100}},
-        {"refused", {Kind::Nak, proto::Cmd_ReadPage}},
-        {"no reply", {Kind::NoReply, proto::Cmd_ReadPage}},
+        {"100 bytes, then silence", {Kind::ShortPayload, proto::Cmd_ReadPage, 1, 100}, false},
+        {"100 bytes ended by the next packet", {Kind::ShortThenStray, proto::Cmd_ReadPage, 1, 100}, false},
+        {"refused", {Kind::Nak, proto::Cmd_ReadPage}, false},
+        {"a whole page after the wait", {Kind::Delay, proto::Cmd_ReadPage, 1, late}, true},
+        {"no reply", {Kind::NoReply, proto::Cmd_ReadPage}, false},
     };
     const ImagePage before = vl::test::PatternPage(4);
+    m_device.flash().replace(0, 256, vl::test::Bytes(vl::test::PatternPage(5)));
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetCommunicationState();
+        AttachCommandSocket(&m_client);
         m_device.AddFault(c.fault);
         ImagePage page = before;
         ASSERT_TRUE(WriteLoadAddress(proto::kBootBase));
         EXPECT_FALSE(ReadBlock(page));
         EXPECT_EQ(page, before);
+        if (!c.lateWholePage)
+            continue;
+        // The late page is dropped when it comes; the next request goes out after it and is
+        // answered itself.
+        ASSERT_TRUE(vl::test::WaitUntil([] { return !WireBusy(); }));
+        EXPECT_EQ(page, before);
+        ASSERT_TRUE(WriteLoadAddress(proto::kBootBase));
+        ASSERT_TRUE(ReadBlock(page));
+        EXPECT_EQ(vl::test::Bytes(page), m_device.Page(proto::kBootBase));
     }
 }
 
@@ -190,6 +224,10 @@ TEST_F(FlashPrimitivesTest, BootLockNeedsTheGuardAndTriesTheLockThreeTimes)
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Locks never answered leave the unit owing their replies for good: each case starts on
+        // a fresh connection state.
+        ResetCommunicationState();
+        AttachCommandSocket(&m_client);
         m_device.ClearRequests();
         for (const auto& f : c.faults)
             m_device.AddFault(f);

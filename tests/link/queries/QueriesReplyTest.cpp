@@ -15,11 +15,13 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vl::test {
 namespace {
@@ -66,7 +68,9 @@ protected:
         m_reply = std::make_pair(result, text.toLatin1());
     }
     void AnswerRaw(quint8 result, const QByteArray& payload) { m_reply = std::make_pair(result, payload); }
-    void NoAnswer() { m_reply.reset(); }
+    // The next reply leaves `ms` late; replies to requests that come meanwhile leave right after
+    // it, in order, as a unit's do.
+    void AnswerNextLate(int ms) { m_nextLateMs = ms; }
 
     void OnRequest()
     {
@@ -76,14 +80,30 @@ protected:
         if (!m_reply)
             return;
         const bool ping = proto::PacketCode(request) == proto::Cmd_Ping;
-        m_peer->write(proto::BuildPacket(ping ? proto::kAck : m_reply->first, proto::PacketId(request),
-                                         ping ? QByteArray() : m_reply->second));
+        const QByteArray reply = proto::BuildPacket(ping ? proto::kAck : m_reply->first, proto::PacketId(request),
+                                                    ping ? QByteArray() : m_reply->second);
+        const int late = std::exchange(m_nextLateMs, 0);
+        if (late <= 0 && !m_holding) {
+            m_peer->write(reply);
+            return;
+        }
+        m_held += reply;
+        if (m_holding)
+            return;
+        m_holding = true;
+        QTimer::singleShot(late, m_peer, [this] {
+            m_holding = false;
+            m_peer->write(std::exchange(m_held, {}));
+        });
     }
 
     QTcpServer m_server;
     QTcpSocket* m_peer = nullptr;
     QTcpSocket m_client;
     std::optional<std::pair<quint8, QByteArray>> m_reply;
+    int m_nextLateMs = 0;
+    bool m_holding = false;  // a late reply is held, and the replies behind it
+    QByteArray m_held;
     QList<QByteArray> m_requests;
     QList<bool> m_busyAtRequest;
 };
@@ -366,10 +386,17 @@ TEST_F(QueriesReplyTest, AcknowledgementDecidesTheCommandResults)
         EXPECT_TRUE(c.call());
         AnswerRaw(proto::kNak, {});
         EXPECT_FALSE(c.call());
-        NoAnswer();
+        // An acknowledgement after the wait does not count.
+        AnswerRaw(proto::kAck, {});
+        AnswerNextLate(Timings().requestWait + 200);
         const std::uint32_t start = TickCount();
         EXPECT_FALSE(c.call());
         EXPECT_GE(TicksSince(start), 250u);  // it waited out the request wait
+        // The late acknowledgement is dropped when it comes, never taken by the next request.
+        AnswerRaw(proto::kNak, {});
+        EXPECT_FALSE(c.call()) << "the late acknowledgement was taken by the next request";
+        AnswerRaw(proto::kAck, {});
+        EXPECT_TRUE(c.call());
     }
 }
 

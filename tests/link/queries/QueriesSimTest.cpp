@@ -325,12 +325,15 @@ TEST_F(QueriesSimTest, EachQueryWaitsItsOwnTime)
         SCOPED_TRACE(c.name);
         sim->ClearFaults();
         SetFault(QStringLiteral("delay:cmd=%1,value=%2,times=1").arg(c.command).arg(kLate));
+        const quint64 repliesBefore = vl::link::RepliesReceived();
         const std::uint32_t start = TickCount();
         EXPECT_EQ(c.answered(*controller), c.expectAnswered);
         if (!c.expectAnswered) {
             EXPECT_LT(TicksSince(start), static_cast<std::uint32_t>(kLate));
-            // The late reply arrives before the next request goes out.
-            EXPECT_TRUE(WaitUntil([] { return vl::link::blnACK; }, 3000));
+            // The late reply arrives before the next request goes out, and is taken by nobody.
+            EXPECT_TRUE(WaitUntil([] { return !vl::link::WireBusy(); }, 3000));
+            EXPECT_GT(vl::link::RepliesReceived(), repliesBefore) << "the late reply never came";
+            EXPECT_FALSE(vl::link::blnACK) << "the late reply was taken as a request's";
         }
     }
 }

@@ -80,7 +80,12 @@ struct NamedFault {
     const char* name;
 };
 const NamedFault kNak{Fault::Nak, "Nak"};
-const NamedFault kNoReply{Fault::NoReply, "NoReply"};
+// The reply comes after the request's wait (kLateMs): the request is given up, its reply dropped
+// when it comes, and the requests after it go out behind it. A unit does not swallow a request and
+// answer the next: it answers late, or it is gone.
+const NamedFault kLate{Fault::Delay, "Late"};
+// A unit may restart at a reboot request without acknowledging it (SettingsWrite.h).
+const NamedFault kUnacknowledged{Fault::QuietReboot, "Unacknowledged"};
 const NamedFault kWrongId{Fault::WrongId, "WrongId"};
 const NamedFault kSplit{Fault::SplitReply, "Split"};
 const NamedFault kCorruptRead{Fault::CorruptReadBack, "CorruptRead"};
@@ -89,11 +94,18 @@ const NamedFault kCloseAfter{Fault::CloseAfter, "CloseAfter"};
 // The faults that can bite a request of `command`.
 std::vector<NamedFault> FaultsFor(const Command& command)
 {
-    std::vector<NamedFault> faults{kNak, kNoReply, kWrongId, kSplit, kCloseAfter};
+    std::vector<NamedFault> faults{kNak, kLate, kWrongId, kSplit, kCloseAfter};
     if (command.code == proto::Cmd_ReadPage)
         faults.push_back(kCorruptRead);
+    if (command.code == proto::Cmd_Reboot)
+        faults.push_back(kUnacknowledged);
     return faults;
 }
+
+// The wait a row's fault makes run out, and how late a late reply comes: well after that wait,
+// well within the time a request waits for the replies the unit still owes (owedReplyWait).
+constexpr int kRunsOutMs = 500;
+constexpr int kLateMs = 3 * kRunsOutMs;
 
 const char* WriteName(Write write)
 {
@@ -113,8 +125,14 @@ MatrixRow Row(Write write, const Command& command, const NamedFault& fault, bool
     row.rule.command = command.code;
     if (once)
         row.rule.times = 1;
+    if (fault.fault == Fault::Delay)
+        row.rule.value = kLateMs;
     row.arm = arm;
-    row.mustSucceed = fault.fault == Fault::SplitReply;
+    // A restart asked for is one whether or not the unit acknowledged it, in time or late; a
+    // write whose passes are verified is complete whatever the reboot request did.
+    const bool rebootUnanswered =
+        command.code == proto::Cmd_Reboot && (fault.fault == Fault::Delay || fault.fault == Fault::QuietReboot);
+    row.mustSucceed = fault.fault == Fault::SplitReply || rebootUnanswered;
     row.name = std::string(WriteName(write)) + "_" + command.name + "_" + fault.name +
                (arm ? std::string("_") + arm->name : "") + (once ? "_Once" : "_Always");
     return row;
@@ -152,7 +170,6 @@ std::vector<MatrixRow> MatrixRows()
         {Write::Firmware, kReadPage, kSplit, {}},
         {Write::Firmware, kReadPage, kCorruptRead, kAfterErase},
         {Write::Reset, kReboot, kNak, {}},
-        {Write::Reset, kReboot, kNoReply, {}},
         {Write::Reset, kReboot, kSplit, {}},
     };
     for (const auto& a : always)
@@ -176,9 +193,9 @@ int& WaitFor(vl::link::LinkTimings& timings, Write write, int command)
 // The timings a write runs with. The device runs in this process, so it answers only when the
 // process runs; a loaded machine holds the process for hundreds of milliseconds at a time (the
 // progress window's first paint falls in the first request's wait). So the waits for replies that
-// come are the program's own, and only a wait the row's fault makes run out (a request left
-// unanswered, or answered with another id) is short, for a quick matrix. The waits after the
-// reboot request always run out, as the device restarts: they stay short.
+// come are the program's own, and only a wait the row's fault makes run out (a request answered
+// late, or with another id) is short, for a quick matrix. The waits after the reboot request
+// always run out, as the device restarts: they stay short.
 vl::link::LinkTimings WriteTimings(const MatrixRow* faulted)
 {
     vl::link::LinkTimings timings = ShortLinkTimings();
@@ -187,10 +204,9 @@ vl::link::LinkTimings WriteTimings(const MatrixRow* faulted)
     timings.eraseWait = program.eraseWait;
     timings.settingsPingWait = program.settingsPingWait;
     timings.firmwarePingWait = program.firmwarePingWait;
-    constexpr int kRunsOutMs = 500;
     timings.rebootPingWait = 200;
     timings.rebootWait = kRunsOutMs;
-    if (faulted && (faulted->rule.fault == Fault::NoReply || faulted->rule.fault == Fault::WrongId))
+    if (faulted && (faulted->rule.fault == Fault::Delay || faulted->rule.fault == Fault::WrongId))
         WaitFor(timings, faulted->write, *faulted->rule.command) = kRunsOutMs;
     return timings;
 }
@@ -413,6 +429,10 @@ TEST_P(FaultMatrixTest, WriteSucceedsExactlyOrFailsAndSucceedsOnceTheFaultIsGone
         EXPECT_TRUE(device->Faults().Rules().isEmpty()) << "the fault never bit";
     } else {
         EXPECT_TRUE(device->Log().TcpCodes().contains(*row.rule.command)) << "the command was never sent";
+    }
+    if (row.rule.fault == Fault::Delay) {
+        // The late reply came and was dropped: on a connection still open the unit owes nothing.
+        EXPECT_TRUE(WaitUntil([] { return !vl::link::WireBusy(); }, kLateMs + 2000)) << "the late reply stays owed";
     }
 
     device->ClearFaults();

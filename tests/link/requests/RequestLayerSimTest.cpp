@@ -190,7 +190,7 @@ enum class Inner { Settings, Firmware, Reset, Raw, Status };
 struct InsideLinkTestCase {
     const char* name;
     Inner inner;
-    int answerAfter;  // when the unit answers the link test; -1: never
+    int answerAfter;  // when the unit answers the link test; beyond kLinkTestWait: after its wait
 };
 
 class InsideALinkTestTest : public RequestLayerSimTest, public ::testing::WithParamInterface<InsideLinkTestCase> {};
@@ -199,8 +199,9 @@ constexpr int kLinkTestWait = 4000;  // the Diagnostic Utility's longest sample 
 
 // The operator saves, flashes, resets, sends a raw command or the status poll asks while a link
 // test waits for the unit (asked 100 ms into it, from inside its wait): the request waits its turn,
-// goes out once the link test has its reply or its time is up, and is done; the link test keeps
-// its own reply.
+// goes out once the link test has its reply, or once its time is up and its late reply (which the
+// unit still owes) has come, and is done; the link test keeps its own reply, a late one is taken by
+// nobody.
 TEST_P(InsideALinkTestTest, GoesOutAfterTheLinkTestAndIsDone)
 {
     const InsideLinkTestCase& c = GetParam();
@@ -210,8 +211,8 @@ TEST_P(InsideALinkTestTest, GoesOutAfterTheLinkTestAndIsDone)
     const QString imagePath = ImageFile(image);
     controller->Parameter_1()->set_strVL_Name(QStringLiteral("Quay 9"));
     const int bootsBefore = device->Boots();
-    device->SetFault(*vl::sim::ParseFaultRule(c.answerAfter < 0 ? QStringLiteral("no-reply:cmd=86,times=1")
-                                                                : QStringLiteral("delay:cmd=86,times=1,value=%1").arg(c.answerAfter)));
+    device->SetFault(*vl::sim::ParseFaultRule(QStringLiteral("delay:cmd=86,times=1,value=%1").arg(c.answerAfter)));
+    const bool late = c.answerAfter > kLinkTestWait;
 
     std::uint32_t linkTestArrived = 0;
     std::optional<std::uint32_t> innerArrivedAfter;  // from the link test's arrival
@@ -239,13 +240,13 @@ TEST_P(InsideALinkTestTest, GoesOutAfterTheLinkTestAndIsDone)
     const Link_Test linkTest = controller->Get_LinkTest(kLinkTestWait);
     ASSERT_TRUE(WaitUntil([&] { return done; }, 20000)) << "the request asked inside the link test never returned";
 
-    EXPECT_EQ(IsEmpty(linkTest), c.answerAfter < 0) << "the link test's own reply";
+    EXPECT_EQ(IsEmpty(linkTest), late) << "the link test's own reply";
     ASSERT_TRUE(innerArrivedAfter.has_value()) << "nothing went out";
-    // Asked 100 ms into the link test, it would arrive about then if it went out at once. The
-    // bound allows for the unit's coarse timer, which may answer a few milliseconds early.
-    const int onTheWireUntil = c.answerAfter < 0 ? kLinkTestWait : c.answerAfter;
-    EXPECT_GE(*innerArrivedAfter, static_cast<std::uint32_t>(onTheWireUntil * 9 / 10))
-        << "sent while the link test was on the wire";
+    // Asked 100 ms into the link test, it would arrive about then if it went out at once, and
+    // about when the link test's time was up if it did not wait for the late reply. The bound
+    // allows for the unit's coarse timer, which may answer a few milliseconds early.
+    EXPECT_GE(*innerArrivedAfter, static_cast<std::uint32_t>(c.answerAfter * 9 / 10))
+        << "sent while the link test was on the wire, or before the reply the unit owed";
     switch (c.inner) {
     case Inner::Settings:
     case Inner::Firmware:
@@ -270,7 +271,8 @@ std::vector<InsideLinkTestCase> InsideLinkTestCases()
                                                     {"Reset", Inner::Reset},       {"Raw", Inner::Raw},
                                                     {"Status", Inner::Status}};
     const std::pair<const char*, int> answers[] = {{"AnsweredAtOnce", 0}, {"AnsweredAfter1500ms", 1500},
-                                                   {"AnsweredAfter3500ms", 3500}, {"NeverAnswered", -1}};
+                                                   {"AnsweredAfter3500ms", 3500},
+                                                   {"AnsweredAfterItsWait", kLinkTestWait + 1000}};
     static std::vector<std::string> names;
     std::vector<InsideLinkTestCase> cases;
     names.reserve(std::size(inners) * std::size(answers));
@@ -425,6 +427,9 @@ struct LetGoCase {
 
 class LetGoTest : public RequestLayerSimTest, public ::testing::WithParamInterface<LetGoCase> {};
 
+// The log's line for an acknowledgement to a request given up: dropped when it came.
+const QString kDroppedAck = QStringLiteral("RX 17 (given up before, dropped)");
+
 // Constant transmit on; while a status query or a link test waits for a slow reply, the "off"
 // is sent from inside that wait, as a close, a click or a timer tick sends it there.
 TEST_P(LetGoTest, GoesOutAfterTheRequestOnTheWireWithoutTakingItsReply)
@@ -477,13 +482,16 @@ TEST_P(LetGoTest, GoesOutAfterTheRequestOnTheWireWithoutTakingItsReply)
         EXPECT_FALSE(device->Log().TcpCodes().contains(proto::Cmd_TestSubCommand));
     }
     if (c.replyDelay > c.outerWait) {
-        // Sent once the outer request's time was up, not before and not at its late reply.
+        // Sent once the outer request's time was up and its late reply, which the unit still
+        // owed, had come and was dropped: not before.
         const quint32 outerSent = TickOf(logPath, QStringLiteral("TX %1").arg(outerCode));
+        const quint32 lateReply = TickOf(logPath, kDroppedAck);
         const quint32 offSent = TickOf(logPath, QStringLiteral("TX %1").arg(proto::Cmd_TestSubCommand));
         ASSERT_NE(outerSent, 0u);
+        ASSERT_NE(lateReply, 0u);
         ASSERT_NE(offSent, 0u);
         EXPECT_GE(offSent - outerSent, static_cast<quint32>(c.outerWait));
-        EXPECT_LT(offSent - outerSent, static_cast<quint32>(c.replyDelay));
+        EXPECT_GE(offSent, lateReply) << "sent before the reply the unit owed";
     }
 }
 
@@ -494,10 +502,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The outer reply comes within its time: the "off" waits for it, and each gets its own.
         LetGoCase{"WaitsForASlowReply", Outer::Status, 3000, 600, nullptr, false, false, true, true, false, kStatusThenOff},
-        // The outer request runs out of time first: given up then, as its waiter would, and the
-        // "off" goes out before the late reply (which, one id for all, the "off"'s wait takes).
-        LetGoCase{"OuterRunsOutOfTime", Outer::LinkTest, 400, 1500, nullptr, false, false, false, std::nullopt, false,
-                  {"TX 86", "TX 95"}},
+        // The outer request runs out of time first: given up then, as its waiter would; the unit
+        // still owes its reply, so the "off" goes out after the late reply, which is dropped, and
+        // its wait takes the "off"'s own acknowledgement.
+        LetGoCase{"OuterRunsOutOfTime", Outer::LinkTest, 400, 1500, nullptr, false, false, false, true, false,
+                  {"TX 86", kDroppedAck, "TX 95", "RX 17"}},
         // The unit refuses the "off": the outer request's reply, which came first, never stands in
         // for the refusal.
         LetGoCase{"OuterReplyNeverAcknowledgesTheLetGo", Outer::Status, 3000, 600, "nak:cmd=95,times=1", false, false,

@@ -299,23 +299,32 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsWriteContentTest,
                          ::testing::Values(FileCase{"NoFirmwareFileLoaded", false}, FileCase{"FirmwareFileLoaded", true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SettingsWriteTest, PingNeverAnsweredEndsAfterElevenPassesAndKeepsTheConnection)
+// Every pass's ping is answered, but only after its wait: each pass fails at its ping, the write
+// ends after eleven of them, and the connection stays for a write that works once the late
+// answers have come (each dropped, none taken by a later request).
+TEST_F(SettingsWriteTest, PingAnsweredLateEndsAfterElevenPassesAndKeepsTheConnection)
 {
-    device->SetFault(Rule(Fault::NoReply, proto::Cmd_Ping));
+    const int late = 2 * timings.settingsPingWait;
+    device->SetFault(Rule(Fault::Delay, proto::Cmd_Ping, late, 11));
     ProgressRecorder recorder;
     EXPECT_EQ(WriteSettings(), Flash_Error);
 
-    EXPECT_EQ(Codes(), QVector<int>(11, proto::Cmd_Ping));
     EXPECT_GE(elapsedMs, 11u * static_cast<std::uint32_t>(timings.settingsPingWait) - 50u);
     EXPECT_TRUE(statesDuringWrite.isEmpty());
     EXPECT_EQ(controller->ConnectionState(), vlConnected);
     ExpectOperationEnded();
     EXPECT_TRUE(recorder.Saw(0, "Failure"));
     EXPECT_FALSE(recorder.Saw(1, "Active"));
+    // The unit answers one request at a time: the late answers come after the write, each in its
+    // turn; nothing else went out.
+    ASSERT_TRUE(WaitUntil([] { return !vl::link::WireBusy(); }, 11 * late + 5000)) << "the late answers stay owed";
+    EXPECT_EQ(Codes(), QVector<int>(11, proto::Cmd_Ping));
+    EXPECT_EQ(controller->ConnectionState(), vlConnected);
 
-    // The connection is still there for a write that works.
+    // The connection is still there for a write that works, in one pass.
     device->ClearFaults();
     EXPECT_EQ(WriteSettings(), No_Errors);
+    EXPECT_EQ(PassesIn(Codes()), 1);
 }
 
 struct PassCase {
