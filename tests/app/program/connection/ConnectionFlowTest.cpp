@@ -594,7 +594,8 @@ TEST_F(ConnectionFlowTest, RescanMenuGoesOnOnlyWhenTheChangesAreSettled)
     flow->mnuFileScanForVLs_Click();
     EXPECT_FALSE(vl::app::ProgramState().switches.gblnUseSpecifiedIP);
     EXPECT_TRUE(vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP.isEmpty());
-    EXPECT_TRUE(flow->mblnExpectDisconnect);
+    // The end the scan made was expected; a loss of a connection made after it is a loss.
+    EXPECT_FALSE(flow->mblnExpectDisconnect);
     ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 1; }, 5000));
 }
 

@@ -331,9 +331,9 @@ TEST_P(UpdateResultTest, ShowsABoxOutsideABulkUpdateAndLogsInsideOne)
         EXPECT_TRUE(restarts.empty());
         EXPECT_FALSE(flags.mblnSkipVLInitialize);
         // A target the update did not finish is let go, so that the run can go on; the drop
-        // is announced as expected.
+        // was expected (no second line), and only that drop: the next target's loss is a loss.
         EXPECT_NE(controller->ConnectionState(), vlConnected);
-        EXPECT_EQ(flags.mblnExpectDisconnect, c.connect && !c.succeeds);
+        EXPECT_FALSE(flags.mblnExpectDisconnect);
         return;
     }
     EXPECT_FALSE(flags.mblnExpectDisconnect);
