@@ -54,6 +54,10 @@ QByteArray TrailerBytes(int kind)
     }
 }
 
+// What some units send after every packet in the same send: a C string's terminating NUL, or a
+// line end of another convention.
+QByteArray PacketEndBytes(int kind) { return kind == 1 ? QByteArrayLiteral("\r\n") : QByteArray(1, '\0'); }
+
 bool UsableDeviceAddress(const QHostAddress& address)
 {
     const quint32 ip = address.toIPv4Address();
@@ -380,6 +384,8 @@ QByteArray Device::ReplyPacket(quint8 code, quint8 result, quint16 id, QByteArra
     QByteArray packet = p::BuildPacket(result, id, payload);
     if (m_faults.Take(Fault::BadSignature, code))
         packet[0] = static_cast<char>(packet[0] ^ 0x20);
+    if (const auto rule = m_faults.Take(Fault::PacketEnd, code))
+        packet += PacketEndBytes(rule->ValueOr(0));
     return packet;
 }
 
@@ -393,6 +399,10 @@ Device::Reply Device::Text(quint8 code, ReplyText text)
     if (const auto rule = m_faults.Take(Fault::KeyCase, code))
         text.SwapKeyCase(rule->key);
     QByteArray bytes = text.ToBytes();
+    // A value a unit does not write itself (a name heard on the air) may hold any bytes but "]"
+    // and line ends: here the whole answer to a ping.
+    if (m_faults.Take(Fault::LookAlike, code))
+        bytes.insert(bytes.indexOf('\n') + 1, "note: [" + p::BuildPacket(p::kAck, p::kDefaultId) + "]\n");
     if (m_faults.Take(Fault::NoFinalLineFeed, code) && bytes.endsWith('\n'))
         bytes.chop(1);
     // After the text as the faults above left it, so it combines with them.

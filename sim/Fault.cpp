@@ -7,7 +7,7 @@ namespace vl::sim {
 
 namespace {
 
-constexpr std::array<std::pair<Fault, const char*>, 26> kNames{{
+constexpr std::array<std::pair<Fault, const char*>, 28> kNames{{
     {Fault::Delay, "delay"},
     {Fault::Nak, "nak"},
     {Fault::NoReply, "no-reply"},
@@ -34,6 +34,8 @@ constexpr std::array<std::pair<Fault, const char*>, 26> kNames{{
     {Fault::LateReboot, "late-reboot"},
     {Fault::NoFinalLineFeed, "no-final-lf"},
     {Fault::Trailer, "trailer"},
+    {Fault::PacketEnd, "packet-end"},
+    {Fault::LookAlike, "look-alike"},
 }};
 
 std::optional<int> ParseNumber(const QString& text)
@@ -119,6 +121,8 @@ std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error)
     }
     if (rule.fault == Fault::Trailer && (rule.ValueOr(0) < 0 || rule.ValueOr(0) > 2))
         return fail(QStringLiteral("a trailer's value is 0 (NUL), 1 (a line) or 2 (an unfinished line)"));
+    if (rule.fault == Fault::PacketEnd && (rule.ValueOr(0) < 0 || rule.ValueOr(0) > 1))
+        return fail(QStringLiteral("a packet end's value is 0 (NUL) or 1 (CR LF)"));
     return rule;
 }
 

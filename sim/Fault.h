@@ -38,6 +38,8 @@ enum class Fault {
     LateReboot,       // a reboot request is acknowledged; the device answers on and goes down `value` ms later (default 1000)
     NoFinalLineFeed,  // a text reply's last line goes without its line feed
     Trailer,          // a text reply carries bytes after its text: `value` 0 a NUL, 1 a line "OK", 2 an unfinished key line
+    PacketEnd,        // every reply carries bytes after it in its send: `value` 0 a NUL, 1 CR LF
+    LookAlike,        // a text reply carries, after its header line, a line whose value is a ping's answer
 };
 
 // One fault switch of a device. `command` limits it to one command code (any when empty);

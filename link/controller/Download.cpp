@@ -185,8 +185,8 @@ void ShowLoginDialog()
 bool ReadGeneralInformation()
 {
     const auto pairs = TextRequest(Cmd_GeneralInformation,
-                                   HoldsKeys(QStringList{QStringLiteral("number"), QStringLiteral("date"),
-                                                         QStringLiteral("time")} + CardVersionKeys()));
+                                   HoldsKeys({QStringLiteral("number"), QStringLiteral("date"), QStringLiteral("time")},
+                                             CardVersionKeys()));
     if (!pairs)
         return false;
     const auto info = CurrentGeneralInformation();
@@ -245,7 +245,7 @@ bool ReadWhichPar()
 PCCardSettings ReadPCCardSettings()
 {
     const QString error = QStringLiteral("% Error reading PC Card Settings");
-    const auto pairs = TextRequest(Cmd_RadioCard, HoldsKeys(CountedCardKeys() << QLatin1String(kUncountedCardKey)));
+    const auto pairs = TextRequest(Cmd_RadioCard, HoldsKeys(CountedCardKeys(), {QLatin1String(kUncountedCardKey)}));
     if (!pairs) {
         WriteLog(error);
         return {};

@@ -104,13 +104,24 @@ bool InsideAValueAt(const QByteArray& buffer, qsizetype from, qsizetype at)
     return close < 0 || close >= end;
 }
 
-// What the text's reader lacks of it, or nothing when it is whole for the reader (Packets.h).
+// Whether the text is whole for its reader: it ends at a complete line and lacks nothing the
+// reader keeps (Packets.h).
 bool WholeFor(const WholeTextRule& whole, const QByteArray& text)
 {
     if (!whole || !EndsAtACompleteLine(text))
         return false;
     const ReplyLack lack = whole(PairsOf(text));
     return !lack.itemsOwed && lack.keys.isEmpty();
+}
+
+// Whether a text whose end the unit never showed is read all the same when its waiter gives it
+// up: it ends at a complete line and holds every key its reader counts.
+bool ReadableAsItStands(const WholeTextRule& whole, const QByteArray& text)
+{
+    if (!whole || !EndsAtACompleteLine(text))
+        return false;
+    const ReplyLack lack = whole(PairsOf(text));
+    return !lack.itemsOwed && !lack.countedMissing;
 }
 
 // One reply the unit still owes, in the order it sends them (Packets.h).
@@ -201,12 +212,17 @@ public:
         return sendEndPing();
     }
 
-    // `exchange` is given up: a raw text it holds is taken as it stands (without the start of
-    // the next reply); any other text is no reply. What it was owed stays owed.
+    // `exchange` is given up: a text it holds (without the start of the next reply) is taken
+    // when raw, or when it holds every key its reader counts and ends at a complete line; any
+    // other text is no reply. What it was owed stays owed.
     void giveUp(Exchange& exchange)
     {
-        if (holdsTextOf(exchange) && !m_owed.front().whole)
-            hand(m_owed.front(), m_buffer.left(heldTextEnd()));
+        if (holdsTextOf(exchange)) {
+            const QByteArray packet = m_buffer.left(heldTextEnd());
+            const WholeTextRule& whole = m_owed.front().whole;
+            if (!whole || ReadableAsItStands(whole, packet.mid(kHeaderSize)))
+                hand(m_owed.front(), packet);
+        }
         release(&exchange);
     }
 
@@ -895,12 +911,20 @@ QVector<ReplyPair> ParseReplyPairs(const QString& text)
     return pairs;
 }
 
-WholeTextRule HoldsKeys(QStringList keys)
+WholeTextRule HoldsKeys(QStringList counted, QStringList uncounted)
 {
-    return [keys = std::move(keys)](const QVector<ReplyPair>& pairs) {
+    return [counted = std::move(counted), uncounted = std::move(uncounted)](const QVector<ReplyPair>& pairs) {
+        const auto missing = [&pairs](const QString& key) {
+            return std::none_of(pairs.begin(), pairs.end(), [&key](const ReplyPair& pair) { return pair.Key == key; });
+        };
         ReplyLack lack;
-        for (const QString& key : keys)
-            if (std::none_of(pairs.begin(), pairs.end(), [&key](const ReplyPair& pair) { return pair.Key == key; }))
+        for (const QString& key : counted)
+            if (missing(key)) {
+                lack.keys << key;
+                lack.countedMissing = true;
+            }
+        for (const QString& key : uncounted)
+            if (missing(key))
                 lack.keys << key;
         return lack;
     };

@@ -49,8 +49,11 @@ namespace vl::link {
 //    ping follows it at once. The reply is the text before it, read by its reader's parser (an
 //    unfinished line, a NUL, a trailer are not pairs). The exchange's waiter gets at least
 //    replyEndPingWait from each such ping; a held text whose end was not asked when its waiter's
-//    time is up is asked then. A text still held when that time is up is no reply (a raw
-//    request's, which has no rule: what arrived, as it stands). When the connection ends, a raw
+//    time is up is asked then. A text still held when that time is up is read as its reader's
+//    parser reads it when it ends at a complete line and holds every key the reader counts (a
+//    unit slow to answer the ping loses no reply that holds what decides); otherwise it is no
+//    reply (a which-parameter-set reply without its key never opens a protected unit), and a raw
+//    request's, which has no rule, is what arrived as it stands. When the connection ends, a raw
 //    text is taken as it stands, one whole by its last bytes is taken, any other is no reply.
 //    Whoever watches a text (Send Command) is told each piece as it arrives.
 //  - Time. A request's time is its own: its wait, and every wait paced from it (the reboot rounds,
@@ -85,9 +88,11 @@ struct ReplyPair {
 };
 
 // What a text lacks for its reader, asked of a text that ends at a complete line: the keys it
-// keeps that are missing, and whether a list still owes items it announced.
+// keeps that are missing, whether one of them is a key it counts (without which its record or
+// its decision does not stand), and whether a list still owes items it announced.
 struct ReplyLack {
     QStringList keys;
+    bool countedMissing = false;
     bool itemsOwed = false;
 };
 
@@ -95,8 +100,9 @@ struct ReplyLack {
 // request's: everything that arrives within its wait.
 using WholeTextRule = std::function<ReplyLack(const QVector<ReplyPair>& pairs)>;
 
-// The rule of a reader that keeps each of `keys` (each at least once).
-WholeTextRule HoldsKeys(QStringList keys);
+// The rule of a reader that keeps each of `counted` and `uncounted` (each at least once); the
+// first it counts, the others a unit may leave out.
+WholeTextRule HoldsKeys(QStringList counted, QStringList uncounted = {});
 
 // Whether reply text ends at a complete line: its last key line ends with its closing bracket
 // (line end characters and blanks after it aside), or it is the header line with its line end.

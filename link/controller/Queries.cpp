@@ -159,10 +159,11 @@ void Store(Record& record, const RecordKey<Record>& key, const QString& value)
 template <typename Record, std::size_t N>
 WholeTextRule HoldsRecordKeys(const RecordKey<Record> (&keys)[N])
 {
-    QStringList all;
+    QStringList counted;
+    QStringList uncounted;
     for (const RecordKey<Record>& key : keys)
-        all << QLatin1String(key.key);
-    return HoldsKeys(all);
+        (key.counted ? counted : uncounted) << QLatin1String(key.key);
+    return HoldsKeys(counted, uncounted);
 }
 
 // Fills a fresh record pair by pair. The record stands only when every counted key came exactly
@@ -302,6 +303,7 @@ WholeTextRule HoldsAnnouncedItems(const ItemKey<Item> (&keys)[N], const char* cl
             return lack;
         if (!announced) {
             lack.keys << QStringLiteral("number");
+            lack.countedMissing = true;
             return lack;
         }
         lack.itemsOwed = *closed < *announced;

@@ -13,9 +13,9 @@ struct LinkTimings {
     // once it has rested this long: the rest only spares a ping for each piece of a burst, it
     // decides nothing.
     int replyRest = 1;
-    // The least time the ping that asks for a reply's end is given: a unit answers it as soon as
-    // its reply is out, so only a unit gone quiet takes longer.
-    int replyEndPingWait = 3000;
+    // The least time the ping that asks for a reply's end is given: as long as a ping before a
+    // write may take (a unit answers it as soon as its reply is out, a slow one within that).
+    int replyEndPingWait = 4000;
     // The longest a request waits for the replies the unit still owes before it goes out behind
     // them (a ping goes at once): as long as the ping before a write may take.
     int owedReplyWait = 4000;

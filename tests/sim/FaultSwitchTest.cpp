@@ -251,6 +251,53 @@ TEST_F(Faults, TrailerFollowsTheTextOfATextReply)
         EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad))) << bad;
 }
 
+// Bytes after every packet in its send, as some units send them: the packet itself is as it
+// was, and only replies of the command aimed at carry them.
+TEST_F(Faults, PacketEndFollowsEveryReplyInItsSend)
+{
+    Open(m_client);
+    const QByteArray ping = p::BuildPacket(p::kAck, p::kDefaultId);
+    m_client.SendRequest(p::Cmd_BootStatus);
+    const auto plain = m_client.ReceiveChunks(300);
+    ASSERT_EQ(plain.size(), 1);
+    const struct {
+        const char* spec;
+        QByteArray end;
+    } rows[] = {{"packet-end:cmd=19,times=2", QByteArray(1, '\0')}, {"packet-end:cmd=19,value=1,times=2", "\r\n"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.spec);
+        Set(row.spec);
+        m_client.SendRequest(p::Cmd_BootStatus);
+        EXPECT_EQ(m_client.ReceiveChunks(300).value(0).second, plain[0].second) << "aimed at the ping only";
+        for (int i = 0; i < 2; ++i) {
+            m_client.SendRequest(p::Cmd_Ping);
+            EXPECT_EQ(m_client.ReceiveChunks(300).value(0).second, ping + row.end);
+        }
+        m_client.SendRequest(p::Cmd_Ping);
+        EXPECT_EQ(m_client.ReceiveChunks(300).value(0).second, ping) << "times=2 bites twice";
+    }
+    Set("packet-end:times=1");
+    m_client.SendRequest(p::Cmd_BootStatus);
+    EXPECT_EQ(m_client.ReceiveChunks(300).value(0).second, plain[0].second + QByteArray(1, '\0')) << "any reply";
+    for (const char* bad : {"packet-end:value=2", "packet-end:value=-1"})
+        EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad))) << bad;
+}
+
+// A text reply with a value that is a whole ping's answer: every key of the reply is still there,
+// and the line's value is exactly that answer.
+TEST_F(Faults, LookAlikeLineHoldsAPingsAnswerInAValue)
+{
+    Open(m_client);
+    const QByteArray text = Ask(p::Cmd_ActiveParameterSet)->payload;
+    Set("look-alike:cmd=23,times=1");
+    const QByteArray bitten = Ask(p::Cmd_ActiveParameterSet)->payload;
+    const QByteArray line = "note: [" + p::BuildPacket(p::kAck, p::kDefaultId) + "]\n";
+    const qsizetype header = text.indexOf('\n') + 1;
+    EXPECT_EQ(bitten, text.left(header) + line + text.mid(header));
+    EXPECT_EQ(ParseReply(bitten).Count(QStringLiteral("which_par")), 1);
+    EXPECT_EQ(Ask(p::Cmd_ActiveParameterSet)->payload, text) << "times=1 bites once";
+}
+
 TEST_F(Faults, CloseAfterDropsTheConnectionOnceThatManyRequestsAreAnswered)
 {
     Open(m_client);

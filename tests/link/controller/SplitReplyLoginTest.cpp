@@ -34,12 +34,15 @@ protected:
         ASSERT_TRUE(LogIn());
     }
 
-    void SetFault(const QString& rule)
+    // One fault rule, or several joined by ";".
+    void SetFault(const QString& rules)
     {
-        QString error;
-        const auto parsed = vl::sim::ParseFaultRule(rule, &error);
-        ASSERT_TRUE(parsed) << error.toStdString();
-        device->SetFault(*parsed);
+        for (const QString& rule : rules.split(QLatin1Char(';'))) {
+            QString error;
+            const auto parsed = vl::sim::ParseFaultRule(rule, &error);
+            ASSERT_TRUE(parsed) << error.toStdString();
+            device->SetFault(*parsed);
+        }
     }
 
     // The download read the unit as it is: its records, its firmware and card versions, its
@@ -61,7 +64,7 @@ protected:
 
 struct LoginCase {
     const char* name;
-    const char* fault;  // how the unit's replies reach the PC
+    const char* fault;  // how the unit's replies reach the PC: fault rules joined by ";"
     bool rightPassword;
     bool opens;         // vlConnected with Read_Write; else vlConnectionAttemptFailed, Failed_Login
     const char* whichPar;
@@ -114,10 +117,26 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"WhichParAfterItsFirstLine1500msRightPassword", "split:cmd=23,value=1500,at=44", true, true, "real"},
         LoginCase{"WhichParInsideItsValue1100msRightPassword", "split:cmd=23,value=1100,at=58", true, true, "real"},
         LoginCase{"WhichParInsideItsValue1500msRightPassword", "split:cmd=23,value=1500,at=58", true, true, "real"},
-        // Its text comes after the wait: no reply (the ping that asks for the reply's end is
-        // answered after it, past its own wait), the download fails, whatever the password.
-        LoginCase{"WhichParAfterItsFirstLineAfterTheWaitWrongPassword", "split:cmd=23,value=3400,at=44", false, false, "", true},
-        LoginCase{"WhichParAfterItsFirstLineAfterTheWaitRightPassword", "split:cmd=23,value=3400,at=44", true, false, "", true},
+        // Its text comes after the wait and after the 4 s the ping that asks for the reply's end
+        // is given: no reply, the download fails, whatever the password.
+        LoginCase{"WhichParAfterItsFirstLineAfterTheWaitWrongPassword", "split:cmd=23,value=4400,at=44", false, false, "", true},
+        LoginCase{"WhichParAfterItsFirstLineAfterTheWaitRightPassword", "split:cmd=23,value=4400,at=44", true, false, "", true},
+        // After the request's wait, but within the ping's 4 s: read, and the password decides.
+        LoginCase{"WhichParAfterItsFirstLineWithinThePingsWaitWrongPassword", "split:cmd=23,value=3500,at=44", false, false, ""},
+        LoginCase{"WhichParAfterItsFirstLineWithinThePingsWaitRightPassword", "split:cmd=23,value=3500,at=44", true, true, "real"},
+        // Bytes after every packet in its send (a C string's NUL, CR LF), or after the ping's
+        // answers only, also with an uncounted key left out.
+        LoginCase{"NulAfterEveryPacketWrongPassword", "packet-end", false, false, ""},
+        LoginCase{"NulAfterEveryPacketRightPassword", "packet-end", true, true, "real"},
+        LoginCase{"CrLfAfterEveryPacketWrongPassword", "packet-end:value=1", false, false, ""},
+        LoginCase{"CrLfAfterEveryPacketRightPassword", "packet-end:value=1", true, true, "real"},
+        LoginCase{"NulAfterPingAnswersCardKeysLeftOutWrongPassword", "packet-end:cmd=19;drop-key:cmd=83,key=channel_list", false, false, ""},
+        LoginCase{"NulAfterPingAnswersCardKeysLeftOutRightPassword", "packet-end:cmd=19;drop-key:cmd=83,key=channel_list", true, true, "real"},
+        // A value that holds a whole ping's answer, the reply cut right after it while the ping
+        // that asks for the reply's end is out ("active parameter set" and its line feed are 21
+        // bytes, "note: [" 7, the answer 23): it never ends the reply.
+        LoginCase{"PingAnswerInsideAValueWrongPassword", "look-alike:cmd=23;split:cmd=23,value=100,at=44/74", false, false, ""},
+        LoginCase{"PingAnswerInsideAValueRightPassword", "look-alike:cmd=23;split:cmd=23,value=100,at=44/74", true, true, "real"},
         // Each of the download's text replies in two pieces, 60 ms apart.
         LoginCase{"GeneralInformationAfterItsHeader", "split:cmd=20,value=60,at=23", true, true, "real"},
         LoginCase{"BootStatusAfterItsHeader", "split:cmd=36,value=60,at=23", true, true, "real"},

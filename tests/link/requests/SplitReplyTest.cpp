@@ -17,6 +17,7 @@
 #include "platform/SteadyClock.h"
 
 #include <vl_link/clsGeneralInformation.h>
+#include <vl_link/clsParameter_1.h>
 
 #include <QTimer>
 
@@ -402,6 +403,151 @@ TEST_F(SplitReplyTest, AUnitLeavingOutUncountedKeysConnectsAsFastAsOneSendingEve
     EXPECT_EQ(controller->GeneralInformation()->lngEncryption_Capability(), device->Config().wepKeySize);
     EXPECT_EQ(controller->GeneralInformation()->strWhich_Par(), QStringLiteral("real"));
     EXPECT_EQ(Pings(), 2) << "one proof for each reply that is not whole (a NUL after the last line leaves it whole)";
+}
+
+// ---- bytes after every packet -------------------------------------------------------------------
+
+struct PacketEndCase {
+    const char* name;
+    const char* fault;
+};
+
+const PacketEndCase kPacketEnds[] = {{"NulAfterEveryPacket", "packet-end"},
+                                     {"CrLfAfterEveryPacket", "packet-end:value=1"},
+                                     {"NulAfterPingAnswers", "packet-end:cmd=19"},
+                                     {"CrLfAfterPingAnswers", "packet-end:cmd=19,value=1"}};
+
+void PrintTo(const PacketEndCase& c, std::ostream* os) { *os << c.name; }
+
+// The keys a unit may leave out of a reader's reply (none: the reader counts every key it keeps).
+QString UncountedKeys(int command)
+{
+    switch (command) {
+    case proto::Cmd_GeneralInformation:
+        return QStringLiteral("pri_var/pri_major/pri_minor/nic_var/nic_major/nic_minor/sta_var/sta_major/sta_minor");
+    case proto::Cmd_RadioCard: return QStringLiteral("channel_list");
+    case proto::Cmd_Status: return QStringLiteral("vendor/network_type");
+    case proto::Cmd_LinkTest: return QStringLiteral("vendor");
+    default: return {};
+    }
+}
+
+class PacketEndReaderTest : public SplitReplyTest,
+                            public ::testing::WithParamInterface<std::tuple<ReaderCase, PacketEndCase>> {};
+
+// A unit that ends every packet (or only its ping's answers) with a NUL or CR LF in the same send,
+// also one leaving out what it may leave out: each reader reads what it reads of the tidy unit,
+// at once. The answer that ends a proof is a whole packet, whatever its send carries after it.
+TEST_P(PacketEndReaderTest, IsReadAsTheTidyUnitsReplyAtOnce)
+{
+    const auto& [c, end] = GetParam();
+    for (const bool leavingOut : {false, true}) {
+        const QString keys = UncountedKeys(c.command);
+        if (leavingOut && keys.isEmpty())
+            continue;
+        SCOPED_TRACE(leavingOut ? "uncounted keys left out" : "every key sent");
+        device->ClearFaults();
+        if (leavingOut)
+            SetFault(QStringLiteral("drop-key:cmd=%1,key=%2").arg(c.command).arg(keys));
+        const QString tidy = c.read(*controller);
+        ASSERT_FALSE(tidy.isEmpty());
+        SetFault(QString::fromLatin1(end.fault));
+        for (int read = 0; read < 2; ++read) {
+            const std::uint32_t start = TickCount();
+            EXPECT_EQ(c.read(*controller), tidy) << "read " << read + 1;
+            EXPECT_LT(TicksSince(start), 500u);
+        }
+        EXPECT_FALSE(vl::link::WireBusy()) << "an answer's trailing bytes left something owed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, PacketEndReaderTest,
+                         ::testing::Combine(::testing::ValuesIn(kReaders, kReaders + 10), ::testing::ValuesIn(kPacketEnds)),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+                         });
+
+class PacketEndConnectTest : public SplitReplyTest, public ::testing::WithParamInterface<PacketEndCase> {};
+
+// Such a unit connects within a second of the tidy one and its download reads the same values,
+// also when it leaves out the card versions and the channel list.
+TEST_P(PacketEndConnectTest, ConnectsAsFastAsTheTidyUnit)
+{
+    controller->Disconnect();
+    std::uint32_t start = TickCount();
+    ASSERT_TRUE(ConnectAndWait(10000));
+    const std::uint32_t tidy = TicksSince(start);
+    const auto info = controller->GeneralInformation();
+    const QString version = info->strFirmware_Version() + info->strStationCardFirmwareVersion();
+    for (const bool leavingOut : {false, true}) {
+        SCOPED_TRACE(leavingOut ? "card versions and channel list left out" : "every key sent");
+        controller->Disconnect();
+        device->ClearFaults();
+        SetFault(QString::fromLatin1(GetParam().fault));
+        if (leavingOut) {
+            SetFault(QStringLiteral("drop-key:cmd=20,key=%1").arg(UncountedKeys(proto::Cmd_GeneralInformation)));
+            SetFault(QStringLiteral("drop-key:cmd=83,key=channel_list"));
+        }
+        start = TickCount();
+        ASSERT_TRUE(ConnectAndWait(10000));
+        EXPECT_LT(TicksSince(start), tidy + 1000) << "the tidy unit: " << tidy << " ms";
+        const auto read = controller->GeneralInformation();
+        EXPECT_EQ(read->strFirmware_Version() + read->strStationCardFirmwareVersion(),
+                  leavingOut ? read->strFirmware_Version() : version);
+        EXPECT_EQ(read->lngEncryption_Capability(), device->Config().wepKeySize);
+        EXPECT_EQ(read->lngChannelList(), leavingOut ? 2047 : device->Config().channelList);
+        EXPECT_EQ(read->strWhich_Par(), QStringLiteral("real"));
+        EXPECT_EQ(controller->Parameter_1()->strVL_Name(), device->Record().vlName);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PacketEndConnectTest, ::testing::ValuesIn(kPacketEnds),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A unit slow to answer pings (up to the 4 s a ping before a write may take) that leaves out the
+// status reply's uncounted keys: every status and link test keeps its reply.
+TEST_F(SplitReplyTest, PingsAnsweredLateStillEndTheirReplies)
+{
+    const Status tidy = controller->Get_Status();
+    ASSERT_FALSE(IsEmptyRecord(tidy));
+    const Link_Test tidyTest = controller->Get_LinkTest(1000);
+    ASSERT_FALSE(IsEmptyRecord(tidyTest));
+    // The last row stays 200 ms short of the ping's 4 s: the margin a loaded machine needs.
+    for (const int late : {2500, 3500, 3800}) {
+        SCOPED_TRACE(QStringLiteral("pings answered %1 ms late").arg(late).toStdString());
+        SetFault(QStringLiteral("drop-key:cmd=85,key=vendor/network_type,times=1"));
+        SetFault(QStringLiteral("delay:cmd=19,value=%1,times=1").arg(late));
+        const Status status = controller->Get_Status();
+        EXPECT_EQ(status.Network_Name, tidy.Network_Name);
+        EXPECT_EQ(status.Ap_Name, tidy.Ap_Name);
+        EXPECT_EQ(status.RSSI, tidy.RSSI);
+        EXPECT_EQ(status.Channel_ID, tidy.Channel_ID);
+        SetFault(QStringLiteral("drop-key:cmd=86,key=vendor,times=1"));
+        SetFault(QStringLiteral("delay:cmd=19,value=%1,times=1").arg(late));
+        const Link_Test test = controller->Get_LinkTest(1000);
+        EXPECT_EQ(test.Partner_Name, tidyTest.Partner_Name);
+        EXPECT_EQ(test.Station_Signal, tidyTest.Station_Signal);
+        EXPECT_FALSE(vl::link::WireBusy());
+    }
+}
+
+// Bytes inside a value that look like a ping's answer, at the end of a piece that comes while the
+// ping asking for the reply's end is out: the reply is read whole, never cut there.
+TEST_F(SplitReplyTest, AnAnswerLookAlikeInsideAValueNeverEndsAReply)
+{
+    const QString tidy = ListRead(controller->Get_ScannedPeerNetworks());
+    ASSERT_FALSE(tidy.isEmpty());
+    const qsizetype headerLine = vl::link::strReply.indexOf('\n') + 1;
+    // The header line first (not whole: its end is asked), then up to the look-alike's end.
+    const qsizetype first = proto::kHeaderSize + headerLine;
+    const qsizetype second = first + 7 + proto::kHeaderSize;
+    SetFault(QStringLiteral("look-alike:cmd=87,times=1"));
+    SetFault(QStringLiteral("split:cmd=87,times=1,value=150,at=%1/%2").arg(first).arg(second));
+    device->ClearLog();
+    EXPECT_EQ(ListRead(controller->Get_ScannedPeerNetworks()), tidy);
+    EXPECT_EQ(Pings(), 2) << "one that asks for the end, one more for the answer inside the value";
+    EXPECT_TRUE(WaitUntil([] { return !vl::link::WireBusy(); }, 2000));
+    EXPECT_EQ(ListRead(controller->Get_ScannedPeerNetworks()), tidy) << "the next reply";
 }
 
 class NoFinalLineFeedTest : public SplitReplyTest, public ::testing::WithParamInterface<ReaderCase> {};
