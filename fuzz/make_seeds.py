@@ -49,15 +49,25 @@ IP = reply_text("ip settings", [("ip", "10.77.0.11"), ("mask", "255.255.255.0"),
                                 ("MAC", "00:50:C2:00:00:11")])
 TIMER = reply_text("system timer", [("sys_time", "3 days 04:05:06")])
 
-# query_replies: the query's letter, then the reply text.
-write("query_replies", "status", b"S" + STATUS)
-write("query_replies", "system_timer", b"T" + TIMER)
-write("query_replies", "ip_settings", b"I" + IP)
-write("query_replies", "network_scan", b"N" + NETWORKS)
-write("query_replies", "peer_scan", b"P" + PEERS)
-write("query_replies", "link_test", b"L" + LINK_TEST)
+# query_replies: the query's letter, how the reply arrives (see fuzz/query_replies.cpp), then the
+# reply text. q() gives the delivery byte 0: one piece, each ping answered at once and alone.
+def q(letter, text, delivery=0):
+    return letter + bytes([delivery]) + text
+
+PIECES = 4        # the text in two pieces, the rest with the first ping's answer
+LATE = 8          # every ping answered after the waiter gave up
+NUL, CRLF = 1, 2  # after each ping's answer in its send
+def cut(sixteenths):
+    return sixteenths << 4
+ANSWER = packet(ACK, DEFAULT_ID)
+write("query_replies", "status", q(b"S", STATUS))
+write("query_replies", "system_timer", q(b"T", TIMER))
+write("query_replies", "ip_settings", q(b"I", IP))
+write("query_replies", "network_scan", q(b"N", NETWORKS))
+write("query_replies", "peer_scan", q(b"P", PEERS))
+write("query_replies", "link_test", q(b"L", LINK_TEST))
 write("query_replies", "network_scan_more_items_than_announced",
-      b"N" + NETWORKS.replace(b"number: [2]", b"number: [1]"))
+      q(b"N", NETWORKS.replace(b"number: [2]", b"number: [1]")))
 GENERAL = reply_text("general information", [("number", "3.16"), ("date", "Mar 14 2003"), ("time", "12:00:00"),
                                              ("pri_var", 1), ("pri_major", 0), ("pri_minor", 7),
                                              ("nic_var", 1), ("nic_major", 4), ("nic_minor", 2),
@@ -66,19 +76,34 @@ RADIO = reply_text("radio card", [("network_name", "Office"), ("vl_name", "VL-No
                                   ("network_type", 4), ("channel_id", 13), ("power_management", 0), ("wep_status", 0),
                                   ("wep_index", 0), ("wep_key_size", 128), ("country_code", 0), ("int_antenna", 1),
                                   ("which_mac", 0), ("channel_list", 8191)])
-write("query_replies", "general_information", b"G" + GENERAL)
-write("query_replies", "general_information_without_card_versions", b"G" + GENERAL.split(b"pri_var")[0])
-write("query_replies", "boot_status", b"B" + reply_text("boot protection", [("boot_stat", 1)]))
-write("query_replies", "active_parameter_set", b"W" + reply_text("active parameter set", [("which_par", "real")]))
-write("query_replies", "active_parameter_set_without_its_key", b"W" + b"active parameter set\n")
-write("query_replies", "radio_card", b"C" + RADIO)
-write("query_replies", "radio_card_cut_inside_a_value", b"C" + RADIO[:-6])
-write("query_replies", "status_without_final_line_feed", b"S" + STATUS[:-1])
-write("query_replies", "status_with_crlf_line_ends", b"S" + STATUS.replace(b"\n", b"\r\n"))
-write("query_replies", "status_with_a_nul_after_its_text", b"S" + STATUS + b"\x00")
-write("query_replies", "radio_card_with_a_trailer_line", b"C" + RADIO + b"OK\n")
-write("query_replies", "general_information_with_an_unfinished_last_line", b"G" + GENERAL + b"more: [1")
-write("query_replies", "status_without_a_counted_key", b"S" + STATUS.replace(b"ap_name: [AP-1]\n", b""))
+write("query_replies", "general_information", q(b"G", GENERAL))
+write("query_replies", "general_information_without_card_versions", q(b"G", GENERAL.split(b"pri_var")[0]))
+write("query_replies", "boot_status", q(b"B", reply_text("boot protection", [("boot_stat", 1)])))
+write("query_replies", "active_parameter_set", q(b"W", reply_text("active parameter set", [("which_par", "real")])))
+write("query_replies", "active_parameter_set_without_its_key", q(b"W", b"active parameter set\n"))
+write("query_replies", "radio_card", q(b"C", RADIO))
+write("query_replies", "radio_card_cut_inside_a_value", q(b"C", RADIO[:-6]))
+write("query_replies", "status_without_final_line_feed", q(b"S", STATUS[:-1]))
+write("query_replies", "status_with_crlf_line_ends", q(b"S", STATUS.replace(b"\n", b"\r\n")))
+write("query_replies", "status_with_a_nul_after_its_text", q(b"S", STATUS + b"\x00"))
+write("query_replies", "radio_card_with_a_trailer_line", q(b"C", RADIO + b"OK\n"))
+write("query_replies", "general_information_with_an_unfinished_last_line", q(b"G", GENERAL + b"more: [1"))
+write("query_replies", "status_without_a_counted_key", q(b"S", STATUS.replace(b"ap_name: [AP-1]\n", b"")))
+# The ping's answer followed by bytes of its send; a text in pieces, the rest coming while its end
+# is asked; answers that come only after the waiter gave up; a value holding a whole answer.
+STATUS_NO_VENDOR = STATUS.replace(b"vendor: [5]\n", b"")
+write("query_replies", "status_without_vendor_answer_then_nul", q(b"S", STATUS_NO_VENDOR, NUL))
+write("query_replies", "status_without_vendor_answer_then_crlf", q(b"S", STATUS_NO_VENDOR, CRLF))
+write("query_replies", "status_rest_while_its_end_is_asked", q(b"S", STATUS_NO_VENDOR, PIECES | cut(5)))
+write("query_replies", "status_cut_inside_a_value_rest_while_asked", q(b"S", STATUS_NO_VENDOR, PIECES | cut(3) | NUL))
+write("query_replies", "status_answered_late_holding_its_counted_keys", q(b"S", STATUS_NO_VENDOR, LATE))
+write("query_replies", "active_parameter_set_answered_late_without_its_key", q(b"W", b"active parameter set\n", LATE))
+write("query_replies", "general_information_unfinished_line_answered_late", q(b"G", GENERAL + b"more: [1", LATE | NUL))
+PEERS_LOOK_ALIKE = PEERS.replace(b"1.peer_name: [VL-North]", b"1.peer_name: [VL" + ANSWER + b"North]")
+write("query_replies", "peer_scan_with_an_answer_inside_a_name", q(b"P", PEERS_LOOK_ALIKE))
+cut_after_look_alike = PEERS_LOOK_ALIKE.index(ANSWER) + len(ANSWER)
+write("query_replies", "peer_scan_cut_after_an_answer_inside_a_name",
+      q(b"P", PEERS_LOOK_ALIKE, PIECES | cut(cut_after_look_alike * 16 // len(PEERS_LOOK_ALIKE))))
 
 # discovery_reply: datagrams one after the other.
 def discovery(name, ip_hex, mac, password=0, extra=()):
@@ -137,6 +162,20 @@ write("reply_stream", "rest_before_the_proofs_answer",
       + deliver(b"2]\ntrailer\n" + packet(ACK, DEFAULT_ID)) + b"q")
 write("reply_stream", "raw_text_cut_inside_a_line_at_the_wait",
       send(0, 85, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1")) + b"w\x00")
+# The end of a text as the unit shows it: an answer with bytes after it in its send; bytes inside a
+# value that look like an answer, then the real ones; an answer that comes after the waiter gave
+# up, and the next request after it.
+ANSWER = packet(ACK, DEFAULT_ID)
+write("reply_stream", "proofs_answer_with_bytes_after_it",
+      send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"q" + deliver(ANSWER + b"\x00\r\n") + b"q")
+write("reply_stream", "answer_look_alike_inside_a_value",
+      send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1" + ANSWER)) + b"q" + deliver(b"]\nc: [3]\n") + b"q"
+      + deliver(ANSWER + ANSWER) + b"q")
+write("reply_stream", "unfinished_line_then_two_answers",
+      b"p" + send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\nmore: [1")) + b"q" + b"q" + b"q")
+write("reply_stream", "answer_after_the_waiter_gave_up",
+      send(0, 84, 1) + deliver(packet(ACK, DEFAULT_ID, b"t\na: [1]\n")) + b"q" + b"w\x00" + deliver(ANSWER)
+      + send(1, 19, 1) + deliver(ANSWER) + b"q")
 
 # image_file: 'R' and the file, or a length and a fill pattern.
 def sized(length, pattern=b""):

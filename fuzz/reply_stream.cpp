@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -44,10 +45,34 @@ using vl::fuzz::Check;
 struct Slot {
     std::unique_ptr<Exchange> exchange;
     qint32 command = -1;
+    qint32 id = -1;
     // Since its last send, a packet reached the request layer without going through the
     // reassembly, so the reply shape is not promised.
     bool direct = false;
+    // The device's bytes since its last send while it was the only request sent ('d' steps),
+    // and those that had come when the device answered its first ping since ('p').
+    QByteArray delivered;
+    std::optional<QByteArray> beforeAnswer;
+    // Bytes came after that answer (no unit sends after answering), or something else was sent,
+    // closed or handed past the stream: what the unit sent before its answer is not known.
+    bool untold = false;
 };
+
+// The slot whose request was sent last.
+Slot* gLastSent = nullptr;
+
+// Whether the reply to `command` is text (any length) rather than a fixed shape.
+bool IsText(qint32 command)
+{
+    switch (command) {
+    case proto::Cmd_ReadPage: case proto::Cmd_Ping: case proto::Cmd_Reboot: case proto::Cmd_LoadAddress:
+    case proto::Cmd_WritePage: case proto::Cmd_LockBootBlock: case proto::Cmd_EraseBoot: case proto::Cmd_ErasePar1:
+    case proto::Cmd_ErasePar2: case proto::Cmd_EraseMain: case proto::Cmd_EraseAll: case proto::Cmd_TestSubCommand:
+    case proto::Cmd_LinkTestPartner:
+        return false;
+    default: return true;
+    }
+}
 
 vl::fuzz::FakeCommandSocket& Connection()
 {
@@ -73,11 +98,20 @@ void Send(Slot& slot, std::uint8_t command, qint32 id)
     else
         slot.exchange = std::make_unique<Exchange>();
     const QByteArray payload = command == proto::Cmd_ReadPage ? QByteArray() : QByteArray(1, '\0');
+    if (gLastSent)
+        gLastSent->untold = true;
     if (SendPacket(*slot.exchange, payload, command, id)) {
         slot.command = command;
+        slot.id = id;
         slot.direct = false;
+        slot.delivered.clear();
+        slot.beforeAnswer.reset();
+        slot.untold = false;
+        gLastSent = &slot;
     }
 }
+
+void CheckProvenText(const Slot& slot);
 
 void CheckSlot(const Slot& slot)
 {
@@ -90,6 +124,25 @@ void CheckSlot(const Slot& slot)
     if (slot.command == proto::Cmd_ReadPage && e.Acknowledged() && !slot.direct)
         Check(e.Payload().size() == static_cast<qsizetype>(proto::kFlashPageSize),
               "a page read was acknowledged with other than one page");
+    CheckProvenText(slot);
+}
+
+// A text the unit sent alone, its end shown by the answer to a ping: the reply is exactly the text
+// it sent before that answer, or a start of it that was whole for its reader; never a byte of the
+// answer or after it. (A text holding a packet's signature may end where that looks like one.)
+void CheckProvenText(const Slot& slot)
+{
+    const Exchange& e = *slot.exchange;
+    if (!e.Acknowledged() || slot.direct || slot.untold || !slot.beforeAnswer || !IsText(slot.command))
+        return;
+    const QByteArray header = proto::BuildPacket(proto::kAck, static_cast<quint16>(slot.id));
+    const QByteArray signature(proto::kSignature, proto::kSignatureSize);
+    if (!slot.beforeAnswer->startsWith(header) || slot.beforeAnswer->indexOf(signature, 1) >= 0)
+        return;
+    const QByteArray text = slot.beforeAnswer->mid(proto::kHeaderSize);
+    const bool ruled = slot.command % 2 == 0;
+    Check(e.Payload() == text || (ruled && text.startsWith(e.Payload()) && EndsAtACompleteLine(e.Payload())),
+          "a proven reply is not what the unit sent before its answer");
 }
 
 }  // namespace
@@ -105,6 +158,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // for a request no step waited for is the default request wait: none here, so the earlier
     // one is given up at once, as a 'w' step gives it up.
     timings.requestWait = 0;
+    // A request asked while the unit owes replies goes out behind them at once.
+    timings.owedReplyWait = 0;
     SetTimings(timings);
     blnDiagnostics = false;
     return 0;
@@ -119,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AttachCommandSocket(&connection);
 
     std::array<Slot, 2> pool;
+    gLastSent = nullptr;
     vl::fuzz::InputReader input(data, size);
     while (!input.AtEnd()) {
         switch (input.Byte()) {
@@ -128,17 +184,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Send(slot, command, IdOf(input.Byte()));
             break;
         }
-        case 'd': connection.Deliver(input.Bytes(input.Byte())); break;
+        case 'd': {
+            const QByteArray bytes = input.Bytes(input.Byte());
+            if (gLastSent) {
+                gLastSent->delivered += bytes;
+                gLastSent->untold = gLastSent->untold || gLastSent->beforeAnswer.has_value();
+            }
+            connection.Deliver(bytes);
+            break;
+        }
         case 'q': QCoreApplication::processEvents(); break;
         case 'w': {
             Slot& slot = pool[input.Byte() % pool.size()];
+            // A text given up is taken as it stands, not as the unit showed it ended.
+            slot.untold = true;
             if (slot.exchange)
                 WaitForReply(*slot.exchange, 0);
             break;
         }
         case 'a': AbandonOutstandingRequest(); break;
-        case 'x': pool[input.Byte() % pool.size()].exchange.reset(); break;
-        case 'c': connection.Close(); break;
+        case 'x': {
+            Slot& slot = pool[input.Byte() % pool.size()];
+            slot.exchange.reset();
+            if (gLastSent == &slot)
+                gLastSent = nullptr;
+            break;
+        }
+        case 'c':
+            if (gLastSent)
+                gLastSent->untold = true;
+            connection.Close();
+            break;
         case 'o': connection.Reopen(); break;
         case 'r':
             ReceivePacket(input.Bytes(input.Byte()));
@@ -149,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             connection.onRequest = [&connection](const QByteArray& request) {
                 if (proto::HasSignature(request) && proto::PacketCode(request) == proto::Cmd_Ping)
                     QTimer::singleShot(0, &connection, [&connection, id = proto::PacketId(request)] {
+                        if (gLastSent && !gLastSent->beforeAnswer)
+                            gLastSent->beforeAnswer = gLastSent->delivered;
                         connection.Deliver(proto::BuildPacket(proto::kAck, id));
                     });
             };
@@ -161,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The exchanges end here, the outstanding one among them; nothing may point at them after.
     for (Slot& slot : pool)
         slot.exchange.reset();
+    gLastSent = nullptr;
     AttachCommandSocket(nullptr);
     QCoreApplication::processEvents();
     return 0;
