@@ -57,6 +57,7 @@ QString BenchRun::Name(Operation operation) const
     switch (operation) {
     case Operation::Connect: return QStringLiteral("connect to connected");
     case Operation::ConnectLeavingOut: return QStringLiteral("connect, keys left out");
+    case Operation::ConnectNulEnded: return QStringLiteral("connect, NUL after every packet");
     case Operation::Settings: return QStringLiteral("Write_Settings");
     case Operation::Firmware: return QStringLiteral("Write_Flash, 1024 MAIN pages");
     case Operation::Discovery:
@@ -96,6 +97,7 @@ void BenchRun::Run()
     for (int round = 0; round < m_options.rounds; ++round) {
         MeasureDiscovery(round);
         MeasureConnect(Operation::ConnectLeavingOut);
+        MeasureConnect(Operation::ConnectNulEnded);
         MeasureConnect();
         MeasureWrite(Operation::Settings);
         if (m_state != vl::vlConnected)
@@ -198,6 +200,8 @@ void BenchRun::MeasureConnect(Operation operation)
                                  "drop-key:cmd=83,key=channel_list"})
             device.SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(rule)));
     }
+    if (operation == Operation::ConnectNulEnded)
+        device.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("packet-end")));
 
     // Without a MAC address, as the manual address dialog connects: the lab's device addresses are
     // local addresses of its loopback, and the host route that a MAC address brings would take

@@ -34,9 +34,11 @@ struct BenchOptions {
 // The operations measured, in the order the table shows them.
 // ConnectLeavingOut ("keys left out"): the same connect to a unit that leaves out every key the
 // download's readers keep without counting (its card versions, its channel list).
-enum class Operation { Connect, ConnectLeavingOut, Settings, Firmware, Discovery };
-inline constexpr Operation kOperations[] = {Operation::Connect, Operation::ConnectLeavingOut, Operation::Settings,
-                                            Operation::Firmware, Operation::Discovery};
+// ConnectNulEnded ("NUL after every packet"): the same connect to a unit that ends every packet
+// with a NUL in the same send, as a C string is sent with its terminator.
+enum class Operation { Connect, ConnectLeavingOut, ConnectNulEnded, Settings, Firmware, Discovery };
+inline constexpr Operation kOperations[] = {Operation::Connect, Operation::ConnectLeavingOut, Operation::ConnectNulEnded,
+                                            Operation::Settings, Operation::Firmware, Operation::Discovery};
 
 // One bench run: simulated devices in this process, one controller, every operation measured
 // `rounds` times together with its floor.
