@@ -43,7 +43,8 @@ namespace vl::link {
 //    opening bracket left open); a value is the one part a unit does not write itself, and bytes
 //    there that look like a header are data. A text whole for its reader (WholeTextRule, made with
 //    HoldsKeys: it ends at a complete line, holds every key the reader keeps and owes no announced
-//    item) is taken at once. A text that rests (replyRest) with nothing owed behind it has its end
+//    item) is taken at once, also while a ping asks for its end (that answer is then owed). A
+//    text that rests (replyRest) with nothing owed behind it has its end
 //    asked of the unit: a ping goes out behind it, and its answer marks the end. An answer that
 //    begins inside a value (a unit that cut its last line) counts only when the answer to a second
 //    ping follows it at once. The reply is the text before it, read by its reader's parser (an
