@@ -10,8 +10,10 @@
 namespace vl::app {
 
 // What the program asks a unit on its own clock: the General Information panel's status poll, the
-// Diagnostic sampler, the network and peer lists' refreshes. Every one of them asks through
-// AskOnOwnClock, and the rule is:
+// Diagnostic sampler, the network and peer lists' refreshes; and the status the General
+// Information panel reads when it is filled, which only refreshes what its poll refreshes (a save
+// re-shows the panel: it never waits behind a slow unit for it). Every one of them asks through
+// this rule:
 //  - It asks only while the wire is free (clsEthernetController::WireBusy is false): never while a
 //    request is on the wire, one waits for its turn, or the unit still owes the reply to a request
 //    that was given up. Otherwise it skips its turn: nothing goes out, and nothing is shown or

@@ -261,7 +261,9 @@ void GeneralInformationPanel::GI_ShowInformation()
     clsEthernetController* controller = Controller();
     const QPointer<GeneralInformationPanel> alive(this);
     const DeviceBinding asked(controller);
-    const Status status = controller ? controller->Get_Status() : Status{};
+    // Its status only refreshes what the poll refreshes anyway (the channel): a busy wire gives no
+    // reading to wait for (program/OwnClock.h), and the records' channel is shown.
+    const Status status = MayAskOnOwnClock(controller) ? controller->Get_Status() : Status{};
     if (!alive)
         return;  // the panel went away while the device was asked
 
