@@ -238,8 +238,10 @@ const SlowRow kSlowRows[] = {
     // The poll asks every 1500 ms and waits 1400 ms (the real times).
     {"StatusTwoSecondsLate", Clock::StatusPoll, 2000},
     {"StatusThreeSecondsLate", Clock::StatusPoll, 3000},
-    // Sampling every 0.5 s, each link test waiting the sample time.
+    // Sampling every 0.5 s, each link test waiting the sample time; the later reply comes after
+    // the sampler's next tick.
     {"LinkTestEightHundredMsLate", Clock::DiagnosticSampler, 800},
+    {"LinkTestTwelveHundredMsLate", Clock::DiagnosticSampler, 1200},
 };
 
 // The delayed reply's timer may fire late (a coarse timer: 5 % of its time), and the save's
@@ -318,11 +320,11 @@ const SilentRow kSilentRows[] = {
     {"ProtectedMidPollInterval", true, 750},
 };
 
-vl::link::LinkTimings KeepAliveTimings(int pingWaitMs)
+vl::link::LinkTimings KeepAliveTimings(int tickMs, int silenceMs, int pingWaitMs)
 {
     vl::link::LinkTimings t = ShortLinkTimings();
-    t.tcpWhileConnected = 1000;
-    t.keepAliveSilence = 1000;
+    t.tcpWhileConnected = tickMs;
+    t.keepAliveSilence = silenceMs;
     t.keepAlivePingWait = pingWaitMs;
     return t;
 }
@@ -332,7 +334,9 @@ class SilentUnitTest : public OwedRepliesTest, public ::testing::WithParamInterf
 TEST_P(SilentUnitTest, IsReportedLostByTheKeepAliveAndGetsOneStatusRequestMeanwhile)
 {
     const SilentRow& row = GetParam();
-    const vl::link::LinkTimings timings = KeepAliveTimings(900);
+    // The connection's tick as long as the poll's interval, and a silence of two of them (the real
+    // ones are ten): the poll has turns to ask the silent unit before the keep-alive pings.
+    const vl::link::LinkTimings timings = KeepAliveTimings(1500, 3000, 900);
     vl::link::SetTimings(timings);
     ASSERT_NO_FATAL_FAILURE(ConnectFromTheList(row.protectedUnit));
     // The poll has asked and been answered.
@@ -357,10 +361,11 @@ TEST_P(SilentUnitTest, IsReportedLostByTheKeepAliveAndGetsOneStatusRequestMeanwh
     ASSERT_NE(*silentAt, 0u);
     // The keep-alive pings at its first tick after the unit was silent for its time, and a ping
     // unanswered ends the connection. The poll may send its one status request just before that
-    // tick: the keep-alive stands back while the request holds the wire (the status wait) and
-    // pings at its next tick. 300 ms for the event loop on a loaded machine.
+    // tick: the keep-alive stands back at each tick while the request holds the wire (the status
+    // wait). 300 ms for the event loop on a loaded machine.
+    const int ticksHeld = (timings.statusWait + timings.tcpWhileConnected - 1) / timings.tcpWhileConnected;
     const int boundMs = timings.tcpWhileConnected + timings.keepAliveSilence + timings.keepAlivePingWait
-                        + timings.statusWait + timings.tcpWhileConnected + 300;
+                        + ticksHeld * timings.tcpWhileConnected + 300;
     EXPECT_LE(TicksSince(*silentAt, *toldAt), static_cast<std::uint32_t>(boundMs));
     ASSERT_TRUE(WaitUntil([this] { return window->StatusText(1) == QLatin1String("Not Connected"); }, 5000))
         << window->StatusText(1).toStdString();
@@ -393,7 +398,7 @@ class LatePingTest : public OwedRepliesTest, public ::testing::WithParamInterfac
 TEST_P(LatePingTest, ASaveInsideTheKeepAlivesWaitEndsConnectedAgainWithTheNewName)
 {
     const LatePingRow& row = GetParam();
-    vl::link::SetTimings(KeepAliveTimings(kKeepAlivePingWaitMs));
+    vl::link::SetTimings(KeepAliveTimings(1000, 1000, kKeepAlivePingWaitMs));
     ASSERT_NO_FATAL_FAILURE(ConnectFromTheList());
     // No poll keeps the link busy: the keep-alive pings the quiet unit.
     Choose("mnuViewFlashUtility");
@@ -409,9 +414,12 @@ TEST_P(LatePingTest, ASaveInsideTheKeepAlivesWaitEndsConnectedAgainWithTheNewNam
     EXPECT_TRUE(ConnectedTo(1)) << "the new connection ended";
     EXPECT_EQ(window->GeneralInformation()->GC_txtInformation[2]->text(), QStringLiteral("Pier 12"));
     EXPECT_EQ(window->gobjVL()->Parameter_1()->strVL_Name(), QStringLiteral("Pier 12"));
-    EXPECT_EQ(std::count(states.begin(), states.end(), vlConnectionAttemptFailed), 0) << "an attempt failed";
-    EXPECT_EQ(std::count(states.begin(), states.end(), vlConnected), 1) << "connected once after the save";
+    // Only the restart ended the link; then the attempt, and one connection that stands.
     ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), vlNotConnected);
+    EXPECT_EQ(std::count(states.begin(), states.end(), vlNotConnected), 1) << "a connection ended as not connected";
+    EXPECT_EQ(std::count(states.begin(), states.end(), vlConnectionAttemptFailed), 0) << "an attempt failed";
+    EXPECT_EQ(std::count(states.begin(), states.end(), vlConnected), 1);
     EXPECT_EQ(states.back(), vlConnected);
     EXPECT_EQ(Unit(1).Boots(), 2);
     EXPECT_TRUE(boxes.shown().empty());
