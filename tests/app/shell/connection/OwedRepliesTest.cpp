@@ -193,6 +193,8 @@ public:
                 *received << QStringLiteral("%1@%2").arg(r.code).arg(TicksSince(**clickedAt));
         });
         WhenTheUnitReceives(code, 100, [this, name, clickedAt, atClick] {
+            if (!window)
+                return;
             if (atClick)
                 atClick();
             window->gobjVL()->Parameter_1()->set_strVL_Name(name);
