@@ -2,6 +2,7 @@
 
 #include "program/AppState.h"
 #include "program/DeviceBinding.h"
+#include "program/OwnClock.h"
 #include "program/FlashResultMessages.h"
 #include "program/HeldRecords.h"
 #include "program/HostCall.h"
@@ -216,10 +217,13 @@ void SettingsActions::WaitForRunningPoll() const
 {
     const bool pollBusy = m_host.mblnStatusPollBusy && m_host.mblnStatusPollBusy();
     const bool linkTestBusy = m_host.mblnLinkTestBusy && m_host.mblnLinkTestBusy();
-    // One wait, no second look: a poll that is still running then keeps the wire, and the write's
-    // first request waits its turn behind it.
-    if (pollBusy || linkTestBusy)
-        Delay(m_busyWaitMs);
+    // One wait with the events running, no second look, ended once the wire is free: the running
+    // poll's request then has its reply (or owes it), and the write's first request waits its
+    // turn behind whatever is left. (The poll itself cannot end meanwhile: it runs below the save.)
+    if (pollBusy || linkTestBusy) {
+        QCoreApplication::processEvents();
+        WaitForAFreeWire(Controller(), m_busyWaitMs);
+    }
 }
 
 void SettingsActions::ClearWepKeysWhenWepIsOff() const

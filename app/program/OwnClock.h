@@ -11,9 +11,10 @@ namespace vl::app {
 
 // What the program asks a unit on its own clock: the General Information panel's status poll, the
 // Diagnostic sampler, the network and peer lists' refreshes; and the status the General
-// Information panel reads when it is filled, which only refreshes what its poll refreshes (a save
-// re-shows the panel: it never waits behind a slow unit for it). Every one of them asks through
-// this rule:
+// Information panel reads when it is filled, which only refreshes what its poll refreshes: while
+// the wire is busy the fill waits for it to be free (WaitForAFreeWire: a close or a save that
+// re-shows the panel goes on once the request there has its reply) and asks nothing itself, so a
+// slow unit is never asked twice for one click. Every one of them asks through this rule:
 //  - It asks only while the wire is free (clsEthernetController::WireBusy is false): never while a
 //    request is on the wire, one waits for its turn, or the unit still owes the reply to a request
 //    that was given up. Otherwise it skips its turn: nothing goes out, and nothing is shown or
@@ -27,6 +28,13 @@ namespace vl::app {
 inline bool MayAskOnOwnClock(const clsEthernetController* controller)
 {
     return controller && controller->ConnectionState() == vlConnected && !controller->WireBusy();
+}
+
+// Waits, the event loop running, until the wire is free (WireBusy false) or `limitMs` passed.
+inline void WaitForAFreeWire(clsEthernetController* controller, int limitMs)
+{
+    if (controller)
+        controller->AwaitFreeWire(limitMs);
 }
 
 template <typename Ask>

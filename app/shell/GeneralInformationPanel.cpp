@@ -261,9 +261,14 @@ void GeneralInformationPanel::GI_ShowInformation()
     clsEthernetController* controller = Controller();
     const QPointer<GeneralInformationPanel> alive(this);
     const DeviceBinding asked(controller);
-    // Its status only refreshes what the poll refreshes anyway (the channel): a busy wire gives no
-    // reading to wait for (program/OwnClock.h), and the records' channel is shown.
-    const Status status = MayAskOnOwnClock(controller) ? controller->Get_Status() : Status{};
+    // Its status only refreshes what the poll refreshes anyway (the channel): on a busy wire it
+    // waits for the request there and asks nothing (program/OwnClock.h); the records' channel is
+    // shown.
+    Status status;
+    if (controller && controller->WireBusy())
+        WaitForAFreeWire(controller, m_timings.freeWireWait);
+    else if (controller)
+        status = controller->Get_Status();
     if (!alive)
         return;  // the panel went away while the device was asked
 

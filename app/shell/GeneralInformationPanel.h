@@ -37,6 +37,9 @@ struct GeneralInformationTimings {
     int firstPoll = 10;
     int pollInterval = 1500;
     int linkTestTimeOut = 1000;
+    // The longest the panel's fill waits for a busy wire: a status on it and the reply a slow
+    // unit owes (the status wait and the request layer's owed-reply wait).
+    int freeWireWait = 1400 + 4000;
 };
 
 // Panel 0 of the main window: the connected device's identity and radio status, the status poll

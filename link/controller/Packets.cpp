@@ -811,6 +811,26 @@ bool ConnectionScope::Current() { return AskersGeneration() == connectionGenerat
 
 bool RequestOnTheWire() { return receiver != nullptr; }
 
+bool AwaitFreeWire(qint32 ms)
+{
+    const quint32 start = TickCount();
+    for (;;) {
+        if (!WireBusy())
+            return true;
+        const qint64 left = static_cast<qint64>(ms) - TicksSince(start);
+        if (left <= 0)
+            return false;
+        // A request whose waiter's time is up is given up as that waiter would give it up (its
+        // waiter may be below this wait on the stack, where it cannot look).
+        if (receiver && !ExchangeAccess::Settled(*receiver) && ExchangeAccess::WaitLeft(*receiver) == 0) {
+            GiveUpAtTimeOut(*receiver);
+            continue;
+        }
+        const qint64 sleep = receiver ? std::min<qint64>(left, std::max(ExchangeAccess::WaitLeft(*receiver), 1)) : left;
+        SleepForReplies(static_cast<qint32>(sleep), [] { return !WireBusy(); });
+    }
+}
+
 bool WireBusy() { return receiver != nullptr || waitingForTheWire > 0 || stream().owes(); }
 
 quint32 UnitOwingMs() { return stream().owingMs(); }

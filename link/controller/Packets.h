@@ -175,6 +175,10 @@ bool RequestOnTheWire();
 // Whether what the program asks on its own clock skips its turn: a request is on the wire, one
 // waits for its turn, or the unit owes a reply that was given up (the rule above).
 bool WireBusy();
+// Waits, the event loop running, until WireBusy is false or ms have passed; a request whose
+// waiter's time is up is given up meanwhile as its waiter would give it up. Sends nothing. Whether
+// the wire is free.
+bool AwaitFreeWire(qint32 ms);
 // How long the unit has owed a reply given up (or the answer to a ping behind a text) without a
 // pause in which it owed nothing; 0 when it owes none.
 quint32 UnitOwingMs();

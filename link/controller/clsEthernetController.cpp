@@ -411,6 +411,8 @@ LoginMode clsEthernetController::Get_LogInMode() const { return lngLoginMode; }
 
 bool clsEthernetController::WireBusy() const { return link::WireBusy(); }
 
+bool clsEthernetController::AwaitFreeWire(const qint32& pMilliseconds) { return link::AwaitFreeWire(pMilliseconds); }
+
 bool clsEthernetController::WriteReachedUnit() const
 {
     return m_writeRunning ? UnitChangingRequests() > m_unitChangesAtWriteStart : m_writeReachedUnit;

@@ -224,6 +224,10 @@ public:
     // the unit still owes the reply to a request that was given up (the unit answers in order).
     // Every member waits its turn instead; a client shows nothing of a request it did not make.
     bool WireBusy() const;
+    // Waits, the events running, until WireBusy is false or `pMilliseconds` have passed, asking
+    // the unit nothing; a request whose wait is over is given up meanwhile. Whether the wire is
+    // free.
+    bool AwaitFreeWire(const qint32& pMilliseconds);
     // Whether this controller's last write (Write_Flash, Write_Settings or Write_ResetVL) sent the
     // unit a request that may have changed or restarted it: an erase, a page write, the boot lock
     // or a reboot request that went out and that the unit did not refuse. True from the moment

@@ -383,7 +383,9 @@ struct BusyCase {
     bool waits;
 };
 
-// A poll or sample still running gets one wait, with events running, before the write.
+// A poll or sample still running gets one wait, with events running, before the write; with the
+// wire free (here: no connection) it does not last, as the write would wait its turn behind the
+// poll's request anyway.
 TEST_F(SaveSettingsTest, RunningPollOrSampleGetsOneWaitBeforeTheWrite)
 {
     constexpr int kWaitMs = 150;
@@ -416,10 +418,7 @@ TEST_F(SaveSettingsTest, RunningPollOrSampleGetsOneWaitBeforeTheWrite)
         EXPECT_FALSE(actions->SaveSettings());
 
         ASSERT_TRUE(waited.has_value());
-        if (c.waits) {
-            EXPECT_GE(*waited, static_cast<std::uint32_t>(kWaitMs));
-            EXPECT_LT(*waited, static_cast<std::uint32_t>(kWaitMs) * 10);
-        }
+        EXPECT_LT(*waited, static_cast<std::uint32_t>(kWaitMs)) << "waited on a free wire";
         WaitUntil([&eventRan] { return eventRan; });
     }
 }

@@ -153,11 +153,11 @@ TEST_P(LetGoTest, TheUnitGetsTheOffAndTheOwedResetAfterTheRequestOnTheWire)
     });
 
     ASSERT_TRUE(WaitUntil([&] { return asked && LetGoDone(path); }, 30000)) << "the let-go did not end";
-    // Closing or scanning first applies the open panel; the General Information panel reads the
-    // status again for it, and that request waits its turn behind the poll on the wire. The
+    // Closing or scanning first applies the open panel; the General Information panel, filled
+    // again for it, waits for the poll on the wire to have its reply and asks nothing itself. The
     // let-go then comes once the poll has its reply.
-    const bool panelReadsAgain = outstanding == Outstanding::StatusPoll && path != Path::Sigterm && path != Path::ResetVL;
-    if (Ends(path) && !panelReadsAgain) {
+    const bool panelWaitsForThePoll = outstanding == Outstanding::StatusPoll && path != Path::Sigterm && path != Path::ResetVL;
+    if (Ends(path) && !panelWaitsForThePoll) {
         EXPECT_EQ(window->RefusedCloses(), vl::app::kMaxRefusedCloses) << "the tenth close went ahead while it waited";
     }
     ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && Unit(1).IsOn(); }, 10000)) << "the unit was not reset";
@@ -165,9 +165,7 @@ TEST_P(LetGoTest, TheUnitGetsTheOffAndTheOwedResetAfterTheRequestOnTheWire)
     const QVector<int> codes = Unit(1).Log().TcpCodes();
     const qsizetype outer = codes.indexOf(outerCode);
     ASSERT_GE(outer, 0);
-    QVector<int> owed{proto::Cmd_TestSubCommand, proto::Cmd_Reboot};
-    if (panelReadsAgain)
-        owed.prepend(proto::Cmd_Status);
+    const QVector<int> owed{proto::Cmd_TestSubCommand, proto::Cmd_Reboot};
     if (path == Path::ResetVL)
         EXPECT_EQ(codes.mid(outer + 1, owed.size()), owed) << "the unit reconnects afterwards";
     else
