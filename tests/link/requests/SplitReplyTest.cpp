@@ -217,15 +217,17 @@ struct LateCase {
     int reader;              // index in kReaders
     const char* cutBefore;   // the cut: before the line of this key, or
     qsizetype at;            // from the reply's start (below 0: from its end)
+    // The text before the cut ends at a complete line and holds every key its reader counts: it
+    // is read as it stands (what a unit leaving out the rest gives); else it is no reply.
+    bool readAsItStands = false;
 };
 
 const LateCase kLate[] = {
     {"GeneralInformationAfterItsHeader", 0, nullptr, proto::kHeaderSize},
     {"WhichParInsideItsValue", 2, nullptr, -5},
     {"WhichParAfterItsHeaderLine", 2, "which_par", 0},
-    // The text before the cut ends at a complete line and holds every counted key.
-    {"RadioCardBeforeItsChannelList", 3, "channel_list", 0},
-    {"StatusBeforeItsNetworkType", 4, "network_type", 0},
+    {"RadioCardBeforeItsChannelList", 3, "channel_list", 0, true},
+    {"StatusBeforeItsNetworkType", 4, "network_type", 0, true},
     {"PeerScanBeforeItsLastItemsMac", 9, "1.mac_address", 0},
 };
 
@@ -234,17 +236,27 @@ void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 class LateRestTest : public SplitReplyTest, public ::testing::WithParamInterface<LateCase> {};
 
 // A reply whose rest comes after its request's wait, and after the wait of the ping that asks
-// for its end, is no reply, wherever it was cut (the unit answers that ping only after the rest),
-// and neither the rest nor the ping's answer is ever read into the next request's reply.
+// for its end: what came is read as it stands when it holds every key its reader counts and ends
+// at a complete line, else it is no reply, wherever it was cut (the unit answers that ping only
+// after the rest); neither the rest nor the ping's answer is ever read into the next reply.
 TEST_P(LateRestTest, IsNoReplyAndItsRestIsNotTheNext)
 {
-    const ReaderCase& c = kReaders[GetParam().reader];
+    const LateCase& row = GetParam();
+    const ReaderCase& c = kReaders[row.reader];
     const QString whole = c.read(*controller);
     ASSERT_FALSE(whole.isEmpty());
-    const qsizetype at = GetParam().cutBefore ? CutBefore(GetParam().cutBefore) : GetParam().at;
+    const qsizetype at = row.cutBefore ? CutBefore(row.cutBefore) : row.at;
+    QString asItStands;
+    if (row.readAsItStands) {
+        // The cut is before the reply's last line: the reader reads what a unit leaving it out gives.
+        SetFault(QStringLiteral("drop-key:cmd=%1,times=1,key=%2").arg(c.command).arg(QLatin1String(row.cutBefore)));
+        asItStands = c.read(*controller);
+        ASSERT_FALSE(asItStands.isEmpty());
+        ASSERT_NE(asItStands, whole);
+    }
     const int late = std::max(c.waitMs, timings.replyEndPingWait) + 400;
     SetFault(QStringLiteral("split:cmd=%1,times=1,value=%2,at=%3").arg(c.command).arg(late).arg(at));
-    EXPECT_EQ(c.read(*controller), QString());
+    EXPECT_EQ(c.read(*controller), asItStands);
     EXPECT_EQ(c.read(*controller), whole);
     Delay(200);
     EXPECT_EQ(c.read(*controller), whole);
