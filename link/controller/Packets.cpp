@@ -128,6 +128,7 @@ bool ReadableAsItStands(const WholeTextRule& whole, const QByteArray& text)
 struct Owed {
     qint32 command = 0;          // its request's command: the reply's shape
     qint32 id = 0;               // its request's id, which the reply echoes
+    quint64 sentAt = 0;          // the bytes received before it went out: its reply comes after them
     Exchange* taker = nullptr;   // the exchange that takes it; none: dropped when it comes
     WholeTextRule whole;         // what a text's reader keeps, kept after the reader gave it up
     bool endPing = false;        // a ping that asks where the text before it ends
@@ -165,7 +166,7 @@ public:
     void reset()
     {
         m_owed.clear();
-        m_buffer.clear();
+        ClearBuffer();
         m_rest.stop();
         noteOwing();
     }
@@ -173,7 +174,7 @@ public:
     // A request went out: its reply is the last one the unit owes.
     void expect(qint32 command, qint32 id, Exchange* taker, WholeTextRule whole)
     {
-        m_owed.push_back({command, id, taker, std::move(whole), false});
+        m_owed.push_back({command, id, m_received, taker, std::move(whole), false});
         noteOwing();
     }
 
@@ -249,11 +250,11 @@ private:
     {
         if (!m_socket)
             return;
-        m_buffer.append(m_socket->readAll());
+        Append(m_socket->readAll());
         // No reply is this long: the stream is garbage, and what is owed times out.
         constexpr qsizetype kMaxBuffer = 1 << 20;
         if (m_buffer.size() > kMaxBuffer)
-            m_buffer.clear();
+            ClearBuffer();
         process();
     }
 
@@ -262,7 +263,7 @@ private:
     void onClosed()
     {
         if (m_socket && m_socket->bytesAvailable() > 0)
-            m_buffer.append(m_socket->readAll());
+            Append(m_socket->readAll());
         process();
         if (!m_owed.empty() && m_owed.front().taker && holdsTextOf(*m_owed.front().taker))
             giveUp(*m_owed.front().taker);
@@ -295,7 +296,7 @@ private:
         }
         // The unit sends nothing unasked: with nothing owed, what came is stale.
         if (m_owed.empty())
-            m_buffer.clear();
+            ClearBuffer();
         noteOwing();
     }
 
@@ -319,11 +320,18 @@ private:
         return std::nullopt;
     }
 
-    // Whether a whole header with `owed`'s id starts at `at`.
+    // Whether a whole header with `owed`'s id starts at `at`, after `owed`'s request went out.
     bool HeaderOf(const Owed& owed, qsizetype at) const
     {
-        return at >= 0 && at + kHeaderSize <= m_buffer.size() && m_buffer.mid(at, kSignatureSize) == Signature()
-            && PacketId(m_buffer.mid(at, kHeaderSize)) == owed.id;
+        return at >= 0 && m_bufferStart + static_cast<quint64>(at) >= owed.sentAt && at + kHeaderSize <= m_buffer.size()
+            && m_buffer.mid(at, kSignatureSize) == Signature() && PacketId(m_buffer.mid(at, kHeaderSize)) == owed.id;
+    }
+
+    // Where in the buffer bytes can begin the reply to `owed`: at or after what had come when it
+    // went out.
+    qsizetype FirstPlaceFor(const Owed& owed) const
+    {
+        return owed.sentAt > m_bufferStart ? static_cast<qsizetype>(owed.sentAt - m_bufferStart) : 0;
     }
 
     // Where the reply with a fixed shape that starts at `at` ends, junk of its send after it aside;
@@ -373,7 +381,7 @@ private:
     {
         if (m_owed.size() < 2)
             return m_buffer.size();
-        const qsizetype next = m_buffer.indexOf(Signature(), kHeaderSize);
+        const qsizetype next = m_buffer.indexOf(Signature(), std::max<qsizetype>(kHeaderSize, FirstPlaceFor(m_owed[1])));
         if (next >= 0)
             return next;
         for (qsizetype k = std::min<qsizetype>(kSignatureSize - 1, m_buffer.size() - kHeaderSize); k > 0; --k)
@@ -386,7 +394,7 @@ private:
     {
         m_rest.stop();
         const QByteArray packet = m_buffer.left(size);
-        m_buffer.remove(0, size);
+        DropFront(size);
         Owed front = std::move(m_owed.front());
         m_owed.pop_front();
         hand(front, packet);
@@ -440,7 +448,7 @@ private:
             return false;
         m_rest.stop();
         const bool forTheWire = m_owed.front().taker != nullptr && m_owed.front().taker == receiver;
-        m_owed.push_back({Cmd_Ping, kDefaultId, nullptr, {}, true});
+        m_owed.push_back({Cmd_Ping, kDefaultId, m_received, nullptr, {}, true});
         logEntry(QStringLiteral("\tTX %1").arg(Cmd_Ping));
         if (forTheWire)
             ExtendReceiversWait(Timings().replyEndPingWait);
@@ -448,19 +456,39 @@ private:
         return true;
     }
 
-    // Drops what cannot start a packet; true when the buffer starts with a whole header.
+    // Drops what cannot start the reply at the front (bytes before a signature, and what came
+    // before its request went out); true when the buffer starts with a whole header.
     bool startsWithHeader()
     {
-        const qsizetype start = m_buffer.indexOf(Signature());
+        const qsizetype from = m_owed.empty() ? 0 : std::min(FirstPlaceFor(m_owed.front()), m_buffer.size());
+        const qsizetype start = m_buffer.indexOf(Signature(), from);
         if (start < 0) {
             // Keep a possible partial signature at the end; the rest cannot start a packet.
-            if (m_buffer.size() >= kSignatureSize)
-                m_buffer = m_buffer.right(kSignatureSize - 1);
+            DropFront(std::max(from, m_buffer.size() - (kSignatureSize - 1)));
             return false;
         }
-        if (start > 0)
-            m_buffer.remove(0, start);
+        DropFront(start);
         return m_buffer.size() >= kHeaderSize;
+    }
+
+    void Append(const QByteArray& bytes)
+    {
+        m_buffer.append(bytes);
+        m_received += static_cast<quint64>(bytes.size());
+    }
+
+    void DropFront(qsizetype count)
+    {
+        if (count <= 0)
+            return;
+        m_buffer.remove(0, count);
+        m_bufferStart += static_cast<quint64>(count);
+    }
+
+    void ClearBuffer()
+    {
+        m_buffer.clear();
+        m_bufferStart = m_received;
     }
 
     void noteOwing()
@@ -473,6 +501,9 @@ private:
 
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;
+    // Bytes received on the connection so far, and how many of them came before m_buffer's first.
+    quint64 m_received = 0;
+    quint64 m_bufferStart = 0;
     std::deque<Owed> m_owed;
     std::optional<quint32> m_owingSince;
     // A held text's rest before its end is asked of the unit.

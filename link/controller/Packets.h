@@ -19,7 +19,8 @@ namespace vl::link {
 //  - Owed replies. The layer keeps, in order, one reply owed for every request that went out and
 //    has not been answered. Arriving bytes are cut into them front first, each by its request's
 //    shape: a page read is the header and exactly 256 bytes, an acknowledgement-only command or a
-//    refusal the header, a text as below. A reply goes to the exchange that sent its request (one
+//    refusal the header, a text as below; a reply begins only in bytes that came after its request
+//    went out (the unit cannot answer what it has not been asked). A reply goes to the exchange that sent its request (one
 //    Exchange per request, owned by the frame that makes it) and nowhere else; bytes before a
 //    signature, and whatever comes while nothing is owed, are dropped. A request whose waiter's
 //    time ran out (or whose exchange was abandoned or ended) is given up, not forgotten: the unit
