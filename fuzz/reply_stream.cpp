@@ -18,6 +18,10 @@
 //                        event loop (also the ping that asks for a held reply's end)
 // A text request from an even command code carries a reader's rule (the keys "a" and "b"); from
 // an odd one it is raw. Other bytes are skipped.
+// Besides the exchanges' own promises, a text the device sent alone after its request, its end
+// shown by the answer to a ping: it is taken as exactly what the device sent before that answer
+// (or a start of it whole for its reader). Not checked once the script made the device send what
+// no unit sends: bytes after answering a ping with nothing asked, or an answer out of order.
 #include "fuzz/FakeCommandSocket.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -60,6 +64,14 @@ struct Slot {
 
 // The slot whose request was sent last.
 Slot* gLastSent = nullptr;
+// The device answered a ping since the last request the script sent; and it sent bytes after such
+// an answer with nothing asked since, which no unit does: from then on the layer cannot know
+// where replies end, and no reply is checked against what was sent (until the connection opens
+// again).
+bool gAnsweredSinceSend = false;
+bool gUnitSentUnasked = false;
+// Requests the script sent: a ping's answer belongs to the request sent last when it was asked.
+int gSends = 0;
 
 // Whether the reply to `command` is text (any length) rather than a fixed shape.
 bool IsText(qint32 command)
@@ -100,6 +112,8 @@ void Send(Slot& slot, std::uint8_t command, qint32 id)
     const QByteArray payload = command == proto::Cmd_ReadPage ? QByteArray() : QByteArray(1, '\0');
     if (gLastSent)
         gLastSent->untold = true;
+    gAnsweredSinceSend = false;
+    ++gSends;
     if (SendPacket(*slot.exchange, payload, command, id)) {
         slot.command = command;
         slot.id = id;
@@ -133,7 +147,7 @@ void CheckSlot(const Slot& slot)
 void CheckProvenText(const Slot& slot)
 {
     const Exchange& e = *slot.exchange;
-    if (!e.Acknowledged() || slot.direct || slot.untold || !slot.beforeAnswer || !IsText(slot.command))
+    if (!e.Acknowledged() || slot.direct || slot.untold || gUnitSentUnasked || !slot.beforeAnswer || !IsText(slot.command))
         return;
     const QByteArray header = proto::BuildPacket(proto::kAck, static_cast<quint16>(slot.id));
     const QByteArray signature(proto::kSignature, proto::kSignatureSize);
@@ -175,6 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::array<Slot, 2> pool;
     gLastSent = nullptr;
+    gAnsweredSinceSend = false;
+    gUnitSentUnasked = false;
+    gSends = 0;
     vl::fuzz::InputReader input(data, size);
     while (!input.AtEnd()) {
         switch (input.Byte()) {
@@ -186,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 'd': {
             const QByteArray bytes = input.Bytes(input.Byte());
+            gUnitSentUnasked = gUnitSentUnasked || (gAnsweredSinceSend && !bytes.isEmpty());
             if (gLastSent) {
                 gLastSent->delivered += bytes;
                 gLastSent->untold = gLastSent->untold || gLastSent->beforeAnswer.has_value();
@@ -215,7 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 gLastSent->untold = true;
             connection.Close();
             break;
-        case 'o': connection.Reopen(); break;
+        case 'o':
+            connection.Reopen();
+            gUnitSentUnasked = false;
+            break;
         case 'r':
             ReceivePacket(input.Bytes(input.Byte()));
             for (Slot& slot : pool)
@@ -224,9 +245,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 'p':
             connection.onRequest = [&connection](const QByteArray& request) {
                 if (proto::HasSignature(request) && proto::PacketCode(request) == proto::Cmd_Ping)
-                    QTimer::singleShot(0, &connection, [&connection, id = proto::PacketId(request)] {
-                        if (gLastSent && !gLastSent->beforeAnswer)
+                    QTimer::singleShot(0, &connection, [&connection, id = proto::PacketId(request), asked = gSends] {
+                        // An answer to a ping asked before the last request, arriving after that
+                        // request's reply began, is out of the unit's order.
+                        if (asked != gSends && gLastSent && !gLastSent->delivered.isEmpty())
+                            gUnitSentUnasked = true;
+                        if (asked == gSends && gLastSent && !gLastSent->beforeAnswer)
                             gLastSent->beforeAnswer = gLastSent->delivered;
+                        gAnsweredSinceSend = true;
                         connection.Deliver(proto::BuildPacket(proto::kAck, id));
                     });
             };
