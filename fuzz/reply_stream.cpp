@@ -113,8 +113,10 @@ void Send(Slot& slot, std::uint8_t command, qint32 id)
     if (gLastSent)
         gLastSent->untold = true;
     gAnsweredSinceSend = false;
+    // Counted once it went out: a ping asked while it waited for its turn is the earlier one's.
+    const bool sent = SendPacket(*slot.exchange, payload, command, id);
     ++gSends;
-    if (SendPacket(*slot.exchange, payload, command, id)) {
+    if (sent) {
         slot.command = command;
         slot.id = id;
         slot.direct = false;
