@@ -70,8 +70,19 @@ Slot* gLastSent = nullptr;
 // again).
 bool gAnsweredSinceSend = false;
 bool gUnitSentUnasked = false;
+// The exchange slots of the running input.
+std::array<Slot, 2>* gPool = nullptr;
 // Requests the script sent: a ping's answer belongs to the request sent last when it was asked.
 int gSends = 0;
+
+// The device sent out of a unit's order. What any exchange then took is not checked, also after
+// the connection opens again: the flag ends with the connection, the exchanges' replies do not.
+void UnitSentOutOfOrder()
+{
+    gUnitSentUnasked = true;
+    for (Slot& slot : *gPool)
+        slot.untold = true;
+}
 
 // Whether the reply to `command` is text (any length) rather than a fixed shape.
 bool IsText(qint32 command)
@@ -190,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AttachCommandSocket(&connection);
 
     std::array<Slot, 2> pool;
+    gPool = &pool;
     gLastSent = nullptr;
     gAnsweredSinceSend = false;
     gUnitSentUnasked = false;
@@ -205,7 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 'd': {
             const QByteArray bytes = input.Bytes(input.Byte());
-            gUnitSentUnasked = gUnitSentUnasked || (gAnsweredSinceSend && !bytes.isEmpty());
+            if (gAnsweredSinceSend && !bytes.isEmpty())
+                UnitSentOutOfOrder();
             if (gLastSent) {
                 gLastSent->delivered += bytes;
                 gLastSent->untold = gLastSent->untold || gLastSent->beforeAnswer.has_value();
@@ -251,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         // An answer to a ping asked before the last request, arriving after that
                         // request's reply began, is out of the unit's order.
                         if (asked != gSends && gLastSent && !gLastSent->delivered.isEmpty())
-                            gUnitSentUnasked = true;
+                            UnitSentOutOfOrder();
                         if (asked == gSends && gLastSent && !gLastSent->beforeAnswer)
                             gLastSent->beforeAnswer = gLastSent->delivered;
                         gAnsweredSinceSend = true;
@@ -268,6 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Slot& slot : pool)
         slot.exchange.reset();
     gLastSent = nullptr;
+    gPool = nullptr;
     AttachCommandSocket(nullptr);
     QCoreApplication::processEvents();
     return 0;
