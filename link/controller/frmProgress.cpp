@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -29,6 +30,9 @@ constexpr qint32 kRowHeight = 270;
 // The window height includes the caption and borders; this much of it is not client area.
 constexpr qint32 kNonClientHeight = 270;
 constexpr qint32 kSideMargin = 90;
+// The line saying that the unit does not answer: a row's height, this far below the bar.
+constexpr qint32 kNoAnswerGap = 90;
+constexpr qint32 kNoAnswerHeight = kNoAnswerGap + kRowHeight;
 
 struct Column {
     const char* header;
@@ -78,6 +82,7 @@ frmProgress::frmProgress(QWidget* parent)
     , m_flxVL(new QTableWidget(this))
     , m_prbFlash(new QProgressBar(this))
     , m_tmrFlash(new VBTimer(this))
+    , m_lblNoAnswer(new QLabel(NoAnswerText(), this))
 {
     setWindowTitle(QStringLiteral("Progress..."));
     setObjectName(QStringLiteral("frmProgress"));
@@ -105,6 +110,11 @@ frmProgress::frmProgress(QWidget* parent)
     m_tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
     m_tmrFlash->set_Enabled(false);
     connect(m_tmrFlash, &VBTimer::Timer, this, &frmProgress::tmrFlash_Timer);
+
+    m_lblNoAnswer->setObjectName(QStringLiteral("lblNoAnswer"));
+    m_lblNoAnswer->setTextFormat(Qt::PlainText);
+    m_lblNoAnswer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblNoAnswer->hide();
 
     Form_Load();
 }
@@ -185,6 +195,19 @@ bool frmProgress::UpdateRow(qint32 row, qint32 status)
     }
     return true;
 }
+
+void frmProgress::ShowNoAnswer(bool shown)
+{
+    if (shown == m_noAnswerShown)
+        return;
+    m_noAnswerShown = shown;
+    m_lblNoAnswer->setVisible(shown);
+    ApplyGeometry();
+}
+
+QString frmProgress::NoAnswerText() { return QStringLiteral("The VL does not answer. Please check its cable."); }
+
+qint32 frmProgress::WindowHeightTwips() const { return m_windowHeight + (m_noAnswerShown ? kNoAnswerHeight : 0); }
 
 int frmProgress::RowMarker(qint32 row) const
 {
@@ -301,6 +324,14 @@ double frmProgress::ScaleForContents() const
         if (c != kMarkerColumn)
             need(widest + padding, kColumns[static_cast<std::size_t>(c)].width);
     }
+    // The line is as wide as the grid, whether it shows or not: the window keeps its width when it
+    // comes.
+    qint32 gridTwips = 0;
+    for (const Column& column : kColumns)
+        gridTwips += column.width;
+    need(m_lblNoAnswer->fontMetrics().horizontalAdvance(m_lblNoAnswer->text()) + 2 * m_lblNoAnswer->margin() + 4,
+         gridTwips);
+    need(m_lblNoAnswer->fontMetrics().height() + 4, kRowHeight);
     return scale;
 }
 
@@ -325,7 +356,8 @@ void frmProgress::ApplyGeometry()
     const int gridHeight = px(kClearedGridHeight) + m_flxVL->rowCount() * px(kRowHeight);
     m_flxVL->setGeometry(margin, 0, gridWidth, gridHeight);
     m_prbFlash->setGeometry(margin, px(m_progressTop), gridWidth, px(kRowHeight));
-    setFixedSize(gridWidth + 2 * margin, px(m_windowHeight - kNonClientHeight));
+    m_lblNoAnswer->setGeometry(margin, px(m_progressTop + kRowHeight + kNoAnswerGap), gridWidth, px(kRowHeight));
+    setFixedSize(gridWidth + 2 * margin, px(WindowHeightTwips() - kNonClientHeight));
 }
 
 QPixmap frmProgress::MarkerPicture(int index, int size)

@@ -9,6 +9,7 @@
 #include <array>
 #include <span>
 
+class QLabel;
 class QProgressBar;
 class QTableWidget;
 
@@ -22,6 +23,8 @@ namespace vl::link {
 // operation's tasks with a marker, the task text, its status and its expected duration, and a bar
 // that fills in about the active task's expected time and starts again. It stays on top and takes
 // the focus back when it loses it. Creating it loads it (the list is empty); deleting it unloads it.
+// Below the bar it can show a line of its own saying that the unit does not answer (the rule is
+// the progress session's); the window is a line higher while it shows.
 class frmProgress : public QWidget {
     Q_OBJECT
 public:
@@ -39,14 +42,20 @@ public:
     // was not added.
     bool UpdateRow(qint32 row, qint32 status);
 
+    // Shows or hides the line saying that the unit does not answer.
+    void ShowNoAnswer(bool shown);
+    bool NoAnswerShown() const { return m_noAnswerShown; }
+    static QString NoAnswerText();
+
     // The controls.
     QTableWidget* flxVL() const { return m_flxVL; }
     QProgressBar* prbFlash() const { return m_prbFlash; }
     VBTimer* tmrFlash() const { return m_tmrFlash; }
+    QLabel* lblNoAnswer() const { return m_lblNoAnswer; }
 
     // The layout in twips; on screen a twip is 1/15 pixel, enlarged evenly when the font in use
     // needs more room than that gives.
-    qint32 WindowHeightTwips() const { return m_windowHeight; }
+    qint32 WindowHeightTwips() const;
     qint32 GridHeightTwips() const { return m_gridHeight; }
     qint32 ProgressTopTwips() const { return m_progressTop; }
     double LayoutScale() const { return m_scale; }
@@ -80,6 +89,7 @@ private:
     QTableWidget* m_flxVL = nullptr;
     QProgressBar* m_prbFlash = nullptr;
     VBTimer* m_tmrFlash = nullptr;
+    QLabel* m_lblNoAnswer = nullptr;
 
     qint32 m_lngRowCount = 0;
     qint32 m_windowHeight = 0;
@@ -87,6 +97,7 @@ private:
     qint32 m_progressTop = 0;
     double m_scale = 1.0;
     bool m_refocusQueued = false;
+    bool m_noAnswerShown = false;
 };
 
 // One task row of an operation: its text and expected duration.
