@@ -1,5 +1,9 @@
 #include "controller/frmProgress.h"
 
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+
+#include "platform/SteadyClock.h"
 #include "platform/VBConvert.h"
 #include "platform/VBTimer.h"
 
@@ -11,6 +15,7 @@
 #include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "platform/Twips.h"
@@ -400,12 +405,42 @@ QPixmap frmProgress::MarkerPicture(int index, int size)
     return picture;
 }
 
-ProgressSession::ProgressSession(std::span<const ProgressTask> tasks) : m_window(new frmProgress)
+namespace {
+
+int restartsAwaited = 0;
+
+// How long the unit may stay silent while a request waits before the window says so.
+qint32 SilenceShownAfter() { return Timings().settingsPingWait; }
+
+}  // namespace
+
+ProgressSession::ProgressSession(std::span<const ProgressTask> tasks)
+    : m_window(new frmProgress), m_repliesSeen(RepliesReceived())
 {
     m_window->show();
     m_window->setCursor(Qt::WaitCursor);
     for (const ProgressTask& task : tasks)
         m_window->AddNewRow(QString::fromLatin1(task.text), task.expectedMs);
+    // The watch's clock brings the line; a reply takes it away as it arrives (the request layer
+    // has taken the reply when the socket tells this connection).
+    QObject::connect(&m_unitWatch, &VBTimer::Timer, [this] { LookAtTheUnit(); });
+    m_unitWatch.set_Interval(std::clamp(SilenceShownAfter() / 20, 10, 100));
+    if (QTcpSocket* socket = CommandSocket())
+        QObject::connect(socket, &QTcpSocket::readyRead, m_window.data(), [this] { LookAtTheUnit(); });
+}
+
+void ProgressSession::LookAtTheUnit()
+{
+    if (!m_window)
+        return;
+    const quint64 replies = RepliesReceived();
+    if (!WireBusy() || RestartAwaited::Now())
+        m_silentSince.reset();
+    else if (!m_silentSince || replies != m_repliesSeen)
+        m_silentSince = TickCount();
+    m_repliesSeen = replies;
+    m_window->ShowNoAnswer(m_silentSince
+                           && TicksSince(*m_silentSince) >= static_cast<quint32>(std::max(SilenceShownAfter(), 0)));
 }
 
 ProgressSession::~ProgressSession() { delete m_window.data(); }
@@ -421,5 +456,11 @@ bool ProgressSession::Finish(qint32 row, bool done)
     Update(row, done ? frmProgress::Row_Complete : frmProgress::Row_Failure);
     return done;
 }
+
+RestartAwaited::RestartAwaited() { ++restartsAwaited; }
+
+RestartAwaited::~RestartAwaited() { --restartsAwaited; }
+
+bool RestartAwaited::Now() { return restartsAwaited > 0; }
 
 }  // namespace vl::link
