@@ -51,6 +51,15 @@ void AddSettingsWriteRows(frmProgress& w)
     w.AddNewRow("Requesting reboot", 2000);
 }
 
+// The settings write's rows, its first two tasks done and the third active.
+void ProgramParameters(frmProgress& w)
+{
+    AddSettingsWriteRows(w);
+    w.UpdateRow(0, frmProgress::Row_Complete);
+    w.UpdateRow(1, frmProgress::Row_Complete);
+    w.UpdateRow(2, frmProgress::Row_Active);
+}
+
 TEST(ProgressWindowTest, LoadsEmptyAndTopmostAndGrowsByOneRowHeightPerTask)
 {
     frmProgress w;
@@ -114,10 +123,7 @@ TEST(ProgressWindowTest, NoTextIsClipped)
 TEST(ProgressWindowTest, TheNoAnswerLineComesBelowTheBarWholeAndGoesAgain)
 {
     frmProgress w;
-    AddSettingsWriteRows(w);
-    w.UpdateRow(0, frmProgress::Row_Complete);
-    w.UpdateRow(1, frmProgress::Row_Complete);
-    w.UpdateRow(2, frmProgress::Row_Active);
+    ProgramParameters(w);
     w.show();
     const QSize without = w.size();
     const QLabel* line = w.lblNoAnswer();
@@ -206,10 +212,7 @@ TEST(ProgressWindowTest, AnExpectedTimeOfZeroLeavesTheBarStill)
 TEST(ProgressWindowTest, FailureClearsTheOtherRowsAndActiveAgainRestartsFromZero)
 {
     frmProgress w;
-    AddSettingsWriteRows(w);
-    w.UpdateRow(0, frmProgress::Row_Complete);
-    w.UpdateRow(1, frmProgress::Row_Complete);
-    w.UpdateRow(2, frmProgress::Row_Active);
+    ProgramParameters(w);
     ASSERT_TRUE(w.tmrFlash()->Enabled());
     w.UpdateRow(2, frmProgress::Row_Failure);
     for (int r : {0, 1, 3}) {
