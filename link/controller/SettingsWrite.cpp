@@ -181,10 +181,13 @@ qint32 UnitTimeLeft(std::uint32_t first)
 }
 
 // Command 31 with its one byte 0, after whatever request is on the wire, and a short wait for
-// the acknowledgement once it went out.
-void SendRebootRequest(Exchange& reboot)
+// the acknowledgement once it went out; `wentOut` is told first.
+void SendRebootRequest(Exchange& reboot, const std::function<void()>& wentOut)
 {
-    StandardRequest(reboot, Cmd_Reboot, QByteArray(1, '\0'), Timings().rebootWait, kDefaultId);
+    if (!SendPacket(reboot, QByteArray(1, '\0'), Cmd_Reboot, kDefaultId))
+        return;
+    wentOut();
+    WaitForReply(reboot, Timings().rebootWait);
 }
 
 }  // namespace
@@ -217,16 +220,20 @@ RebootOutcome RequestRebootOutcome()
         // When the latest reboot request went out: the next round starts a pause after it.
         std::optional<std::uint32_t> previous;
         // When the first one went out (none: no reboot request went out yet); the unit's time
-        // runs from it.
+        // runs from it, and its silence from then on is the restart asked for.
         std::optional<std::uint32_t> first;
+        std::optional<RestartAwaited> restartAwaited;
         for (int round = 0; round < Timings().rebootRounds; ++round) {
             if (previous)
                 WaitForNextRound(*previous);
             Exchange reboot;
-            SendRebootRequest(reboot);
-            previous = reboot.Sent() ? reboot.SentAt() : TickCount();
-            if (reboot.Sent() && !first)
+            SendRebootRequest(reboot, [&] {
+                if (first)
+                    return;
                 first = reboot.SentAt();
+                restartAwaited.emplace();
+            });
+            previous = reboot.Sent() ? reboot.SentAt() : TickCount();
             heard = heard || reboot.Acknowledged();
             // A unit not heard since its first request may still acknowledge it late: the ping
             // waits out the unit's whole time, so a late acknowledgement (it arrives as the

@@ -1,15 +1,21 @@
 #include "controller/frmProgress.h"
 
+#include "controller/Packets.h"
+#include "controller/Timings.h"
+
+#include "platform/SteadyClock.h"
 #include "platform/VBConvert.h"
 #include "platform/VBTimer.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "platform/Twips.h"
@@ -29,6 +35,9 @@ constexpr qint32 kRowHeight = 270;
 // The window height includes the caption and borders; this much of it is not client area.
 constexpr qint32 kNonClientHeight = 270;
 constexpr qint32 kSideMargin = 90;
+// The line saying that the unit does not answer: a row's height, this far below the bar.
+constexpr qint32 kNoAnswerGap = 90;
+constexpr qint32 kNoAnswerHeight = kNoAnswerGap + kRowHeight;
 
 struct Column {
     const char* header;
@@ -78,6 +87,7 @@ frmProgress::frmProgress(QWidget* parent)
     , m_flxVL(new QTableWidget(this))
     , m_prbFlash(new QProgressBar(this))
     , m_tmrFlash(new VBTimer(this))
+    , m_lblNoAnswer(new QLabel(NoAnswerText(), this))
 {
     setWindowTitle(QStringLiteral("Progress..."));
     setObjectName(QStringLiteral("frmProgress"));
@@ -105,6 +115,11 @@ frmProgress::frmProgress(QWidget* parent)
     m_tmrFlash->setObjectName(QStringLiteral("tmrFlash"));
     m_tmrFlash->set_Enabled(false);
     connect(m_tmrFlash, &VBTimer::Timer, this, &frmProgress::tmrFlash_Timer);
+
+    m_lblNoAnswer->setObjectName(QStringLiteral("lblNoAnswer"));
+    m_lblNoAnswer->setTextFormat(Qt::PlainText);
+    m_lblNoAnswer->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblNoAnswer->hide();
 
     Form_Load();
 }
@@ -185,6 +200,19 @@ bool frmProgress::UpdateRow(qint32 row, qint32 status)
     }
     return true;
 }
+
+void frmProgress::ShowNoAnswer(bool shown)
+{
+    if (shown == m_noAnswerShown)
+        return;
+    m_noAnswerShown = shown;
+    m_lblNoAnswer->setVisible(shown);
+    ApplyGeometry();
+}
+
+QString frmProgress::NoAnswerText() { return QStringLiteral("The VL does not answer. Please check its cable."); }
+
+qint32 frmProgress::WindowHeightTwips() const { return m_windowHeight + (m_noAnswerShown ? kNoAnswerHeight : 0); }
 
 int frmProgress::RowMarker(qint32 row) const
 {
@@ -301,6 +329,14 @@ double frmProgress::ScaleForContents() const
         if (c != kMarkerColumn)
             need(widest + padding, kColumns[static_cast<std::size_t>(c)].width);
     }
+    // The line is as wide as the grid, whether it shows or not: the window keeps its width when it
+    // comes.
+    qint32 gridTwips = 0;
+    for (const Column& column : kColumns)
+        gridTwips += column.width;
+    need(m_lblNoAnswer->fontMetrics().horizontalAdvance(m_lblNoAnswer->text()) + 2 * m_lblNoAnswer->margin() + 4,
+         gridTwips);
+    need(m_lblNoAnswer->fontMetrics().height() + 4, kRowHeight);
     return scale;
 }
 
@@ -325,7 +361,8 @@ void frmProgress::ApplyGeometry()
     const int gridHeight = px(kClearedGridHeight) + m_flxVL->rowCount() * px(kRowHeight);
     m_flxVL->setGeometry(margin, 0, gridWidth, gridHeight);
     m_prbFlash->setGeometry(margin, px(m_progressTop), gridWidth, px(kRowHeight));
-    setFixedSize(gridWidth + 2 * margin, px(m_windowHeight - kNonClientHeight));
+    m_lblNoAnswer->setGeometry(margin, px(m_progressTop + kRowHeight + kNoAnswerGap), gridWidth, px(kRowHeight));
+    setFixedSize(gridWidth + 2 * margin, px(WindowHeightTwips() - kNonClientHeight));
 }
 
 QPixmap frmProgress::MarkerPicture(int index, int size)
@@ -368,12 +405,42 @@ QPixmap frmProgress::MarkerPicture(int index, int size)
     return picture;
 }
 
-ProgressSession::ProgressSession(std::span<const ProgressTask> tasks) : m_window(new frmProgress)
+namespace {
+
+int restartsAwaited = 0;
+
+// How long the unit may stay silent while a request waits before the window says so.
+qint32 SilenceShownAfter() { return Timings().settingsPingWait; }
+
+}  // namespace
+
+ProgressSession::ProgressSession(std::span<const ProgressTask> tasks)
+    : m_window(new frmProgress), m_repliesSeen(RepliesReceived())
 {
     m_window->show();
     m_window->setCursor(Qt::WaitCursor);
     for (const ProgressTask& task : tasks)
         m_window->AddNewRow(QString::fromLatin1(task.text), task.expectedMs);
+    // The watch's clock brings the line; a reply takes it away as it arrives (the request layer
+    // has taken the reply when the socket tells this connection).
+    QObject::connect(&m_unitWatch, &VBTimer::Timer, [this] { LookAtTheUnit(); });
+    m_unitWatch.set_Interval(std::clamp(SilenceShownAfter() / 20, 10, 100));
+    if (QTcpSocket* socket = CommandSocket())
+        QObject::connect(socket, &QTcpSocket::readyRead, m_window.data(), [this] { LookAtTheUnit(); });
+}
+
+void ProgressSession::LookAtTheUnit()
+{
+    if (!m_window)
+        return;
+    const quint64 replies = RepliesReceived();
+    if (!WireBusy() || RestartAwaited::Now())
+        m_silentSince.reset();
+    else if (!m_silentSince || replies != m_repliesSeen)
+        m_silentSince = TickCount();
+    m_repliesSeen = replies;
+    m_window->ShowNoAnswer(m_silentSince
+                           && TicksSince(*m_silentSince) >= static_cast<quint32>(std::max(SilenceShownAfter(), 0)));
 }
 
 ProgressSession::~ProgressSession() { delete m_window.data(); }
@@ -389,5 +456,11 @@ bool ProgressSession::Finish(qint32 row, bool done)
     Update(row, done ? frmProgress::Row_Complete : frmProgress::Row_Failure);
     return done;
 }
+
+RestartAwaited::RestartAwaited() { ++restartsAwaited; }
+
+RestartAwaited::~RestartAwaited() { --restartsAwaited; }
+
+bool RestartAwaited::Now() { return restartsAwaited > 0; }
 
 }  // namespace vl::link

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VBTimer.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -7,14 +9,12 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
 #include <span>
 
+class QLabel;
 class QProgressBar;
 class QTableWidget;
-
-namespace vl {
-class VBTimer;
-}
 
 namespace vl::link {
 
@@ -22,6 +22,8 @@ namespace vl::link {
 // operation's tasks with a marker, the task text, its status and its expected duration, and a bar
 // that fills in about the active task's expected time and starts again. It stays on top and takes
 // the focus back when it loses it. Creating it loads it (the list is empty); deleting it unloads it.
+// Below the bar it can show a line of its own saying that the unit does not answer (the rule is
+// ProgressSession's); the window is a line higher while it shows.
 class frmProgress : public QWidget {
     Q_OBJECT
 public:
@@ -39,14 +41,20 @@ public:
     // was not added.
     bool UpdateRow(qint32 row, qint32 status);
 
+    // Shows or hides the line saying that the unit does not answer.
+    void ShowNoAnswer(bool shown);
+    bool NoAnswerShown() const { return m_noAnswerShown; }
+    static QString NoAnswerText();
+
     // The controls.
     QTableWidget* flxVL() const { return m_flxVL; }
     QProgressBar* prbFlash() const { return m_prbFlash; }
     VBTimer* tmrFlash() const { return m_tmrFlash; }
+    QLabel* lblNoAnswer() const { return m_lblNoAnswer; }
 
     // The layout in twips; on screen a twip is 1/15 pixel, enlarged evenly when the font in use
     // needs more room than that gives.
-    qint32 WindowHeightTwips() const { return m_windowHeight; }
+    qint32 WindowHeightTwips() const;
     qint32 GridHeightTwips() const { return m_gridHeight; }
     qint32 ProgressTopTwips() const { return m_progressTop; }
     double LayoutScale() const { return m_scale; }
@@ -80,6 +88,7 @@ private:
     QTableWidget* m_flxVL = nullptr;
     QProgressBar* m_prbFlash = nullptr;
     VBTimer* m_tmrFlash = nullptr;
+    QLabel* m_lblNoAnswer = nullptr;
 
     qint32 m_lngRowCount = 0;
     qint32 m_windowHeight = 0;
@@ -87,6 +96,7 @@ private:
     qint32 m_progressTop = 0;
     double m_scale = 1.0;
     bool m_refocusQueued = false;
+    bool m_noAnswerShown = false;
 };
 
 // One task row of an operation: its text and expected duration.
@@ -95,8 +105,20 @@ struct ProgressTask {
     qint32 expectedMs;
 };
 
-// The progress window for the length of one operation: loaded, shown without waiting, given
-// the wait cursor and its task rows; unloaded when the session ends, however the operation ends.
+// The progress window for the length of one operation (every settings write, firmware write and
+// reset shows one): loaded, shown without waiting, given the wait cursor and its task rows;
+// unloaded when the session ends, however the operation ends.
+//
+// A unit that does not answer is said so while the operation waits for it, which goes on as it
+// would: the window shows its line (frmProgress::ShowNoAnswer) once a request has waited
+// (WireBusy: on the wire, waiting for its turn, or still owed, Packets.h) for settingsPingWait (as
+// long as a write's connection check may wait for its ping, Timings.h) with no reply from the
+// unit, counted from the later of the unit's last reply (RepliesReceived) and the moment the
+// wait began, and takes it away as soon as a reply arrives or nothing waits any more. It looks
+// every twentieth of that time (10 to 100 ms) and at every arrival on the command socket, so the
+// line comes at most that late. Except:
+//  - while a restart is awaited (RestartAwaited: a reboot request went out), the unit's silence
+//    is the restart asked for, and the line is not shown.
 class ProgressSession {
 public:
     explicit ProgressSession(std::span<const ProgressTask> tasks);
@@ -109,7 +131,27 @@ public:
     bool Finish(qint32 row, bool done);
 
 private:
+    // Shows or hides the line by the rule above.
+    void LookAtTheUnit();
+
     QPointer<frmProgress> m_window;
+    VBTimer m_unitWatch;
+    // The replies the unit had sent at the last look, and since when it has been silent while a
+    // request waits (none: nothing waits).
+    quint64 m_repliesSeen = 0;
+    std::optional<quint32> m_silentSince;
+};
+
+// Marks, for its scope, that the unit was asked to restart (ProgressSession's exception).
+class RestartAwaited {
+public:
+    RestartAwaited();
+    ~RestartAwaited();
+    RestartAwaited(const RestartAwaited&) = delete;
+    RestartAwaited& operator=(const RestartAwaited&) = delete;
+
+    // Whether one is in force.
+    static bool Now();
 };
 
 }  // namespace vl::link

@@ -5,7 +5,9 @@
 #include "platform/VBTimer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
 
@@ -47,6 +49,15 @@ void AddSettingsWriteRows(frmProgress& w)
     w.AddNewRow("Erasing parameter blocks", 11000);
     w.AddNewRow("Programing parameters", 4500);
     w.AddNewRow("Requesting reboot", 2000);
+}
+
+// The settings write's rows, its first two tasks done and the third active.
+void ProgramParameters(frmProgress& w)
+{
+    AddSettingsWriteRows(w);
+    w.UpdateRow(0, frmProgress::Row_Complete);
+    w.UpdateRow(1, frmProgress::Row_Complete);
+    w.UpdateRow(2, frmProgress::Row_Active);
 }
 
 TEST(ProgressWindowTest, LoadsEmptyAndTopmostAndGrowsByOneRowHeightPerTask)
@@ -104,6 +115,42 @@ TEST(ProgressWindowTest, NoTextIsClipped)
     EXPECT_GE(grid->horizontalHeader()->height(), header.height() + 2);
     EXPECT_LE(grid->geometry().right(), w.width());
     EXPECT_GE(grid->height(), grid->horizontalHeader()->height() + grid->rowCount() * grid->rowHeight(0));
+}
+
+// The line saying that the unit does not answer comes below the bar, whole at the font in use,
+// with the window a line higher and as wide as before, and goes again. With VL_SCREENSHOT_DIR set
+// the window with the line is saved there as a picture (run under Xvfb to see a user's fonts).
+TEST(ProgressWindowTest, TheNoAnswerLineComesBelowTheBarWholeAndGoesAgain)
+{
+    frmProgress w;
+    ProgramParameters(w);
+    w.show();
+    const QSize without = w.size();
+    const QLabel* line = w.lblNoAnswer();
+    EXPECT_FALSE(w.NoAnswerShown());
+    EXPECT_FALSE(line->isVisible());
+
+    w.ShowNoAnswer(true);
+    EXPECT_TRUE(w.NoAnswerShown());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "The VL does not answer. Please check its cable.");
+    EXPECT_EQ(w.WindowHeightTwips(), 2160 + 360);
+    EXPECT_EQ(w.width(), without.width());
+    EXPECT_EQ(w.height(), Px(w, 2160 + 360 - 270));
+    EXPECT_GT(line->y(), w.prbFlash()->geometry().bottom());
+    EXPECT_GE(w.height(), line->geometry().bottom());
+    EXPECT_LE(line->geometry().right(), w.width());
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+    EXPECT_GE(line->contentsRect().height(), line->fontMetrics().height());
+    if (const QString folder = qEnvironmentVariable("VL_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("progress-no-answer.png"))));
+    }
+
+    w.ShowNoAnswer(false);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(w.WindowHeightTwips(), 2160);
+    EXPECT_EQ(w.size(), without);
 }
 
 struct IntervalCase {
@@ -165,10 +212,7 @@ TEST(ProgressWindowTest, AnExpectedTimeOfZeroLeavesTheBarStill)
 TEST(ProgressWindowTest, FailureClearsTheOtherRowsAndActiveAgainRestartsFromZero)
 {
     frmProgress w;
-    AddSettingsWriteRows(w);
-    w.UpdateRow(0, frmProgress::Row_Complete);
-    w.UpdateRow(1, frmProgress::Row_Complete);
-    w.UpdateRow(2, frmProgress::Row_Active);
+    ProgramParameters(w);
     ASSERT_TRUE(w.tmrFlash()->Enabled());
     w.UpdateRow(2, frmProgress::Row_Failure);
     for (int r : {0, 1, 3}) {

@@ -8,6 +8,7 @@
 #include <vl_link/clsParameter_1.h>
 
 #include <QAbstractItemModel>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -813,6 +814,246 @@ TEST_P(GoDownTest, AResetIsGivenTheTimeARestartTakes)
 
 INSTANTIATE_TEST_SUITE_P(Units, GoDownTest, ::testing::ValuesIn(kGoDownCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// ---- a unit that stops answering while a write waits for it --------------------------------------
+
+// Watches the progress window's line: when it came and went (and whether it went with its window),
+// with the replies the unit had sent by then. The window is found on a pass of the event loop (the
+// write's waits run it); the line's coming and going are its own show and hide events.
+class NoAnswerRecorder : public QObject {
+public:
+    NoAnswerRecorder()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { FindWindow(); });
+        m_timer.start(0);
+    }
+
+    struct Change {
+        std::uint32_t at;
+        bool shown;
+        bool withWindow;  // gone because its window went
+        quint64 replies;  // RepliesReceived by then
+    };
+    QVector<Change> changes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            Note(true, false);
+        // A window going hides its children too: that is the window's end, noted when it goes.
+        else if (event->type() == QEvent::Hide && m_window && !m_window->NoAnswerShown())
+            Note(false, false);
+        return false;
+    }
+
+private:
+    void FindWindow()
+    {
+        frmProgress* window = ProgressWindow();
+        if (!window || window == m_window)
+            return;
+        m_window = window;
+        window->lblNoAnswer()->installEventFilter(this);
+        QObject::connect(window, &QObject::destroyed, this, [this] { Note(false, true); });
+    }
+
+    void Note(bool shown, bool withWindow)
+    {
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
+        changes.push_back({TickCount(), shown, withWindow, vl::link::RepliesReceived()});
+    }
+
+    QTimer m_timer;
+    QPointer<frmProgress> m_window;
+    bool m_shown = false;
+};
+
+// How late the line may come or go after its moment: the window looks every 15 ms with these
+// timings, and a loaded machine delays timers.
+constexpr std::uint32_t kLineSlackMs = 250;
+
+// A unit kept a request of a write waiting: the moments the line's coming and going are judged by
+// (the tick counts of the program and of the simulated unit are one clock).
+struct Silence {
+    std::uint32_t quietFrom;  // the unit's last reply before it went out after this
+    std::uint32_t waitFrom;   // a request of the write waited for it from this moment on
+    std::uint32_t askedAt;    // the unit got the request it answered late then
+    int lateMs;               // and answered it this late
+};
+
+// The line came once a request had waited settingsPingWait with no reply, and went when the unit
+// answered, before its window did.
+void ExpectCameAndWentWithTheAnswer(const NoAnswerRecorder& recorder, const Silence& silence)
+{
+    const std::uint32_t bound = static_cast<std::uint32_t>(vl::link::Timings().settingsPingWait);
+    ASSERT_EQ(recorder.changes.size(), 2) << "the line came and went once";
+    const NoAnswerRecorder::Change& came = recorder.changes[0];
+    const NoAnswerRecorder::Change& went = recorder.changes[1];
+    ASSERT_TRUE(came.shown);
+    EXPECT_GE(TicksSince(silence.quietFrom, came.at), bound) << "the line came before the unit was silent that long";
+    EXPECT_LE(TicksSince(silence.waitFrom, came.at), bound + kLineSlackMs);
+    EXPECT_FALSE(went.withWindow) << "the line stayed until its window went";
+    EXPECT_GT(went.replies, came.replies) << "the line went before the unit answered";
+    // The simulated unit's timer for a late answer may fire up to 5 % early.
+    EXPECT_GE(TicksSince(silence.askedAt, went.at),
+              static_cast<std::uint32_t>(silence.lateMs - silence.lateMs / 20 - 10));
+}
+
+// The cable pulled during a write and put back a while later. The unit then answers the request it
+// got last that late: a swallowed request stays owed (Packets.h), so a unit that came back after
+// swallowing some would be out of step, while a cable that comes back lets TCP deliver what waited.
+// The simulated unit takes no request while a reply is held back, so every later reply waits too.
+// A tidy write's unit answers within the line's bound.
+struct CutCase {
+    const char* name;
+    WriteKind write;
+    int lateAt;  // the request whose reply is held back
+    bool cut;    // held back for longer than the write's waits; otherwise for half the line's bound
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+const CutCase kCutCases[] = {
+    // The page write fails twice during the cut; the page is written once the unit answers.
+    {"SettingsWriteCutAtAPageWrite", WriteKind::Settings, proto::Cmd_WritePage, true},
+    // The pass fails at the erase; the next passes' pings fail until the unit answers.
+    {"SettingsWriteCutAtAnErase", WriteKind::Settings, proto::Cmd_ErasePar2, true},
+    {"FirmwareWriteCutAtAPageWrite", WriteKind::Firmware, proto::Cmd_WritePage, true},
+    {"FirmwareWriteCutAtTheErase", WriteKind::Firmware, proto::Cmd_EraseAll, true},
+    // The write's first request, after a silence longer than the bound, answered within it.
+    {"TidySettingsWrite", WriteKind::Settings, proto::Cmd_Ping, false},
+    {"TidyFirmwareWrite", WriteKind::Firmware, proto::Cmd_LoadAddress, false},
+};
+
+class UnitNotAnsweringTest : public SettingsWriteTest, public ::testing::WithParamInterface<CutCase> {
+protected:
+    void SetUp() override
+    {
+        // The write retries during the cut: a request waits this long for the replies still owed.
+        timings.owedReplyWait = 200;
+        ASSERT_NO_FATAL_FAILURE(SettingsWriteTest::SetUp());
+    }
+
+    void TearDown() override
+    {
+        QObject::disconnect(cutHook);
+        SettingsWriteTest::TearDown();
+    }
+
+    QMetaObject::Connection cutHook;
+};
+
+TEST_P(UnitNotAnsweringTest, TheProgressWindowSaysSoUntilTheUnitAnswersAndTheWriteCompletes)
+{
+    const CutCase& c = GetParam();
+    const int cutMs = 2500;
+    const std::uint32_t bound = static_cast<std::uint32_t>(timings.settingsPingWait);
+    ASSERT_GT(static_cast<std::uint32_t>(cutMs), bound + 2 * kLineSlackMs);
+    const QByteArray file = ImageFileBytes(kMainBytes);
+    const QString image = ImageFile(file);
+    controller->Parameter_1()->set_strVL_Name("Pier 4");
+    const ImagePage record = bytPar1Image[0];
+
+    // The unit last answered longer ago than the bound: the write's own requests start the silence.
+    ASSERT_TRUE(WaitUntil([&] { return TicksSince(vl::link::lngLastRXTime) > 2 * bound; }, 5000));
+    const int lateMs = c.cut ? cutMs : timings.settingsPingWait / 2;
+    device->SetFault(Rule(Fault::Delay, c.lateAt, lateMs, 1));
+    // When the unit got the request held back, and the one before it: its last reply before the
+    // silence went out after that one came.
+    std::optional<std::uint32_t> askedAt;
+    std::optional<std::uint32_t> previousAt;
+    std::optional<std::uint32_t> quietFrom;
+    cutHook = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
+                               [&](const vl::sim::RequestRecord& r) {
+                                   if (askedAt)
+                                       return;
+                                   if (r.code == c.lateAt) {
+                                       askedAt = TickCount();
+                                       quietFrom = previousAt;
+                                   }
+                                   previousAt = TickCount();
+                               });
+
+    NoAnswerRecorder recorder;
+    const FlashResults result = c.write == WriteKind::Firmware
+        ? Run([&] { return controller->Write_Flash(false, image, false); })
+        : WriteSettings();
+    QObject::disconnect(cutHook);
+
+    EXPECT_EQ(result, No_Errors);
+    ASSERT_FALSE(statesDuringWrite.isEmpty());
+    EXPECT_EQ(statesDuringWrite.back(), vlNotConnected);
+    ExpectOperationEnded();
+    ASSERT_TRUE(askedAt.has_value());
+    if (c.cut) {
+        ASSERT_TRUE(quietFrom.has_value()) << "the write asked something before the request held back";
+        ExpectCameAndWentWithTheAnswer(recorder, {*quietFrom, *askedAt, *askedAt, lateMs});
+    }
+    else
+        EXPECT_TRUE(recorder.changes.isEmpty()) << "a unit that answered within the bound was said not to answer";
+
+    // The unit holds what the write wrote.
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
+    ASSERT_TRUE(Connect());
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "Pier 4");
+    EXPECT_EQ(DevicePage(proto::kPar1Base), record);
+    if (c.write != WriteKind::Firmware)
+        return;
+    for (int p = 0; p < kMainPages; ++p)
+        EXPECT_EQ(DevicePage(proto::kMainBase + static_cast<quint32>(p) * 256), FilePage(file, kFileMainOffset + p * 256))
+            << "MAIN page " << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, UnitNotAnsweringTest, ::testing::ValuesIn(kCutCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A reset that waits for the wire behind a reply the unit owes says so while the unit is silent,
+// and asks for the restart once the unit has answered.
+TEST_F(SettingsWriteTest, AResetWaitingForASilentUnitSaysSoUntilItAnswers)
+{
+    const int lateMs = 1500;
+    device->SetFault(Rule(Fault::Delay, proto::Cmd_Ping, lateMs, 1));
+    const std::uint32_t pingedAt = TickCount();
+    ASSERT_FALSE(vl::link::CheckConnection(50)) << "the ping's answer is owed";
+
+    NoAnswerRecorder recorder;
+    // The reset's request waits from its start.
+    const std::uint32_t resetAt = TickCount();
+    EXPECT_EQ(Reset(), No_Errors);
+    EXPECT_EQ(Codes(), QVector<int>{proto::Cmd_Reboot});
+    ExpectOperationEnded();
+    ExpectCameAndWentWithTheAnswer(recorder, {resetAt, resetAt, pingedAt, lateMs});
+}
+
+// Once a reboot request went out, the unit's silence is the restart asked for: a unit that goes
+// down without acknowledging, and stays silent for longer than the line's bound, is not said to be
+// one that does not answer.
+TEST_F(SettingsWriteTest, AUnitSilentAfterItsRebootRequestIsNotSaidToBeOneThatDoesNotAnswer)
+{
+    timings.rebootPingWait = 3 * timings.settingsPingWait;
+    vl::link::SetTimings(timings);
+    // Neither the reboot request nor the ping after it is answered; the link stays.
+    const QMetaObject::Connection quietAtReboot = QObject::connect(
+        device.get(), &vl::sim::Device::RequestReceived, device.get(), [this](const vl::sim::RequestRecord& r) {
+            if (r.code == proto::Cmd_Reboot)
+                device->SetFault(Rule(Fault::NoReply, proto::Cmd_Ping, {}, 1));
+        });
+    for (const bool settingsWrite : {true, false}) {
+        SCOPED_TRACE(settingsWrite ? "the settings write" : "the reset");
+        device->SetFault(Rule(Fault::NoReply, proto::Cmd_Reboot, {}, 1));
+        NoAnswerRecorder recorder;
+        EXPECT_EQ(settingsWrite ? WriteSettings() : Reset(), No_Errors);
+        EXPECT_GE(elapsedMs, static_cast<std::uint32_t>(timings.rebootPingWait)) << "the unit was silent that long";
+        EXPECT_TRUE(recorder.changes.isEmpty());
+        ExpectOperationEnded();
+        device->ClearFaults();
+        ASSERT_TRUE(Connect());
+    }
+    QObject::disconnect(quietAtReboot);
+}
 
 }  // namespace
 }  // namespace vl::test
