@@ -409,8 +409,8 @@ namespace {
 
 int restartsAwaited = 0;
 
-// How long the unit may stay silent while a request waits before the window says so.
-qint32 SilenceShownAfter() { return Timings().settingsPingWait; }
+// How often the window looks at the unit between arrivals on the command socket.
+constexpr qint32 kLookIntervalMs = 50;
 
 }  // namespace
 
@@ -424,7 +424,7 @@ ProgressSession::ProgressSession(std::span<const ProgressTask> tasks)
     // The watch's clock brings the line; a reply takes it away as it arrives (the request layer
     // has taken the reply when the socket tells this connection).
     QObject::connect(&m_unitWatch, &VBTimer::Timer, [this] { LookAtTheUnit(); });
-    m_unitWatch.set_Interval(std::clamp(SilenceShownAfter() / 20, 10, 100));
+    m_unitWatch.set_Interval(kLookIntervalMs);
     if (QTcpSocket* socket = CommandSocket())
         QObject::connect(socket, &QTcpSocket::readyRead, m_window.data(), [this] { LookAtTheUnit(); });
 }
@@ -434,13 +434,20 @@ void ProgressSession::LookAtTheUnit()
     if (!m_window)
         return;
     const quint64 replies = RepliesReceived();
-    if (!WireBusy() || RestartAwaited::Now())
-        m_silentSince.reset();
-    else if (!m_silentSince || replies != m_repliesSeen)
-        m_silentSince = TickCount();
+    bool silent = false;
+    if (UnitOwingMs() == 0 || RestartAwaited::Now()) {
+        m_repliesAtOwing.reset();
+        m_heardWhileOwing.reset();
+    } else {
+        if (!m_repliesAtOwing)
+            m_repliesAtOwing = replies;
+        else if (replies != m_repliesSeen)
+            m_heardWhileOwing = TickCount();
+        silent = !m_heardWhileOwing
+            || TicksSince(*m_heardWhileOwing) >= static_cast<quint32>(std::max(Timings().settingsPingWait, 0));
+    }
     m_repliesSeen = replies;
-    m_window->ShowNoAnswer(m_silentSince
-                           && TicksSince(*m_silentSince) >= static_cast<quint32>(std::max(SilenceShownAfter(), 0)));
+    m_window->ShowNoAnswer(silent);
 }
 
 ProgressSession::~ProgressSession() { delete m_window.data(); }

@@ -109,14 +109,14 @@ struct ProgressTask {
 // reset shows one): loaded, shown without waiting, given the wait cursor and its task rows;
 // unloaded when the session ends, however the operation ends.
 //
-// A unit that does not answer is said so while the operation waits for it, which goes on as it
-// would: the window shows its line (frmProgress::ShowNoAnswer) once a request has waited
-// (WireBusy: on the wire, waiting for its turn, or still owed, Packets.h) for settingsPingWait (as
-// long as a write's connection check may wait for its ping, Timings.h) with no reply from the
-// unit, counted from the later of the unit's last reply (RepliesReceived) and the moment the
-// wait began, and takes it away as soon as a reply arrives or nothing waits any more. It looks
-// every twentieth of that time (10 to 100 ms) and at every arrival on the command socket, so the
-// line comes at most that late. Except:
+// A unit that does not answer is said so while the operation retries, which goes on as it would:
+// the window shows its line (frmProgress::ShowNoAnswer) once a request of the operation was given
+// up unanswered (its wait ended and the unit still owes its reply: UnitOwingMs, Packets.h), and
+// takes it away as soon as the unit answers or owes nothing. A request within its own wait is not
+// judged (an erase may rightly take many seconds). A unit that answers something while it still
+// owes (it works through a backlog) is said not to answer again only after settingsPingWait
+// (Timings.h) more without a reply. The window looks at every arrival on the command socket and
+// every 50 ms. Except:
 //  - while a restart is awaited (RestartAwaited: a reboot request went out), the unit's silence
 //    is the restart asked for, and the line is not shown.
 class ProgressSession {
@@ -136,10 +136,11 @@ private:
 
     QPointer<frmProgress> m_window;
     VBTimer m_unitWatch;
-    // The replies the unit had sent at the last look, and since when it has been silent while a
-    // request waits (none: nothing waits).
+    // The replies the unit had sent at the last look; those it had sent when it was first seen
+    // owing (none: it owes nothing); when it last answered while owing.
     quint64 m_repliesSeen = 0;
-    std::optional<quint32> m_silentSince;
+    std::optional<quint64> m_repliesAtOwing;
+    std::optional<quint32> m_heardWhileOwing;
 };
 
 // Marks, for its scope, that the unit was asked to restart (ProgressSession's exception).

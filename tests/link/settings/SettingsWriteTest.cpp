@@ -871,30 +871,30 @@ private:
     bool m_shown = false;
 };
 
-// How late the line may come or go after its moment: the window looks every 15 ms with these
-// timings, and a loaded machine delays timers.
+// How late the line may come or go after its moment: the window looks every 50 ms, and a loaded
+// machine delays timers.
 constexpr std::uint32_t kLineSlackMs = 250;
 
-// A unit kept a request of a write waiting: the moments the line's coming and going are judged by
-// (the tick counts of the program and of the simulated unit are one clock).
+// A request of a write was given up while the unit was silent: the moments the line's coming and
+// going are judged by (the tick counts of the program and of the simulated unit are one clock).
 struct Silence {
-    std::uint32_t quietFrom;  // the unit's last reply before it went out after this
-    std::uint32_t waitFrom;   // a request of the write waited for it from this moment on
+    std::uint32_t givenUpAt;  // the request's wait ended unanswered (its own time after it went out)
     std::uint32_t askedAt;    // the unit got the request it answered late then
     int lateMs;               // and answered it this late
 };
 
-// The line came once a request had waited settingsPingWait with no reply, and went when the unit
-// answered, before its window did.
+// The line came once a request of the write was given up unanswered, not before, and went when the
+// unit answered, before its window did.
 void ExpectCameAndWentWithTheAnswer(const NoAnswerRecorder& recorder, const Silence& silence)
 {
-    const std::uint32_t bound = static_cast<std::uint32_t>(vl::link::Timings().settingsPingWait);
     ASSERT_EQ(recorder.changes.size(), 2) << "the line came and went once";
     const NoAnswerRecorder::Change& came = recorder.changes[0];
     const NoAnswerRecorder::Change& went = recorder.changes[1];
     ASSERT_TRUE(came.shown);
-    EXPECT_GE(TicksSince(silence.quietFrom, came.at), bound) << "the line came before the unit was silent that long";
-    EXPECT_LE(TicksSince(silence.waitFrom, came.at), bound + kLineSlackMs);
+    // The request went out at most a few milliseconds before the unit got it.
+    const auto afterGivenUp = static_cast<std::int32_t>(came.at - silence.givenUpAt);
+    EXPECT_GE(afterGivenUp, -20) << "the line came while the request was within its wait";
+    EXPECT_LE(afterGivenUp, static_cast<std::int32_t>(kLineSlackMs)) << "the line came long after the request was given up";
     EXPECT_FALSE(went.withWindow) << "the line stayed until its window went";
     EXPECT_GT(went.replies, came.replies) << "the line went before the unit answered";
     // The simulated unit's timer for a late answer may fire up to 5 % early.
@@ -906,12 +906,12 @@ void ExpectCameAndWentWithTheAnswer(const NoAnswerRecorder& recorder, const Sile
 // got last that late: a swallowed request stays owed (Packets.h), so a unit that came back after
 // swallowing some would be out of step, while a cable that comes back lets TCP deliver what waited.
 // The simulated unit takes no request while a reply is held back, so every later reply waits too.
-// A tidy write's unit answers within the line's bound.
+// A tidy write's unit answers each request within its wait, an erase as late as a real flash's.
 struct CutCase {
     const char* name;
     WriteKind write;
     int lateAt;  // the request whose reply is held back
-    bool cut;    // held back for longer than the write's waits; otherwise for half the line's bound
+    bool cut;    // held back for longer than the write's waits; otherwise within the request's wait
 };
 
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
@@ -923,10 +923,23 @@ const CutCase kCutCases[] = {
     {"SettingsWriteCutAtAnErase", WriteKind::Settings, proto::Cmd_ErasePar2, true},
     {"FirmwareWriteCutAtAPageWrite", WriteKind::Firmware, proto::Cmd_WritePage, true},
     {"FirmwareWriteCutAtTheErase", WriteKind::Firmware, proto::Cmd_EraseAll, true},
-    // The write's first request, after a silence longer than the bound, answered within it.
+    // The write's first request, after a long silence, answered within its wait.
     {"TidySettingsWrite", WriteKind::Settings, proto::Cmd_Ping, false},
     {"TidyFirmwareWrite", WriteKind::Firmware, proto::Cmd_LoadAddress, false},
+    // An erase that takes longer than a ping may, within its own wait.
+    {"SettingsWriteSlowErase", WriteKind::Settings, proto::Cmd_ErasePar1, false},
+    {"FirmwareWriteSlowErase", WriteKind::Firmware, proto::Cmd_EraseAll, false},
 };
+
+// The wait a write gives the request `code`.
+int WaitOf(const vl::link::LinkTimings& timings, int code)
+{
+    switch (code) {
+    case proto::Cmd_ErasePar1: case proto::Cmd_ErasePar2: case proto::Cmd_EraseAll: return timings.eraseWait;
+    case proto::Cmd_Ping: return timings.settingsPingWait;
+    default: return timings.requestWait;
+    }
+}
 
 class UnitNotAnsweringTest : public SettingsWriteTest, public ::testing::WithParamInterface<CutCase> {
 protected:
@@ -950,31 +963,26 @@ TEST_P(UnitNotAnsweringTest, TheProgressWindowSaysSoUntilTheUnitAnswersAndTheWri
 {
     const CutCase& c = GetParam();
     const int cutMs = 2500;
-    const std::uint32_t bound = static_cast<std::uint32_t>(timings.settingsPingWait);
-    ASSERT_GT(static_cast<std::uint32_t>(cutMs), bound + 2 * kLineSlackMs);
+    const int waitMs = WaitOf(timings, c.lateAt);
+    ASSERT_GT(cutMs, waitMs + 2 * static_cast<int>(kLineSlackMs));
+    // A slow erase takes longer than the ping before a write may.
+    const int withinMs = c.lateAt == proto::Cmd_Ping || c.lateAt == proto::Cmd_LoadAddress ? waitMs / 2 : waitMs * 3 / 5;
+    ASSERT_TRUE((c.lateAt != proto::Cmd_EraseAll && c.lateAt != proto::Cmd_ErasePar1) || withinMs > timings.settingsPingWait);
     const QByteArray file = ImageFileBytes(kMainBytes);
     const QString image = ImageFile(file);
     controller->Parameter_1()->set_strVL_Name("Pier 4");
     const ImagePage record = bytPar1Image[0];
 
-    // The unit last answered longer ago than the bound: the write's own requests start the silence.
-    ASSERT_TRUE(WaitUntil([&] { return TicksSince(vl::link::lngLastRXTime) > 2 * bound; }, 5000));
-    const int lateMs = c.cut ? cutMs : timings.settingsPingWait / 2;
+    // The unit last answered longer ago than any wait of the write's: a silence alone says nothing.
+    ASSERT_TRUE(WaitUntil([&] { return TicksSince(vl::link::lngLastRXTime) > static_cast<std::uint32_t>(2 * timings.settingsPingWait); }, 5000));
+    const int lateMs = c.cut ? cutMs : withinMs;
     device->SetFault(Rule(Fault::Delay, c.lateAt, lateMs, 1));
-    // When the unit got the request held back, and the one before it: its last reply before the
-    // silence went out after that one came.
+    // When the unit got the request held back.
     std::optional<std::uint32_t> askedAt;
-    std::optional<std::uint32_t> previousAt;
-    std::optional<std::uint32_t> quietFrom;
     cutHook = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
                                [&](const vl::sim::RequestRecord& r) {
-                                   if (askedAt)
-                                       return;
-                                   if (r.code == c.lateAt) {
+                                   if (!askedAt && r.code == c.lateAt)
                                        askedAt = TickCount();
-                                       quietFrom = previousAt;
-                                   }
-                                   previousAt = TickCount();
                                });
 
     NoAnswerRecorder recorder;
@@ -988,12 +996,10 @@ TEST_P(UnitNotAnsweringTest, TheProgressWindowSaysSoUntilTheUnitAnswersAndTheWri
     EXPECT_EQ(statesDuringWrite.back(), vlNotConnected);
     ExpectOperationEnded();
     ASSERT_TRUE(askedAt.has_value());
-    if (c.cut) {
-        ASSERT_TRUE(quietFrom.has_value()) << "the write asked something before the request held back";
-        ExpectCameAndWentWithTheAnswer(recorder, {*quietFrom, *askedAt, *askedAt, lateMs});
-    }
+    if (c.cut)
+        ExpectCameAndWentWithTheAnswer(recorder, {*askedAt + static_cast<std::uint32_t>(waitMs), *askedAt, lateMs});
     else
-        EXPECT_TRUE(recorder.changes.isEmpty()) << "a unit that answered within the bound was said not to answer";
+        EXPECT_TRUE(recorder.changes.isEmpty()) << "a unit that answered within the request's wait was said not to answer";
 
     // The unit holds what the write wrote.
     ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
@@ -1020,12 +1026,12 @@ TEST_F(SettingsWriteTest, AResetWaitingForASilentUnitSaysSoUntilItAnswers)
     ASSERT_FALSE(vl::link::CheckConnection(50)) << "the ping's answer is owed";
 
     NoAnswerRecorder recorder;
-    // The reset's request waits from its start.
+    // The ping was given up before the reset began: the line comes with its window.
     const std::uint32_t resetAt = TickCount();
     EXPECT_EQ(Reset(), No_Errors);
     EXPECT_EQ(Codes(), QVector<int>{proto::Cmd_Reboot});
     ExpectOperationEnded();
-    ExpectCameAndWentWithTheAnswer(recorder, {resetAt, resetAt, pingedAt, lateMs});
+    ExpectCameAndWentWithTheAnswer(recorder, {resetAt, pingedAt, lateMs});
 }
 
 // Once a reboot request went out, the unit's silence is the restart asked for: a unit that goes
