@@ -90,4 +90,26 @@ private:
     std::vector<std::unique_ptr<SimProcess>> m_units;
 };
 
+// A unit on a cable: its address and MAC.
+struct Unit {
+    const char* address;
+    const char* mac;
+};
+
+// A cable from the PC's `pcEnd` to a side of its own, where its units run. The side's end holds
+// the units' addresses (each a /24), and its default route goes back down the cable.
+struct Cable {
+    const char* pcEnd;
+    const char* pcAddress;  // with its prefix length
+    std::vector<Unit> units;
+    const char* farEndAddress = "";  // an address of the side's own with its prefix (a router's)
+    bool silentToDiscovery = false;  // its units answer no discovery request
+};
+
+// Each cable to a side of its own with its units (one vexlo-sim process a cable, put in `started`
+// when given, in the cables' order, nullptr for a cable without units); then the PC's further
+// commands (`ip -batch` lines). A failure fails the test fatally.
+void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* pcCommands,
+                   std::vector<SimProcess*>* started = nullptr);
+
 }  // namespace vl::test

@@ -27,21 +27,6 @@ namespace {
 constexpr int kScanMs = 600;
 constexpr int kConnectLimitMs = 15000;
 
-struct Unit {
-    const char* address;
-    const char* mac;
-};
-
-// A cable from the PC's `pcEnd` to a side of its own, where its units run. The side's end holds
-// the units' addresses (each a /24), and its default route goes back down the cable.
-struct Cable {
-    const char* pcEnd;
-    const char* pcAddress;  // with its prefix length
-    std::vector<Unit> units;
-    const char* farEndAddress = "";  // an address of the side's own with its prefix (a router's)
-    bool silentToDiscovery = false;  // its units answer no discovery request
-};
-
 struct CableCase {
     const char* name;
     std::vector<Cable> cables;
@@ -65,40 +50,6 @@ QStringList RouteDevices(const QString& address)
     for (const QJsonValue& route : QJsonDocument::fromJson(ip.readAllStandardOutput()).array())
         devices << route.toObject()["dev"].toString();
     return devices;
-}
-
-// Each cable to a side of its own with its units; then the PC's further commands.
-void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* pcCommands)
-{
-    int n = 0;
-    for (const Cable& cable : cables) {
-        const int side = lab.AddSide();
-        QStringList addresses;
-        QStringList units;
-        QStringList macs;
-        if (*cable.farEndAddress != '\0')
-            addresses << QString::fromLatin1(cable.farEndAddress);
-        for (const Unit& unit : cable.units) {
-            addresses << QString::fromLatin1(unit.address) + QStringLiteral("/24");
-            units << QString::fromLatin1(unit.address);
-            macs << QString::fromLatin1(unit.mac);
-        }
-        const QString sideEnd = QStringLiteral("u%1").arg(n++);
-        ASSERT_TRUE(lab.AddCable(cable.pcEnd, cable.pcAddress, side, sideEnd, addresses));
-        ASSERT_TRUE(lab.Side(side, QStringLiteral("route add default dev %1\n").arg(sideEnd).toUtf8()));
-        if (units.isEmpty())
-            continue;
-        SimProcess* sim = lab.StartUnits(side, {"--address", units.join(','), "--mac", macs.join(',')});
-        ASSERT_NE(sim, nullptr);
-        for (int unit = 1; cable.silentToDiscovery && unit <= units.size(); ++unit) {
-            bool ok = false;
-            sim->Command(QStringLiteral("fault %1 no-reply:cmd=%2").arg(unit).arg(protocol::Cmd_Discovery), &ok);
-            ASSERT_TRUE(ok);
-        }
-    }
-    if (*pcCommands != '\0') {
-        ASSERT_TRUE(lab.Pc(pcCommands));
-    }
 }
 
 // Each row as the network's administrator and as an ordinary user.
@@ -139,7 +90,15 @@ protected:
     void BuildNetworks(const std::vector<Cable>& cables, const char* pcCommands, int reversePathFilter = 0)
     {
         ASSERT_TRUE(lab.SetReversePathFilter(reversePathFilter));
-        test::BuildNetworks(lab, cables, pcCommands);
+        test::BuildNetworks(lab, cables, pcCommands, &sims);
+    }
+
+    // The networks, the controller, and the rights of an ordinary user when `dropped`.
+    void ControllerOn(const std::vector<Cable>& cables, const char* pcCommands, bool dropped, int reversePathFilter = 0)
+    {
+        ASSERT_NO_FATAL_FAILURE(BuildNetworks(cables, pcCommands, reversePathFilter));
+        MakeController();
+        ASSERT_NO_FATAL_FAILURE(AsOrdinaryUser(dropped));
     }
 
     // Runs the rest of the test without CAP_NET_ADMIN and CAP_NET_RAW when `dropped`.
@@ -152,6 +111,7 @@ protected:
     }
 
     CableLab lab;
+    std::vector<SimProcess*> sims;  // the units of each cable, in the cables' order
     std::optional<NetworkRightsDropped> ordinaryUser;
 };
 
@@ -164,13 +124,7 @@ class UnitsOnCables : public OnCables, public ::testing::WithParamInterface<Cabl
 TEST_P(UnitsOnCables, EveryUnitIsFoundByOneScanAndConnectedThroughItsCable)
 {
     const CableCase& c = GetParam();
-    BuildNetworks(c.cables, c.pcCommands, c.reversePathFilter);
-    if (HasFatalFailure())
-        return;
-    MakeController();
-    AsOrdinaryUser(c.rightsDropped);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(ControllerOn(c.cables, c.pcCommands, c.rightsDropped, c.reversePathFilter));
 
     QVector<VL_Block> blocks;
     qint32 between = kScanMs;
@@ -274,13 +228,7 @@ protected:
 TEST_P(UnitByAddressAlone, IsConnectedWithNoScanFirst)
 {
     const AddressCase& c = GetParam();
-    BuildNetworks(c.cables, c.pcCommands);
-    if (HasFatalFailure())
-        return;
-    MakeController();
-    AsOrdinaryUser(c.rightsDropped);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(ControllerOn(c.cables, c.pcCommands, c.rightsDropped));
 
     ASSERT_TRUE(ConnectTo(c.address, QString(), QString(), kConnectLimitMs));
     EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlInitializing, vlConnected}))

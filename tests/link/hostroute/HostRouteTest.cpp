@@ -126,6 +126,20 @@ protected:
 
     static void Batch(const QByteArray& commands) { ASSERT_TRUE(Ip({}, commands).ok) << commands.toStdString(); }
 
+    // The PC's networks of the interface choice's tests (below), then `commands` (further ip
+    // batch lines).
+    void AddPcNetworks(const char* commands)
+    {
+        AddVeths(6);
+        Batch("addr add 172.30.0.5/24 dev v0\n"
+              "route add default via 172.30.0.254 dev v0\n"
+              "addr add 192.168.50.1/24 dev v2\n"
+              "addr add 192.168.61.1/24 dev v4\n"
+              "addr add 192.168.60.1/24 dev v4\n");
+        if (std::strlen(commands) > 0)
+            Batch(commands);
+    }
+
     static std::shared_ptr<vl::clsGeneralInformation> Information() { return vl::CurrentGeneralInformation(); }
 
     QStringList m_pairs;
@@ -201,10 +215,10 @@ INSTANTIATE_TEST_SUITE_P(Lab, InterfaceChoice, ::testing::ValuesIn(kInterfaceCas
 
 // The interface that reaches a unit and how, by the rule's order: where discovery heard it at its
 // address (on-link), a route more specific than a default route (routed), where its MAC was heard
-// at another address (on-link), the default route, the first row. The PC's networks: the lab's
-// 10.77.0.1/24 on loopback, an office LAN v0 (172.30.0.5/24, the default route), a cable v2
-// (192.168.50.1/24) and a cable v4 with two subnets (192.168.61.1/24 and 192.168.60.1/24); v1 has
-// no address unless a row gives it one.
+// at another address (on-link), the default route, the first row. The PC's networks
+// (AddPcNetworks): the lab's 10.77.0.1/24 on loopback, an office LAN v0 (172.30.0.5/24, the
+// default route), a cable v2 (192.168.50.1/24) and a cable v4 with two subnets (192.168.61.1/24
+// and 192.168.60.1/24); v1 has no address unless a row gives it one.
 struct UnitCase {
     const char* name;
     const char* address;
@@ -224,14 +238,7 @@ class UnitInterfaceChoice : public HostRouteLab, public ::testing::WithParamInte
 TEST_P(UnitInterfaceChoice, TheUnitsInterfaceIsChosenAndItsAddressRecorded)
 {
     const UnitCase& c = GetParam();
-    AddVeths(6);
-    Batch("addr add 172.30.0.5/24 dev v0\n"
-          "route add default via 172.30.0.254 dev v0\n"
-          "addr add 192.168.50.1/24 dev v2\n"
-          "addr add 192.168.61.1/24 dev v4\n"
-          "addr add 192.168.60.1/24 dev v4\n");
-    if (std::strlen(c.commands) > 0)
-        Batch(c.commands);
+    ASSERT_NO_FATAL_FAILURE(AddPcNetworks(c.commands));
     strVLIPAddress = c.address;
     const auto index = [](const char* device) { return std::strlen(device) > 0 ? IndexOf(device) : 0; };
     const UnitHeard heard{index(c.heardAtAddress), index(c.heardByMac)};
