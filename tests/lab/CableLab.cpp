@@ -254,4 +254,20 @@ void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* 
     }
 }
 
+TwoUnitsAtOneAddress TwoCablesAFactoryUnitOnEach()
+{
+    return {{{"c0", "192.168.50.1/24", {{"10.1.10.180", "02:56:58:0A:0A:01"}}},
+             {"c1", "192.168.60.1/24", {{"10.1.10.180", "02:56:58:0A:0A:02"}}}},
+            "",
+            "10.1.10.180"};
+}
+
+TwoUnitsAtOneAddress AUnitOnTheLanInsideAVpnsRoute()
+{
+    return {{{"lan0", "172.30.0.5/16", {{"172.30.5.20", "02:56:58:AC:05:01"}}},
+             {"t0", "10.8.0.2/24", {{"172.30.5.20", "02:56:58:AC:05:02"}}, "10.8.0.1/24", true}},
+            "route add 172.30.5.0/24 via 10.8.0.1 dev t0\n",
+            "172.30.5.20"};
+}
+
 }  // namespace vl::test

@@ -112,4 +112,20 @@ struct Cable {
 void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* pcCommands,
                    std::vector<SimProcess*>* started = nullptr);
 
+// Networks where two units hold one address, for a connection to that address alone.
+struct TwoUnitsAtOneAddress {
+    std::vector<Cable> cables;
+    const char* pcCommands;  // for BuildNetworks
+    const char* address;
+};
+
+// Two cables, c0 (192.168.50.1/24) and c1 (192.168.60.1/24), with a unit at its factory address
+// 10.1.10.180 on each: 02:56:58:0A:0A:01 on c0, 02:56:58:0A:0A:02 on c1.
+TwoUnitsAtOneAddress TwoCablesAFactoryUnitOnEach();
+
+// The office LAN lan0 (172.30.0.5/16) with a unit at 172.30.5.20 (02:56:58:AC:05:01), and a VPN
+// t0 (10.8.0.2/24) whose route sends 172.30.5.0/24 to its far end 10.8.0.1, where another unit
+// (02:56:58:AC:05:02) holds the same address and hears no broadcast of the PC's.
+TwoUnitsAtOneAddress AUnitOnTheLanInsideAVpnsRoute();
+
 }  // namespace vl::test

@@ -1,5 +1,6 @@
 // Units on the networks a real PC has: a cable with no default route, a cable beside an office
-// LAN that holds the default route, a cable that holds it through a gateway, two cables, a VPN.
+// LAN that holds the default route, a cable that holds it through a gateway, two cables, a VPN;
+// and an address that two units hold.
 // The PC is this process's namespace, shaped by CableLab; the units are vexlo-sim processes at the
 // far ends of the cables.
 
@@ -288,6 +289,70 @@ INSTANTIATE_TEST_SUITE_P(
          "172.30.0.5"},
     })),
     [](const auto& row) { return CaseName(row.param.name, row.param.rightsDropped); });
+
+// An address alone that more than one unit could hold, whatever was scanned before: the attempt
+// connects to none of them, and the controller says which units answer where and where the
+// routing table sends the address. The unit the operator then chooses by its MAC is connected.
+struct UndecidedCase {
+    const char* name;
+    TwoUnitsAtOneAddress networks;
+    QStringList heard;  // "MAC on interface", one for each unit and interface it answers on
+    const char* routeInterface;
+    bool scanFirst;
+    bool rightsDropped = false;
+};
+
+void PrintTo(const UndecidedCase& c, std::ostream* out) { *out << c.name; }
+
+class AddressOfTwoUnits : public OnCables, public ::testing::WithParamInterface<UndecidedCase> {};
+
+TEST_P(AddressOfTwoUnits, ConnectsToNoneAndTheControllerSaysWhoAnswersWhere)
+{
+    const UndecidedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ControllerOn(c.networks.cables, c.networks.pcCommands, c.rightsDropped));
+    if (c.scanFirst) {
+        QVector<VL_Block> blocks;
+        qint32 between = kScanMs;
+        qint32 scans = 1;
+        ASSERT_GE(controller->Get_VLTable(blocks, between, scans), 1);
+    }
+
+    const QString address = QString::fromLatin1(c.networks.address);
+    EXPECT_FALSE(ConnectTo(address, QString(), QString(), kConnectLimitMs));
+    EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlConnectionAttemptFailed})) << "no attempt after the first";
+    const AddressConflict conflict = controller->LastAddressConflict();
+    EXPECT_EQ(conflict.IP_Address, address);
+    QStringList heard;
+    for (const UnitAtAddress& unit : conflict.Units)
+        heard << unit.MAC_Address + QStringLiteral(" on ") + unit.Interface_Name;
+    heard.sort();
+    EXPECT_EQ(heard.join(", ").toStdString(), c.heard.join(", ").toStdString());
+    EXPECT_EQ(conflict.Route_Interface, c.routeInterface);
+    for (SimProcess* sim : sims)
+        EXPECT_TRUE(sim->TcpCodes(1).isEmpty()) << "a unit was asked something";
+
+    // Chosen from the list: reached by its MAC where it answered.
+    const Unit& chosen = c.networks.cables.front().units.front();
+    ASSERT_TRUE(ConnectTo(chosen.address, chosen.mac, QString(), kConnectLimitMs));
+    EXPECT_EQ(controller->Boot_Block()->strMac_Address().toUpper(), QString::fromLatin1(chosen.mac).toUpper());
+    EXPECT_TRUE(controller->LastAddressConflict().Units.isEmpty()) << "Connect clears it";
+}
+
+std::vector<UndecidedCase> UndecidedCases()
+{
+    std::vector<UndecidedCase> networks;
+    for (const bool scanFirst : {false, true}) {
+        networks.push_back({"TwoCablesAUnitAtTheSameAddressOnEach", TwoCablesAFactoryUnitOnEach(),
+                            {"02:56:58:0A:0A:01 on c0", "02:56:58:0A:0A:02 on c1"}, "", scanFirst});
+        networks.push_back({"AUnitOnTheLanInsideAVpnsRouteToAnother", AUnitOnTheLanInsideAVpnsRoute(),
+                            {"02:56:58:AC:05:01 on lan0"}, "t0", scanFirst});
+    }
+    return AsBothUsers(networks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, AddressOfTwoUnits, ::testing::ValuesIn(UndecidedCases()), [](const auto& row) {
+    return CaseName(row.param.name, row.param.rightsDropped) + (row.param.scanFirst ? "_AfterAScan" : "");
+});
 
 // A Connect or a Disconnect while a connection waits for the answer to its discovery request ends
 // that wait with its attempt: nothing of it comes later.
