@@ -523,6 +523,14 @@ bool RunningInterfaceWithoutIPv4()
     return found;
 }
 
+QString InterfaceName(int interfaceIndex)
+{
+    char name[IF_NAMESIZE] = {};
+    if (interfaceIndex <= 0 || ::if_indextoname(static_cast<unsigned>(interfaceIndex), name) == nullptr)
+        return {};
+    return QString::fromLocal8Bit(name);
+}
+
 bool BindSocketToInterface(int socketDescriptor, int interfaceIndex)
 {
     char name[IF_NAMESIZE] = {};

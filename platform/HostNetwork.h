@@ -98,6 +98,9 @@ bool InterfaceRunning(int interfaceIndex);
 // IPv4 address: a connection that is there, with the address missing (DHCP gave none).
 bool RunningInterfaceWithoutIPv4();
 
+// The interface's name ("eth1"), as the operator knows it; empty when there is no such interface.
+QString InterfaceName(int interfaceIndex);
+
 // Binds the socket to one interface (SO_BINDTODEVICE): what it sends leaves through that
 // interface whatever the routing table says, and an address no route of that interface covers is
 // taken to be on its link. An ordinary user may do this (Linux 5.7 and later) for a socket not

@@ -738,6 +738,16 @@ void ConnectionFlow::CaptureProfile() const
         ProgramConnectionGlobals().gcolProfiles.Capture(clsWirelessProfile::OfUnit(*par));
 }
 
+QString AddressConflictText(const AddressConflict& conflict)
+{
+    QString text = QString::fromLatin1(kAddressConflictText).arg(conflict.IP_Address);
+    for (const UnitAtAddress& unit : conflict.Units)
+        text += QString::fromLatin1(kAddressConflictUnitLine).arg(unit.MAC_Address, unit.Interface_Name);
+    if (!conflict.Route_Interface.isEmpty())
+        text += QString::fromLatin1(kAddressConflictRouteLine).arg(conflict.Route_Interface);
+    return text + QString::fromLatin1(kAddressConflictChooseText);
+}
+
 void ConnectionFlow::OnAttemptFailed()
 {
     ConnectionGlobals& g = ProgramConnectionGlobals();
@@ -748,6 +758,13 @@ void ConnectionFlow::OnAttemptFailed()
         WriteTargetResult(!refused                              ? QStringLiteral("Connection failed")
                           : BFUState().gstrBFUPassword.isEmpty() ? QStringLiteral("Unit failed login: it is protected and the run has no password")
                                                                  : QStringLiteral("Unit failed login due to invalid password"));
+    } else if (const AddressConflict conflict = m_vl.LastAddressConflict(); !conflict.Units.isEmpty()) {
+        // The operator chooses the unit: the box says who answers where, then the list opens (the
+        // sequencer armed below finds no address).
+        SetStatus(1, QStringLiteral("Not Connected"));
+        SetStatus(2, QStringLiteral("Not Initialized"));
+        EndConnectingPointer();
+        MsgBox(AddressConflictText(conflict), vbOKOnly + vbExclamation, QString::fromLatin1(kAddressConflictTitle));
     }
     RestartVL(true, true);
     m_connectionEstablished = false;

@@ -15,6 +15,7 @@
 #include <functional>
 
 namespace vl {
+struct AddressConflict;
 struct KeptWriteNotTaken;
 class clsEthernetController;
 class clsGeneralInformation;
@@ -191,6 +192,17 @@ inline constexpr const char* kUnitNotIdentifiedFactoryRepairText =
 inline constexpr const char* kUnitNotIdentifiedLogLine =
     "Unit not identified: its boot block is erased and nothing kept from an interrupted write is used for it";
 inline constexpr const char* kDisconnectedText = "VL has been disconnected!";
+// An address typed or given at start that more than one unit could hold: the connection was not
+// made, and the box says which units answer there and where, one line each (the unit's MAC and
+// the PC's interface; the interface a route sends the address to), before the list opens.
+inline constexpr const char* kAddressConflictTitle = "Two Vexlos at one address";
+inline constexpr const char* kAddressConflictText = "More than one Vexlo answers at %1:\r\n";
+inline constexpr const char* kAddressConflictUnitLine = "%1 on %2\r\n";
+inline constexpr const char* kAddressConflictRouteLine = "the routing table: %1\r\n";
+inline constexpr const char* kAddressConflictChooseText = "Please choose the Vexlo from the list.";
+
+// The box's text for what the controller heard at the address (LastAddressConflict).
+QString AddressConflictText(const AddressConflict& conflict);
 
 // The box of a unit that cannot be identified, from the copies the controller lists
 // (KeptWritesNotTaken); `showsMac`: the unit's boot block reads its MAC.

@@ -136,8 +136,10 @@ qint32 Discovery::FillVLTable(QVector<VL_Block>& blocks, qint32 timeBetweenScans
     return static_cast<qint32>(blocks.size());
 }
 
-bool Discovery::Probe()
+bool Discovery::Probe(const QString& address)
 {
+    m_probeAddress.clear();
+    m_answers.clear();
     Bind();
     if (udpPeerB.state() != QAbstractSocket::BoundState)
         return false;
@@ -145,6 +147,8 @@ bool Discovery::Probe()
         udpPeerB_DataArrival();
         m_table.clear();
     }
+    // Replies that were waiting came before the request: they answer none of it.
+    m_probeAddress = address;
     return SendDiscoveryRequest();
 }
 
@@ -203,7 +207,13 @@ void Discovery::udpPeerB_DataArrival()
 UnitHeard Discovery::HeardFrom(const QString& mac, const QString& address) const
 {
     UnitHeard heard;
-    const auto byMac = mac.isEmpty() ? m_heardByMac.cend() : m_heardByMac.constFind(mac);
+    if (mac.isEmpty()) {
+        heard.addressAlone = true;
+        if (address == m_probeAddress)
+            heard.answers = m_answers;
+        return heard;
+    }
+    const auto byMac = m_heardByMac.constFind(mac);
     if (byMac != m_heardByMac.cend()) {
         heard.byMac = byMac->interfaceIndex;
         if (byMac->address == address)
@@ -249,18 +259,22 @@ bool AddDiscoveredVL(QVector<VL_Block>& table, const VL_Block& block)
 
 void Discovery::ParseDiscoveryReply(const QByteArray& datagram, int interfaceIndex)
 {
-    if (const std::optional<VL_Block> block = ParseDiscoveryDatagram(datagram)) {
-        if (AddDiscoveredVL(m_table, *block))
-            NoteHeard(*block, interfaceIndex);
-    }
+    const std::optional<VL_Block> block = ParseDiscoveryDatagram(datagram);
+    if (!block)
+        return;
+    const bool added = AddDiscoveredVL(m_table, *block);
+    if (interfaceIndex <= 0)
+        return;
+    if (added)
+        NoteHeard(*block, interfaceIndex);
+    if (NoteAnswer(*block, interfaceIndex) || added)
+        emit UnitHeardAt(block->IP);
 }
 
 // The run's first reply of each unit says where it is now; a unit answering on several
 // interfaces is reached through the first.
 void Discovery::NoteHeard(const VL_Block& block, int interfaceIndex)
 {
-    if (interfaceIndex <= 0)
-        return;
     const bool full = (!m_heardByMac.contains(block.MAC) && m_heardByMac.size() >= kMaxHeardUnits)
                       || (!m_heardAtAddress.contains(block.IP) && m_heardAtAddress.size() >= kMaxHeardUnits);
     if (full) {
@@ -269,7 +283,17 @@ void Discovery::NoteHeard(const VL_Block& block, int interfaceIndex)
     }
     m_heardByMac.insert(block.MAC, {block.IP, interfaceIndex});
     m_heardAtAddress.insert(block.IP, interfaceIndex);
-    emit UnitHeardAt(block.IP);
+}
+
+bool Discovery::NoteAnswer(const VL_Block& block, int interfaceIndex)
+{
+    const UnitAnswer answer{block.MAC, interfaceIndex};
+    if (m_probeAddress.isEmpty() || block.IP != m_probeAddress
+        || static_cast<qsizetype>(m_answers.size()) >= kMaxDiscoveredDevices
+        || std::find(m_answers.begin(), m_answers.end(), answer) != m_answers.end())
+        return false;
+    m_answers.push_back(answer);
+    return true;
 }
 
 }  // namespace vl::link

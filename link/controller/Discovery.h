@@ -51,8 +51,10 @@ inline constexpr qsizetype kMaxHeardUnits = 4 * kMaxDiscoveredDevices;
 // (RequestsSentInLastRun 0) still waits and returns what arrived: nothing.
 //
 // What was heard. Every accepted reply notes the interface it arrived on, by the unit's MAC and
-// by its address, for as long as the object lives (not only for the run): a connection reaches the
-// unit through that interface (HeardFrom, and the rule in HostRoute.h).
+// by its address, for as long as the object lives (not only for the run): a connection to a unit
+// named by its MAC reaches it through that interface (HeardFrom, and the rule in HostRoute.h).
+// A connection to an address alone counts only the answers at that address since its own
+// request (Probe): every unit and every interface it answered on.
 //
 // Sockets. Both are bound when the object loads; one that could not be bound then (another program
 // held its port) is bound again at the start of each run and each probe, so discovery works again
@@ -84,13 +86,16 @@ public:
     // One request out of every interface (above). True when at least one datagram left the PC.
     bool SendDiscoveryRequest();
 
-    // A connection's discovery request (HostRoute.h): one request out of every interface, its
-    // replies taken as a run's (a run already under way keeps its table; otherwise the table of
-    // the time between runs starts afresh, so that every unit answering is heard where it is
-    // now). False when no reply can be heard or no datagram left the PC.
-    bool Probe();
+    // A connection's discovery request for the unit at `address` (HostRoute.h): one request out of
+    // every interface, its replies taken as a run's (a run already under way keeps its table;
+    // otherwise the table of the time between runs starts afresh, so that every unit answering is
+    // heard where it is now). The answers at `address` are taken afresh from here on, until the
+    // next probe. False when no reply can be heard or no datagram left the PC.
+    bool Probe(const QString& address);
 
-    // The interfaces the replies of the unit with `mac` at `address` arrived on (HostRoute.h).
+    // What was heard of the unit to connect to (HostRoute.h): for a unit named by its `mac`, the
+    // interfaces its replies arrived on; without a MAC (an address alone), the answers at
+    // `address` since the last probe for it, and nothing of the replies before.
     UnitHeard HeardFrom(const QString& mac, const QString& address) const;
 
 signals:
@@ -108,6 +113,9 @@ private:
     void udpPeerB_DataArrival();
     void ParseDiscoveryReply(const QByteArray& datagram, int interfaceIndex);
     void NoteHeard(const VL_Block& block, int interfaceIndex);
+    // Takes the reply as an answer to the probe when it comes from the probe's address and is
+    // new (its MAC on that interface); whether it was taken.
+    bool NoteAnswer(const VL_Block& block, int interfaceIndex);
 
     QUdpSocket udpPeerA;
     QUdpSocket udpPeerB;
@@ -121,6 +129,8 @@ private:
     };
     QHash<QString, Heard> m_heardByMac;        // each unit's latest accepted reply
     QHash<QString, int> m_heardAtAddress;      // the latest accepted reply from each address
+    QString m_probeAddress;                    // the address of the last probe
+    std::vector<UnitAnswer> m_answers;         // the answers there since, at most kMaxDiscoveredDevices
 };
 
 }  // namespace vl::link

@@ -148,8 +148,8 @@ std::optional<clsInterface> RowOf(const std::vector<hostnet::AddressRow>& rows, 
     return ToInterface(*first);
 }
 
-// The interface chosen, the way the connection goes through it, and whether rules 1 to 3 named it
-// (with rule 4 and later, discovery goes first).
+// The interface chosen, the way the connection goes through it, and whether it was chosen before
+// any discovery request of the connection would be (rules 1 to 3).
 struct Choice {
     clsInterface row;
     Reach way = Reach::Routed;
@@ -159,27 +159,86 @@ struct Choice {
 // A route over half the address space or more stands for the default route.
 bool DefaultRoute(const hostnet::RouteMatch& route) { return route.prefixLength >= 0 && route.prefixLength <= 1; }
 
-// Rules 1 to 4 of the choice (HostRoute.h); nothing when none names a usable interface, or when
-// deviceAddress is not an address as the device list and Connect write it.
-std::optional<Choice> InterfaceReachingUnit(const QString& deviceAddress, const UnitHeard& heard)
+// What a choice is made from: the PC's address table and the route the routing table takes to
+// the unit's address.
+struct PcNetworks {
+    std::vector<hostnet::AddressRow> rows;
+    quint32 device = 0;
+    hostnet::RouteMatch route;
+
+    std::optional<clsInterface> Row(int interfaceIndex) const { return RowOf(rows, interfaceIndex, device); }
+    // The interface of a specific route, where it holds a usable address: rule 2, rule A.
+    std::optional<clsInterface> SpecificRoute() const
+    {
+        return DefaultRoute(route) ? std::nullopt : Row(route.interfaceIndex);
+    }
+};
+
+// Rules 1 to 4 for a unit named by its MAC.
+std::optional<Choice> ByMac(const PcNetworks& net, const UnitHeard& heard)
+{
+    if (auto found = net.Row(heard.atAddress))
+        return Choice{*found, Reach::OnLink, true};
+    if (auto found = net.SpecificRoute())
+        return Choice{*found, Reach::Routed, true};
+    if (auto found = net.Row(heard.byMac))
+        return Choice{*found, Reach::OnLink, true};
+    if (auto found = net.Row(net.route.interfaceIndex))
+        return Choice{*found, Reach::Routed, false};
+    return std::nullopt;
+}
+
+// The units at an address alone leave the choice to the operator: more than one MAC answered, or
+// the one that answered did so on none of the specific route's interface.
+bool LeftToTheOperator(const PcNetworks& net, const UnitHeard& heard)
+{
+    if (heard.answers.empty())
+        return false;
+    const QString& first = heard.answers.front().mac;
+    const auto other = [&first](const UnitAnswer& answer) { return answer.mac != first; };
+    if (std::any_of(heard.answers.begin(), heard.answers.end(), other))
+        return true;
+    const std::optional<clsInterface> routed = net.SpecificRoute();
+    const auto onRoute = [&routed](const UnitAnswer& answer) { return answer.interfaceIndex == routed->lngInterfaceIndex; };
+    return routed && std::none_of(heard.answers.begin(), heard.answers.end(), onRoute);
+}
+
+// Rules A to C, and rule 4, for an address alone that is not undecided.
+std::optional<Choice> ByAddressAlone(const PcNetworks& net, const UnitHeard& heard)
+{
+    if (auto found = net.SpecificRoute())
+        return Choice{*found, Reach::Routed, false};
+    if (!heard.answers.empty()) {
+        if (auto found = net.Row(heard.answers.front().interfaceIndex))
+            return Choice{*found, Reach::OnLink, false};
+    }
+    if (auto found = net.Row(net.route.interfaceIndex))
+        return Choice{*found, Reach::Routed, false};
+    return std::nullopt;
+}
+
+// The choice up to rule 4 (or C), nothing when no rule names a usable interface, when the units at
+// an address alone leave it to the operator (`undecided` then says why), or when deviceAddress is
+// not an address as the device list and Connect write it.
+std::optional<Choice> InterfaceReachingUnit(const QString& deviceAddress, const UnitHeard& heard,
+                                            UnitsAtAddress* undecided = nullptr)
 {
     if (CanonicalDottedQuad(deviceAddress) != deviceAddress)
         return std::nullopt;
-    const auto device = static_cast<quint32>(IPStringToLong(deviceAddress));
-    std::vector<hostnet::AddressRow> rows;
-    hostnet::ReadAddressTable(rows);
-    const hostnet::RouteMatch route = hostnet::MatchRoute(device);
-    if (auto found = RowOf(rows, heard.atAddress, device))
-        return Choice{*found, Reach::OnLink, true};
-    if (!DefaultRoute(route)) {
-        if (auto found = RowOf(rows, route.interfaceIndex, device))
-            return Choice{*found, Reach::Routed, true};
+    PcNetworks net;
+    net.device = static_cast<quint32>(IPStringToLong(deviceAddress));
+    hostnet::ReadAddressTable(net.rows);
+    net.route = hostnet::MatchRoute(net.device);
+    if (!heard.addressAlone)
+        return ByMac(net, heard);
+    if (LeftToTheOperator(net, heard)) {
+        if (undecided) {
+            const std::optional<clsInterface> routed = net.SpecificRoute();
+            *undecided = {heard.answers, routed ? routed->lngInterfaceIndex : 0};
+        }
+        return std::nullopt;
     }
-    if (auto found = RowOf(rows, heard.byMac, device))
-        return Choice{*found, Reach::OnLink, true};
-    if (auto found = RowOf(rows, route.interfaceIndex, device))
-        return Choice{*found, Reach::Routed, false};
-    return std::nullopt;
+    return ByAddressAlone(net, heard);
 }
 
 }  // namespace
@@ -188,13 +247,18 @@ bool NeedsDiscoveryFirst(const QString& deviceAddress, const UnitHeard& heard)
 {
     if (CanonicalDottedQuad(deviceAddress) != deviceAddress)
         return false;
+    if (heard.addressAlone)
+        return true;
     const std::optional<Choice> chosen = InterfaceReachingUnit(deviceAddress, heard);
     return !chosen || !chosen->beforeDiscovery;
 }
 
 bool clsLocalMachine::GetInterface(const QString& deviceAddress, const UnitHeard& heard)
 {
-    std::optional<Choice> chosen = InterfaceReachingUnit(deviceAddress, heard);
+    Undecided = {};
+    std::optional<Choice> chosen = InterfaceReachingUnit(deviceAddress, heard, &Undecided);
+    if (!Undecided.empty())
+        return false;
     if (!chosen) {
         clsInterfaceTable table;
         table.ReadInterfaceTable();

@@ -15,29 +15,43 @@ namespace vl::link {
 // A PC has several networks (the unit's cable, an office LAN or Wi-Fi holding the default route,
 // a second cable, a VPN), and a unit is on the one it is cabled to, whatever the routing table or
 // the order of the PC's addresses say. Before each connection attempt InitializeRoute chooses the
-// interface once, by the first of these that names an interface holding a usable IPv4 address
-// (neither 127.0.0.1 nor 0.0.0.0):
-//  1. the interface the unit's discovery reply arrived on (UnitHeard::atAddress): the latest
-//     reply from its MAC at the address connected to; else (no MAC, or that MAC not heard there)
-//     the latest reply from any unit at that address. On-link.
-//  2. the interface the routing table sends the address to, where the route it takes is more
-//     specific than a default route: a connected subnet, a VPN's or a router's route. Routed: the
-//     kernel's own choice, the way every other program on the PC reaches the address.
+// interface once, by what the connection was given; a rule names an interface only where it
+// holds a usable IPv4 address (neither 127.0.0.1 nor 0.0.0.0). A default route is one that covers
+// half the address space or more: 0.0.0.0/0, and the 0.0.0.0/1 and 128.0.0.0/1 a VPN lays over
+// it; a specific route is any other (a connected subnet, a VPN's or a router's route).
+//
+// A unit named by its MAC (a row of the device list, a reconnect of a known unit, a bulk target,
+// the wizard's partner) is reached by the first of these that names an interface:
+//  1. the interface its discovery reply arrived on at the address connected to
+//     (UnitHeard::atAddress): the latest reply from its MAC there; else (that MAC not heard
+//     there) the latest reply from any unit at that address. On-link.
+//  2. the interface a specific route sends the address to. Routed: the kernel's own choice, the
+//     way every other program on the PC reaches the address.
 //  3. the interface the latest reply from its MAC arrived on, at another address
 //     (UnitHeard::byMac: a unit whose address has changed since, e.g. back to its factory one).
 //     On-link.
 //  4. the interface the routing table sends the address to through a default route. Routed.
 //  5. the first of the first 10 rows of the address table, in address order (no route reaches
 //     the address). Routed.
-// A default route is one that covers half the address space or more: 0.0.0.0/0, and the
-// 0.0.0.0/1 and 128.0.0.0/1 a VPN lays over it.
 //
-// Discovery first. Where rules 1 to 3 name nothing (only a default route, or no route, covers the
-// address, and discovery has not heard the unit: a factory address typed or given with sip), the
-// connection sequence runs one discovery request (every interface, Discovery.h) before its first
-// attempt and waits up to LinkTimings::addressProbeWait for a reply from the address, no longer
-// than the reply takes (NeedsDiscoveryFirst; frmMain). A reply makes rule 1 name the interface it
-// arrived on; without one, rules 4 and 5 decide.
+// An address alone (typed in Manual IP Selection, given with sip) is reached by one rule, whatever
+// was scanned before: only the answers at the address to the connection's own discovery request
+// (UnitHeard::answers) and the routing table count.
+//  A. a specific route covers the address: the interface it sends the address to. Routed.
+//  B. otherwise, a unit answered: the interface its first answer arrived on. On-link.
+//  C. otherwise (nobody answered): rules 4 and 5.
+// It never guesses between two units. Where units with different MACs answer at the address (one
+// on each of two cables), or a unit answers but on none of the interfaces of rule A (a unit on the
+// cable, a VPN's route sending the address to another), no interface is chosen: the attempt fails,
+// and clsLocalMachine::Undecided says who answered where and where the route goes.
+//
+// Discovery first. The connection sends one discovery request (every interface, Discovery.h) at
+// its first attempt: always for an address alone; for a unit named by its MAC where rules 1 to 3
+// name nothing (only a default route, or no route, covers the address, and discovery has not
+// heard the unit) (NeedsDiscoveryFirst; frmMain). It waits for an answer from the address up to
+// LinkTimings::addressProbeWait: for a unit named by its MAC the first answer ends the wait; for
+// an address alone every answer there until LinkTimings::addressAnswersWindow after the first
+// counts.
 //
 // How the connection goes (OpenThroughChosenInterface). It is always bound to the chosen
 // interface. On-link, it is also sent only to directly connected hosts (SO_DONTROUTE): a unit
@@ -59,10 +73,33 @@ namespace vl::link {
 // refusal of either is ignored, as any failure of those steps, and changes nothing for reaching
 // the unit.
 
-// Where discovery heard the unit to connect to: the interfaces its replies arrived on, 0 for none.
+// One answer at an address to the connection's own discovery request: the unit's MAC and the
+// interface the answer arrived on.
+struct UnitAnswer {
+    QString mac;
+    int interfaceIndex = 0;
+
+    bool operator==(const UnitAnswer&) const = default;
+};
+
+// What discovery heard of the unit to connect to.
 struct UnitHeard {
+    // A unit named by its MAC: the interfaces its replies arrived on, 0 for none.
     int atAddress = 0;  // rule 1
     int byMac = 0;      // rule 3
+    // An address alone (rules A to C): every answer at the address to the connection's own
+    // discovery request, in the order they arrived; none when nobody answered.
+    bool addressAlone = false;
+    std::vector<UnitAnswer> answers{};
+};
+
+// Why an address alone was reached through no interface: every answer at it, and the interface a
+// specific route sends it to (0 when none does).
+struct UnitsAtAddress {
+    std::vector<UnitAnswer> answers{};
+    int routeInterface = 0;
+
+    bool empty() const { return answers.empty(); }
 };
 
 // How the command connection reaches the unit through the chosen interface (the rule above).
@@ -83,12 +120,14 @@ class clsLocalMachine {
 public:
     // Chooses the interface that reaches the unit at deviceAddress and how (the rule above;
     // without an address, rule 5 alone), then reads the host name. False without a usable
-    // interface or a host name.
+    // interface or a host name, and for an address alone the rule does not guess at (Undecided).
     bool GetInterface(const QString& deviceAddress = {}, const UnitHeard& heard = {});
 
     clsInterface Interface;
     Reach Way = Reach::Routed;
     QString HostName;
+    // Why the last GetInterface chose nothing for an address alone; empty when it did not fail so.
+    UnitsAtAddress Undecided;
 };
 
 // One row of the PC's ARP table.
@@ -167,11 +206,13 @@ bool AddHostRoute(const clsLocalMachine& localMachine, clsRouteTable& routeTable
 // above, with what discovery heard of the unit), records its address and mask and the host name
 // in the general information, deletes the learned ARP entries, and adds a host route to
 // strVLIPAddress through it when strVLMACAddress is not empty. False when no interface or host
-// name was found.
+// name was found, or when the units at an address alone leave the choice to the operator
+// (localMachine.Undecided), with nothing recorded, deleted or added.
 bool InitializeRoute(clsLocalMachine& localMachine, const UnitHeard& heard = {});
 
-// Whether the connection sequence runs one discovery request before its first attempt: rules 1 to
-// 3 of the rule above name no interface for deviceAddress.
+// Whether the connection sequence runs one discovery request before its first attempt: always for
+// an address alone; for a unit named by its MAC, when rules 1 to 3 name no interface for
+// deviceAddress.
 bool NeedsDiscoveryFirst(const QString& deviceAddress, const UnitHeard& heard);
 
 // Binds the unconnected command socket to any local address and to the chosen interface, and

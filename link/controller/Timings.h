@@ -32,8 +32,14 @@ struct LinkTimings {
     int attemptFirstTick = 10;       // Connect arms the attempt timer with this
     int attemptRetry = 100;
     // The longest wait for a unit's answer to the discovery request a connection sends first
-    // (HostRoute.h); its answer ends the wait. Units answer within a few milliseconds.
+    // (HostRoute.h); an answer from the address ends the wait. Units answer within a few
+    // milliseconds.
     int addressProbeWait = 1000;
+    // For an address given alone: how long, from the first answer at the address, further answers
+    // there are still taken, so that a second unit at that address is heard (HostRoute.h). Units
+    // on the PC's networks answer one broadcast within a few milliseconds of each other; a lone
+    // unit costs this much on top of its answer.
+    int addressAnswersWindow = 100;
     int tcpAtLoad = 10000;           // the TCP timer's interval before its first use
     int tcpFirstTick = 10;
     int tcpWhileClosed = 500;

@@ -116,6 +116,11 @@ qint32 clsEthernetController::ScanRequestsRefused() const
     return m_form ? m_form->discovery.RequestsRefusedInLastRun() : 0;
 }
 
+AddressConflict clsEthernetController::LastAddressConflict() const
+{
+    return m_form ? m_form->AddressConflictOfAttempt() : AddressConflict{};
+}
+
 bool clsEthernetController::Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword)
 {
     // Only the plain form: no blanks, leading zeros or further parts.

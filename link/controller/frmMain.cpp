@@ -6,6 +6,7 @@
 #include "controller/Packets.h"
 #include "controller/Timings.h"
 
+#include "platform/HostNetwork.h"
 #include "platform/MsgBox.h"
 #include "platform/SteadyClock.h"
 
@@ -162,6 +163,7 @@ void frmMain::StartConnectionSequence()
     m_attemptCount = 0;
     m_connectingTicks = 0;
     m_awaitingDiscovery = false;
+    m_addressConflict = {};
     m_connectionLost = false;
     trmVLInitialize.set_Interval(Timings().attemptFirstTick);
     trmVLInitialize.set_Enabled(true);
@@ -194,27 +196,46 @@ void frmMain::trmVLInitialize_Timer()
         trmVLInitialize.set_Enabled(false);
         trmTCPConnection.set_Interval(Timings().tcpFirstTick);
         trmTCPConnection.set_Enabled(true);
+    } else if (!localMachine.Undecided.empty()) {
+        FailUndecidedAddress();
     } else {
         trmTCPConnection.set_Enabled(false);
         StoreState(vlNotConnected);
     }
 }
 
+void frmMain::FailUndecidedAddress()
+{
+    m_addressConflict = {strVLIPAddress, {}, hostnet::InterfaceName(localMachine.Undecided.routeInterface)};
+    for (const UnitAnswer& answer : localMachine.Undecided.answers)
+        m_addressConflict.Units.push_back({answer.mac, hostnet::InterfaceName(answer.interfaceIndex)});
+    // A socket kept open to the address goes too: no unit there is taken.
+    trmTCPConnection.set_Enabled(false);
+    CloseSocket();
+    trmVLInitialize.set_Enabled(false);
+    m_attemptCount = 0;
+    StoreState(vlConnectionAttemptFailed);
+}
+
 bool frmMain::AskDiscoveryFirst()
 {
     if (!NeedsDiscoveryFirst(strVLIPAddress, discovery.HeardFrom(strVLMACAddress, strVLIPAddress))
-        || !discovery.Probe())
+        || !discovery.Probe(strVLIPAddress))
         return false;
     m_awaitingDiscovery = true;
+    m_answerHeard = false;
     trmVLInitialize.set_Interval(Timings().addressProbeWait);
     return true;
 }
 
-// The unit's answer ends the wait for it.
+// An answer from the address ends the wait for it: at once for a unit named by its MAC; for an
+// address alone once the answers window after the first has passed (HostRoute.h).
 void frmMain::DiscoveryHeard(const QString& address)
 {
-    if (m_awaitingDiscovery && trmVLInitialize.Enabled() && address == strVLIPAddress)
-        trmVLInitialize.set_Interval(Timings().attemptFirstTick);
+    if (!m_awaitingDiscovery || !trmVLInitialize.Enabled() || address != strVLIPAddress
+        || std::exchange(m_answerHeard, true))
+        return;
+    trmVLInitialize.set_Interval(strVLMACAddress.isEmpty() ? Timings().addressAnswersWindow : Timings().attemptFirstTick);
 }
 
 void frmMain::trmTCPConnection_Timer()

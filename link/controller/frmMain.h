@@ -5,6 +5,7 @@
 #include "platform/VBTimer.h"
 
 #include <vl_link/Enums.h>
+#include <vl_link/clsEthernetController.h>
 
 #include <QObject>
 #include <QPointer>
@@ -97,6 +98,9 @@ public:
 
     SocketState tcpClientState() const;
     qint32 RefusedUnloads() const { return m_refusedUnloads; }
+    // Why the sequence's attempt failed at an address alone (clsEthernetController::
+    // LastAddressConflict); cleared by StartConnectionSequence.
+    const AddressConflict& AddressConflictOfAttempt() const { return m_addressConflict; }
 
     QTcpSocket tcpClient;
     Discovery discovery;
@@ -147,11 +151,16 @@ private:
     // arms the attempt timer to wait for the answer; false when none went out.
     bool AskDiscoveryFirst();
     void DiscoveryHeard(const QString& address);
+    // The units at an address alone leave the choice to the operator: the attempt fails at once
+    // and keeps what was heard for the client.
+    void FailUndecidedAddress();
 
     qint32 m_attemptCount = 0;
     qint32 m_connectingTicks = 0;
     bool m_awaitingDiscovery = false;  // the attempt timer's next tick follows the connection's
                                        // discovery request
+    bool m_answerHeard = false;        // an answer from the address came during that wait
+    AddressConflict m_addressConflict;
     bool m_connectionLost = false;
     int m_lossHolders = 0;            // device writes running that hold a loss for themselves
     quint32 m_connectionCalls = 0;    // EndTicksConnection calls: each ends or replaces the

@@ -3,6 +3,8 @@
 #include "platform/HostNetwork.h"
 #include "tests/support/WaitUntil.h"
 
+#include <vl_link/Protocol.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -211,6 +213,61 @@ SimProcess* CableLab::StartUnits(int side, const QStringList& arguments)
     }
     m_units.push_back(std::move(units));
     return m_units.back().get();
+}
+
+void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* pcCommands,
+                   std::vector<SimProcess*>* started)
+{
+    int n = 0;
+    for (const Cable& cable : cables) {
+        const int side = lab.AddSide();
+        QStringList addresses;
+        QStringList units;
+        QStringList macs;
+        if (*cable.farEndAddress != '\0')
+            addresses << QString::fromLatin1(cable.farEndAddress);
+        for (const Unit& unit : cable.units) {
+            addresses << QString::fromLatin1(unit.address) + QStringLiteral("/24");
+            units << QString::fromLatin1(unit.address);
+            macs << QString::fromLatin1(unit.mac);
+        }
+        const QString sideEnd = QStringLiteral("u%1").arg(n++);
+        ASSERT_TRUE(lab.AddCable(cable.pcEnd, cable.pcAddress, side, sideEnd, addresses));
+        ASSERT_TRUE(lab.Side(side, QStringLiteral("route add default dev %1\n").arg(sideEnd).toUtf8()));
+        if (units.isEmpty()) {
+            if (started)
+                started->push_back(nullptr);
+            continue;
+        }
+        SimProcess* sim = lab.StartUnits(side, {"--address", units.join(','), "--mac", macs.join(',')});
+        ASSERT_NE(sim, nullptr);
+        if (started)
+            started->push_back(sim);
+        for (int unit = 1; cable.silentToDiscovery && unit <= units.size(); ++unit) {
+            bool ok = false;
+            sim->Command(QStringLiteral("fault %1 no-reply:cmd=%2").arg(unit).arg(protocol::Cmd_Discovery), &ok);
+            ASSERT_TRUE(ok);
+        }
+    }
+    if (*pcCommands != '\0') {
+        ASSERT_TRUE(lab.Pc(pcCommands));
+    }
+}
+
+TwoUnitsAtOneAddress TwoCablesAFactoryUnitOnEach()
+{
+    return {{{"c0", "192.168.50.1/24", {{"10.1.10.180", "02:56:58:0A:0A:01"}}},
+             {"c1", "192.168.60.1/24", {{"10.1.10.180", "02:56:58:0A:0A:02"}}}},
+            "",
+            "10.1.10.180"};
+}
+
+TwoUnitsAtOneAddress AUnitOnTheLanInsideAVpnsRoute()
+{
+    return {{{"lan0", "172.30.0.5/16", {{"172.30.5.20", "02:56:58:AC:05:01"}}},
+             {"t0", "10.8.0.2/24", {{"172.30.5.20", "02:56:58:AC:05:02"}}, "10.8.0.1/24", true}},
+            "route add 172.30.5.0/24 via 10.8.0.1 dev t0\n",
+            "172.30.5.20"};
 }
 
 }  // namespace vl::test

@@ -90,4 +90,42 @@ private:
     std::vector<std::unique_ptr<SimProcess>> m_units;
 };
 
+// A unit on a cable: its address and MAC.
+struct Unit {
+    const char* address;
+    const char* mac;
+};
+
+// A cable from the PC's `pcEnd` to a side of its own, where its units run. The side's end holds
+// the units' addresses (each a /24), and its default route goes back down the cable.
+struct Cable {
+    const char* pcEnd;
+    const char* pcAddress;  // with its prefix length
+    std::vector<Unit> units;
+    const char* farEndAddress = "";  // an address of the side's own with its prefix (a router's)
+    bool silentToDiscovery = false;  // its units answer no discovery request
+};
+
+// Each cable to a side of its own with its units (one vexlo-sim process a cable, put in `started`
+// when given, in the cables' order, nullptr for a cable without units); then the PC's further
+// commands (`ip -batch` lines). A failure fails the test fatally.
+void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* pcCommands,
+                   std::vector<SimProcess*>* started = nullptr);
+
+// Networks where two units hold one address, for a connection to that address alone.
+struct TwoUnitsAtOneAddress {
+    std::vector<Cable> cables;
+    const char* pcCommands;  // for BuildNetworks
+    const char* address;
+};
+
+// Two cables, c0 (192.168.50.1/24) and c1 (192.168.60.1/24), with a unit at its factory address
+// 10.1.10.180 on each: 02:56:58:0A:0A:01 on c0, 02:56:58:0A:0A:02 on c1.
+TwoUnitsAtOneAddress TwoCablesAFactoryUnitOnEach();
+
+// The office LAN lan0 (172.30.0.5/16) with a unit at 172.30.5.20 (02:56:58:AC:05:01), and a VPN
+// t0 (10.8.0.2/24) whose route sends 172.30.5.0/24 to its far end 10.8.0.1, where another unit
+// (02:56:58:AC:05:02) holds the same address and hears no broadcast of the PC's.
+TwoUnitsAtOneAddress AUnitOnTheLanInsideAVpnsRoute();
+
 }  // namespace vl::test

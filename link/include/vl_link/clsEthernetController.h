@@ -32,6 +32,24 @@ struct KeptWriteNotTaken {
     bool Could_Be_This_Unit = false;  // one of the copies that could be the connected unit's own
 };
 
+// A unit that answered at an address given to Connect alone: its MAC and the PC's interface its
+// answer arrived on, by name ("eth1").
+struct UnitAtAddress {
+    QString MAC_Address;
+    QString Interface_Name;
+};
+
+// Why a connection to an address given alone (Connect with no MAC: typed, or given at start) ended
+// in vlConnectionAttemptFailed without connecting: the component never guesses between units.
+// More than one unit answers at the address (one on each of two cables), or the unit that answers
+// is not where a route more specific than a default route sends the address (a unit on the cable
+// inside a VPN's route to another). The client asks the operator to choose the unit from the list.
+struct AddressConflict {
+    QString IP_Address;
+    QVector<UnitAtAddress> Units;  // each unit with each interface it answered on, as heard
+    QString Route_Interface;       // where that route sends the address; "" when no such route
+};
+
 // The component's one creatable class: the record objects, the connection state with its event,
 // and every device operation. Members never throw; failures come back as the documented failure
 // value (false, an empty record or array, empty text, a FlashResults value).
@@ -129,6 +147,11 @@ public:
     // ScanRequestsSent 0 and this 0, no interface could carry one.
     qint32 ScanRequestsRefused() const;
 
+    // Why the last connection attempt failed without connecting to an address given alone
+    // (AddressConflict), read after vlConnectionAttemptFailed; no Units when it failed otherwise
+    // or has not failed. Connect clears it.
+    vl::AddressConflict LastAddressConflict() const;
+
     // 11: false (and nothing changes) unless IP_Address is a dotted quad of four decimal octets
     // 0-255. Otherwise stores the connection parameters, sets the login mode to No_Login and
     // starts a connection attempt 10 ms later; returns at once. Called inside a write, it is
@@ -136,6 +159,8 @@ public:
     // socket still open or connecting to another address (a failed keep-alive ping leaves it
     // open) is closed first, without an event; one to the same address is kept and the attempt
     // downloads again on it. A download or login still running for the previous call is dropped.
+    // With MAC_Address empty (an address alone) the first attempt asks who answers at IP_Address,
+    // and the attempt fails at once where more than one unit could be meant (LastAddressConflict).
     bool Connect(const QString& IP_Address, const QString& MAC_Address, const QString& pPassword);
     // 12: constant transmit off when the connected unit is in it (see above), then the connection
     // ends (vlNotConnected is raised before the images are cleared). Called inside a write, it

@@ -20,7 +20,9 @@
 
 #include <net/if.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -299,7 +301,8 @@ TEST_F(DiscoveryTest, DevicesAreToldApartByTheirExactMacText)
 }
 
 // Where each unit was heard outlives the run: by its MAC at the address its reply gave, and by
-// that address for a connection that names no MAC (or the MAC of another unit).
+// that address for a connection that names the MAC of another unit. An address alone hears
+// nothing of a run: only the answers to its own connection's request count.
 TEST_F(DiscoveryTest, RepliesNoteTheInterfaceTheyArrivedOnByMacAndAddress)
 {
     addDevice(Reply(FullKeys("02:56:58:00:00:0B")));
@@ -316,7 +319,7 @@ TEST_F(DiscoveryTest, RepliesNoteTheInterfaceTheyArrivedOnByMacAndAddress)
     } rows[] = {
         {"02:56:58:00:00:0B", "10.77.0.11", loopback, loopback},
         {"02:56:58:00:00:0B", "10.77.0.99", 0, loopback},  // the unit at another address since
-        {"", "10.77.0.11", loopback, 0},
+        {"", "10.77.0.11", 0, 0},
         {"02:56:58:00:00:0C", "10.77.0.11", loopback, 0},  // a typed address, another unit's MAC
         {"02:56:58:00:00:0C", "10.77.0.12", 0, 0},
         {"02:56:58:00:00:0b", "10.77.0.12", 0, 0},  // MACs are exact text
@@ -326,6 +329,8 @@ TEST_F(DiscoveryTest, RepliesNoteTheInterfaceTheyArrivedOnByMacAndAddress)
         const UnitHeard heard = m_discovery.HeardFrom(row.mac, row.address);
         EXPECT_EQ(heard.atAddress, row.atAddress);
         EXPECT_EQ(heard.byMac, row.byMac);
+        EXPECT_EQ(heard.addressAlone, std::strlen(row.mac) == 0);
+        EXPECT_TRUE(heard.answers.empty());
     }
     // A run that hears nobody forgets nothing.
     m_devices.clear();
@@ -363,15 +368,51 @@ TEST_F(DiscoveryTest, AProbeHearsEveryUnitWhereItIsNowAndSaysSo)
     });
     QVector<VL_Block> blocks;
     ASSERT_EQ(m_discovery.FillVLTable(blocks, kScanMs, 1), 1);
-    ASSERT_EQ(m_discovery.HeardFrom("", "10.1.10.180").atAddress, 0);
+    ASSERT_TRUE(m_discovery.HeardFrom("", "10.1.10.180").answers.empty());
 
     QStringList announced;
     QObject::connect(&m_discovery, &Discovery::UnitHeardAt, [&](const QString& address) { announced << address; });
-    ASSERT_TRUE(m_discovery.Probe());
+    ASSERT_TRUE(m_discovery.Probe("10.1.10.180"));
     ASSERT_TRUE(vl::test::WaitUntil([&] { return !announced.isEmpty(); }));
     EXPECT_EQ(announced, QStringList{"10.1.10.180"});
-    EXPECT_EQ(m_discovery.HeardFrom("", "10.1.10.180").atAddress, loopback);
+    EXPECT_EQ(m_discovery.HeardFrom("", "10.1.10.180").answers,
+              (std::vector<UnitAnswer>{{"02:56:58:00:00:0B", loopback}}));
     EXPECT_EQ(m_discovery.HeardFrom("02:56:58:00:00:0B", "10.1.10.180").atAddress, loopback);
+}
+
+// An address alone is told by the answers at it to its own probe: every unit once for each
+// interface it answered on, announced as it comes, the units at other addresses and a reply from
+// before the probe left out; the next probe starts afresh.
+TEST_F(DiscoveryTest, AProbeTakesEveryUnitAnsweringAtItsAddressAndNoOther)
+{
+    const int loopback = static_cast<int>(if_nametoindex("lo"));
+    const auto at = [](const QString& mac, const char* hexAddress) { return Reply(With(FullKeys(mac), "ip", hexAddress)); };
+    // Two units at the factory address 10.1.10.180, the first answering twice; one at 10.1.10.181.
+    addDevice([&](int) { return QList<QByteArray>{at("02:56:58:0A:0A:01", "0A010AB4"), at("02:56:58:0A:0A:01", "0A010AB4")}; });
+    addDevice([&](int) { return QList<QByteArray>{at("02:56:58:0A:0A:02", "0A010AB4")}; });
+    addDevice([&](int) { return QList<QByteArray>{at("02:56:58:0A:0A:03", "0A010AB5")}; });
+    int announced = 0;
+    QObject::connect(&m_discovery, &Discovery::UnitHeardAt, [&](const QString& address) {
+        announced += address == "10.1.10.180" ? 1 : 0;
+    });
+    // A reply still waiting when the probe goes out came before it.
+    sendReply(at("02:56:58:0A:0A:09", "0A010AB4"));
+
+    ASSERT_TRUE(m_discovery.Probe("10.1.10.180"));
+    announced = 0;  // the waiting reply was read inside Probe, before the request went out
+    ASSERT_TRUE(vl::test::WaitUntil([&] { return m_devices.back()->requests() == 1 && announced == 2; }));
+    vl::Delay(kScanMs);
+    std::vector<UnitAnswer> answers = m_discovery.HeardFrom("", "10.1.10.180").answers;
+    std::sort(answers.begin(), answers.end(), [](const UnitAnswer& a, const UnitAnswer& b) { return a.mac < b.mac; });
+    EXPECT_EQ(answers, (std::vector<UnitAnswer>{{"02:56:58:0A:0A:01", loopback}, {"02:56:58:0A:0A:02", loopback}}));
+    EXPECT_EQ(announced, 2) << "a repeated answer is no news";
+    EXPECT_TRUE(m_discovery.HeardFrom("", "10.1.10.181").answers.empty()) << "not the probe's address";
+
+    m_devices.clear();
+    ASSERT_TRUE(m_discovery.Probe("10.1.10.181"));
+    vl::Delay(kScanMs);
+    EXPECT_TRUE(m_discovery.HeardFrom("", "10.1.10.180").answers.empty()) << "the answers of the last probe";
+    EXPECT_TRUE(m_discovery.HeardFrom("", "10.1.10.181").answers.empty()) << "nobody answered this one";
 }
 
 // Another program holding a port at load: nothing is heard until it lets go; then the next run
@@ -387,7 +428,7 @@ TEST(DiscoverySockets, APortHeldAtLoadIsBoundByTheFirstRunAfterItIsFree)
 
     QVector<VL_Block> blocks;
     EXPECT_EQ(discovery.FillVLTable(blocks, kScanMs, 1), 0);
-    EXPECT_FALSE(discovery.Probe()) << "no reply could be heard";
+    EXPECT_FALSE(discovery.Probe("10.77.0.11")) << "no reply could be heard";
     squatter.reset();
     EXPECT_EQ(discovery.FillVLTable(blocks, kScanMs, 1), 1);
 }

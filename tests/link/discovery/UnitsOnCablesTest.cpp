@@ -1,5 +1,6 @@
 // Units on the networks a real PC has: a cable with no default route, a cable beside an office
-// LAN that holds the default route, a cable that holds it through a gateway, two cables, a VPN.
+// LAN that holds the default route, a cable that holds it through a gateway, two cables, a VPN;
+// and an address that two units hold.
 // The PC is this process's namespace, shaped by CableLab; the units are vexlo-sim processes at the
 // far ends of the cables.
 
@@ -27,21 +28,6 @@ namespace {
 constexpr int kScanMs = 600;
 constexpr int kConnectLimitMs = 15000;
 
-struct Unit {
-    const char* address;
-    const char* mac;
-};
-
-// A cable from the PC's `pcEnd` to a side of its own, where its units run. The side's end holds
-// the units' addresses (each a /24), and its default route goes back down the cable.
-struct Cable {
-    const char* pcEnd;
-    const char* pcAddress;  // with its prefix length
-    std::vector<Unit> units;
-    const char* farEndAddress = "";  // an address of the side's own with its prefix (a router's)
-    bool silentToDiscovery = false;  // its units answer no discovery request
-};
-
 struct CableCase {
     const char* name;
     std::vector<Cable> cables;
@@ -65,40 +51,6 @@ QStringList RouteDevices(const QString& address)
     for (const QJsonValue& route : QJsonDocument::fromJson(ip.readAllStandardOutput()).array())
         devices << route.toObject()["dev"].toString();
     return devices;
-}
-
-// Each cable to a side of its own with its units; then the PC's further commands.
-void BuildNetworks(CableLab& lab, const std::vector<Cable>& cables, const char* pcCommands)
-{
-    int n = 0;
-    for (const Cable& cable : cables) {
-        const int side = lab.AddSide();
-        QStringList addresses;
-        QStringList units;
-        QStringList macs;
-        if (*cable.farEndAddress != '\0')
-            addresses << QString::fromLatin1(cable.farEndAddress);
-        for (const Unit& unit : cable.units) {
-            addresses << QString::fromLatin1(unit.address) + QStringLiteral("/24");
-            units << QString::fromLatin1(unit.address);
-            macs << QString::fromLatin1(unit.mac);
-        }
-        const QString sideEnd = QStringLiteral("u%1").arg(n++);
-        ASSERT_TRUE(lab.AddCable(cable.pcEnd, cable.pcAddress, side, sideEnd, addresses));
-        ASSERT_TRUE(lab.Side(side, QStringLiteral("route add default dev %1\n").arg(sideEnd).toUtf8()));
-        if (units.isEmpty())
-            continue;
-        SimProcess* sim = lab.StartUnits(side, {"--address", units.join(','), "--mac", macs.join(',')});
-        ASSERT_NE(sim, nullptr);
-        for (int unit = 1; cable.silentToDiscovery && unit <= units.size(); ++unit) {
-            bool ok = false;
-            sim->Command(QStringLiteral("fault %1 no-reply:cmd=%2").arg(unit).arg(protocol::Cmd_Discovery), &ok);
-            ASSERT_TRUE(ok);
-        }
-    }
-    if (*pcCommands != '\0') {
-        ASSERT_TRUE(lab.Pc(pcCommands));
-    }
 }
 
 // Each row as the network's administrator and as an ordinary user.
@@ -139,7 +91,15 @@ protected:
     void BuildNetworks(const std::vector<Cable>& cables, const char* pcCommands, int reversePathFilter = 0)
     {
         ASSERT_TRUE(lab.SetReversePathFilter(reversePathFilter));
-        test::BuildNetworks(lab, cables, pcCommands);
+        test::BuildNetworks(lab, cables, pcCommands, &sims);
+    }
+
+    // The networks, the controller, and the rights of an ordinary user when `dropped`.
+    void ControllerOn(const std::vector<Cable>& cables, const char* pcCommands, bool dropped, int reversePathFilter = 0)
+    {
+        ASSERT_NO_FATAL_FAILURE(BuildNetworks(cables, pcCommands, reversePathFilter));
+        MakeController();
+        ASSERT_NO_FATAL_FAILURE(AsOrdinaryUser(dropped));
     }
 
     // Runs the rest of the test without CAP_NET_ADMIN and CAP_NET_RAW when `dropped`.
@@ -152,6 +112,7 @@ protected:
     }
 
     CableLab lab;
+    std::vector<SimProcess*> sims;  // the units of each cable, in the cables' order
     std::optional<NetworkRightsDropped> ordinaryUser;
 };
 
@@ -164,13 +125,7 @@ class UnitsOnCables : public OnCables, public ::testing::WithParamInterface<Cabl
 TEST_P(UnitsOnCables, EveryUnitIsFoundByOneScanAndConnectedThroughItsCable)
 {
     const CableCase& c = GetParam();
-    BuildNetworks(c.cables, c.pcCommands, c.reversePathFilter);
-    if (HasFatalFailure())
-        return;
-    MakeController();
-    AsOrdinaryUser(c.rightsDropped);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(ControllerOn(c.cables, c.pcCommands, c.rightsDropped, c.reversePathFilter));
 
     QVector<VL_Block> blocks;
     qint32 between = kScanMs;
@@ -274,13 +229,7 @@ protected:
 TEST_P(UnitByAddressAlone, IsConnectedWithNoScanFirst)
 {
     const AddressCase& c = GetParam();
-    BuildNetworks(c.cables, c.pcCommands);
-    if (HasFatalFailure())
-        return;
-    MakeController();
-    AsOrdinaryUser(c.rightsDropped);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(ControllerOn(c.cables, c.pcCommands, c.rightsDropped));
 
     ASSERT_TRUE(ConnectTo(c.address, QString(), QString(), kConnectLimitMs));
     EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlInitializing, vlConnected}))
@@ -340,6 +289,70 @@ INSTANTIATE_TEST_SUITE_P(
          "172.30.0.5"},
     })),
     [](const auto& row) { return CaseName(row.param.name, row.param.rightsDropped); });
+
+// An address alone that more than one unit could hold, whatever was scanned before: the attempt
+// connects to none of them, and the controller says which units answer where and where the
+// routing table sends the address. The unit the operator then chooses by its MAC is connected.
+struct UndecidedCase {
+    const char* name;
+    TwoUnitsAtOneAddress networks;
+    QStringList heard;  // "MAC on interface", one for each unit and interface it answers on
+    const char* routeInterface;
+    bool scanFirst;
+    bool rightsDropped = false;
+};
+
+void PrintTo(const UndecidedCase& c, std::ostream* out) { *out << c.name; }
+
+class AddressOfTwoUnits : public OnCables, public ::testing::WithParamInterface<UndecidedCase> {};
+
+TEST_P(AddressOfTwoUnits, ConnectsToNoneAndTheControllerSaysWhoAnswersWhere)
+{
+    const UndecidedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ControllerOn(c.networks.cables, c.networks.pcCommands, c.rightsDropped));
+    if (c.scanFirst) {
+        QVector<VL_Block> blocks;
+        qint32 between = kScanMs;
+        qint32 scans = 1;
+        ASSERT_GE(controller->Get_VLTable(blocks, between, scans), 1);
+    }
+
+    const QString address = QString::fromLatin1(c.networks.address);
+    EXPECT_FALSE(ConnectTo(address, QString(), QString(), kConnectLimitMs));
+    EXPECT_EQ(states, (QVector<ConnectionState>{vlConnecting, vlConnectionAttemptFailed})) << "no attempt after the first";
+    const AddressConflict conflict = controller->LastAddressConflict();
+    EXPECT_EQ(conflict.IP_Address, address);
+    QStringList heard;
+    for (const UnitAtAddress& unit : conflict.Units)
+        heard << unit.MAC_Address + QStringLiteral(" on ") + unit.Interface_Name;
+    heard.sort();
+    EXPECT_EQ(heard.join(", ").toStdString(), c.heard.join(", ").toStdString());
+    EXPECT_EQ(conflict.Route_Interface, c.routeInterface);
+    for (SimProcess* sim : sims)
+        EXPECT_TRUE(sim->TcpCodes(1).isEmpty()) << "a unit was asked something";
+
+    // Chosen from the list: reached by its MAC where it answered.
+    const Unit& chosen = c.networks.cables.front().units.front();
+    ASSERT_TRUE(ConnectTo(chosen.address, chosen.mac, QString(), kConnectLimitMs));
+    EXPECT_EQ(controller->Boot_Block()->strMac_Address().toUpper(), QString::fromLatin1(chosen.mac).toUpper());
+    EXPECT_TRUE(controller->LastAddressConflict().Units.isEmpty()) << "Connect clears it";
+}
+
+std::vector<UndecidedCase> UndecidedCases()
+{
+    std::vector<UndecidedCase> networks;
+    for (const bool scanFirst : {false, true}) {
+        networks.push_back({"TwoCablesAUnitAtTheSameAddressOnEach", TwoCablesAFactoryUnitOnEach(),
+                            {"02:56:58:0A:0A:01 on c0", "02:56:58:0A:0A:02 on c1"}, "", scanFirst});
+        networks.push_back({"AUnitOnTheLanInsideAVpnsRouteToAnother", AUnitOnTheLanInsideAVpnsRoute(),
+                            {"02:56:58:AC:05:01 on lan0"}, "t0", scanFirst});
+    }
+    return AsBothUsers(networks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, AddressOfTwoUnits, ::testing::ValuesIn(UndecidedCases()), [](const auto& row) {
+    return CaseName(row.param.name, row.param.rightsDropped) + (row.param.scanFirst ? "_AfterAScan" : "");
+});
 
 // A Connect or a Disconnect while a connection waits for the answer to its discovery request ends
 // that wait with its attempt: nothing of it comes later.

@@ -126,6 +126,20 @@ protected:
 
     static void Batch(const QByteArray& commands) { ASSERT_TRUE(Ip({}, commands).ok) << commands.toStdString(); }
 
+    // The PC's networks of the interface choice's tests (below), then `commands` (further ip
+    // batch lines).
+    void AddPcNetworks(const char* commands)
+    {
+        AddVeths(6);
+        Batch("addr add 172.30.0.5/24 dev v0\n"
+              "route add default via 172.30.0.254 dev v0\n"
+              "addr add 192.168.50.1/24 dev v2\n"
+              "addr add 192.168.61.1/24 dev v4\n"
+              "addr add 192.168.60.1/24 dev v4\n");
+        if (std::strlen(commands) > 0)
+            Batch(commands);
+    }
+
     static std::shared_ptr<vl::clsGeneralInformation> Information() { return vl::CurrentGeneralInformation(); }
 
     QStringList m_pairs;
@@ -199,12 +213,13 @@ const InterfaceCase kInterfaceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lab, InterfaceChoice, ::testing::ValuesIn(kInterfaceCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The interface that reaches a unit and how, by the rule's order: where discovery heard it at its
-// address (on-link), a route more specific than a default route (routed), where its MAC was heard
-// at another address (on-link), the default route, the first row. The PC's networks: the lab's
-// 10.77.0.1/24 on loopback, an office LAN v0 (172.30.0.5/24, the default route), a cable v2
-// (192.168.50.1/24) and a cable v4 with two subnets (192.168.61.1/24 and 192.168.60.1/24); v1 has
-// no address unless a row gives it one.
+// The interface that reaches a unit named by its MAC and how, by the rule's order: where discovery
+// heard it at its address (on-link), a route more specific than a default route (routed), where
+// its MAC was heard at another address (on-link), the default route, the first row. The PC's
+// networks (AddPcNetworks, also for an address alone below): the lab's 10.77.0.1/24 on loopback,
+// an office LAN v0 (172.30.0.5/24, the default route), a cable v2 (192.168.50.1/24) and a cable
+// v4 with two subnets (192.168.61.1/24 and 192.168.60.1/24); v1 has no address unless a row gives
+// it one.
 struct UnitCase {
     const char* name;
     const char* address;
@@ -224,14 +239,7 @@ class UnitInterfaceChoice : public HostRouteLab, public ::testing::WithParamInte
 TEST_P(UnitInterfaceChoice, TheUnitsInterfaceIsChosenAndItsAddressRecorded)
 {
     const UnitCase& c = GetParam();
-    AddVeths(6);
-    Batch("addr add 172.30.0.5/24 dev v0\n"
-          "route add default via 172.30.0.254 dev v0\n"
-          "addr add 192.168.50.1/24 dev v2\n"
-          "addr add 192.168.61.1/24 dev v4\n"
-          "addr add 192.168.60.1/24 dev v4\n");
-    if (std::strlen(c.commands) > 0)
-        Batch(c.commands);
+    ASSERT_NO_FATAL_FAILURE(AddPcNetworks(c.commands));
     strVLIPAddress = c.address;
     const auto index = [](const char* device) { return std::strlen(device) > 0 ? IndexOf(device) : 0; };
     const UnitHeard heard{index(c.heardAtAddress), index(c.heardByMac)};
@@ -276,6 +284,79 @@ const UnitCase kUnitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lab, UnitInterfaceChoice, ::testing::ValuesIn(kUnitCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// An address alone, by the answers at it to the connection's own discovery request and the
+// routing table: a route more specific than a default route (routed), else where the unit
+// answered (on-link), else the default route. Where that would be a guess between units (two MACs
+// answer, or one answers where the specific route does not go) no interface is chosen and nothing
+// is recorded: the units and the route's interface say why.
+struct AloneCase {
+    const char* name;
+    const char* address;
+    std::vector<std::pair<const char*, const char*>> answers;  // MAC, interface it answered on
+    const char* commands;
+    const char* device;  // the interface chosen; "" for none
+    const char* hostIP;
+    Reach way;
+    const char* undecidedRoute = "";  // for none chosen: the specific route's interface, or ""
+};
+
+void PrintTo(const AloneCase& c, std::ostream* out) { *out << c.name; }
+
+class AddressAloneChoice : public HostRouteLab, public ::testing::WithParamInterface<AloneCase> {};
+
+TEST_P(AddressAloneChoice, TheRoutingTableOrTheOneUnitAnsweringDecidesNeverAGuess)
+{
+    const AloneCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(AddPcNetworks(c.commands));
+    strVLIPAddress = c.address;
+    UnitHeard heard;
+    heard.addressAlone = true;
+    for (const auto& [mac, device] : c.answers)
+        heard.answers.push_back({mac, IndexOf(device)});
+
+    EXPECT_TRUE(NeedsDiscoveryFirst(c.address, heard)) << "an address alone always asks who answers";
+    clsLocalMachine machine;
+    const bool chosen = InitializeRoute(machine, heard);
+    if (std::strlen(c.device) == 0) {
+        EXPECT_FALSE(chosen);
+        EXPECT_EQ(machine.Undecided.answers, heard.answers);
+        EXPECT_EQ(machine.Undecided.routeInterface, std::strlen(c.undecidedRoute) > 0 ? IndexOf(c.undecidedRoute) : 0);
+        EXPECT_EQ(Information()->strHostIP(), "unset") << "nothing stands for the PC toward a unit not chosen";
+        return;
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(machine.Undecided.empty());
+    EXPECT_EQ(machine.Interface.lngInterfaceIndex, IndexOf(c.device));
+    EXPECT_EQ(machine.Way, c.way);
+    EXPECT_EQ(Information()->strHostIP(), c.hostIP);
+}
+
+const char* const kMacA = "02:56:58:0A:0A:01";
+const char* const kMacB = "02:56:58:0A:0A:02";
+
+const AloneCase kAloneCases[] = {
+    {"NobodyAnsweredTheSubnetHoldingIt", "192.168.61.20", {}, "", "v4", "192.168.61.1", Reach::Routed},
+    {"NobodyAnsweredTheDefaultRoute", "10.1.10.180", {}, "", "v0", "172.30.0.5", Reach::Routed},
+    {"NobodyAnsweredNoRouteTheFirstRow", "10.1.10.180", {}, "route del default\n", "lo", "10.77.0.1", Reach::Routed},
+    {"AnsweredOnTheCableOutsideEverySubnet", "10.1.10.180", {{kMacA, "v2"}}, "", "v2", "192.168.50.1", Reach::OnLink},
+    {"AnsweredOnTheCableBesideAVpnsDefaultRoute", "10.1.10.180", {{kMacA, "v2"}}, kVpnOverTheDefaultRoute, "v2",
+     "192.168.50.1", Reach::OnLink},
+    {"AnsweredWhereTheSubnetIs", "192.168.50.11", {{kMacA, "v2"}}, "", "v2", "192.168.50.1", Reach::Routed},
+    {"AnsweredOnTwoInterfacesOneOfThemTheRoutes", "192.168.50.11", {{kMacA, "v4"}, {kMacA, "v2"}}, "", "v2",
+     "192.168.50.1", Reach::Routed},
+    {"AnsweredWhereTheVpnsRouteGoes", "172.31.5.20", {{kMacA, "v1"}}, kOfficeSlash16AndVpnRoute, "v1", "10.8.0.2",
+     Reach::Routed},
+    {"TwoUnitsOnTwoCables", "10.1.10.180", {{kMacA, "v2"}, {kMacB, "v4"}}, "", "", "", Reach::Routed},
+    {"TwoUnitsOnOneCable", "10.1.10.180", {{kMacA, "v2"}, {kMacB, "v2"}}, "", "", "", Reach::Routed},
+    {"TwoUnitsInTheSubnetHoldingIt", "192.168.50.11", {{kMacA, "v2"}, {kMacB, "v4"}}, "", "", "", Reach::Routed, "v2"},
+    {"AUnitOnTheLanInsideAVpnsRoute", "172.31.5.20", {{kMacA, "v0"}}, kOfficeSlash16AndVpnRoute, "", "", Reach::Routed,
+     "v1"},
+    {"AUnitOutsideTheSubnetHoldingIt", "192.168.61.20", {{kMacA, "v2"}}, "", "", "", Reach::Routed, "v4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lab, AddressAloneChoice, ::testing::ValuesIn(kAloneCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // The command socket goes through the chosen interface; on-link it also never takes a gateway.
