@@ -337,6 +337,12 @@ void frmSelectVL::Form_Load(QWidget* owner)
     ProgramConnectionGlobals().gudtSelectedVL.IP.clear();
 }
 
+void frmSelectVL::SetStatusNote(const QString& note)
+{
+    m_statusNote = note;
+    lblScanStatus->setText(note);
+}
+
 void frmSelectVL::SetCaption()
 {
     setWindowTitle(ProgramConnectionGlobals().gblnWizardSecondVLPending ? kSecondVLCaption : kCaption);
@@ -388,7 +394,7 @@ void frmSelectVL::trmSendUDP_Timer()
     // every row turns Offline. The status line says why.
     const bool sent = !m_host.ScanRequestsSent || m_host.ScanRequestsSent() > 0;
     const bool refused = m_host.ScanRequestsRefused && m_host.ScanRequestsRefused() > 0;
-    lblScanStatus->setText(sent ? QString() : ScanNotSentText(refused));
+    lblScanStatus->setText(sent ? m_statusNote : ScanNotSentText(refused));
     NoteScannedUnits(table, count);
     RefreshRows(table, count);
     AddVLsToList(table, count);
@@ -878,7 +884,7 @@ void frmSelectVL::SelectTextOf(QLineEdit* box)
     QTimer::singleShot(0, box, &QLineEdit::selectAll);
 }
 
-void ShowSelectVL(QWidget* owner, clsEthernetController& controller)
+void ShowSelectVL(QWidget* owner, clsEthernetController& controller, const QString& note)
 {
     SelectVLHost host;
     host.Get_VLTable = [&controller](QVector<VL_Block>& blocks, qint32& between, qint32& number) {
@@ -887,6 +893,7 @@ void ShowSelectVL(QWidget* owner, clsEthernetController& controller)
     host.ScanRequestsSent = [&controller] { return controller.ScanRequestsSent(); };
     host.ScanRequestsRefused = [&controller] { return controller.ScanRequestsRefused(); };
     frmSelectVL window(owner, std::move(host));
+    window.SetStatusNote(note);
     window.exec();
 }
 

@@ -60,7 +60,8 @@ struct SelectVLTimings {
 // A status line along the window's foot says when a scan could not be sent at all, and why (no
 // network interface of the PC up, one up without an IPv4 address, or the PC refused the send):
 // such a scan found nothing, so every row turns Offline as after any scan that finds nothing; the
-// next scan that is sent clears the line.
+// next scan that is sent clears the line. Otherwise the line shows the note the opener gave
+// (SetStatusNote), if any.
 class frmSelectVL : public RefreshedListDialog {
     Q_OBJECT
 public:
@@ -82,6 +83,10 @@ public:
     void sldScanTime_Change();
     void optBFU_Click(int Index);
     void cmdUpdate_Click();
+
+    // A line for the status line while no scan problem is to be said (none when empty): what the
+    // program tells the operator as the list opens.
+    void SetStatusNote(const QString& note);
 
     void InitializeVLGrid();
     void AddVLToList(const VL_Block& block);
@@ -177,6 +182,7 @@ private:
     SelectVLHost m_host;
     SelectVLTimings m_timings;
     bool m_updateAvailable = false;  // an image was listed when the window opened
+    QString m_statusNote;
     // What the scans found since the window opened, by MAC.
     QHash<QString, ScannedDevice> m_scanned;
     // An accepted address range waiting for the run's discovery.
@@ -187,8 +193,9 @@ private:
     std::optional<PendingRange> m_pendingRange;
 };
 
-// Shows the device list modally over `owner`, scanning through `controller`, and returns when it
-// has closed: ProgramConnectionGlobals().gudtSelectedVL.IP is empty unless a device was chosen.
-void ShowSelectVL(QWidget* owner, clsEthernetController& controller);
+// Shows the device list modally over `owner`, scanning through `controller`, with `note` on its
+// status line, and returns when it has closed: ProgramConnectionGlobals().gudtSelectedVL.IP is
+// empty unless a device was chosen.
+void ShowSelectVL(QWidget* owner, clsEthernetController& controller, const QString& note = QString());
 
 }  // namespace vl::app

@@ -163,13 +163,25 @@ void ConnectionFlow::trmVLInitialize_Timer()
     CommandLineSwitches& switches = ProgramState().switches;
     BulkUpdateState& bfu = BFUState();
 
-    if (switches.gblnUseSpecifiedIP) {
+    std::optional<RestartedUnit> restarted = std::exchange(m_restartedUnit, std::nullopt);
+    bool listAsked = std::exchange(m_listAsked, false);
+    QString note;
+    // A unit whose IP settings the write changed will not come back at its address.
+    if (restarted && blnIPSettingsChanged) {
+        restarted.reset();
+        listAsked = true;
+        note = QString::fromLatin1(kRestartingWithNewIPText);
+    }
+    if (restarted) {
+        g.gudtSelectedVL.IP = restarted->ip;
+        g.gudtSelectedVL.MAC = restarted->mac;
+    } else if (switches.gblnUseSpecifiedIP && !listAsked && !g.gblnWizardSecondVLPending) {
         g.SelectAddressOnly(switches.gstrSpecifiedIP);
     } else {
         if (bfu.gblnBFURunning)
             ++bfu.glngBFUIndex;
         else
-            Call(m_host.showSelectVL);
+            Call(m_host.showSelectVL, note);
         Call(m_host.repaint);
     }
 
@@ -202,7 +214,7 @@ void ConnectionFlow::trmVLInitialize_Timer()
     SetStatus(0, QStringLiteral("General Information"));
     if (g.gblnWizardSecondVLPending) {
         g.gblnWizardSecondVLPending = false;
-        MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
+        MsgBox(PartnerNotWrittenAbortText(), vbOKOnly + vbExclamation);
         Call(m_host.endWizardRun);
         ShowPanel(kGeneralInformationPanel, false);
     }
@@ -268,6 +280,7 @@ bool ConnectionFlow::ConnectTo(const QString& ip, const QString& mac, const QStr
         return false;
     m_chosenIP = ip;
     m_chosenMac = mac;
+    ForgetWhatFollowsTheWrite();
     // A connection still being made is replaced by this one: it ends here.
     SettleAttempt(false);
     ++m_attempt;
@@ -336,6 +349,8 @@ void ConnectionFlow::DisconnectAndRescan()
         // only handling.
         DisconnectAsOwn();
     }
+    // The operator chooses in the list, afresh.
+    ForgetWhatFollowsTheWrite();
     RestartVL(true, true);
     // Expected for this end only: the loss of a connection made later is a loss.
     mblnExpectDisconnect = false;
@@ -452,6 +467,7 @@ void ConnectionFlow::OnNotConnected()
     const bool linkWasOpen = std::exchange(m_connectionBeingMade, false) || m_connectionEstablished;
     if (mblnUnloading || !linkWasOpen || mblnDeferDisconnect)
         return;
+    NoteWhatFollowsTheWrite();
     if (m_lossDeferrals > 0) {
         m_lossNoted = true;
         // Its handling waits; that the connection being made has ended is known now.
@@ -484,6 +500,22 @@ void ConnectionFlow::HandleLoss()
     // Before the restart, so that the views a wizard run held are free for it.
     Call(m_host.wizardConnectionLost);
     RestartVL(true, true);
+}
+
+void ConnectionFlow::NoteWhatFollowsTheWrite()
+{
+    if (!m_vl.WriteRunning() || !m_vl.WriteRestartedUnit() || BFUState().gblnBFURunning)
+        return;
+    // The partner is chosen in the list, which the sequencer opens while the run waits.
+    if (ProgramConnectionGlobals().gblnWizardSecondVLPending)
+        return;
+    m_restartedUnit = RestartedUnit{m_chosenIP, DeviceBinding::NamesDevice(m_connectedMac) ? m_connectedMac : QString()};
+}
+
+void ConnectionFlow::ForgetWhatFollowsTheWrite()
+{
+    m_restartedUnit.reset();
+    m_listAsked = false;
 }
 
 bool ConnectionFlow::OwnEndOfLink() const { return mblnExpectDisconnect || m_vl.WriteRunning(); }
@@ -679,27 +711,36 @@ bool ConnectionFlow::TakesConnectedUnit(const QString& connectedMac)
 
 void ConnectionFlow::RefuseConnectedUnit(const QString& connectedMac)
 {
+    const bool unconfirmed = !DeviceBinding::NamesDevice(connectedMac);
+    if (!BFUState().gblnBFURunning) {
+        ChooseAnotherUnit(unconfirmed ? QString::fromLatin1(kUnconfirmedUnitText).arg(m_chosenIP, m_chosenMac)
+                                      : QString::fromLatin1(kNotTheChosenUnitText).arg(m_chosenIP, m_chosenMac, connectedMac),
+                          vbOKOnly + vbExclamation);
+        return;
+    }
+    // A run's target is let go of as well; its line says why, and the run goes on.
+    if (m_vl.ConnectionState() == vlConnected)
+        DisconnectAsOwn();
+    const BulkUpdateState& bfu = BFUState();
+    LogBulkConnection(bfu.Target(bfu.glngBFUIndex));
+    WriteTargetResult(unconfirmed ? QString::fromLatin1(kUnconfirmedTargetLine).arg(m_chosenIP, m_chosenMac)
+                                  : QString::fromLatin1(kNotTheListedUnitLine).arg(m_chosenIP, connectedMac, m_chosenMac));
+    RestartVL(true, true);
+}
+
+void ConnectionFlow::ChooseAnotherUnit(const QString& text, int style)
+{
     // The link goes first, as the program's own disconnect: nothing acts on the unit while the
     // operator reads why.
     if (m_vl.ConnectionState() == vlConnected)
         DisconnectAsOwn();
-    const bool unconfirmed = !DeviceBinding::NamesDevice(connectedMac);
-    if (BFUState().gblnBFURunning) {
-        const BulkUpdateState& bfu = BFUState();
-        LogBulkConnection(bfu.Target(bfu.glngBFUIndex));
-        WriteTargetResult(unconfirmed ? QString::fromLatin1(kUnconfirmedTargetLine).arg(m_chosenIP, m_chosenMac)
-                                      : QString::fromLatin1(kNotTheListedUnitLine).arg(m_chosenIP, connectedMac, m_chosenMac));
-        RestartVL(true, true);
-        return;
-    }
     // The list opens afresh; a partner the wizard waits for is chosen there again.
     ProgramConnectionGlobals().gudtSelectedVL.IP.clear();
     SetStatus(1, QStringLiteral("Not Connected"));
     SetStatus(2, QStringLiteral("Not Initialized"));
     EndConnectingPointer();
-    MsgBox(unconfirmed ? QString::fromLatin1(kUnconfirmedUnitText).arg(m_chosenIP, m_chosenMac)
-                       : QString::fromLatin1(kNotTheChosenUnitText).arg(m_chosenIP, m_chosenMac, connectedMac),
-           vbOKOnly + vbExclamation);
+    MsgBox(text, style);
+    m_listAsked = true;
     RestartVL(true, true);
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vl {
 struct AddressConflict;
@@ -69,8 +70,9 @@ struct ConnectionHost {
     std::function<void(int panel, const QString& text)> setStatusText;
     std::function<void(qint32 panel, bool skipCheck)> ShowPanel;
     std::function<void()> UnlockAllViews;
-    // frmSelectVL shown modally; it fills (or leaves empty) gudtSelectedVL and may start a bulk run.
-    std::function<void()> showSelectVL;
+    // frmSelectVL shown modally, `note` on its status line (none when empty); it fills (or leaves
+    // empty) gudtSelectedVL and may start a bulk run.
+    std::function<void(const QString& note)> showSelectVL;
     std::function<void()> repaint;
     // The five menu items switched by login mode.
     std::function<void(bool enabled)> enableLoginMenus;
@@ -129,6 +131,14 @@ inline constexpr const char* kUnsupportedChannelText =
     "The channel id has been changed to a default channel of 3. If you do not want this change\r\n"
     "to be saved, do not Save Settings or Update the Flash.";
 inline constexpr const char* kWizardAbortedText = "The Wizard has been aborted!";
+// Added to it where a run is abandoned after its first unit was written: its partner was not.
+inline constexpr const char* kPartnerNotWrittenLine = "The first Vexlo has been configured; its partner has not.";
+inline QString PartnerNotWrittenAbortText()
+{
+    return QString::fromLatin1(kWizardAbortedText) + QStringLiteral("\r\n") + QString::fromLatin1(kPartnerNotWrittenLine);
+}
+// The device list's status line after a write that restarted the unit with other IP settings.
+inline constexpr const char* kRestartingWithNewIPText = "Settings saved: the VL is restarting with its new IP settings.";
 // Added to the memory-fault box when the firmware panel could not be shown (a wireless profile
 // is being added or edited, which keeps the views locked).
 inline constexpr const char* kMemoryFaultPanelLockedLine =
@@ -300,6 +310,25 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   never sent to a unit whose firmware may be incomplete (FirmwareMayBeIncomplete: a cut
 //   firmware write kept for it, a unit not identified, a boot block that reads erased), which
 //   might not start again: leaving such a unit drops it.
+// - A write that restarted the unit (Save Settings, a firmware update, Save All, Reset VL, a
+//   wizard's Finish or its partner's save) is followed by a connection to the same unit, wherever
+//   its connection came from (a list row, a typed address, the command line): at the address it
+//   was connected at, for the MAC its boot block showed, made by the sequencer once the write and
+//   its result box are over. The connection's attempts wait out the restart; a unit that does
+//   not come back within them ends as any failed attempt. What follows a write is judged when the
+//   link ends (WriteRestartedUnit: a write cut by a lost link restarted nothing, and the list
+//   opens as after any loss):
+//   - a bulk run goes on with its next target;
+//   - a wizard waiting for its partner gets the device list, whatever the command line gave: the
+//     unit there is the one just written;
+//   - a unit whose IP settings the write changed (blnIPSettingsChanged: IP Configuration, a
+//     firmware update with factory defaults, a wizard's answers that give the unit another
+//     address, mask or DHCP setting) will not come back at the address: the device list, its
+//     status line saying so (kRestartingWithNewIPText);
+//   - the operator's Scan, and any other connection asked for, drop what was noted.
+//   A unit refused for a connection (not the unit chosen, or the wizard's first unit chosen as its
+//   partner) is let go of as the program's own, and the device list opens afresh
+//   (ChooseAnotherUnit).
 // - A connection the flow asks for is being made from its Connect until its set-up has run to
 //   its end, or until it ended first (ConnectionBeingMade); its end is told once, completed or
 //   not (connectionSettled).
@@ -332,6 +361,10 @@ public:
     bool RestartVL(bool NoReconnect, bool NoWait);
     void DisconnectAndRescan();
     void mnuFileScanForVLs_Click();
+    // The connected unit is not the one wanted: lets go of it as the program's own doing, says
+    // why (`text`, `style`), and opens the device list afresh, never the command line's address;
+    // a wizard waiting for its partner keeps waiting.
+    void ChooseAnotherUnit(const QString& text, int style);
     // Lets go of the connected unit as the operator leaves it (Scan for VL's, the program's end):
     // the reset a scan asked for, unless `mayReset` is false or the unit's firmware may be
     // incomplete (FirmwareMayBeIncomplete), then the end of the link as the program's own. The
@@ -405,6 +438,10 @@ private:
     bool TakesConnectedUnit(const QString& connectedMac);
     // Ends the connection to a unit that is not the one chosen, writing nothing into it.
     void RefuseConnectedUnit(const QString& connectedMac);
+    // The link has ended inside a write: what the sequencer does next, by the rule above.
+    void NoteWhatFollowsTheWrite();
+    // Drops what was noted for the next tick: a connection asked for, or the operator's Scan.
+    void ForgetWhatFollowsTheWrite();
     // The run's line of the connection to its target.
     void LogBulkConnection(const clsBFU* target) const;
     void OnAttemptFailed();
@@ -440,6 +477,15 @@ private:
     int m_lossDeferrals = 0;
     bool m_lossNoted = false;
     QString m_connectedMac;  // the unit of the last connection set up
+    // What the sequencer's next tick does instead of its own choice: connect to the unit a write
+    // restarted (the address it was connected at, its MAC), unless the write changed its IP
+    // settings; or open the list whatever the command line gave.
+    struct RestartedUnit {
+        QString ip;
+        QString mac;
+    };
+    std::optional<RestartedUnit> m_restartedUnit;
+    bool m_listAsked = false;
 };
 
 }  // namespace vl::app

@@ -460,7 +460,7 @@ void frmMain::CreateConnectionFlow()
     host.setStatusText = [this](int panel, const QString& text) { SetStatusText(panel, text); };
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { ShowPanel(panel, skipCheck); };
     host.UnlockAllViews = [this] { m_panels->UnlockAllViews(); };
-    host.showSelectVL = [this] { ShowSelectVL(this, *m_gobjVL); };
+    host.showSelectVL = [this](const QString& note) { ShowSelectVL(this, *m_gobjVL, note); };
     host.repaint = [this] { repaint(); };
     host.enableLoginMenus = [this](bool enabled) { m_menus->EnableLoginMenus(enabled); };
     host.setConstantTransmitChecked = [this](bool checked) { m_menus->SetConstantTransmitChecked(checked); };
@@ -568,6 +568,11 @@ void frmMain::CreateWizardPanel()
     // The settings actions come with the first activation, after the panel.
     host.SaveSettings = [this] { return m_settings && m_settings->SaveSettings(); };
     host.ShowPanel = [this](qint32 panel, bool skipCheck) { return ShowPanel(panel, skipCheck); };
+    host.chooseAnotherUnit = [this](const QString& text, int style) {
+        if (m_flow)
+            m_flow->ChooseAnotherUnit(text, style);
+    };
+    host.blnIPSettingsChanged = [this] { return m_flow ? &m_flow->blnIPSettingsChanged : nullptr; };
     m_wizard = new WizardPanel(host);
     InstallNetworkPages(*m_wizard);
     InstallWirelessPages(*m_wizard);

@@ -17,6 +17,8 @@
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
+#include <QStringList>
+
 namespace vl::app {
 
 namespace {
@@ -221,7 +223,7 @@ std::optional<PartnerRefusal> SecondVLRefusal(const clsWizard& run, const QStrin
                                               const PartnerDevice& partner)
 {
     if (DeviceBinding::SameDevice(firstVLMac, partner.strMac_Address))
-        return PartnerRefusal{QString::fromLatin1(kSameVLAgainText), vbOKOnly + vbExclamation};
+        return PartnerRefusal{QString::fromLatin1(kSameVLAgainText), vbOKOnly + vbExclamation, true};
     if (!WritesWirelessSettings(run.WizardType()))
         return std::nullopt;
     if (!ChannelOffered(run.Wireless_Profile()->lngChannel_ID(), partner.lngChannelList))
@@ -257,9 +259,9 @@ void WizardFinish::WZ_ConfigureFirstVL()
     m_firstVLMac = ConnectedMac();
     // The answers go into the unit's records only to be saved.
     HeldRecordsFill fill(Controller());
-    WriteIntoDevice(FirstVLWrites(*run));
+    const bool anotherAddress = WriteIntoDevice(FirstVLWrites(*run));
 
-    if (!Save()) {
+    if (!Save(anotherAddress)) {
         fill.PutBack();
         // Nothing was written, so there is no partner to wait for; Finish may be pressed again.
         g.gblnWizardSecondVLPending = false;
@@ -307,16 +309,20 @@ void WizardFinish::WZ_ConfigureSecondVL()
 void WizardFinish::ConfigurePartner(const clsWizard& run)
 {
     if (const std::optional<PartnerRefusal> refusal = SecondVLRefusal(run, m_firstVLMac, ConnectedPartner())) {
+        if (refusal->waitsForAnother && m_panel.Host().chooseAnotherUnit) {
+            m_panel.Host().chooseAnotherUnit(refusal->text, refusal->style);
+            return;
+        }
         MsgBox(refusal->text, refusal->style);
         EndRun();
         return;
     }
     // The answers go into the partner's records only to be saved.
     HeldRecordsFill fill(Controller());
-    WriteIntoDevice(SecondVLWrites(run));
+    const bool anotherAddress = WriteIntoDevice(SecondVLWrites(run));
     // Cleared before the save, so that the save's re-entry of the panel starts a fresh run.
     ProgramConnectionGlobals().gblnWizardSecondVLPending = false;
-    if (Save()) {
+    if (Save(anotherAddress)) {
         fill.Saved();
         m_panel.Engine().SetFrameVisible(kFinishingFrame, false);
         return;
@@ -326,7 +332,7 @@ void WizardFinish::ConfigurePartner(const clsWizard& run)
     // in its flash. Nothing retries it, and
     // a read-only login renews no run on the save's re-entry: the run ends here, leaving the
     // File menu free for a new connection.
-    MsgBox(QString::fromLatin1(kWizardAbortedText), vbOKOnly + vbExclamation);
+    MsgBox(PartnerNotWrittenAbortText(), vbOKOnly + vbExclamation);
     EndRun();
     ShowGeneralInformation();
 }
@@ -421,11 +427,20 @@ PartnerDevice WizardFinish::ConnectedPartner() const
     return partner;
 }
 
-void WizardFinish::WriteIntoDevice(const ParameterWrites& writes) const
+bool WizardFinish::WriteIntoDevice(const ParameterWrites& writes) const
 {
     const clsEthernetController* vl = Controller();
-    if (const std::shared_ptr<clsParameter_1> P = vl ? vl->Parameter_1() : nullptr)
-        ApplyParameterWrites(writes, *P);
+    const std::shared_ptr<clsParameter_1> P = vl ? vl->Parameter_1() : nullptr;
+    if (!P)
+        return false;
+    // Read in looks: a field that reads erased is repaired in no record by being compared.
+    const auto address = [&] {
+        const HeldRecordsLook look(vl);
+        return QStringList{P->strIP_Address(), P->strSubnet_Mask(), QString::number(P->lngDHCP_Enabled())};
+    };
+    const QStringList before = address();
+    ApplyParameterWrites(writes, *P);
+    return address() != before;
 }
 
 bool WizardFinish::DeviceConnected() const
@@ -439,11 +454,20 @@ void WizardFinish::ShowGeneralInformation() const
     Call(m_panel.Host().ShowPanel, kGeneralInformationPanel, true);
 }
 
-bool WizardFinish::Save() const
+bool WizardFinish::Save(bool anotherAddress) const
 {
     const WizardPanelHost& host = m_panel.Host();
+    // Noted before the save, which ends the link with the unit's restart; taken back when the
+    // save did not succeed.
+    bool* const ipChanged = host.blnIPSettingsChanged ? host.blnIPSettingsChanged() : nullptr;
+    const bool notedHere = anotherAddress && ipChanged && !*ipChanged;
+    if (notedHere)
+        *ipChanged = true;
     // Without the main window's save nothing reaches the device.
-    return host.SaveSettings && host.SaveSettings();
+    const bool saved = host.SaveSettings && host.SaveSettings();
+    if (notedHere && !saved)
+        *ipChanged = false;
+    return saved;
 }
 
 }  // namespace vl::app

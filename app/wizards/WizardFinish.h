@@ -68,10 +68,12 @@ struct PartnerDevice {
     qint32 glngFirmwareBuildLevel = 0;
 };
 
-// Why the partner cannot take the run's settings: the message box that ends the run.
+// Why the partner cannot take the run's settings: the message box, and whether the run goes on
+// waiting for its partner (the unit chosen is the first one again) or ends.
 struct PartnerRefusal {
     QString text;
     int style = 0;  // buttons and icon
+    bool waitsForAnother = false;
 };
 
 // The checks before the partner is written: it must not be the device Finish has just written
@@ -107,8 +109,10 @@ public:
     // enabled buttons, and no partner pending: Finish may be pressed again. A run whose
     // connection is over writes nothing and ends.
     void WZ_ConfigureFirstVL();
-    // The partner has connected: refuses it with a box and starts the wizard afresh, or copies
-    // the run into it with the roles swapped, clears gblnWizardSecondVLPending and saves it. A
+    // The partner has connected: copies the run into it with the roles swapped, clears
+    // gblnWizardSecondVLPending and saves it. The unit Finish wrote, chosen again, is refused with
+    // its box and let go of, and the run goes on waiting for its partner in the device list; a
+    // partner that cannot take the settings is refused with a box and the wizard starts afresh. A
     // save that fails (a read-only login, a lost link) puts the partner's records back as they
     // were and ends the run with a box and the General Information panel, the views unlocked.
     void WZ_ConfigureSecondVL();
@@ -135,8 +139,12 @@ private:
     // The connected device's Boot_Block MAC; empty when none is connected.
     QString ConnectedMac() const;
     PartnerDevice ConnectedPartner() const;
-    void WriteIntoDevice(const ParameterWrites& writes) const;
-    bool Save() const;
+    // Writes into the connected unit's records; whether they give it another address, mask or
+    // DHCP setting than it held, so that it will not come back at the address it is connected at.
+    bool WriteIntoDevice(const ParameterWrites& writes) const;
+    // The save; the connection flow is told when the unit comes back with other address settings
+    // (blnIPSettingsChanged).
+    bool Save(bool anotherAddress) const;
     bool DeviceConnected() const;
     void ShowGeneralInformation() const;
 

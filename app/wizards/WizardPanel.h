@@ -48,6 +48,12 @@ struct WizardPanelHost {
     std::function<bool()> SaveSettings;
     // The main window's panel switch; False when it refused.
     std::function<bool(qint32 Panel, bool SkipCheck)> ShowPanel;
+    // The connection flow's refusal of the connected unit (ConnectionFlow::ChooseAnotherUnit):
+    // let go of as the program's own, the box, the device list afresh.
+    std::function<void(const QString& text, int style)> chooseAnotherUnit;
+    // The connection flow's note that the unit will not come back at its address after the save
+    // (blnIPSettingsChanged); null before the flow exists.
+    std::function<bool*()> blnIPSettingsChanged;
 };
 
 // Panel 6, "Wizard Manager": twenty page frames WZ_frmMain(0..19) on top of each other, of which

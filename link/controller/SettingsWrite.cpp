@@ -55,10 +55,13 @@ FlashResults RunWithProgressWindow(std::span<const ProgressTask> tasks,
     });
 }
 
+quint64 restartsEndingTheLink = 0;
+
 // Ends the connection after the device was asked to reboot: the client receives vlNotConnected
-// before the operation returns.
+// before the operation returns, and counted already as the restart's end.
 void EndConnectionAfterReboot()
 {
+    ++restartsEndingTheLink;
     if (frmMain* form = CommunicationForm())
         form->RestartVL();
 }
@@ -261,6 +264,8 @@ RebootOutcome RequestRebootOutcome()
         return RebootOutcome::Failed;
     }
 }
+
+quint64 RestartsEndingTheLink() { return restartsEndingTheLink; }
 
 bool IsRestart(RebootOutcome outcome)
 {

@@ -72,6 +72,11 @@ RebootOutcome RequestRebootOutcome();
 // LinkEndedAtRequest.
 bool IsRestart(RebootOutcome outcome);
 
+// How many writes of this process have ended the link with the unit's restart (a settings or
+// firmware write complete, or a reset done): the controller compares it across a write
+// (clsEthernetController::WriteRestartedUnit).
+quint64 RestartsEndingTheLink();
+
 // Writes the communication log's line for an outcome that is not a confirmed restart, saying what
 // was seen; the line is kept for the log of the next connection to the unit too.
 void LogRebootOutcome(RebootOutcome outcome);

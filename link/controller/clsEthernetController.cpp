@@ -182,6 +182,8 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
     m_refused = Refused::Nothing;
     m_writeReachedUnit = false;
     m_unitChangesAtWriteStart = UnitChangingRequests();
+    m_writeRestartedUnit = false;
+    m_restartsAtWriteStart = RestartsEndingTheLink();
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
     FlashResults result = CheckWrite(request);
     if (result == No_Errors) {
@@ -194,6 +196,7 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
     // A reset changes no flash: it reached the unit only when it restarted it. A unit that
     // acknowledged the reboot request and kept answering was not reset.
     m_writeReachedUnit = request.kind == WriteKind::Reset ? result == No_Errors : WriteReachedUnit();
+    m_writeRestartedUnit = WriteRestartedUnit();
     m_writeRunning = false;
     RunDeferredCalls();
     return result;
@@ -421,6 +424,11 @@ bool clsEthernetController::AwaitFreeWire(const qint32& pMilliseconds) { return 
 bool clsEthernetController::WriteReachedUnit() const
 {
     return m_writeRunning ? UnitChangingRequests() > m_unitChangesAtWriteStart : m_writeReachedUnit;
+}
+
+bool clsEthernetController::WriteRestartedUnit() const
+{
+    return m_writeRunning ? RestartsEndingTheLink() > m_restartsAtWriteStart : m_writeRestartedUnit;
 }
 
 bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refused == Refused::LostRecords; }

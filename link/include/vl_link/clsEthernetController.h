@@ -264,6 +264,12 @@ public:
     // reset was done (No_Errors): a unit that acknowledged its reboot request and kept answering
     // was not restarted. Cleared when a write starts.
     bool WriteReachedUnit() const;
+    // Whether this controller's last write ended the link with the unit's restart: a settings or
+    // firmware write whose passes all wrote and verified, or a reset done (No_Errors, each of
+    // them). True from the moment the write ends the link, so already at its vlNotConnected,
+    // raised inside the write; false for a write cut by a lost link, whose loss is reported too
+    // while it runs. Cleared when a write starts.
+    bool WriteRestartedUnit() const;
     // Whether this controller's last write returned Flash_Error without touching the device
     // because the unit would not run the parameter records it writes: they read as erased (the
     // unit is on neither parameter set), or the unit runs from its backup set, and no copy kept
@@ -366,6 +372,8 @@ private:
     // answer once it has returned.
     quint64 m_unitChangesAtWriteStart = 0;
     bool m_writeReachedUnit = false;
+    quint64 m_restartsAtWriteStart = 0;
+    bool m_writeRestartedUnit = false;
     // Why the last write was refused with nothing sent.
     enum class Refused { Nothing, LostRecords, InterruptedFirmware, UnitNotIdentified, ErasedBootBlock };
     Refused RestartRefused(WriteKind kind) const;

@@ -4,6 +4,7 @@
 // finishes first, and the window closes through its own close, which saves the options and the
 // profile store.
 
+#include "tests/app/e2e/DeviceListE2E.h"
 #include "tests/app/e2e/EditorE2ETest.h"
 #include "tests/app/e2e/StoredProfiles.h"
 
@@ -41,6 +42,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -105,6 +107,8 @@ public:
     // when that loop ended, so the list was closed by its own Cancel, not unwound by the main
     // window's close.
     bool listEndedBeforeMainWindow = false;
+    // Answers the device list a row expects, while the test runs.
+    std::unique_ptr<DeviceListScript> listScript;
     std::optional<vl::test::TerminationRequestsTo> termination;
 
     void SetUp() override
@@ -115,6 +119,7 @@ public:
 
     void TearDown() override
     {
+        listScript.reset();
         termination.reset();
         vl::app::gblnProfileAddMode = false;
         vl::app::gblnProfileEditMode = false;
@@ -366,8 +371,8 @@ const TerminationRow kRows[] = {
      },
      NoWrite, kConnectedStore},
     // A two-device run finished on the device given with sip: the device is written and restarts,
-    // the program connects to it again as the partner and refuses it with a box that nobody
-    // answers. The first device keeps its complete write.
+    // the device list opens for the partner, the device just written is chosen there again and
+    // refused with a box that nobody answers. The first device keeps its complete write.
     {"WizardPartnerRefusalBoxOpen", "nss sip10.77.0.11",
      [](ProgramTerminationE2ETest& t) {
          ASSERT_TRUE(t.window->ShowPanel(6, false));
@@ -385,6 +390,12 @@ const TerminationRow kRows[] = {
          run->set_lngCurrentFrame(vl::app::kFinishingFrame);
          engine.WZ_Navigate(-1);
          ASSERT_EQ(t.Wizard().WZ_cmdNext->text(), QStringLiteral("Finish"));
+         t.listScript = std::make_unique<DeviceListScript>([](vl::app::frmSelectVL& list) {
+             ScanWatch scans(list);
+             ASSERT_TRUE(scans.WaitFor(DeviceMAC(1), QStringLiteral("Online")));
+             ClickRowOf(list, 1);
+             list.cmdSelect_Click();
+         });
          t.Wizard().WZ_cmdNext->click();
      },
      [](ProgramTerminationE2ETest& t) { return t.BoxOpen(vl::app::kSameVLAgainText); },

@@ -1,9 +1,9 @@
 // The main window in this process and a vexlo-sim device that restarts after Save Settings or
 // Commands > Reset VL, as a real unit does: it drops the connection and answers nothing for its
-// reboot time (3000 ms). With the program's own timings (nothing shortened), started with an
-// address the program connects to the device again by itself; started without one, its device
-// list reopens and lists the device once it answers. Either way the window then shows the
-// values the device came back with.
+// reboot time (3000 ms). With the program's own timings (nothing shortened), the program
+// connects to the same device again by itself once it is back, whether it was reached by the
+// address on the command line or chosen in the device list: the list does not open again. The
+// window then shows the values the device came back with.
 
 #include "tests/app/e2e/DeviceListE2E.h"
 #include "tests/app/e2e/ProgramE2ETest.h"
@@ -110,16 +110,12 @@ protected:
         return command == Command::SaveSettings ? QStringLiteral("VL-Renamed") : QStringLiteral("3.17");
     }
 
-    // Where the window and the device list show that value.
+    // Where the window shows that value.
     QString ShownInWindow(Command command) const
     {
         const vl::app::GeneralInformationPanel& panel = *window->GeneralInformation();
         return command == Command::SaveSettings ? panel.GC_txtInformation[2]->text()
                                                 : panel.GI_txtFirmwareVersion->text();
-    }
-    static int ListColumn(Command command)
-    {
-        return command == Command::SaveSettings ? vl::app::kColVLName : vl::app::kColFirmware;
     }
 
     static const char* MenuItem(Command command)
@@ -139,42 +135,19 @@ TEST_P(RebootE2ETest, TheProgramGetsTheRestartedDeviceBackWithItsNewValues)
     ASSERT_FALSE(HasFatalFailure());
     sim->Command(QStringLiteral("clear-log 1"));
 
-    // The list reopens inside the connect sequencer's tick, which may run inside the command's
-    // own waits: the script is in place before the command is given.
-    std::uint32_t commandGiven = 0;
-    bool listedAfterReboot = false;
-    DeviceListScript reopened([&](frmSelectVL& list) {
-        if (row.withAddress) {
-            ADD_FAILURE() << "the device list opened: the program gave up the address";
-            return;
-        }
-        EXPECT_EQ(list.flxVL->Rows(), 1) << "the list does not start empty";
-        EXPECT_TRUE(vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP.isEmpty());
-        EXPECT_EQ(window->StatusText(1).toStdString(), "Not Connected");
-        ScanWatch scans(list);
-        ASSERT_TRUE(scans.WaitFor(DeviceMAC(1), QStringLiteral("Online"))) << "the device was never listed again";
-        const int first = scans.FirstScanWith(DeviceMAC(1), QStringLiteral("Online"));
-        // A scan made while the device restarted does not list it.
-        EXPECT_GE(TicksSince(commandGiven, scans.EndedAt(first)), static_cast<std::uint32_t>(kRebootMs))
-            << "listed by scan " << first << " before the device could be back";
-        const int listRow = RowOfMAC(*list.flxVL, DeviceMAC(1));
-        EXPECT_EQ(list.flxVL->TextMatrix(listRow, ListColumn(row.command)).toStdString(),
-                  NewValue(row.command).toStdString());
-        EXPECT_EQ(list.flxVL->TextMatrix(listRow, vl::app::kColIPAddress).toStdString(), DeviceIP(1).toStdString());
-        listedAfterReboot = true;
-        Choose(list);
-    });
+    // A list would open inside the connect sequencer's tick, which may run inside the command's
+    // own waits: the watch is in place before the command is given.
+    DeviceListScript reopened([](frmSelectVL&) { ADD_FAILURE() << "the device list opened: the program gave up the device"; });
 
     auto* item = window->findChild<QAction*>(QString::fromLatin1(MenuItem(row.command)));
     ASSERT_NE(item, nullptr) << "no menu item " << MenuItem(row.command);
-    commandGiven = TickCount();
+    const std::uint32_t commandGiven = TickCount();
     item->trigger();
 
-    if (!row.withAddress) {
-        ASSERT_TRUE(reopened.WaitUntilRan(kListLimitMs)) << "the device list did not reopen";
-        ASSERT_TRUE(listedAfterReboot);
-    }
     ASSERT_TRUE(WaitForInitialized());
+    // Connected again only once it was back: the attempts waited out its restart.
+    EXPECT_GE(TicksSince(commandGiven), static_cast<std::uint32_t>(kRebootMs));
+    EXPECT_FALSE(reopened.Ran());
     EXPECT_EQ(sim->Boots(1), 2) << "the device did not restart once";
     const QList<int> codes = sim->TcpCodes(1);
     ASSERT_TRUE(codes.contains(protocol::Cmd_Reboot)) << "the device saw no reboot request";

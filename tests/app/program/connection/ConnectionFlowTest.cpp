@@ -108,7 +108,7 @@ protected:
             statusHistory.push_back(text);
         };
         host.ShowPanel = [this](qint32 index, bool) { panels.push_back(index); };
-        host.showSelectVL = [this] {
+        host.showSelectVL = [this](const QString&) {
             ++deviceListOpened;
             if (onDeviceList)
                 onDeviceList();
@@ -582,7 +582,7 @@ TEST_F(ConnectionFlowTest, RescanMenuGoesOnOnlyWhenTheChangesAreSettled)
     // Rebuilt with an AskToSaveChanges answer.
     flow.reset();
     host.AskToSaveChanges = [&goOn] { return goOn; };
-    host.showSelectVL = [this] { ++deviceListOpened; };
+    host.showSelectVL = [this](const QString&) { ++deviceListOpened; };
     flow = std::make_unique<ConnectionFlow>(*controller, host, 10);
 
     flow->mnuFileScanForVLs_Click();
@@ -1440,7 +1440,8 @@ TEST_F(ConnectionFlowTest, ARescanWhileTheDownloadRunsIsHandledOnceAsThePrograms
 // answers is compared with the row before anything of the set-up acts on it; a unit with another
 // MAC, or with none (its boot block reads erased), is not taken: the link is dropped, nothing is
 // set up, a box says why, and the list opens again with the wizard's partner still pending. An
-// address with no row (the command line) and a row whose MAC reads erased name no unit.
+// address with no row (the command line, connected while no partner is pending) and a row whose
+// MAC reads erased name no unit.
 struct ChosenUnitCase {
     const char* name;
     enum How { FromTheList, Reconnect, CommandLine } how;
@@ -1467,7 +1468,9 @@ TEST_P(ChosenUnitTest, TheUnitAtTheAddressIsTakenOnlyWhenItIsTheOneChosen)
     const QString rowMac = !c.rowMac ? QString()
                          : QLatin1String(c.rowMac) == QLatin1String("unit") ? unitMac.toLower()
                                                                               : QString::fromLatin1(c.rowMac);
-    g.gblnWizardSecondVLPending = true;
+    // A partner the wizard waits for is chosen in the list, never at the command line's address.
+    const bool partner = c.how != ChosenUnitCase::CommandLine;
+    g.gblnWizardSecondVLPending = partner;
     bool pendingAtTheNextList = false;
     onDeviceList = [&] {
         if (c.how == ChosenUnitCase::FromTheList && deviceListOpened == 1) {
@@ -1503,7 +1506,7 @@ TEST_P(ChosenUnitTest, TheUnitAtTheAddressIsTakenOnlyWhenItIsTheOneChosen)
 
     if (!c.box) {
         ASSERT_TRUE(WaitUntil([this] { return Initialized(); }, 15000));
-        EXPECT_EQ(wizardSecondVL, 1);
+        EXPECT_EQ(wizardSecondVL, partner ? 1 : 0);
         EXPECT_TRUE(flow->ConnectionEstablished());
         return;
     }

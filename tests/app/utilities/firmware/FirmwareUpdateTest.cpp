@@ -603,7 +603,7 @@ TEST_F(FirmwareUpdateTest, AnUpdateThatSentNothingKeepsTheConnectionAndThePanel)
     const QByteArray image = WriteImage("VL_315A.mem");
     int listOpened = 0;
     vl::app::ConnectionHost flowHost;
-    flowHost.showSelectVL = [&listOpened] { ++listOpened; };
+    flowHost.showSelectVL = [&listOpened](const QString&) { ++listOpened; };
     flow = std::make_unique<vl::app::ConnectionFlow>(*controller, flowHost);
     FirmwarePanelHost panelHost = FlowHost();
     bool enabled = true;
@@ -658,7 +658,7 @@ public:
             if (index == 5)
                 panel->FU_EnterPanel();
         };
-        host.showSelectVL = [this, targets, image] {
+        host.showSelectVL = [this, targets, image](const QString&) {
             if (++deviceListOpened > 1)
                 return;
             vl::app::BulkUpdateState& bfu = vl::app::BFUState();

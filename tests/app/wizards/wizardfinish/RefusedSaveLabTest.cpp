@@ -105,21 +105,23 @@ protected:
         // chooses the unit in the list.
         ASSERT_TRUE(WaitUntil([this] { return !window->Flow()->mblnSkipVLInitialize; }));
         boxes.expect(QString::fromLatin1(vl::app::kInterruptedFirmwareText));
+        const auto list = ChooseInList(0);
         window->Menus()->mnuFileScanForVLs->trigger();
-        ConnectedAgain();
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(list->WaitUntilRan(kConnectLimitMs)) << "the device list did not open";
+        ASSERT_TRUE(WaitForInitialized());
         ASSERT_TRUE(window->gobjVL()->InterruptedFirmwareWrite());
     }
 
-    // Unit 0 connected again after a restart or a scan: by the start-up address, or, once a scan
-    // has set that aside, chosen in the device list.
-    void ConnectedAgain()
+    // Unit 0 connected again after the restart of a write that succeeded; where the write gave it
+    // other address settings, chosen in the device list, which says so.
+    void ConnectedAgain(bool otherAddressSettings = false)
     {
-        if (!vl::app::ProgramState().switches.gblnUseSpecifiedIP) {
-            const auto list = ChooseInList(0);
+        const auto list = otherAddressSettings ? ChooseInList(0) : NoList();
+        if (otherAddressSettings) {
             ASSERT_TRUE(list->WaitUntilRan(kConnectLimitMs)) << "the device list did not open";
         }
         ASSERT_TRUE(WaitForInitialized());
+        ASSERT_EQ(DeviceBinding::ConnectedMac(window->gobjVL()), Mac(0));
     }
 
     // A universal one-device run on an access-point network that names the unit, gives it a
@@ -211,7 +213,7 @@ TEST_P(RefusedFinishLabTest, TheUnitKeepsWhatWasReadUntilASaveOfTheAnswersSuccee
                          {"lngPort_Enabled_1", 0},
                          {"lngDHCP_Enabled", c.cause == Cause::DynamicMacWithDhcp ? 1 : 0}});
         EXPECT_NE(Wizard().Engine().mobjWizard(), run);
-        ConnectedAgain();
+        ConnectedAgain(c.cause == Cause::DynamicMacWithDhcp);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(window->gobjVL()->Parameter_1()->strVL_Name(), QStringLiteral("Cancelled Name"));
         return;
@@ -305,7 +307,7 @@ TEST_P(RefusedPartnerLabTest, ThePartnerKeepsItsRecordsAsRead)
     boxes.expect(QString::fromLatin1(c.refusal), vbOK, [&] {
         EXPECT_EQ(ChangedParameterFields(partnerFlash, Par1RecordBytes()), QStringList()) << "inside the save's box";
     });
-    boxes.expect(QString::fromLatin1(vl::app::kWizardAbortedText));
+    boxes.expect(vl::app::PartnerNotWrittenAbortText());
 
     Wizard().WZ_cmdNext->click();
     ASSERT_TRUE(Pending());
@@ -322,14 +324,14 @@ TEST_P(RefusedPartnerLabTest, ThePartnerKeepsItsRecordsAsRead)
     // The next save of the partner writes what was read from it.
     vl::app::ProgramState().options.glngWhichMAC = -1;
     simulator.At(1).ClearFaults();
-    const auto afterwards = ChooseInList(-1);
     window->Settings()->SaveSettings();
     // The record's own bytes: the settings write fills the rest of its page from no image file.
     EXPECT_EQ(ChangedParameterFields(partnerFlash.left(ParameterRecord::kRecordSize),
                                      FlashRecordBytes(1).left(ParameterRecord::kRecordSize)),
               QStringList());
     EXPECT_EQ(FlashParameter(1, "strVL_Name"), "VL-2");
-    ASSERT_TRUE(afterwards->WaitUntilRan(kConnectLimitMs));
+    const auto noList = NoList();
+    EXPECT_TRUE(ConnectedAgainTo(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -135,6 +135,23 @@ protected:
         });
     }
 
+    // While it lives, a device list that opens fails the test and is closed.
+    static std::unique_ptr<DeviceListScript> NoList()
+    {
+        return std::make_unique<DeviceListScript>([](frmSelectVL&) { ADD_FAILURE() << "the device list opened"; });
+    }
+
+    // Device `index` has restarted after a write (its start `boots` in all) and the program is
+    // connected to it again, its set-up complete.
+    bool ConnectedAgainTo(int index, int boots = 2)
+    {
+        return WaitUntil([this, index, boots] {
+            return simulator.At(index).Boots() == boots && window->StatusText(2) == QLatin1String("Initialized")
+                   && window->gobjVL()->ConnectionState() == vlConnected
+                   && DeviceBinding::ConnectedMac(window->gobjVL()) == Mac(index);
+        }, kConnectLimitMs);
+    }
+
     WizardPanel& Wizard() const { return *qobject_cast<WizardPanel*>(window->Body()->PanelWidget(6)); }
 
     // The wizard panel shown with a fresh run past frame 0 (the other panels locked, as its Next
@@ -168,6 +185,7 @@ protected:
         return run;
     }
 
+public:
     // A bridge pair with a serial-to-serial UDP connection; each device keeps its own address.
     static void SetBridgePair(vl::app::clsWizard& run, qint32 channel)
     {
@@ -200,6 +218,7 @@ protected:
         }
     }
 
+protected:
     // A property of the parameter record in device `index`'s flash (PAR1), as the device holds it.
     QVariant FlashParameter(int index, const char* property, qint32 key = 0)
     {

@@ -117,12 +117,11 @@ TEST_F(WizardFinishLabTest, TwoDeviceRunWritesThePartnerWithTheRolesSwapped)
                     });
 
     // The partner chosen in the list is written as soon as it is connected; after its restart the
-    // list opens again with its ordinary caption.
+    // program connects to it again.
     ASSERT_TRUE(partnerList->WaitUntilRan(kConnectLimitMs)) << "the device list did not open for the partner";
-    const auto afterwards = ChooseInList(-1);
-    ASSERT_TRUE(afterwards->WaitUntilRan(kConnectLimitMs)) << "the device list did not open after the partner";
-    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption,
-                                     QStringLiteral("Updated VL List")}));
+    const auto noList = NoList();
+    ASSERT_TRUE(ConnectedAgainTo(1)) << "the partner was not connected again";
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption}));
     ExpectDevice(1, {
                         {"strVL_Name", "Gate South"},
                         {"strPartner_Name", "Gate North"},
@@ -198,10 +197,10 @@ TEST_F(WizardFinishLabTest, APartnerRowWhoseAddressAnotherUnitNowHoldsWritesNoth
     EXPECT_EQ(boxes.shown().front().prompt,
               QString::fromLatin1(vl::app::kNotTheChosenUnitText).arg(QStringLiteral("10.77.0.12"), listed, spare));
 
-    const auto afterwards = ChooseInList(-1);
-    ASSERT_TRUE(afterwards->WaitUntilRan(kConnectLimitMs)) << "the list did not open after the partner";
-    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption, kSecondVLCaption,
-                                     QStringLiteral("Updated VL List")}));
+    const auto noList = NoList();
+    // Its start as the other unit, then its restart after the save.
+    ASSERT_TRUE(ConnectedAgainTo(1, 3)) << "the partner was not connected again";
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Updated VL List"), kSecondVLCaption, kSecondVLCaption}));
     // Chosen by its own row, it is the partner.
     EXPECT_EQ(FlashParameter(1, "strVL_Name"), "Gate South");
     EXPECT_EQ(FlashParameter(1, "strPartner_Name"), "Gate North");
@@ -236,8 +235,8 @@ TEST_P(PartnerRefusalLabTest, ThePartnerIsNotWrittenAndTheWizardStartsAfresh)
     Wizard().WZ_cmdNext->click();
     ASSERT_TRUE(Pending());
     ASSERT_TRUE(partnerList->WaitUntilRan(kConnectLimitMs));
-    // A partner written by mistake would restart and bring the list back: it is closed then.
-    const auto unexpectedList = ChooseInList(-1);
+    // The refused partner stays connected: no list opens.
+    const auto noList = NoList();
     ASSERT_TRUE(WaitUntil([this] { return boxes.shown().size() == 1 && !Pending(); }, kConnectLimitMs));
 
     EXPECT_EQ(boxes.shown()[0].prompt, QString::fromLatin1(c.text));
@@ -249,15 +248,13 @@ TEST_P(PartnerRefusalLabTest, ThePartnerIsNotWrittenAndTheWizardStartsAfresh)
     EXPECT_EQ(Wizard().Engine().mobjWizard()->lngCurrentFrame(), 0);
     // The chosen device stays connected and unwritten.
     EXPECT_EQ(window->gobjVL()->ConnectionState(), vlConnected);
-    EXPECT_EQ(FlashParameter(c.partner, "strVL_Name"), c.partner == 0 ? "Gate North" : "VL-2");
-    EXPECT_EQ(FlashParameter(c.partner, "strNetwork_Name"), c.partner == 0 ? "Yard Link" : "Office");
+    EXPECT_EQ(FlashParameter(c.partner, "strVL_Name"), "VL-2");
+    EXPECT_EQ(FlashParameter(c.partner, "strNetwork_Name"), "Office");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, PartnerRefusalLabTest,
-    ::testing::Values(RefusalCase{"TheDeviceJustWrittenAgain", 0, 5, 2047, vl::app::kSameVLAgainText,
-                                  vbOKOnly + vbExclamation},
-                      RefusalCase{"AChannelThePartnersCardDoesNotOffer", 1, 12, 0xFFFF,
+    ::testing::Values(RefusalCase{"AChannelThePartnersCardDoesNotOffer", 1, 12, 0xFFFF,
                                   vl::app::kPartnerChannelText, vbOKOnly + vbCritical}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 

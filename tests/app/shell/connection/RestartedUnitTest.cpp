@@ -1,0 +1,138 @@
+// A write that restarted the unit is followed by a connection to the same unit, through the real
+// main window over a simulated unit chosen from the device list: Save Settings and a firmware
+// update bring the unit back with the values written, without the list, a choice or a box. A
+// write that gives the unit other address settings opens the list instead, its status line
+// saying why.
+
+#include "tests/app/shell/connection/MainWindowOnSimulator.h"
+
+#include "devicelist/frmSelectVL.h"
+#include "program/ConnectionFlow.h"
+#include "program/DeviceBinding.h"
+#include "shell/GeneralInformationPanel.h"
+#include "utilities/FirmwarePanel.h"
+
+#include "tests/support/ImageFiles.h"
+
+#include <vl_link/Protocol.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace vl::test {
+namespace {
+
+namespace proto = vl::protocol;
+
+constexpr int kConnectLimitMs = 20000;
+const QString kNewName = QStringLiteral("VL-Renamed");
+
+enum class Write { SaveSettings, FirmwareUpdate };
+
+class RestartedUnitTest;
+
+struct RestartedRow {
+    const char* name;
+    Write write;
+    // What is changed besides the name: nothing, or the unit's IP settings.
+    std::function<void(RestartedUnitTest&, clsParameter_1&)> change;
+    bool listOpens;  // the unit comes back with other address settings
+};
+
+void PrintTo(const RestartedRow& row, std::ostream* os) { *os << row.name; }
+
+class RestartedUnitTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<RestartedRow> {
+public:
+    void SetUp() override
+    {
+        MainWindowOnSimulator::SetUp();
+        // A connection attempt lasts long enough to see the unit through its restart.
+        vl::link::SetTimings(ReconnectTimings());
+        ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("ImageData")));
+        ASSERT_TRUE(WriteFile(home.FilePath(QStringLiteral("ImageData/VL_315A.mem")), ImageFileBytes(4 * 256)));
+    }
+
+    // The unit connected again after its restart, its set-up complete.
+    bool BackAfterRestart()
+    {
+        return WaitUntil([this] {
+            return Unit(1).Boots() == 2 && ConnectedTo(1)
+                && vl::app::DeviceBinding::ConnectedMac(window->gobjVL()) == DeviceMAC(1);
+        }, kConnectLimitMs);
+    }
+};
+
+TEST_P(RestartedUnitTest, TheSameUnitIsConnectedAgainWithItsNewValues)
+{
+    const RestartedRow& row = GetParam();
+    AddUnit(1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 300; });
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, kConnectLimitMs));
+    ASSERT_EQ(lists->Opened(), 1);
+
+    // What the list shows when it opens after the write: its status line, and the unit chosen.
+    QString statusLine;
+    bool statusLineFits = false;
+    AnswerTheListWith([&statusLine, &statusLineFits, &row](vl::app::frmSelectVL& list) {
+        if (!row.listOpens)
+            ADD_FAILURE() << "the device list opened";
+        statusLine = list.lblScanStatus->text();
+        statusLineFits = list.lblScanStatus->fontMetrics().horizontalAdvance(statusLine) < list.lblScanStatus->width();
+        EveryDeviceList::Pick(1)(list);
+    });
+    clsParameter_1& par = *window->gobjVL()->Parameter_1();
+    par.set_strVL_Name(kNewName);
+    if (row.change)
+        row.change(*this, par);
+    Unit(1).ClearLog();
+
+    if (row.write == Write::SaveSettings) {
+        Choose("mnuCommandsSaveSettings");
+    } else {
+        Choose("mnuViewFlashUtility");
+        ASSERT_TRUE(window->Firmware()->FU_cmdUpdateFlash->isEnabled());
+        window->Firmware()->FU_cmdUpdateFlash->click();
+    }
+
+    ASSERT_TRUE(BackAfterRestart()) << "not connected to the unit again";
+    const QList<int> codes = Unit(1).Log().TcpCodes();
+    ASSERT_TRUE(codes.contains(proto::Cmd_Reboot));
+    EXPECT_TRUE(codes.mid(codes.indexOf(proto::Cmd_Reboot)).contains(proto::Cmd_GeneralInformation))
+        << "no download after the restart";
+    EXPECT_EQ(window->gobjVL()->Parameter_1()->strVL_Name(), kNewName);
+    EXPECT_EQ(window->GeneralInformation()->GC_txtInformation[2]->text(), kNewName);
+    EXPECT_EQ(window->StatusText(0), QStringLiteral("General Information"));
+    EXPECT_EQ(lists->Opened(), row.listOpens ? 1 : 0);
+    if (row.listOpens) {
+        EXPECT_EQ(statusLine, QString::fromLatin1(vl::app::kRestartingWithNewIPText));
+        EXPECT_TRUE(statusLineFits) << "the status line is cut";
+    }
+    // The restart was the program's own doing: no box at all.
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Another subnet mask, as IP Configuration's OK leaves it: in the records, and noted for the flow.
+void AnotherMask(RestartedUnitTest& t, clsParameter_1& par)
+{
+    par.set_strSubnet_Mask(QStringLiteral("255.255.0.0"));
+    t.window->Flow()->blnIPSettingsChanged = true;
+}
+
+const RestartedRow kRestartedRows[] = {
+    {"SaveSettings", Write::SaveSettings, {}, false},
+    {"FirmwareUpdate", Write::FirmwareUpdate, {}, false},
+    {"SaveSettingsOfNewIPSettings", Write::SaveSettings, AnotherMask, true},
+    {"FirmwareUpdateOfNewIPSettings", Write::FirmwareUpdate, AnotherMask, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, RestartedUnitTest, ::testing::ValuesIn(kRestartedRows),
+                         [](const ::testing::TestParamInfo<RestartedRow>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace vl::test
