@@ -879,7 +879,6 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
     WaitOut(exchange);
-
     const quint32 slept = TicksSince(started);
     if (meter) {
         // The wait could have returned when its reply settled it, or when its time (extended

@@ -20,12 +20,13 @@ namespace vl::link {
 //    has not been answered. Arriving bytes are cut into them front first, each by its request's
 //    shape: a page read is the header and exactly 256 bytes, an acknowledgement-only command or a
 //    refusal the header, a text as below; a reply begins only in bytes that came after its request
-//    went out (the unit cannot answer what it has not been asked). A reply goes to the exchange that sent its request (one
-//    Exchange per request, owned by the frame that makes it) and nowhere else; bytes before a
-//    signature, and whatever comes while nothing is owed, are dropped. A request whose waiter's
-//    time ran out (or whose exchange was abandoned or ended) is given up, not forgotten: the unit
-//    still owes its reply, which is dropped when it comes and never taken by a later request. A
-//    reply with a foreign id is the unit's answer all the same, logged and dropped.
+//    went out (the unit cannot answer what it has not been asked). A reply goes to the exchange
+//    that sent its request (one Exchange per request, owned by the frame that makes it) and nowhere
+//    else; bytes before a signature, and whatever comes while nothing is owed, are dropped. A
+//    request whose waiter's time ran out (or whose exchange was abandoned or ended) is given up,
+//    not forgotten: the unit still owes its reply, which is dropped when it comes and never taken
+//    by a later request. A reply with a foreign id is the unit's answer all the same, logged and
+//    dropped.
 //  - Turns. One exchange is on the wire at a time (RequestOnTheWire). A request asked meanwhile
 //    waits its turn, whoever asks (a write's steps, resets, test and raw commands, the windows'
 //    queries, the requests that let go of a unit, also from inside another request's wait): it
@@ -44,20 +45,20 @@ namespace vl::link {
 //    opening bracket left open); a value is the one part a unit does not write itself, and bytes
 //    there that look like a header are data. A text whole for its reader (WholeTextRule, made with
 //    HoldsKeys: it ends at a complete line, holds every key the reader keeps and owes no announced
-//    item) is taken at once, also while a ping asks for its end (that answer is then owed). A
-//    text that rests (replyRest) with nothing owed behind it has its end
-//    asked of the unit: a ping goes out behind it, and its answer marks the end. An answer that
-//    begins inside a value (a unit that cut its last line) counts only when the answer to a second
-//    ping follows it at once. The reply is the text before it, read by its reader's parser (an
-//    unfinished line, a NUL, a trailer are not pairs). The exchange's waiter gets at least
-//    replyEndPingWait from each such ping; a held text whose end was not asked when its waiter's
-//    time is up is asked then. A text still held when that time is up is read as its reader's
-//    parser reads it when it ends at a complete line and holds every key the reader counts (a
-//    unit slow to answer the ping loses no reply that holds what decides); otherwise it is no
-//    reply (a which-parameter-set reply without its key never opens a protected unit), and a raw
-//    request's, which has no rule, is what arrived as it stands. When the connection ends, a raw
-//    text is taken as it stands, one whole by its last bytes is taken, any other is no reply.
-//    Whoever watches a text (Send Command) is told each piece as it arrives.
+//    item) is taken at once, also while a ping asks for its end (that answer is then owed). A text
+//    that rests (replyRest) with nothing owed behind it has its end asked of the unit: a ping goes
+//    out behind it, and its answer marks the end. An answer that begins inside a value (a unit that
+//    cut its last line) counts only when the answer to a second ping follows it at once. The reply
+//    is the text before it, read by its reader's parser (an unfinished line, a NUL, a trailer are
+//    not pairs). The exchange's waiter gets at least replyEndPingWait from each such ping; a held
+//    text whose end was not asked when its waiter's time is up is asked then. A text still held
+//    when that time is up is read as its reader's parser reads it when it ends at a complete line
+//    and holds every key the reader counts (a unit slow to answer the ping loses no reply that
+//    holds what decides); otherwise it is no reply (a which-parameter-set reply without its key
+//    never opens a protected unit), and a raw request's, which has no rule, is what arrived as it
+//    stands. When the connection ends, a raw text is taken as it stands, one whole by its last
+//    bytes is taken, any other is no reply. Whoever watches a text (Send Command) is told each
+//    piece as it arrives.
 //  - Time. A request's time is its own: its wait, and every wait paced from it (the reboot rounds,
 //    SettingsWrite.h), count from when it went out (Exchange::SentAt), never from when it was
 //    asked for. A waiter still receives its own reply when it came, also when a request asked

@@ -74,15 +74,15 @@ public:
     bool RestartVL();
 
     // Starts a connection sequence to strVLIPAddress (Connect): fresh attempt counters, first
-    // attempt in 10 ms. A connection reaches the unit at the address Connect names: a socket
-    // open or still connecting to another address (a failed keep-alive ping leaves it open) is
-    // closed first, with the TCP timer stopped, so no request of this sequence reaches the unit
-    // there; so is one whose unit still owes replies given up (Packets.h), which would keep the
-    // new download waiting for them, or out of step when they never come. One to the same address is kept when the attempt reaches the unit through the
-    // interface it was opened through (HostRoute.h; else the attempt closes it): the sequence
-    // finds it connected and downloads again on it. Disconnect and RestartVL close the socket, so
-    // every later sequence opens its own; the TCP tick connects only to strVLIPAddress, through
-    // the interface the attempt chose.
+    // attempt in 10 ms. A connection reaches the unit at the address Connect names: a socket open
+    // or still connecting to another address (a failed keep-alive ping leaves it open) is closed
+    // first, with the TCP timer stopped, so no request of this sequence reaches the unit there; so
+    // is one whose unit still owes replies given up (Packets.h), which would keep the new download
+    // waiting for them, or out of step when they never come. One to the same address is kept when
+    // the attempt reaches the unit through the interface it was opened through (HostRoute.h; else
+    // the attempt closes it): the sequence finds it connected and downloads again on it. Disconnect
+    // and RestartVL close the socket, so every later sequence opens its own; the TCP tick connects
+    // only to strVLIPAddress, through the interface the attempt chose.
     void StartConnectionSequence();
 
     // The request to unload (the controller's teardown). Refused while a TCP tick or a device
