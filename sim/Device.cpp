@@ -44,19 +44,29 @@ quint32 BigEndian32(const QByteArray& bytes)
 }
 
 // What some units send after a text reply's last line: the string's terminating NUL, a short
-// line without a key, or the start of a key line cut off before its bracket and line feed.
+// line without a key, the start of a key line cut off before its bracket and line feed, a stray
+// 0xFF byte, or letters without a line end.
 QByteArray TrailerBytes(int kind)
 {
     switch (kind) {
     case 1: return QByteArrayLiteral("OK\n");
     case 2: return QByteArrayLiteral("more: [1");
+    case 3: return QByteArray(1, '\xFF');
+    case 4: return QByteArrayLiteral("ok");
     default: return QByteArray(1, '\0');
     }
 }
 
-// What some units send after every packet in the same send: a C string's terminating NUL, or a
-// line end of another convention.
-QByteArray PacketEndBytes(int kind) { return kind == 1 ? QByteArrayLiteral("\r\n") : QByteArray(1, '\0'); }
+// What some units send after every packet in the same send: a C string's terminating NUL, a line
+// end of another convention, or a stray 0xFF byte.
+QByteArray PacketEndBytes(int kind)
+{
+    switch (kind) {
+    case 1: return QByteArrayLiteral("\r\n");
+    case 2: return QByteArray(1, '\xFF');
+    default: return QByteArray(1, '\0');
+    }
+}
 
 bool UsableDeviceAddress(const QHostAddress& address)
 {

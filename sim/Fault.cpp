@@ -119,10 +119,10 @@ std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error)
         else
             return fail(QStringLiteral("unknown option '%1'").arg(key));
     }
-    if (rule.fault == Fault::Trailer && (rule.ValueOr(0) < 0 || rule.ValueOr(0) > 2))
-        return fail(QStringLiteral("a trailer's value is 0 (NUL), 1 (a line) or 2 (an unfinished line)"));
-    if (rule.fault == Fault::PacketEnd && (rule.ValueOr(0) < 0 || rule.ValueOr(0) > 1))
-        return fail(QStringLiteral("a packet end's value is 0 (NUL) or 1 (CR LF)"));
+    if (rule.fault == Fault::Trailer && (rule.ValueOr(0) < 0 || rule.ValueOr(0) > 4))
+        return fail(QStringLiteral("a trailer's value is 0 (NUL), 1 (a line), 2 (an unfinished line), 3 (0xFF) or 4 (letters)"));
+    if (rule.fault == Fault::PacketEnd && (rule.ValueOr(0) < 0 || rule.ValueOr(0) > 2))
+        return fail(QStringLiteral("a packet end's value is 0 (NUL), 1 (CR LF) or 2 (0xFF)"));
     return rule;
 }
 

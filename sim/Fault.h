@@ -64,7 +64,7 @@ QStringList FaultNames();
 
 // Parses "NAME[:option=value,...]" with the options cmd, value, times, key and at (cuts joined
 // by "/": "at=23/40/90"). Nothing on error, with the reason in *error; a trailer takes only the
-// values 0, 1 and 2.
+// values 0 to 4, a packet end 0 to 2.
 std::optional<FaultRule> ParseFaultRule(const QString& text, QString* error = nullptr);
 QString FormatFaultRule(const FaultRule& rule);
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -71,6 +72,15 @@ void logEntry(const QString& text);
 void wakeWaits();
 // The exchange on the wire has more time: its reply's end is being asked of the unit.
 void ExtendReceiversWait(qint32 ms);
+// The unit sent bytes while a ping is on the wire: what it owed ahead of the ping is coming, and
+// the ping's waiter's time runs afresh from now.
+void RestartPingsTime();
+
+// Whether a request waits: one on the wire, or one waiting for its turn.
+bool SomeoneWaits() { return receiver != nullptr || waitingForTheWire > 0; }
+
+// The later of two tick counts on the wrapping counter, taken to be less than 2^31 ms apart.
+quint32 LaterTick(quint32 a, quint32 b) { return TicksSince(a, b) < 0x80000000u ? b : a; }
 
 bool Acknowledges(quint8 code) { return code == kAck || code == kAckAlt; }
 
@@ -114,13 +124,27 @@ bool WholeFor(const WholeTextRule& whole, const QByteArray& text)
     return !lack.itemsOwed && lack.keys.isEmpty();
 }
 
+// Where the complete lines of a text end: after its last closing bracket (after its header line
+// when it has no key line), when nothing after that opens a bracket; -1 when its last line is
+// unfinished or its header line has not ended. What follows is a trailer, not a line.
+qsizetype CompleteLinesEnd(const QByteArray& text)
+{
+    const qsizetype firstFeed = text.indexOf('\n');
+    if (firstFeed < 0)
+        return -1;
+    const qsizetype lastClose = text.lastIndexOf(']');
+    const qsizetype end = lastClose > firstFeed ? lastClose + 1 : firstFeed + 1;
+    return text.indexOf('[', end) >= 0 ? -1 : end;
+}
+
 // Whether a text whose end the unit never showed is read all the same when its waiter gives it
-// up: it ends at a complete line and holds every key its reader counts.
+// up: its complete lines hold every key its reader counts, whatever trails them.
 bool ReadableAsItStands(const WholeTextRule& whole, const QByteArray& text)
 {
-    if (!whole || !EndsAtACompleteLine(text))
+    const qsizetype end = CompleteLinesEnd(text);
+    if (!whole || end < 0)
         return false;
-    const ReplyLack lack = whole(PairsOf(text));
+    const ReplyLack lack = whole(PairsOf(text.left(end)));
     return !lack.itemsOwed && !lack.countedMissing;
 }
 
@@ -129,9 +153,15 @@ struct Owed {
     qint32 command = 0;          // its request's command: the reply's shape
     qint32 id = 0;               // its request's id, which the reply echoes
     quint64 sentAt = 0;          // the bytes received before it went out: its reply comes after them
+    quint32 sentTick = 0;        // the tick count when it went out
     Exchange* taker = nullptr;   // the exchange that takes it; none: dropped when it comes
     WholeTextRule whole;         // what a text's reader keeps, kept after the reader gave it up
-    bool endPing = false;        // a ping that asks where the text before it ends
+    bool ownPing = false;        // a ping the layer sent itself: a reply's end proof, or a turn's
+    bool givenUp = false;        // its waiter gave it up (a later ping's waiter may take it again)
+
+    bool IsPing() const { return command == Cmd_Ping; }
+    // Owed to nobody in particular, or to a waiter who gave it up once: the unit owes it.
+    bool Orphaned() const { return taker == nullptr || givenUp; }
 };
 
 // Packets carry no length: the stream is cut into the replies the unit owes, front first, each
@@ -144,6 +174,8 @@ public:
     {
         m_rest.setSingleShot(true);
         QObject::connect(&m_rest, &QTimer::timeout, this, [this] { onRest(); });
+        m_lossWatch.setSingleShot(true);
+        QObject::connect(&m_lossWatch, &QTimer::timeout, this, [this] { onLossWatch(); });
     }
 
     void attach(QTcpSocket* socket)
@@ -168,13 +200,14 @@ public:
         m_owed.clear();
         ClearBuffer();
         m_rest.stop();
+        m_lastHeard = TickCount();
         noteOwing();
     }
 
     // A request went out: its reply is the last one the unit owes.
     void expect(qint32 command, qint32 id, Exchange* taker, WholeTextRule whole)
     {
-        m_owed.push_back({command, id, m_received, taker, std::move(whole), false});
+        m_owed.push_back({command, id, m_received, TickCount(), taker, std::move(whole), false, false});
         noteOwing();
     }
 
@@ -190,8 +223,10 @@ public:
     void release(const Exchange* exchange)
     {
         for (Owed& owed : m_owed)
-            if (owed.taker == exchange)
+            if (owed.taker == exchange) {
                 owed.taker = nullptr;
+                owed.givenUp = true;
+            }
         noteOwing();
     }
 
@@ -201,8 +236,33 @@ public:
         return std::any_of(m_owed.begin(), m_owed.end(), [](const Owed& owed) { return owed.taker == nullptr; });
     }
 
-    // How long it has owed such a reply without a pause; 0 when it owes none.
+    // Whether it owes the answer to a ping that no exchange takes.
+    bool owesAPing() const
+    {
+        return std::any_of(m_owed.begin(), m_owed.end(), [](const Owed& owed) { return owed.IsPing() && !owed.taker; });
+    }
+
+    // How long it has owed a reply given up without a pause; 0 when it owes none.
     quint32 owingMs() const { return m_owingSince ? std::max<quint32>(TicksSince(*m_owingSince), 1) : 0; }
+
+    quint32 lastHeard() const { return m_lastHeard; }
+
+    // The ping `exchange` asks for takes the answer to the ping the unit owes last, when that is
+    // the last reply it owes (Packets.h); the tick count that ping went out at, nothing when there
+    // is none to take.
+    std::optional<quint32> takeOwedPing(Exchange& exchange, qint32 id)
+    {
+        if (m_owed.empty() || !m_owed.back().IsPing() || m_owed.back().id != id || !connected())
+            return std::nullopt;
+        Owed& ping = m_owed.back();
+        ping.taker = &exchange;
+        noteOwing();
+        return ping.sentTick;
+    }
+
+    // A request has waited owedReplyWait for the replies the unit owes: a ping goes out behind
+    // them, and the request waits for its answer (Packets.h). False when the link is gone.
+    bool sendTurnPing() { return writeOwnPing(); }
 
     // The waiter of `exchange` is out of time. When its text is held and its end was not asked
     // yet, asks it now and returns true (the waiter has the end ping's time more).
@@ -230,10 +290,10 @@ public:
     // A packet handed over whole, past the stream (a test's or a fuzzer's): the front reply.
     void takeWhole(const QByteArray& packet)
     {
+        m_lastHeard = TickCount();
         if (m_owed.empty())
             return;
-        Owed front = std::move(m_owed.front());
-        m_owed.pop_front();
+        Owed front = popFront();
         hand(front, packet);
         noteOwing();
     }
@@ -250,12 +310,17 @@ private:
     {
         if (!m_socket)
             return;
-        Append(m_socket->readAll());
+        const QByteArray bytes = m_socket->readAll();
+        if (bytes.isEmpty())
+            return;
+        m_lastHeard = TickCount();
+        Append(bytes);
         // No reply is this long: the stream is garbage, and what is owed times out.
         constexpr qsizetype kMaxBuffer = 1 << 20;
         if (m_buffer.size() > kMaxBuffer)
             ClearBuffer();
         process();
+        RestartPingsTime();
     }
 
     // The stream has ended: a text whole by its last bytes is taken, a raw text as it stands,
@@ -334,8 +399,9 @@ private:
         return owed.sentAt > m_bufferStart ? static_cast<qsizetype>(owed.sentAt - m_bufferStart) : 0;
     }
 
-    // Where the reply with a fixed shape that starts at `at` ends, junk of its send after it aside;
-    // nothing while it has not all come.
+    // Where the reply with a fixed shape that starts at `at` ends, the rest of its send aside (any
+    // bytes up to the next packet's signature, but a closing bracket: after a look-alike inside a
+    // value the value goes on and closes); nothing while it has not all come.
     std::optional<qsizetype> FixedReplyEnd(qint32 command, qsizetype at) const
     {
         const qsizetype fixed = FixedPayloadOf(command);
@@ -343,7 +409,8 @@ private:
         qsizetype end = at + kHeaderSize + (Acknowledges(code) ? std::max<qsizetype>(fixed, 0) : 0);
         if (fixed < 0 || end > m_buffer.size())
             return std::nullopt;
-        while (end < m_buffer.size() && (IsTrailingJunk(m_buffer[end]) || m_buffer[end] == '\n'))
+        while (end < m_buffer.size() && m_buffer[end] != ']'
+               && !Signature().startsWith(m_buffer.mid(end, kSignatureSize)))
             ++end;
         return end;
     }
@@ -362,7 +429,7 @@ private:
     // begins inside a value: its end needs a second ping (onRest).
     bool EndsWithAnAnswerInsideAValue() const
     {
-        if (m_owed.size() != 2 || !m_owed[1].endPing)
+        if (m_owed.size() != 2 || !m_owed[1].IsPing())
             return false;
         for (qsizetype at = m_buffer.indexOf(Signature(), kHeaderSize); at >= 0;
              at = m_buffer.indexOf(Signature(), at + 1)) {
@@ -395,9 +462,15 @@ private:
         m_rest.stop();
         const QByteArray packet = m_buffer.left(size);
         DropFront(size);
+        Owed front = popFront();
+        hand(front, packet);
+    }
+
+    Owed popFront()
+    {
         Owed front = std::move(m_owed.front());
         m_owed.pop_front();
-        hand(front, packet);
+        return front;
     }
 
     // Hands one reply to whoever takes it; an owed one is dropped.
@@ -413,8 +486,8 @@ private:
         lngLastRXTime = TickCount();
         ++repliesReceived;
         if (!owed.taker) {
-            logEntry(owed.endPing ? QStringLiteral("\tRX %1").arg(code)
-                                  : QStringLiteral("\tRX %1 (given up before, dropped)").arg(code));
+            logEntry(owed.ownPing && !owed.givenUp ? QStringLiteral("\tRX %1").arg(code)
+                                                   : QStringLiteral("\tRX %1 (given up before, dropped)").arg(code));
             wakeWaits();
             return;
         }
@@ -441,19 +514,99 @@ private:
 
     bool sendEndPing()
     {
-        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        if (!writeOwnPing())
+            return false;
+        m_rest.stop();
+        if (m_owed.front().taker != nullptr && m_owed.front().taker == receiver)
+            ExtendReceiversWait(Timings().replyEndPingWait);
+        return true;
+    }
+
+    bool connected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
+
+    // A ping of the layer's own goes out behind what is owed; no exchange takes its answer.
+    bool writeOwnPing()
+    {
+        if (!connected())
             return false;
         const QByteArray ping = BuildPacket(static_cast<quint8>(Cmd_Ping), kDefaultId);
         if (m_socket->write(ping) != ping.size())
             return false;
-        m_rest.stop();
-        const bool forTheWire = m_owed.front().taker != nullptr && m_owed.front().taker == receiver;
-        m_owed.push_back({Cmd_Ping, kDefaultId, m_received, nullptr, {}, true});
+        m_owed.push_back({Cmd_Ping, kDefaultId, m_received, TickCount(), nullptr, {}, true, false});
         logEntry(QStringLiteral("\tTX %1").arg(Cmd_Ping));
-        if (forTheWire)
-            ExtendReceiversWait(Timings().replyEndPingWait);
         noteOwing();
         return true;
+    }
+
+    // The keep-alive's whole time: the silence after which it pings, and its ping's wait.
+    static qint64 KeepAlivesTime()
+    {
+        return static_cast<qint64>(Timings().keepAliveSilence) + static_cast<qint64>(Timings().keepAlivePingWait);
+    }
+
+    // When a ping owed judges the unit lost (Packets.h), in ms from now; nothing while none is
+    // owed. A ping's silence runs from the later of its going out and the unit's last bytes. The
+    // request on the wire that asked the ping (its own ping, or a text whose end a ping asks) is
+    // judged by its own waiter: the watch looks again once that waiter has given it up.
+    std::optional<qint64> lossDueIn() const
+    {
+        std::optional<qint64> due;
+        for (const Owed& owed : m_owed) {
+            if (!owed.IsPing())
+                continue;
+            const qint64 in = KeepAlivesTime() - TicksSince(LaterTick(owed.sentTick, m_lastHeard));
+            due = due ? std::min(*due, in) : in;
+        }
+        if (due && AskersWaiterWaits())
+            due = std::max<qint64>({*due, ExchangeTimeLeft(*receiver), kLookAgainMs});
+        return due;
+    }
+
+    // Whether the request on the wire is one that asked for what is owed: not a ping that took the
+    // answer of one given up before, or of one the layer sent itself.
+    bool AskersWaiterWaits() const
+    {
+        if (!receiver || ExchangeSettled(*receiver))
+            return false;
+        const auto mine = std::find_if(m_owed.begin(), m_owed.end(), [](const Owed& owed) { return owed.taker == receiver; });
+        return mine != m_owed.end() && (!mine->IsPing() || (!mine->givenUp && !mine->ownPing));
+    }
+
+public:
+    // Looks again when the unit will be judged; called whenever what is owed or who waits changes.
+    void armLossWatch()
+    {
+        const std::optional<qint64> due = lossDueIn();
+        if (!due) {
+            m_lossWatch.stop();
+            return;
+        }
+        m_lossWatch.start(static_cast<int>(std::clamp<qint64>(*due, 1, std::numeric_limits<int>::max())));
+    }
+
+private:
+    static qint64 ExchangeTimeLeft(const Exchange& exchange);
+    static bool ExchangeSettled(const Exchange& exchange);
+    // How soon the watch looks again at a unit its asker's waiter judges.
+    static constexpr qint64 kLookAgainMs = 50;
+
+    // A ping owed through the unit's silence, while a request waits on it: the unit does not
+    // answer, or answers out of step. The link is closed, which ends every request and is reported
+    // as any loss. With nobody waiting (a connection that has ended), nothing is judged.
+    void onLossWatch()
+    {
+        const std::optional<qint64> due = lossDueIn();
+        if (due && *due > 0) {
+            armLossWatch();
+            return;
+        }
+        if (!due || !SomeoneWaits())
+            return;
+        logEntry(QStringLiteral("% No answer to a ping for %1 ms: the link is taken as lost").arg(TicksSince(m_lastHeard)));
+        if (connected())
+            m_socket->abort();
+        else
+            reset();
     }
 
     // Drops what cannot start the reply at the front (bytes before a signature, and what came
@@ -493,10 +646,11 @@ private:
 
     void noteOwing()
     {
-        if (!owes())
+        if (std::none_of(m_owed.begin(), m_owed.end(), [](const Owed& owed) { return owed.Orphaned(); }))
             m_owingSince.reset();
         else if (!m_owingSince)
             m_owingSince = TickCount();
+        armLossWatch();
     }
 
     QPointer<QTcpSocket> m_socket;
@@ -506,8 +660,12 @@ private:
     quint64 m_bufferStart = 0;
     std::deque<Owed> m_owed;
     std::optional<quint32> m_owingSince;
+    // The tick count of the unit's last bytes (or of the connection's start).
+    quint32 m_lastHeard = 0;
     // A held text's rest before its end is asked of the unit.
     QTimer m_rest;
+    // The time at which a ping owed judges the unit lost.
+    QTimer m_lossWatch;
 };
 
 ReplyStream& stream()
@@ -551,10 +709,10 @@ struct ExchangeAccess {
         e.m_payload.clear();
     }
     static const WholeTextRule& Rule(const Exchange& e) { return e.m_whole; }
-    static void MarkSent(Exchange& e)
+    static void MarkSent(Exchange& e, quint32 sentAt)
     {
         e.m_sent = true;
-        e.m_sentAt = TickCount();
+        e.m_sentAt = sentAt;
         if (MayChangeTheUnit(e.m_command)) {
             e.m_countedChange = true;
             ++unitChangingRequests;
@@ -580,8 +738,14 @@ struct ExchangeAccess {
         const quint32 elapsed = TicksSince(e.m_waitStarted);
         return elapsed >= limit ? 0 : static_cast<qint32>(limit - elapsed);
     }
-    // The waiter's whole time, extensions included.
-    static quint32 WaitMs(const Exchange& e) { return static_cast<quint32>(std::max(e.m_waitMs, 0)); }
+    // The waiter's time from its start, extensions included.
+    static qint32 WaitMs(const Exchange& e) { return e.m_waitMs; }
+    static qint32 Command(const Exchange& e) { return e.m_command; }
+    // How long after `started` the waiter's time ends, extensions and a ping's late start included.
+    static quint32 WaitEndsAfter(const Exchange& e, quint32 started)
+    {
+        return TicksSince(started, e.m_waitStarted) + static_cast<quint32>(std::max(e.m_waitMs, 0));
+    }
     static void Store(Exchange& e, quint8 code, const QByteArray& payload)
     {
         e.m_answered = true;
@@ -614,6 +778,16 @@ void ExtendReceiversWait(qint32 ms)
     if (receiver)
         ExchangeAccess::ExtendWait(*receiver, ms);
 }
+
+void RestartPingsTime()
+{
+    if (receiver && ExchangeAccess::Command(*receiver) == Cmd_Ping && !ExchangeAccess::Settled(*receiver))
+        ExchangeAccess::SetWait(*receiver, TickCount(), ExchangeAccess::WaitMs(*receiver));
+}
+
+qint64 ReplyStream::ExchangeTimeLeft(const Exchange& exchange) { return ExchangeAccess::WaitLeft(exchange); }
+
+bool ReplyStream::ExchangeSettled(const Exchange& exchange) { return ExchangeAccess::Settled(exchange); }
 
 // The mirrors of the latest matching reply.
 void MirrorReply(quint8 code, const QByteArray& payload)
@@ -714,8 +888,27 @@ bool Transmit(Exchange& exchange, const QByteArray& payload, qint32 command, qin
     }
     receiver = &exchange;
     blnPacketPending = true;
-    ExchangeAccess::MarkSent(exchange);
+    ExchangeAccess::MarkSent(exchange, TickCount());
     logEntry(QStringLiteral("\tTX %1").arg(command));
+    return true;
+}
+
+// The ping `exchange` asks for takes the answer to the one the unit owes (Packets.h): nothing is
+// sent. False when no ping is owed last.
+bool TakeOwedPing(Exchange& exchange, qint32 id)
+{
+    ExchangeAccess::Start(exchange, Cmd_Ping, id);
+    const std::optional<quint32> sentAt = stream().takeOwedPing(exchange, id);
+    if (!sentAt)
+        return false;
+    blnACK = false;
+    blnNAK = false;
+    lngLastPacketID = id;
+    strReply.clear();
+    receiver = &exchange;
+    blnPacketPending = true;
+    ExchangeAccess::MarkSent(exchange, *sentAt);
+    logEntry(QStringLiteral("\t(%1 still owed: its answer awaited)").arg(Cmd_Ping));
     return true;
 }
 
@@ -766,8 +959,13 @@ void GiveUpAtTimeOut(Exchange& exchange)
     }
 }
 
+// A sleep with no time of its own: what ends it is a reply, or the loss of the link (a ping owed
+// through the unit's silence closes it, Packets.h).
+constexpr qint32 kUntilWokenMs = 60000;
+
 // Sleeps until `exchange` is settled or no longer on the wire, its waiter's time (extended while
-// its reply's end is asked of the unit) given up as a time-out.
+// its reply's end is asked of the unit, afresh for a ping while the unit sends what it owed ahead
+// of its answer) given up as a time-out.
 void WaitOut(Exchange& exchange)
 {
     while (receiver == &exchange && !ExchangeAccess::Settled(exchange)) {
@@ -778,28 +976,39 @@ void WaitOut(Exchange& exchange)
     }
 }
 
-// Returns once it is the asker's turn (Packets.h): nothing on the wire, and nothing owed or the
-// owed replies given owedReplyWait (a ping, `behindOwed`, goes out behind them at once).
-void WaitForTheWire(bool behindOwed)
+// Returns once it is the asker's turn (Packets.h): nothing on the wire, and nothing owed (a ping,
+// `ping`, goes out behind owed replies at once). A ping owed is waited for; other owed replies
+// for owedReplyWait, then a ping goes out behind them and is waited for.
+void WaitForTheWire(bool ping)
 {
     ++waitingForTheWire;
     const struct WaitingScope {
         ~WaitingScope() { --waitingForTheWire; }
     } waitingScope;
+    stream().armLossWatch();
     std::optional<quint32> owedWaitFrom;
     for (;;) {
         if (Exchange* onTheWire = receiver) {
             WaitOut(*onTheWire);
             continue;
         }
-        if (behindOwed || !stream().owes())
+        if (ping || !stream().owes())
             break;
+        if (stream().owesAPing()) {
+            SleepForReplies(kUntilWokenMs, [] { return receiver != nullptr || !stream().owesAPing(); });
+            continue;
+        }
         if (!owedWaitFrom)
             owedWaitFrom = TickCount();
         const qint64 left = static_cast<qint64>(Timings().owedReplyWait) - TicksSince(*owedWaitFrom);
-        if (left <= 0)
-            break;
-        SleepForReplies(static_cast<qint32>(left), [] { return receiver != nullptr || !stream().owes(); });
+        if (left <= 0) {
+            // The link gone, the request's own send fails as well.
+            if (!stream().sendTurnPing())
+                break;
+            continue;
+        }
+        SleepForReplies(static_cast<qint32>(left),
+                        [] { return receiver != nullptr || !stream().owes() || stream().owesAPing(); });
     }
     // No exchange receives: nothing can answer on the wire.
     blnPacketPending = false;
@@ -828,6 +1037,8 @@ bool SendPacket(Exchange& exchange, const QByteArray& payload, qint32 command, q
         ExchangeAccess::Start(exchange, command, id);
         return false;
     }
+    if (command == Cmd_Ping && TakeOwedPing(exchange, id))
+        return true;
     // Nothing is on the wire and nothing ran since: the send goes out, or the connection is gone.
     return Transmit(exchange, payload, command, id);
 }
@@ -866,6 +1077,8 @@ bool WireBusy() { return receiver != nullptr || waitingForTheWire > 0 || stream(
 
 quint32 UnitOwingMs() { return stream().owingMs(); }
 
+quint32 UnitSilentMs() { return TicksSince(stream().lastHeard()); }
+
 HeldTimeMeter::HeldTimeMeter() : m_outer(CurrentMeter()), m_waitDepth(WaitDepth()) { CurrentMeter() = this; }
 
 HeldTimeMeter::~HeldTimeMeter() { CurrentMeter() = m_outer; }
@@ -878,12 +1091,13 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     HeldTimeMeter* meter = CurrentMeter() && CurrentMeter()->m_waitDepth == WaitDepth() ? CurrentMeter() : nullptr;
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
+    stream().armLossWatch();
     WaitOut(exchange);
     const quint32 slept = TicksSince(started);
     if (meter) {
         // The wait could have returned when its reply settled it, or when its time (extended
         // while its reply's end was asked of the unit) was up.
-        const quint32 limit = ExchangeAccess::WaitMs(exchange);
+        const quint32 limit = ExchangeAccess::WaitEndsAfter(exchange, started);
         meter->m_heldMs += ExchangeAccess::Settled(exchange) ? TicksSince(exchange.SettledAt())
                                                              : (slept > limit ? slept - limit : 0);
     }

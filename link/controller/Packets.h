@@ -18,56 +18,53 @@ namespace vl::link {
 //
 //  - Owed replies. The layer keeps, in order, one reply owed for every request that went out and
 //    has not been answered. Arriving bytes are cut into them front first, each by its request's
-//    shape: a page read is the header and exactly 256 bytes, an acknowledgement-only command or a
-//    refusal the header, a text as below; a reply begins only in bytes that came after its request
-//    went out (the unit cannot answer what it has not been asked). A reply goes to the exchange
-//    that sent its request (one Exchange per request, owned by the frame that makes it) and nowhere
-//    else; bytes before a signature, and whatever comes while nothing is owed, are dropped. A
-//    request whose waiter's time ran out (or whose exchange was abandoned or ended) is given up,
-//    not forgotten: the unit still owes its reply, which is dropped when it comes and never taken
-//    by a later request. A reply with a foreign id is the unit's answer all the same, logged and
-//    dropped.
-//  - Turns. One exchange is on the wire at a time (RequestOnTheWire). A request asked meanwhile
-//    waits its turn, whoever asks (a write's steps, resets, test and raw commands, the windows'
-//    queries, the requests that let go of a unit, also from inside another request's wait): it
-//    waits for the request on the wire to be answered or given up at its waiter's time (never
-//    sooner: it would only be owed), then for what the unit still owes, at most owedReplyWait
-//    from then, and goes out (behind whatever is still owed). A ping goes out behind owed replies
-//    at once: its answer comes after theirs, so its own wait covers them. Only a send that fails
-//    (the connection is gone) leaves a request unsent.
+//    shape (a page read: the header and 256 bytes; an acknowledgement or a refusal: the header; a
+//    text: below), and a reply begins only in bytes that came after its request went out. A reply
+//    goes to the exchange that sent its request (one Exchange per request, owned by the frame that
+//    makes it) and nowhere else. A request whose waiter's time ran out (or whose exchange was
+//    abandoned or ended) is given up, not forgotten: its reply is still owed, dropped when it
+//    comes, never taken by a later request.
+//  - One turn for every request. One exchange is on the wire at a time (RequestOnTheWire); a
+//    request asked meanwhile, whoever asks and however nested, waits for it to be answered or
+//    given up, never refused for a busy wire. Nothing but a ping goes out behind a reply the unit
+//    owes: a request waits for the owed replies; after owedReplyWait it asks the unit with a ping
+//    and waits for that ping's answer, which comes after everything owed ahead of it.
+//  - The program's pings. Any answer to a ping proves the unit is there, whichever of the
+//    program's pings it answers, so the unit never owes two of them (a reply's end proof aside,
+//    below): a ping asked while the unit owes one last sends nothing and takes that one's answer.
+//    A ping goes out behind owed replies at once; its waiter's time runs afresh whenever the unit
+//    sends something before its answer (what it owed ahead), so "no answer" means the unit sent
+//    nothing for that time. While a request waits, a ping owed through the keep-alive's whole time
+//    (keepAliveSilence and keepAlivePingWait, frmMain.h) of the unit's silence, since it went out
+//    or the unit's last bytes, judges the unit lost: the layer closes the link, which ends every
+//    request and is reported as any loss. A unit that sends nothing, or one out of step (it
+//    swallowed a request, and whatever it sends since is taken for the reply before), is so lost
+//    whoever keeps asking. The request that sent the ping (or the text whose end it asks) is
+//    judged by its own waiter until that waiter gives it up (the keep-alive's ping, frmMain.h).
 //  - Own clock. What the program asks on its own clock (the status poll, the Diagnostic sampler,
 //    the network and peer lists' refreshes) skips its turn while WireBusy (a request on the wire,
-//    one waiting for it, or a reply owed) and shows or counts nothing for it, so the unit never
-//    holds more than one of them. The keep-alive pings a unit that was silent, or owed, for
-//    keepAliveSilence (frmMain.h).
-//  - Texts. A text ends where the next owed reply begins: its header, with that reply's id, where
-//    the text is not inside a value (its last line, a NUL, CR or blanks of its send aside, has no
-//    opening bracket left open); a value is the one part a unit does not write itself, and bytes
-//    there that look like a header are data. A text whole for its reader (WholeTextRule, made with
-//    HoldsKeys: it ends at a complete line, holds every key the reader keeps and owes no announced
-//    item) is taken at once, also while a ping asks for its end (that answer is then owed). A text
-//    that rests (replyRest) with nothing owed behind it has its end asked of the unit: a ping goes
-//    out behind it, and its answer marks the end. An answer that begins inside a value (a unit that
-//    cut its last line) counts only when the answer to a second ping follows it at once. The reply
-//    is the text before it, read by its reader's parser (an unfinished line, a NUL, a trailer are
-//    not pairs). The exchange's waiter gets at least replyEndPingWait from each such ping; a held
-//    text whose end was not asked when its waiter's time is up is asked then. A text still held
-//    when that time is up is read as its reader's parser reads it when it ends at a complete line
-//    and holds every key the reader counts (a unit slow to answer the ping loses no reply that
-//    holds what decides); otherwise it is no reply (a which-parameter-set reply without its key
-//    never opens a protected unit), and a raw request's, which has no rule, is what arrived as it
-//    stands. When the connection ends, a raw text is taken as it stands, one whole by its last
-//    bytes is taken, any other is no reply. Whoever watches a text (Send Command) is told each
-//    piece as it arrives.
+//    one waiting for its turn, or a reply owed) and shows or counts nothing for it.
+//  - Texts. A text ends where the next owed reply's header begins outside a value (its last line
+//    has no opening bracket left open); a value is the one part a unit does not write itself, and
+//    bytes there that look like a header are data. A text whole for its reader (WholeTextRule,
+//    made with HoldsKeys: it ends at a complete line and holds every key the reader keeps) is
+//    taken at once. One that rests (replyRest) with nothing owed behind it has its end asked with
+//    a ping; an answer that begins inside a value (a unit that cut its last line) counts only when
+//    the answer to a second ping follows it, whatever bytes the unit's send carries after the
+//    first. The reply is the text before the answer, read by its reader's parser. The waiter gets
+//    at least replyEndPingWait from each such ping. A text still held at its waiter's time is read
+//    as it stands when its complete lines hold every key the reader counts (bytes after the last
+//    complete line that open no bracket are ignored); otherwise it is no reply (a
+//    which-parameter-set reply without its key opens nothing), and a raw request's is what arrived.
+//    When the connection ends, a raw text is taken as it stands, one whole by its last bytes is
+//    taken, any other is no reply. Whoever watches a text (Send Command) is told each piece.
 //  - Time. A request's time is its own: its wait, and every wait paced from it (the reboot rounds,
-//    SettingsWrite.h), count from when it went out (Exchange::SentAt), never from when it was
-//    asked for. A waiter still receives its own reply when it came, also when a request asked
-//    inside its wait gave it up.
+//    SettingsWrite.h), count from when it went out (Exchange::SentAt). A waiter still receives its
+//    own reply when it came, also when a request asked inside its wait gave it up.
 //  - Connections. A request belongs to the connection it was asked in: that of the innermost
 //    ConnectionScope (a download's), else the one current when it was asked. When that connection
 //    was ended or replaced (EndConnectionGeneration: Connect, Disconnect, RestartVL) before the
-//    request's turn came, it does not go out. One already out keeps its reply (a Connect to the
-//    connected unit, on the same socket, gives up nothing within its time).
+//    request's turn came, it does not go out. One already out keeps its reply.
 //  - A request that may change the unit (MayChangeTheUnit: an erase, a page write, the boot
 //    lock, a reboot request) is counted from the moment it goes out (UnitChangingRequests): a
 //    reply that never comes, or comes late, leaves open what the unit did. One the unit refuses
@@ -181,9 +178,12 @@ bool WireBusy();
 // waiter's time is up is given up meanwhile as its waiter would give it up. Sends nothing. Whether
 // the wire is free.
 bool AwaitFreeWire(qint32 ms);
-// How long the unit has owed a reply given up (or the answer to a ping behind a text) without a
-// pause in which it owed nothing; 0 when it owes none.
+// How long the unit has owed a reply given up (or the answer to a ping the layer sent itself)
+// without a pause in which it owed none; 0 when it owes none. A given-up ping whose answer a
+// later ping awaits is still owed.
 quint32 UnitOwingMs();
+// How long the unit has sent nothing on the connection (since it was attached or connected).
+quint32 UnitSilentMs();
 // The replies the unit has sent so far in this process with the id of their request, owed ones
 // included: a caller compares two readings to tell whether the unit answered in between.
 quint64 RepliesReceived();
@@ -254,7 +254,8 @@ private:
     ConnectionScope* m_outer;
 };
 
-// Ping (command 19): true when the device acknowledged within ms.
+// Ping (command 19): true when the device acknowledged within ms of the time the ping's wait
+// runs (the rule above: a ping still owed is waited for instead of sending another).
 bool CheckConnection(qint32 ms);
 
 // The request on the wire is given up: its wait ends at once, and its reply is owed from now on.

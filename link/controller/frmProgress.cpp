@@ -414,15 +414,14 @@ constexpr qint32 kLookIntervalMs = 50;
 
 }  // namespace
 
-ProgressSession::ProgressSession(std::span<const ProgressTask> tasks)
-    : m_window(new frmProgress), m_repliesSeen(RepliesReceived())
+ProgressSession::ProgressSession(std::span<const ProgressTask> tasks) : m_window(new frmProgress)
 {
     m_window->show();
     m_window->setCursor(Qt::WaitCursor);
     for (const ProgressTask& task : tasks)
         m_window->AddNewRow(QString::fromLatin1(task.text), task.expectedMs);
-    // The watch's clock brings the line; a reply takes it away as it arrives (the request layer
-    // has taken the reply when the socket tells this connection).
+    // The watch's clock brings the line; the unit's bytes take it away as they arrive (the request
+    // layer has taken them when the socket tells this connection).
     QObject::connect(&m_unitWatch, &VBTimer::Timer, [this] { LookAtTheUnit(); });
     m_unitWatch.set_Interval(kLookIntervalMs);
     if (QTcpSocket* socket = CommandSocket())
@@ -433,20 +432,8 @@ void ProgressSession::LookAtTheUnit()
 {
     if (!m_window)
         return;
-    const quint64 replies = RepliesReceived();
-    bool silent = false;
-    if (UnitOwingMs() == 0 || RestartAwaited::Now()) {
-        m_repliesAtOwing.reset();
-        m_heardWhileOwing.reset();
-    } else {
-        if (!m_repliesAtOwing)
-            m_repliesAtOwing = replies;
-        else if (replies != m_repliesSeen)
-            m_heardWhileOwing = TickCount();
-        silent = !m_heardWhileOwing
-            || TicksSince(*m_heardWhileOwing) >= static_cast<quint32>(std::max(Timings().settingsPingWait, 0));
-    }
-    m_repliesSeen = replies;
+    const quint32 bound = static_cast<quint32>(std::max(Timings().settingsPingWait, 0));
+    const bool silent = !RestartAwaited::Now() && UnitOwingMs() > 0 && std::min(UnitOwingMs(), UnitSilentMs()) >= bound;
     m_window->ShowNoAnswer(silent);
 }
 

@@ -110,13 +110,13 @@ struct ProgressTask {
 // unloaded when the session ends, however the operation ends.
 //
 // A unit that does not answer is said so while the operation retries, which goes on as it would:
-// the window shows its line (frmProgress::ShowNoAnswer) once a request of the operation was given
-// up unanswered (its wait ended and the unit still owes its reply: UnitOwingMs, Packets.h), and
-// takes it away as soon as the unit answers or owes nothing. A request within its own wait is not
-// judged (an erase may rightly take many seconds). A unit that answers something while it still
-// owes (it works through a backlog) is said not to answer again only after settingsPingWait
-// (Timings.h) more without a reply. The window looks at every arrival on the command socket and
-// every 50 ms. Except:
+// the window shows its line (frmProgress::ShowNoAnswer) while the unit owes a reply given up
+// (UnitOwingMs, Packets.h) and has sent nothing for settingsPingWait (Timings.h) since it began to
+// owe it or since its last bytes, whichever is later; it takes the line away as soon as the unit
+// sends something or owes nothing. So a request within its own wait is not judged (an erase may
+// rightly take many seconds), nor a unit slow to answer a check that the next check then waits
+// for, nor one working through a backlog. The window looks at every arrival on the command socket
+// and every 50 ms. Except:
 //  - while a restart is awaited (RestartAwaited: a reboot request went out), the unit's silence
 //    is the restart asked for, and the line is not shown.
 class ProgressSession {
@@ -136,11 +136,6 @@ private:
 
     QPointer<frmProgress> m_window;
     VBTimer m_unitWatch;
-    // The replies the unit had sent at the last look; those it had sent when it was first seen
-    // owing (none: it owes nothing); when it last answered while owing.
-    quint64 m_repliesSeen = 0;
-    std::optional<quint64> m_repliesAtOwing;
-    std::optional<quint32> m_heardWhileOwing;
 };
 
 // Marks, for its scope, that the unit was asked to restart (ProgressSession's exception).

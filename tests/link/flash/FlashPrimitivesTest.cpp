@@ -219,7 +219,6 @@ TEST_F(FlashPrimitivesTest, BootLockNeedsTheGuardAndTriesTheLockThreeTimes)
         {"first lock acknowledged", {}, true, {L, K}},
         {"second lock acknowledged", {F{Kind::Nak, proto::Cmd_LockBootBlock}}, true, {L, K, K}},
         {"three locks refused", {F{Kind::Nak, proto::Cmd_LockBootBlock, 3}}, false, {L, K, K, K}},
-        {"locks unanswered", {F{Kind::NoReply, proto::Cmd_LockBootBlock, 3}}, false, {L, K, K, K}},
         {"guard refused", {F{Kind::Nak, proto::Cmd_LoadAddress}}, false, {L}},
     };
     for (const LockCase& c : cases) {
@@ -240,6 +239,22 @@ TEST_F(FlashPrimitivesTest, BootLockNeedsTheGuardAndTriesTheLockThreeTimes)
             EXPECT_EQ(requests[i].id, proto::kPageId);
         }
     }
+}
+
+// A lock the unit never answers leaves it out of step: the next lock waits for that reply, then
+// asks the unit with a ping; the ping's answer is taken for the lock's, the ping stays owed through
+// the unit's silence, and the link is judged lost. No further lock goes out, and none is done.
+TEST_F(FlashPrimitivesTest, ALockNeverAnsweredLeavesTheUnitOutOfStepAndTheLinkLost)
+{
+    link::LinkTimings t = Timings();
+    t.owedReplyWait = 100;
+    t.keepAliveSilence = 200;
+    t.keepAlivePingWait = 100;
+    link::SetTimings(t);
+    m_device.AddFault({Kind::NoReply, proto::Cmd_LockBootBlock, 1});
+    EXPECT_FALSE(LockBootBlock());
+    EXPECT_EQ(Commands(), (QVector<int>{proto::Cmd_LoadAddress, proto::Cmd_LockBootBlock, proto::Cmd_Ping}));
+    EXPECT_NE(m_client.state(), QAbstractSocket::ConnectedState) << "the link was not judged lost";
 }
 
 // The guard is acknowledged; the link ends at the lock: no further lock goes out (its send fails),

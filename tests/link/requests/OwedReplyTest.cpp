@@ -3,6 +3,7 @@
 // that answers one request at a time, in order.
 
 #include "tests/support/ControllerOnSim.h"
+#include "tests/support/OwedEndPings.h"
 #include "tests/link/queries/QueryRecordChecks.h"
 
 #include "controller/Packets.h"
@@ -177,6 +178,149 @@ TEST_F(OwedReplyTest, ALateRebootAcknowledgementIsHeard)
     const QByteArray lines = log.readAll();
     EXPECT_FALSE(lines.contains("Restart not confirmed")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("given up before, dropped")) << lines.toStdString();
+}
+
+// ---- pings the unit owes ------------------------------------------------------------------------
+
+struct OwedPingQueryCase {
+    const char* name;
+    OwedEndPings owed;
+    int lateMs;
+};
+
+void PrintTo(const OwedPingQueryCase& c, std::ostream* os) { *os << c.name; }
+
+const OwedPingQueryCase kOwedPingQueryCases[] = {
+    {"OnePingOwed", OwedEndPings::One, 350},
+    {"TwoPingsOwed", OwedEndPings::Two, 350},
+};
+
+class OwedPingQueryTest : public OwedReplyTest, public ::testing::WithParamInterface<OwedPingQueryCase> {
+protected:
+    void SetUp() override
+    {
+        timings.settingsPingWait = 400;
+        timings.replyEndPingWait = 400;
+        OwedReplyTest::SetUp();
+    }
+};
+
+// A query asked right after one whose end pings the unit still owes goes out once their answers
+// have come (a ping's answer follows everything the unit owed ahead of it) and reads its own
+// record; a ping asked meanwhile sends nothing and takes the last owed one's answer.
+TEST_P(OwedPingQueryTest, AQueryRightAfterOneWhoseEndPingsAreOwedReadsItsOwnRecord)
+{
+    const OwedPingQueryCase& c = GetParam();
+    const Link_Test tidy = controller->Get_LinkTest(1000);
+    ASSERT_FALSE(IsEmptyRecord(tidy));
+    const int owedPings = c.owed == OwedEndPings::One ? 1 : 2;
+    for (const bool pingFirst : {false, true}) {
+        SCOPED_TRACE(pingFirst ? "a ping asked first" : "the link test at once");
+        ArrangeOwedEndPings(*device, c.owed, c.lateMs);
+        device->ClearLog();
+        if (c.owed == OwedEndPings::One)
+            EXPECT_FALSE(IsEmptyRecord(controller->Get_Status()));
+        else
+            EXPECT_EQ(controller->Get_IPSettings().IP_Address, kSimDeviceAddress);
+        ASSERT_TRUE(WireBusy());
+        const std::uint32_t asked = TickCount();
+        if (pingFirst) {
+            EXPECT_TRUE(vl::link::CheckConnection(timings.settingsPingWait)) << "the owed answers did not prove the unit";
+        }
+        const Link_Test test = controller->Get_LinkTest(1000);
+        EXPECT_EQ(Describe(test), Describe(tidy));
+        EXPECT_LE(TicksSince(asked), static_cast<std::uint32_t>(owedPings * c.lateMs + 500));
+        device->ClearFaults();
+        EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_Ping), owedPings) << "a ping went out while one was owed";
+        EXPECT_FALSE(WireBusy());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwedPingQueryTest, ::testing::ValuesIn(kOwedPingQueryCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A keep-alive whose whole time (its silence and its ping's wait) is one second.
+class LossWatchTest : public OwedReplyKeepAliveTest {
+protected:
+    void SetUp() override
+    {
+        timings.owedReplyWait = 200;
+        timings.replyEndPingWait = 300;
+        timings.settingsPingWait = 300;
+        OwedReplyKeepAliveTest::SetUp();
+    }
+
+    std::uint32_t KeepAlivesTime() const
+    {
+        return static_cast<std::uint32_t>(timings.tcpWhileConnected + timings.keepAliveSilence + timings.keepAlivePingWait);
+    }
+
+    // Asks the unit's status until the connection is reported lost, at most `limitMs`; the time
+    // from the start to the loss.
+    std::optional<std::uint32_t> AskUntilLost(int limitMs)
+    {
+        states.clear();
+        const std::uint32_t start = TickCount();
+        while (!states.contains(vlNotConnected) && TicksSince(start) < static_cast<std::uint32_t>(limitMs)) {
+            controller->Get_Status();
+            vl::Delay(20);
+        }
+        if (!states.contains(vlNotConnected))
+            return std::nullopt;
+        return TicksSince(start);
+    }
+};
+
+// A unit that stops answering, or answers everything but pings, while a client keeps asking (so
+// the keep-alive never finds the link idle): the link is reported lost within the keep-alive's
+// time, the client told by vlNotConnected, and nothing more goes out.
+TEST_F(LossWatchTest, AUnitThatStopsAnsweringIsLostWhileAClientKeepsAsking)
+{
+    const struct {
+        const char* name;
+        const char* fault;
+    } rows[] = {
+        {"answers nothing", "no-reply"},
+        // Each status leaves out a key it may leave out, so its end is asked with a ping.
+        {"never answers a ping", "no-reply:cmd=19"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (controller->ConnectionState() != vlConnected) {
+            device->ClearFaults();
+            ASSERT_TRUE(ConnectAndWait(10000));
+        }
+        Fault(QStringLiteral("drop-key:cmd=85,key=vendor"));
+        Fault(QString::fromLatin1(row.fault));
+        const std::optional<std::uint32_t> lostAfter = AskUntilLost(10000);
+        ASSERT_TRUE(lostAfter.has_value()) << "never reported lost";
+        EXPECT_LE(*lostAfter, KeepAlivesTime() + static_cast<std::uint32_t>(timings.statusWait + timings.owedReplyWait + 500));
+        EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+        device->ClearLog();
+        EXPECT_TRUE(IsEmptyRecord(controller->Get_Status()));
+        EXPECT_TRUE(device->Log().TcpCodes().isEmpty()) << "a request went out after the loss";
+    }
+}
+
+// A unit that swallowed one request and answers pings at once is out of step: every answer since
+// is taken for the reply it owes. A settings write then is reported lost within the keep-alive's
+// time, having written nothing, and is not told the unit does not answer.
+TEST_F(LossWatchTest, AUnitOutOfStepIsLostAndAWriteWritesNothing)
+{
+    ASSERT_TRUE(LogIn());
+    Fault(QStringLiteral("no-reply:cmd=85,times=1"));
+    EXPECT_TRUE(IsEmptyRecord(controller->Get_Status()));
+    ASSERT_TRUE(WireBusy());
+    device->ClearLog();
+    states.clear();
+    const std::uint32_t start = TickCount();
+    EXPECT_EQ(controller->Write_Settings(), Flash_Error);
+    EXPECT_LE(TicksSince(start), KeepAlivesTime() + 500u);
+    EXPECT_TRUE(states.contains(vlNotConnected));
+    EXPECT_EQ(controller->ConnectionState(), vlNotConnected);
+    const QVector<int> codes = device->Log().TcpCodes();
+    EXPECT_FALSE(codes.contains(proto::Cmd_ErasePar1)) << "the write reached a unit out of step";
+    EXPECT_EQ(codes.count(proto::Cmd_Ping), 1) << "more than one ping owed";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace vl::test {
 namespace {
@@ -390,6 +391,68 @@ INSTANTIATE_TEST_SUITE_P(Readers, TrailerTest, ::testing::Combine(::testing::Val
                          [](const auto& row) {
                              return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
                          });
+
+// ---- bytes after the text, the ping that asks for its end answered after the reader's time -----
+
+struct JunkCase {
+    const char* name;
+    int trailer;  // the simulated unit's trailer: 1 a line without a key, 3 a stray 0xFF
+};
+
+const JunkCase kJunk[] = {{"LineOfLetters", 1}, {"StrayFF", 3}};
+
+class JunkTest : public SplitReplyTest, public ::testing::WithParamInterface<std::tuple<ReaderCase, JunkCase>> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SplitReplyTest::SetUp());
+        timings.requestWait = 300;
+        timings.statusWait = 300;
+        timings.scanWait = 300;
+        timings.replyEndPingWait = 300;
+        vl::link::SetTimings(timings);
+    }
+};
+
+// A unit that sends bytes after its text's last line that open no bracket, and answers the ping
+// asking for the text's end only after the reader's time: the text holds every key its reader
+// counts, so the reader reads what the tidy unit's reply gives, and the next reply is read too.
+TEST_P(JunkTest, IsReadAsTheTidyReplyWhenTheEndsPingIsAnsweredLate)
+{
+    const auto& [c, junk] = GetParam();
+    const QString tidy = c.read(*controller);
+    ASSERT_FALSE(tidy.isEmpty());
+    const int readersWait = c.command == proto::Cmd_LinkTest ? kWait : timings.requestWait;
+    SetFault(QStringLiteral("trailer:cmd=%1,value=%2").arg(c.command).arg(junk.trailer));
+    SetFault(QStringLiteral("delay:cmd=%1,times=1,value=%2").arg(proto::Cmd_Ping).arg(readersWait + 150));
+    EXPECT_EQ(c.read(*controller), tidy);
+    EXPECT_EQ(c.read(*controller), tidy) << "the next reply";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, JunkTest, ::testing::Combine(::testing::ValuesIn(kReaders, kReaders + 10), ::testing::ValuesIn(kJunk)),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+                         });
+
+// A unit that cuts its last line inside its value, and sends a stray byte after every packet: the
+// answer to the ping asking for the end begins inside that value, and the answer to a second ping
+// follows it past the stray byte. The reply ends there, and every later reply is read.
+TEST_F(SplitReplyTest, ACutLastLineWithAByteAfterEveryAnswerLeavesTheLaterRepliesRead)
+{
+    // The readers that parse (a raw reply shows the stray bytes as the unit sent them).
+    const std::span<const ReaderCase> readers(kReaders, 10);
+    QStringList tidy;
+    for (const ReaderCase& c : readers)
+        tidy << c.read(*controller);
+    SetFault(QStringLiteral("trailer:cmd=%1,times=1,value=2").arg(proto::Cmd_Status));
+    SetFault(QStringLiteral("packet-end:value=2"));
+    device->ClearLog();
+    EXPECT_EQ(kReaders[4].read(*controller), tidy[4]);
+    EXPECT_EQ(Pings(), 2) << "one that asks for the end, one more for the answer inside the value";
+    for (std::size_t i = 0; i < readers.size(); ++i)
+        EXPECT_EQ(readers[i].read(*controller), tidy[static_cast<qsizetype>(i)]) << readers[i].name;
+    EXPECT_TRUE(WaitUntil([] { return !vl::link::WireBusy(); }, 2000));
+}
 
 // A unit that leaves out every key the readers do not count and ends some texts with a NUL
 // connects as fast as one that sends every key: each reply not whole costs one ping's round trip.

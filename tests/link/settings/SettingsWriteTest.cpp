@@ -1,4 +1,5 @@
 #include "tests/support/ControllerOnSim.h"
+#include "tests/support/OwedEndPings.h"
 
 #include "controller/ComponentState.h"
 #include "controller/SettingsWrite.h"
@@ -300,32 +301,31 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsWriteContentTest,
                          ::testing::Values(FileCase{"NoFirmwareFileLoaded", false}, FileCase{"FirmwareFileLoaded", true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// Every pass's ping is answered, but only after its wait: each pass fails at its ping, the write
-// ends after eleven of them, and the connection stays for a write that works once the late
-// answers have come (each dropped, none taken by a later request).
-TEST_F(SettingsWriteTest, PingAnsweredLateEndsAfterElevenPassesAndKeepsTheConnection)
+// The pass's ping is answered after its check's wait: the pass fails there, and the next pass's
+// check waits for that answer instead of sending another ping (any answer to a ping shows the unit
+// is there). The write is done, one ping owed at a time; the slower the unit, the more passes'
+// checks wait for the same ping.
+TEST_F(SettingsWriteTest, APingAnsweredAfterItsChecksWaitIsTheNextChecksAnswer)
 {
-    const int late = 2 * timings.settingsPingWait;
-    device->SetFault(Rule(Fault::Delay, proto::Cmd_Ping, late, 11));
-    ProgressRecorder recorder;
-    EXPECT_EQ(WriteSettings(), Flash_Error);
+    for (const int checks : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "answered within " << checks << " checks' waits");
+        const int late = (checks - 1) * timings.settingsPingWait + timings.settingsPingWait / 2;
+        device->ClearLog();
+        device->SetFault(Rule(Fault::Delay, proto::Cmd_Ping, late, 1));
+        ProgressRecorder recorder;
+        EXPECT_EQ(WriteSettings(), No_Errors);
 
-    EXPECT_GE(elapsedMs, 11u * static_cast<std::uint32_t>(timings.settingsPingWait) - 50u);
-    EXPECT_TRUE(statesDuringWrite.isEmpty());
-    EXPECT_EQ(controller->ConnectionState(), vlConnected);
-    ExpectOperationEnded();
-    EXPECT_TRUE(recorder.Saw(0, "Failure"));
-    EXPECT_FALSE(recorder.Saw(1, "Active"));
-    // The unit answers one request at a time: the late answers come after the write, each in its
-    // turn; nothing else went out.
-    ASSERT_TRUE(WaitUntil([] { return !vl::link::WireBusy(); }, 11 * late + 5000)) << "the late answers stay owed";
-    EXPECT_EQ(Codes(), QVector<int>(11, proto::Cmd_Ping));
-    EXPECT_EQ(controller->ConnectionState(), vlConnected);
-
-    // The connection is still there for a write that works, in one pass.
-    device->ClearFaults();
-    EXPECT_EQ(WriteSettings(), No_Errors);
-    EXPECT_EQ(PassesIn(Codes()), 1);
+        EXPECT_GE(elapsedMs, static_cast<std::uint32_t>(late) - 20u);
+        ExpectOperationEnded();
+        EXPECT_TRUE(recorder.Saw(0, "Failure")) << "the first check was within its wait";
+        const QVector<int> codes = Codes();
+        const qsizetype firstErase = codes.indexOf(proto::Cmd_ErasePar1);
+        ASSERT_GT(firstErase, 0);
+        EXPECT_EQ(codes.mid(0, firstErase), QVector<int>{proto::Cmd_Ping}) << "a check sent a ping while one was owed";
+        EXPECT_EQ(PassesIn(codes), 1) << "the erases went out more than once";
+        ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
+        ASSERT_TRUE(Connect());
+    }
 }
 
 struct PassCase {
@@ -883,18 +883,19 @@ struct Silence {
     int lateMs;               // and answered it this late
 };
 
-// The line came once a request of the write was given up unanswered, not before, and went when the
-// unit answered, before its window did.
-void ExpectCameAndWentWithTheAnswer(const NoAnswerRecorder& recorder, const Silence& silence)
+// The line came once a request of the write was given up unanswered and the unit had sent nothing
+// for a check's wait more (`boundMs`), not before, and went when the unit answered, before its
+// window did.
+void ExpectCameAndWentWithTheAnswer(const NoAnswerRecorder& recorder, const Silence& silence, int boundMs)
 {
     ASSERT_EQ(recorder.changes.size(), 2) << "the line came and went once";
     const NoAnswerRecorder::Change& came = recorder.changes[0];
     const NoAnswerRecorder::Change& went = recorder.changes[1];
     ASSERT_TRUE(came.shown);
     // The request went out at most a few milliseconds before the unit got it.
-    const auto afterGivenUp = static_cast<std::int32_t>(came.at - silence.givenUpAt);
-    EXPECT_GE(afterGivenUp, -20) << "the line came while the request was within its wait";
-    EXPECT_LE(afterGivenUp, static_cast<std::int32_t>(kLineSlackMs)) << "the line came long after the request was given up";
+    const auto afterBound = static_cast<std::int32_t>(came.at - silence.givenUpAt) - boundMs;
+    EXPECT_GE(afterBound, -20) << "the line came before the unit was silent for the bound after the request was given up";
+    EXPECT_LE(afterBound, static_cast<std::int32_t>(kLineSlackMs)) << "the line came long after the bound";
     EXPECT_FALSE(went.withWindow) << "the line stayed until its window went";
     EXPECT_GT(went.replies, came.replies) << "the line went before the unit answered";
     // The simulated unit's timer for a late answer may fire up to 5 % early.
@@ -964,7 +965,7 @@ TEST_P(UnitNotAnsweringTest, TheProgressWindowSaysSoUntilTheUnitAnswersAndTheWri
     const CutCase& c = GetParam();
     const int cutMs = 2500;
     const int waitMs = WaitOf(timings, c.lateAt);
-    ASSERT_GT(cutMs, waitMs + 2 * static_cast<int>(kLineSlackMs));
+    ASSERT_GT(cutMs, waitMs + timings.settingsPingWait + 2 * static_cast<int>(kLineSlackMs));
     // A slow erase takes longer than the ping before a write may.
     const int withinMs = c.lateAt == proto::Cmd_Ping || c.lateAt == proto::Cmd_LoadAddress ? waitMs / 2 : waitMs * 3 / 5;
     ASSERT_TRUE((c.lateAt != proto::Cmd_EraseAll && c.lateAt != proto::Cmd_ErasePar1) || withinMs > timings.settingsPingWait);
@@ -997,7 +998,8 @@ TEST_P(UnitNotAnsweringTest, TheProgressWindowSaysSoUntilTheUnitAnswersAndTheWri
     ExpectOperationEnded();
     ASSERT_TRUE(askedAt.has_value());
     if (c.cut)
-        ExpectCameAndWentWithTheAnswer(recorder, {*askedAt + static_cast<std::uint32_t>(waitMs), *askedAt, lateMs});
+        ExpectCameAndWentWithTheAnswer(recorder, {*askedAt + static_cast<std::uint32_t>(waitMs), *askedAt, lateMs},
+                                       timings.settingsPingWait);
     else
         EXPECT_TRUE(recorder.changes.isEmpty()) << "a unit that answered within the request's wait was said not to answer";
 
@@ -1026,12 +1028,11 @@ TEST_F(SettingsWriteTest, AResetWaitingForASilentUnitSaysSoUntilItAnswers)
     ASSERT_FALSE(vl::link::CheckConnection(50)) << "the ping's answer is owed";
 
     NoAnswerRecorder recorder;
-    // The ping was given up before the reset began: the line comes with its window.
-    const std::uint32_t resetAt = TickCount();
     EXPECT_EQ(Reset(), No_Errors);
     EXPECT_EQ(Codes(), QVector<int>{proto::Cmd_Reboot});
     ExpectOperationEnded();
-    ExpectCameAndWentWithTheAnswer(recorder, {resetAt, pingedAt, lateMs});
+    // The ping was given up 50 ms after it went out; the unit silent since it was asked.
+    ExpectCameAndWentWithTheAnswer(recorder, {pingedAt + 50, pingedAt, lateMs}, timings.settingsPingWait);
 }
 
 // Once a reboot request went out, the unit's silence is the restart asked for: a unit that goes
@@ -1060,6 +1061,87 @@ TEST_F(SettingsWriteTest, AUnitSilentAfterItsRebootRequestIsNotSaidToBeOneThatDo
     }
     QObject::disconnect(quietAtReboot);
 }
+
+// ---- a write right after a query whose reply's end pings the unit still owes ----------------------
+
+struct OwedEndPingCase {
+    const char* name;
+    WriteKind write;
+    OwedEndPings owed;
+    // The unit answers each ping this many eighths of the ping before a write's wait late: 2.5, 3
+    // or 3.5 s of the program's 4 s.
+    int lateEighths;
+};
+
+void PrintTo(const OwedEndPingCase& c, std::ostream* os) { *os << c.name; }
+
+const OwedEndPingCase kOwedEndPingCases[] = {
+    {"SettingsAfterOnePingOwed_2500", WriteKind::Settings, OwedEndPings::One, 5},
+    {"SettingsAfterOnePingOwed_3500", WriteKind::Settings, OwedEndPings::One, 7},
+    {"SettingsAfterTwoPingsOwed_3000", WriteKind::Settings, OwedEndPings::Two, 6},
+    {"SettingsAfterTwoPingsOwed_3500", WriteKind::Settings, OwedEndPings::Two, 7},
+    {"FirmwareAfterOnePingOwed_3500", WriteKind::Firmware, OwedEndPings::One, 7},
+    {"FirmwareAfterTwoPingsOwed_3500", WriteKind::Firmware, OwedEndPings::Two, 7},
+};
+
+class OwedEndPingWriteTest : public SettingsWriteTest, public ::testing::WithParamInterface<OwedEndPingCase> {
+protected:
+    FlashResults Write(const QString& image)
+    {
+        return GetParam().write == WriteKind::Firmware ? Run([&] { return controller->Write_Flash(false, image, false); })
+                                                       : WriteSettings();
+    }
+};
+
+// The write's connection check takes the answer to the last ping the unit owes instead of sending
+// another, and its wait runs afresh while the unit answers what it owed ahead: the write is done
+// within the owed pings' time plus the tidy write's, with no ping of its own before its erase, and
+// the unit holds what it wrote.
+TEST_P(OwedEndPingWriteTest, IsDoneBehindTheOwedPingsAnswers)
+{
+    const OwedEndPingCase& c = GetParam();
+    const QString image = ImageFile(ImageFileBytes(kMainBytes));
+    controller->Parameter_1()->set_strVL_Name("Tidy");
+    ASSERT_EQ(Write(image), No_Errors);
+    const std::uint32_t tidyMs = elapsedMs;
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
+    ASSERT_TRUE(Connect());
+
+    const int lateMs = timings.settingsPingWait * c.lateEighths / 8;
+    const int owedPings = c.owed == OwedEndPings::One ? 1 : 2;
+    // A firmware write reads the unit's boot area first: those reads wait for the owed answers,
+    // and its check then pings a unit that owes nothing, answered as late.
+    const int ownPings = c.write == WriteKind::Firmware ? 1 : 0;
+    // What the unit takes from the query on (it takes the owed pings after the query returned).
+    QVector<int> taken;
+    const QMetaObject::Connection taking = QObject::connect(device.get(), &vl::sim::Device::RequestReceived, device.get(),
+                                                            [&taken](const vl::sim::RequestRecord& r) { taken << r.code; });
+    ArrangeOwedEndPings(*device, c.owed, lateMs);
+    if (c.owed == OwedEndPings::One)
+        EXPECT_FALSE(controller->Get_Status().Network_Name.isEmpty());
+    else
+        EXPECT_EQ(controller->Get_IPSettings().IP_Address, kSimDeviceAddress);
+    ASSERT_TRUE(vl::link::WireBusy()) << "no end ping owed when the query returned";
+    controller->Parameter_1()->set_strVL_Name("Pier 5");
+    EXPECT_EQ(Write(image), No_Errors);
+
+    // The owed answers come one after the other; the unit's reboot request is answered at once.
+    EXPECT_LE(elapsedMs, tidyMs + static_cast<std::uint32_t>((owedPings + ownPings) * lateMs + 300))
+        << "the tidy write: " << tidyMs << " ms";
+    QObject::disconnect(taking);
+    const qsizetype firstErase = std::find_if(taken.begin(), taken.end(), [](int code) {
+                                     return code >= proto::Cmd_EraseBoot && code <= proto::Cmd_EraseAll;
+                                 }) - taken.begin();
+    ASSERT_LT(firstErase, taken.size());
+    EXPECT_EQ(taken.mid(0, firstErase).count(proto::Cmd_Ping), owedPings + ownPings) << "a check pinged while the unit owed a ping";
+    device->ClearFaults();
+    ASSERT_TRUE(WaitUntil([this] { return device->IsOn(); }));
+    ASSERT_TRUE(Connect());
+    EXPECT_EQ(controller->Parameter_1()->strVL_Name(), "Pier 5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwedEndPingWriteTest, ::testing::ValuesIn(kOwedEndPingCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vl::test
