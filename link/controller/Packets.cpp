@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -174,8 +173,6 @@ public:
     {
         m_rest.setSingleShot(true);
         QObject::connect(&m_rest, &QTimer::timeout, this, [this] { onRest(); });
-        m_lossWatch.setSingleShot(true);
-        QObject::connect(&m_lossWatch, &QTimer::timeout, this, [this] { onLossWatch(); });
     }
 
     void attach(QTcpSocket* socket)
@@ -538,16 +535,11 @@ private:
         return true;
     }
 
-    // The keep-alive's whole time: the silence after which it pings, and its ping's wait.
-    static qint64 KeepAlivesTime()
-    {
-        return static_cast<qint64>(Timings().keepAliveSilence) + static_cast<qint64>(Timings().keepAlivePingWait);
-    }
-
+public:
     // When a ping owed judges the unit lost (Packets.h), in ms from now; nothing while none is
     // owed. A ping's silence runs from the later of its going out and the unit's last bytes. The
     // request on the wire that asked the ping (its own ping, or a text whose end a ping asks) is
-    // judged by its own waiter: the watch looks again once that waiter has given it up.
+    // judged by its own waiter: the unit is looked at again once that waiter has given it up.
     std::optional<qint64> lossDueIn() const
     {
         std::optional<qint64> due;
@@ -562,6 +554,25 @@ private:
         return due;
     }
 
+    // A ping owed through the unit's silence, while a request waits on it: the unit does not
+    // answer, or answers out of step. The link is closed, which ends every request and is reported
+    // as any loss.
+    void judgeLost()
+    {
+        logEntry(QStringLiteral("% No answer to a ping for %1 ms: the link is taken as lost").arg(TicksSince(m_lastHeard)));
+        if (connected())
+            m_socket->abort();
+        else
+            reset();
+    }
+
+private:
+    // The keep-alive's whole time: the silence after which it pings, and its ping's wait.
+    static qint64 KeepAlivesTime()
+    {
+        return static_cast<qint64>(Timings().keepAliveSilence) + static_cast<qint64>(Timings().keepAlivePingWait);
+    }
+
     // Whether the request on the wire is one that asked for what is owed: not a ping that took the
     // answer of one given up before, or of one the layer sent itself.
     bool AskersWaiterWaits() const
@@ -572,42 +583,10 @@ private:
         return mine != m_owed.end() && (!mine->IsPing() || (!mine->givenUp && !mine->ownPing));
     }
 
-public:
-    // Looks again when the unit will be judged; called whenever what is owed or who waits changes.
-    void armLossWatch()
-    {
-        const std::optional<qint64> due = lossDueIn();
-        if (!due) {
-            m_lossWatch.stop();
-            return;
-        }
-        m_lossWatch.start(static_cast<int>(std::clamp<qint64>(*due, 1, std::numeric_limits<int>::max())));
-    }
-
-private:
     static qint64 ExchangeTimeLeft(const Exchange& exchange);
     static bool ExchangeSettled(const Exchange& exchange);
-    // How soon the watch looks again at a unit its asker's waiter judges.
+    // How soon a unit its asker's waiter judges is looked at again.
     static constexpr qint64 kLookAgainMs = 50;
-
-    // A ping owed through the unit's silence, while a request waits on it: the unit does not
-    // answer, or answers out of step. The link is closed, which ends every request and is reported
-    // as any loss. With nobody waiting (a connection that has ended), nothing is judged.
-    void onLossWatch()
-    {
-        const std::optional<qint64> due = lossDueIn();
-        if (due && *due > 0) {
-            armLossWatch();
-            return;
-        }
-        if (!due || !SomeoneWaits())
-            return;
-        logEntry(QStringLiteral("% No answer to a ping for %1 ms: the link is taken as lost").arg(TicksSince(m_lastHeard)));
-        if (connected())
-            m_socket->abort();
-        else
-            reset();
-    }
 
     // Drops what cannot start the reply at the front (bytes before a signature, and what came
     // before its request went out); true when the buffer starts with a whole header.
@@ -650,7 +629,6 @@ private:
             m_owingSince.reset();
         else if (!m_owingSince)
             m_owingSince = TickCount();
-        armLossWatch();
     }
 
     QPointer<QTcpSocket> m_socket;
@@ -664,8 +642,6 @@ private:
     quint32 m_lastHeard = 0;
     // A held text's rest before its end is asked of the unit.
     QTimer m_rest;
-    // The time at which a ping owed judges the unit lost.
-    QTimer m_lossWatch;
 };
 
 ReplyStream& stream()
@@ -926,9 +902,21 @@ int& WaitDepth()
 }
 
 // Sleeps in the one wait until `done` holds or ms have passed. A reply quits every sleeping wait,
-// so each looks at its own exchange at once. Counted as a wait on the stack.
+// so each looks at its own exchange at once. Counted as a wait on the stack. While a request waits,
+// the sleep is where the unit is judged (Packets.h): a ping owed through the keep-alive's time of
+// its silence ends the link, and the sleep ends no later than that moment, so its caller looks
+// again.
 void SleepForReplies(qint32 ms, const std::function<bool()>& done)
 {
+    if (SomeoneWaits()) {
+        if (const std::optional<qint64> due = stream().lossDueIn()) {
+            if (*due <= 0) {
+                stream().judgeLost();
+                return;
+            }
+            ms = static_cast<qint32>(std::min<qint64>(ms, *due));
+        }
+    }
     ++WaitDepth();
     const struct DepthScope {
         ~DepthScope() { --WaitDepth(); }
@@ -985,7 +973,6 @@ void WaitForTheWire(bool ping)
     const struct WaitingScope {
         ~WaitingScope() { --waitingForTheWire; }
     } waitingScope;
-    stream().armLossWatch();
     std::optional<quint32> owedWaitFrom;
     for (;;) {
         if (Exchange* onTheWire = receiver) {
@@ -1091,7 +1078,6 @@ bool WaitForReply(Exchange& exchange, qint32 ms)
     HeldTimeMeter* meter = CurrentMeter() && CurrentMeter()->m_waitDepth == WaitDepth() ? CurrentMeter() : nullptr;
     const quint32 started = TickCount();
     ExchangeAccess::SetWait(exchange, started, ms);
-    stream().armLossWatch();
     WaitOut(exchange);
     const quint32 slept = TicksSince(started);
     if (meter) {
