@@ -494,8 +494,12 @@ void ConnectionFlow::HandleLoss()
         mblnDisconnectedWhileMinimized = true;
         return;
     }
-    const bool enabled = m_host.isEnabled ? m_host.isEnabled() : true;
-    if (enabled && ProgramState().options.glngShowDisconnectMessage == 1 && !mblnExpectDisconnect)
+    // A write that lost its link before anything of it reached the unit disabled the window
+    // itself (no window the operator opened is over it), and its result says nothing of its own:
+    // its loss is told.
+    const bool lostByAWrite = WriteLostBeforeItReachedTheUnit();
+    const bool enabled = lostByAWrite || (m_host.isEnabled ? m_host.isEnabled() : true);
+    if (enabled && ProgramState().options.glngShowDisconnectMessage == 1 && (!mblnExpectDisconnect || lostByAWrite))
         MsgBox(QString::fromLatin1(kDisconnectedText), vbOKOnly + vbCritical);
     // Before the restart, so that the views a wizard run held are free for it.
     Call(m_host.wizardConnectionLost);
@@ -518,7 +522,15 @@ void ConnectionFlow::ForgetWhatFollowsTheWrite()
     m_listAsked = false;
 }
 
-bool ConnectionFlow::OwnEndOfLink() const { return mblnExpectDisconnect || m_vl.WriteRunning(); }
+bool ConnectionFlow::OwnEndOfLink() const
+{
+    return !WriteLostBeforeItReachedTheUnit() && (mblnExpectDisconnect || m_vl.WriteRunning());
+}
+
+bool ConnectionFlow::WriteLostBeforeItReachedTheUnit() const
+{
+    return m_vl.WriteRunning() && !m_vl.WriteReachedUnit() && !m_vl.WriteRestartedUnit();
+}
 
 void ConnectionFlow::OnConnected()
 {

@@ -338,9 +338,10 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   vlConnecting) is none, and the program's own ends of a link (mblnDeferDisconnect; what
 //   RestartVL and DisconnectAndRescan end) are handled by the step that ended it, once.
 //   Whether an end is the program's own is judged when the link ends, never later: a write that
-//   ends the link (its restart: a save, an update, Reset VL, a Save All; or a cut, which its result
-//   reports), or an end a step expects (mblnExpectDisconnect), is no loss whether or not the main
-//   window is minimized: no box, no attention signal, and the unit is connected again as soon as
+//   ends the link (its restart: a save, an update, Reset VL, a Save All; or a cut after it reached
+//   the unit, which its result reports), or an end a step expects (mblnExpectDisconnect), is no
+//   loss whether or not the main window is minimized (a write that lost its link before anything
+//   reached the unit is: its result says nothing of its own): no box, no attention signal, and the unit is connected again as soon as
 //   it is back, while the window stays minimized. Only a real loss while the window is minimized
 //   waits for the restore, flashing the window, and gets its box then (Form_Resize).
 class ConnectionFlow : public QObject {
@@ -427,6 +428,9 @@ private:
     // The link's end is the program's own (the loss rule above): a write ended it (its restart,
     // or a cut the write reports itself), or a step that expects it (a save, an update, a Scan).
     bool OwnEndOfLink() const;
+    // A write lost its link before anything of it reached the unit (the unit stopped answering,
+    // or answered out of step): it reports nothing of its own, so the end is a loss, told as one.
+    bool WriteLostBeforeItReachedTheUnit() const;
     void OnConnected();
     // Connects to `ip` for the unit `mac` names (none when empty or erased) and notes it.
     bool ConnectTo(const QString& ip, const QString& mac, const QString& password);

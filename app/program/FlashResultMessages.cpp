@@ -140,7 +140,10 @@ std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorT
 
 bool ShowFlashResultMessage(qint32 result, FlashErrorTail tail, const clsEthernetController* writer)
 {
-    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, RefusalOf(writer));
+    const WriteRefusal refusal = RefusalOf(writer);
+    if (result == Flash_Error && refusal == WriteRefusal::NotStarted && writer->ConnectionState() != vlConnected)
+        return false;
+    const std::optional<FlashResultMessage> message = FlashResultMessages(result, tail, refusal);
     if (!message)
         return false;
     MsgBox(message->text, vbOKOnly + vbCritical, message->title);

@@ -145,7 +145,9 @@ std::optional<FlashResultMessage> FlashResultMessages(qint32 result, FlashErrorT
                                                       WriteRefusal refusal = WriteRefusal::None);
 
 // Shows that box (critical icon, OK button); `writer` is the controller that ran the write (none:
-// no refusal to tell). Returns whether a box was shown.
+// no refusal to tell). A write that did not start because the link to the unit was lost (the unit
+// stopped answering, or answered out of step) shows none: the loss is what happened, and its own
+// box says so. Returns whether a box was shown.
 bool ShowFlashResultMessage(qint32 result, FlashErrorTail tail, const clsEthernetController* writer = nullptr);
 
 }  // namespace vl::app

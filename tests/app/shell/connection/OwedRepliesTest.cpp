@@ -8,11 +8,13 @@
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
 
+#include "editor/SaveSettings.h"
 #include "program/ConnectionFlow.h"
 #include "shell/GeneralInformationPanel.h"
 #include "utilities/DiagnosticPanel.h"
 
 #include "controller/frmLogin.h"
+#include "controller/frmProgress.h"
 #include "platform/SteadyClock.h"
 #include "sim/Fault.h"
 
@@ -429,6 +431,79 @@ TEST_P(LatePingTest, ASaveInsideTheKeepAlivesWaitEndsConnectedAgainWithTheNewNam
 
 INSTANTIATE_TEST_SUITE_P(Rows, LatePingTest, ::testing::ValuesIn(kLatePingRows),
                          [](const ::testing::TestParamInfo<LatePingRow>& p) { return std::string(p.param.name); });
+
+// ---- 5: a unit slow to answer pings, and one out of step --------------------------------------
+
+// Pings answered one and a half times the ping before a write's wait late (6 s of the program's
+// 4 s), everything else at once: Save Settings is done. Its first check is given up, the next one
+// takes that ping's answer instead of sending another, so the unit never holds two pings, and the
+// progress window never says the unit does not answer (it sent nothing only for one check's wait).
+TEST_F(OwedRepliesTest, ASaveToAUnitAnsweringPingsLateIsDoneWithOnePingOwedAndNoLine)
+{
+    vl::link::LinkTimings timings = ShortLinkTimings();
+    timings.settingsPingWait = 400;
+    vl::link::SetTimings(timings);
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheList());
+    Choose("mnuViewFlashUtility");
+    Fault(QStringLiteral("delay:cmd=%1,value=%2").arg(proto::Cmd_Ping).arg(timings.settingsPingWait * 3 / 2));
+    const int boots = Unit(1).Boots();
+    const qsizetype logged = Unit(1).Log().TcpCodes().size();
+    UnitWire wire(Unit(1));
+    bool lineShown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&lineShown] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<vl::link::frmProgress*>(widget); progress && progress->NoAnswerShown())
+                lineShown = true;
+    });
+    look.start(10);
+    window->gobjVL()->Parameter_1()->set_strVL_Name(QStringLiteral("Pier 6"));
+    Choose("mnuCommandsSaveSettings");
+    look.stop();
+    wire.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return Unit(1).Boots() == boots + 1 && ConnectedTo(1); }, 20000)) << "not restarted and connected again";
+    EXPECT_EQ(Unit(1).Record().vlName, QStringLiteral("Pier 6"));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().prompt.toStdString();
+    EXPECT_FALSE(lineShown) << "the progress window said the unit does not answer";
+    EXPECT_TRUE(wire.HeldTwice().isEmpty()) << "a request came while the unit held a ping: " << wire.Events();
+    const QVector<int> codes = Unit(1).Log().TcpCodes().mid(logged);
+    EXPECT_EQ(codes.mid(0, codes.indexOf(proto::Cmd_ErasePar1)).count(proto::Cmd_Ping), 1) << "pings before the erase";
+}
+
+// A unit that never answers one status request but answers pings at once: every answer since is
+// taken for the status it owes, so the unit is out of step. A save chosen then is not run through
+// passes that end in "the save could not start": the connection is reported lost within the
+// keep-alive's time, and nothing was written.
+TEST_F(OwedRepliesTest, ASaveToAUnitOutOfStepEndsInTheLossWithinTheKeepAlivesTime)
+{
+    vl::link::LinkTimings timings = KeepAliveTimings(600, 1200, 800);
+    timings.settingsPingWait = 400;
+    vl::link::SetTimings(timings);
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheList());
+    ASSERT_TRUE(WaitUntil([this] { return window->GeneralInformation()->trmStatus().Interval() == 1500; }, 5000));
+    AnswerTheListWith([](vl::app::frmSelectVL&) {});
+    auto toldAt = std::make_shared<std::uint32_t>(0);
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText), vbOK, [toldAt] { *toldAt = TickCount(); });
+    const qsizetype logged = Unit(1).Log().TcpCodes().size();
+    Fault(QStringLiteral("no-reply:cmd=%1,times=1").arg(proto::Cmd_Status));
+    auto clickedAt = std::make_shared<std::uint32_t>(0);
+    WhenTheUnitReceives(proto::Cmd_Status, 100, [this, clickedAt] {
+        window->gobjVL()->Parameter_1()->set_strVL_Name(QStringLiteral("Never"));
+        *clickedAt = TickCount();
+        Choose("mnuCommandsSaveSettings");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return *toldAt != 0; }, 30000)) << "the loss was not reported";
+    const std::uint32_t keepAlivesTime =
+        static_cast<std::uint32_t>(timings.tcpWhileConnected + timings.keepAliveSilence + timings.keepAlivePingWait);
+    // Before its write the save shows its panel again (General Information waits for the wire to
+    // be free, at most its own wait) and waits for the running poll's wire, at most its busy wait.
+    const std::uint32_t savesWaits = static_cast<std::uint32_t>(vl::app::GeneralInformationTimings{}.freeWireWait
+                                                                + vl::app::SettingsActions::kBusyWaitMs);
+    EXPECT_LE(TicksSince(*clickedAt, *toldAt), savesWaits + keepAlivesTime + 1000u);
+    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.shown().back().prompt.toStdString();
+    EXPECT_FALSE(Unit(1).Log().TcpCodes().mid(logged).contains(proto::Cmd_ErasePar1)) << "the save reached the unit";
+    EXPECT_NE(Unit(1).Record().vlName, QStringLiteral("Never"));
+}
 
 }  // namespace
 }  // namespace vl::test
