@@ -219,8 +219,18 @@ void BenchRun::MeasureConnect(Operation operation)
                            .arg(t.tcpFirstTick)
                            .arg(t.tcpWhileClosed),
                        static_cast<double>(t.attemptFirstTick + t.tcpFirstTick + t.tcpWhileClosed)});
-    m.notes << QStringLiteral("from Connect to the first request: %1 (the timers, the host route, the TCP connect)")
-                   .arg(ShortMs(Ms(m_timeline.Lead().Ns())));
+    // An address given alone is first asked for with a discovery request; from the unit's answer
+    // on, the link listens on for the answers window, in case a second unit answers there.
+    const QVector<vl::sim::RequestRecord>& logged = Target().Log().Entries();
+    const bool asked = std::any_of(logged.begin(), logged.end(), [](const vl::sim::RequestRecord& r) {
+        return r.transport == vl::sim::RequestRecord::Transport::Udp && r.code == p::Cmd_Discovery;
+    });
+    if (asked) {
+        m.fixed.push_back({QStringLiteral("answers window after the unit's answer to the connection's discovery request"),
+                           static_cast<double>(t.addressAnswersWindow)});
+        m.notes << QStringLiteral("the floor leaves out the discovery request: only the component's port receives its answers");
+    }
+    NoteConnectLead(m);
     m.waits = m_timeline.Waits(kWaitGapNs, true, m_cpu);
     m.steps = m_timeline.Steps();
     m.available = m_state == vl::vlConnected;
@@ -231,6 +241,29 @@ void BenchRun::MeasureConnect(Operation operation)
     NoteMessageBoxes(m, boxes);
     device.ClearFaults();
     m_runs[Index(operation)].push_back(m);
+}
+
+// Where the time before the first TCP request went: the attempt timer's first tick up to the
+// discovery request, then its answers window, the TCP timers and the TCP connect.
+void BenchRun::NoteConnectLead(Measurement& m) const
+{
+    const std::vector<Timeline::Mark>& marks = m_timeline.Marks();
+    const auto request = [&marks](bool discovery) {
+        return std::find_if(marks.begin(), marks.end(), [discovery](const Timeline::Mark& mark) {
+            return mark.code >= 0 && (mark.code == p::Cmd_Discovery) == discovery;
+        });
+    };
+    const auto probe = request(true);
+    const auto first = request(false);
+    if (probe == marks.end() || first == marks.end()) {
+        m.notes << QStringLiteral("from Connect to the first request: %1 (the timers, the TCP connect)")
+                       .arg(ShortMs(Ms(m_timeline.Lead().Ns())));
+        return;
+    }
+    m.notes << QStringLiteral("from Connect to the discovery request: %1 (the attempt timer's first tick); from there to "
+                              "the first TCP request: %2 (the answers window, the TCP timers, the TCP connect)")
+                   .arg(ShortMs(Ms(probe->at.wallNs - marks.front().at.wallNs)),
+                        ShortMs(Ms(first->at.wallNs - probe->at.wallNs)));
 }
 
 // The fixed parts of a write: the checks and the progress window before the first request, the

@@ -62,6 +62,7 @@ private:
     void MeasureDiscoveryFloors();
     void MeasureDiscovery(int round);
     void MeasureConnect(Operation operation = Operation::Connect);
+    void NoteConnectLead(Measurement& m) const;
     void MeasureWrite(Operation operation);
     void CountWriteFixedParts(Measurement& m, Operation operation) const;
     void MeasureFloor(Measurement& m, bool withConnect);
