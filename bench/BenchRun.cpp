@@ -382,10 +382,15 @@ void BenchRun::MeasureFloor(Measurement& m, bool withConnect)
                                      [](const vl::sim::RequestRecord& r) { return r.code == p::Cmd_Reboot; });
     if (reboots)
         m.notes << QStringLiteral("the floor sends the reboot request as a ping, so the device stays up");
-    if (device.Log().Entries().size() != 2 * requests.size())
+    // The floor replays the TCP requests only (a discovery request is answered to the
+    // component's port).
+    const auto replayed = std::count_if(requests.begin(), requests.end(), [](const vl::sim::RequestRecord& r) {
+        return r.transport == vl::sim::RequestRecord::Transport::Tcp;
+    });
+    if (device.Log().Entries().size() != requests.size() + replayed)
         m.notes << QStringLiteral("floor: the device logged %1 requests for %2 sent")
                        .arg(device.Log().Entries().size() - requests.size())
-                       .arg(requests.size());
+                       .arg(replayed);
 }
 
 void BenchRun::OnConnectionChanged(vl::ConnectionState state)
