@@ -15,6 +15,8 @@
 #include <vl_link/VL_Block.h>
 #include <vl_link/clsEthernetController.h>
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace vl::bench {
@@ -29,6 +31,8 @@ constexpr qint64 kWaitGapNs = 50'000'000;
 constexpr int kConnectLimitMs = 30000;
 constexpr int kReplyLimitMs = 5000;
 constexpr int kBootLimitMs = 15000;
+// How late the unit of the save after a query answers each ping.
+constexpr int kLatePingMs = 3000;
 
 QString ResultName(vl::FlashResults result)
 {
@@ -46,6 +50,15 @@ QString ResultName(vl::FlashResults result)
 
 QString ShortMs(double ms) { return QString::number(ms, 'f', 1) + QStringLiteral(" ms"); }
 
+// The pings the device received since its log was cleared.
+int LoggedPings(const vl::sim::Device& device)
+{
+    const QVector<vl::sim::RequestRecord>& logged = device.Log().Entries();
+    return static_cast<int>(std::count_if(logged.begin(), logged.end(), [](const vl::sim::RequestRecord& r) {
+        return r.transport == vl::sim::RequestRecord::Transport::Tcp && r.code == p::Cmd_Ping;
+    }));
+}
+
 }  // namespace
 
 BenchRun::BenchRun(const BenchOptions& options) : m_options(options) {}
@@ -59,6 +72,8 @@ QString BenchRun::Name(Operation operation) const
     case Operation::ConnectLeavingOut: return QStringLiteral("connect, keys left out");
     case Operation::ConnectNulEnded: return QStringLiteral("connect, NUL after every packet");
     case Operation::Settings: return QStringLiteral("Write_Settings");
+    case Operation::SettingsAfterQuery:
+        return QStringLiteral("save right after a query, its end ping owed, pings %1 s late").arg(kLatePingMs / 1000);
     case Operation::Firmware: return QStringLiteral("Write_Flash, 1024 MAIN pages");
     case Operation::Discovery:
         return QStringLiteral("discovery, %1 scans, %2 devices").arg(m_options.numberOfScans).arg(m_options.devices);
@@ -100,6 +115,9 @@ void BenchRun::Run()
         MeasureConnect(Operation::ConnectNulEnded);
         MeasureConnect();
         MeasureWrite(Operation::Settings);
+        if (m_state != vl::vlConnected)
+            MeasureConnect();
+        MeasureWrite(Operation::SettingsAfterQuery);
         if (m_state != vl::vlConnected)
             MeasureConnect();
         MeasureWrite(Operation::Firmware);
@@ -194,14 +212,7 @@ void BenchRun::MeasureConnect(Operation operation)
     const qsizetype boxes = m_boxes.Prompts().size();
     vl::sim::Device& device = Target();
     Target().ClearLog();
-    if (operation == Operation::ConnectLeavingOut) {
-        for (const char* rule : {"drop-key:cmd=20,key=pri_var/pri_major/pri_minor/nic_var/nic_major/nic_minor/"
-                                 "sta_var/sta_major/sta_minor",
-                                 "drop-key:cmd=83,key=channel_list"})
-            device.SetFault(*vl::sim::ParseFaultRule(QString::fromLatin1(rule)));
-    }
-    if (operation == Operation::ConnectNulEnded)
-        device.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("packet-end")));
+    SetFaults(operation);
 
     // Without a MAC address, as the manual address dialog connects: the lab's device addresses are
     // local addresses of its loopback, and the host route that a MAC address brings would take
@@ -219,8 +230,18 @@ void BenchRun::MeasureConnect(Operation operation)
                            .arg(t.tcpFirstTick)
                            .arg(t.tcpWhileClosed),
                        static_cast<double>(t.attemptFirstTick + t.tcpFirstTick + t.tcpWhileClosed)});
-    m.notes << QStringLiteral("from Connect to the first request: %1 (the timers, the host route, the TCP connect)")
-                   .arg(ShortMs(Ms(m_timeline.Lead().Ns())));
+    // An address given alone is first asked for with a discovery request; from the unit's answer
+    // on, the link listens on for the answers window, in case a second unit answers there.
+    const QVector<vl::sim::RequestRecord>& logged = Target().Log().Entries();
+    const bool asked = std::any_of(logged.begin(), logged.end(), [](const vl::sim::RequestRecord& r) {
+        return r.transport == vl::sim::RequestRecord::Transport::Udp && r.code == p::Cmd_Discovery;
+    });
+    if (asked) {
+        m.fixed.push_back({QStringLiteral("answers window after the unit's answer to the connection's discovery request"),
+                           static_cast<double>(t.addressAnswersWindow)});
+        m.notes << QStringLiteral("the floor leaves out the discovery request: only the component's port receives its answers");
+    }
+    NoteConnectLead(m);
     m.waits = m_timeline.Waits(kWaitGapNs, true, m_cpu);
     m.steps = m_timeline.Steps();
     m.available = m_state == vl::vlConnected;
@@ -233,16 +254,44 @@ void BenchRun::MeasureConnect(Operation operation)
     m_runs[Index(operation)].push_back(m);
 }
 
-// The fixed parts of a write: the checks and the progress window before the first request, the
-// pause after each erase of the whole flash, the reboot wait after the last reboot request, and
-// the progress window's own events (painting, its animation) between those.
-void BenchRun::CountWriteFixedParts(Measurement& m, Operation operation) const
+// Where the time before the first TCP request went: the attempt timer's first tick up to the
+// discovery request, then its answers window, the TCP timers and the TCP connect.
+void BenchRun::NoteConnectLead(Measurement& m) const
 {
-    std::vector<Stretch> stretches{m_timeline.Lead()};
-    m.fixed.push_back({operation == Operation::Settings
-                           ? QStringLiteral("up to the first request: checks, progress window")
-                           : QStringLiteral("up to the first request: checks, file load, progress window"),
-                       Ms(stretches.back().Ns())});
+    const std::vector<Timeline::Mark>& marks = m_timeline.Marks();
+    const auto request = [&marks](bool discovery) {
+        return std::find_if(marks.begin(), marks.end(), [discovery](const Timeline::Mark& mark) {
+            return mark.code >= 0 && (mark.code == p::Cmd_Discovery) == discovery;
+        });
+    };
+    const auto probe = request(true);
+    const auto first = request(false);
+    if (probe == marks.end() || first == marks.end()) {
+        m.notes << QStringLiteral("from Connect to the first request: %1 (the timers, the TCP connect)")
+                       .arg(ShortMs(Ms(m_timeline.Lead().Ns())));
+        return;
+    }
+    m.notes << QStringLiteral("from Connect to the discovery request: %1 (the attempt timer's first tick); from there to "
+                              "the first TCP request: %2 (the answers window, the TCP timers, the TCP connect)")
+                   .arg(ShortMs(Ms(probe->at.wallNs - marks.front().at.wallNs)),
+                        ShortMs(Ms(first->at.wallNs - probe->at.wallNs)));
+}
+
+// The fixed parts of a write: its lead (the checks and the progress window), the pause after
+// each erase of the whole flash, the reboot wait after the last reboot request, and the progress
+// window's own events (painting, its animation) between those.
+void BenchRun::CountWriteFixedParts(Measurement& m, Operation operation, const Stretch& lead) const
+{
+    std::vector<Stretch> stretches{lead};
+    const QString leadText = [operation] {
+        switch (operation) {
+        case Operation::Firmware: return QStringLiteral("up to the first request: checks, file load, progress window");
+        case Operation::SettingsAfterQuery:
+            return QStringLiteral("Write_Settings from its call to its first wait: checks, progress window");
+        default: return QStringLiteral("up to the first request: checks, progress window");
+        }
+    }();
+    m.fixed.push_back({leadText, Ms(lead.Ns())});
     if (const std::vector<Stretch> erases = m_timeline.FromEach(p::Cmd_EraseAll); !erases.empty()) {
         qint64 ns = 0;
         for (const Stretch& erase : erases)
@@ -283,21 +332,39 @@ void BenchRun::MeasureWrite(Operation operation)
         m_runs[Index(operation)].push_back(m);
         return;
     }
-    Target().ClearLog();
+    vl::sim::Device& device = Target();
+    device.ClearLog();
+    SetFaults(operation);
 
     BenchApplication::ClearProgressWindowEvents();
     m_timeline.Begin();
-    const vl::FlashResults result = operation == Operation::Settings
-                                        ? m_controller->Write_Settings()
-                                        : m_controller->Write_Flash(false, m_firmwareFile, false);
+    const bool afterQuery = operation == Operation::SettingsAfterQuery;
+    const vl::Status status = afterQuery ? m_controller->Get_Status() : vl::Status{};
+    // The write's own lead ends at its first wait, the first pass of the event loop inside it: a
+    // wait there for what the unit still owes is the write's, not its lead's.
+    const Instant called = Now();
+    std::optional<Instant> firstWait;
+    QTimer waitProbe;
+    waitProbe.setSingleShot(true);
+    connect(&waitProbe, &QTimer::timeout, this, [&firstWait] { firstWait = Now(); });
+    if (afterQuery)
+        waitProbe.start(0);
+    const vl::FlashResults result = operation == Operation::Firmware
+                                        ? m_controller->Write_Flash(false, m_firmwareFile, false)
+                                        : m_controller->Write_Settings();
     m_timeline.End();
 
     m.whole = m_timeline.Whole();
-    m.roundTrips = static_cast<int>(Target().Log().Entries().size());
-    CountWriteFixedParts(m, operation);
+    m.roundTrips = static_cast<int>(device.Log().Entries().size());
+    // A write that never waited was all lead.
+    const qint64 leadEnd = firstWait ? firstWait->wallNs : m_timeline.Marks().back().at.wallNs;
+    const Stretch lead = afterQuery ? Stretch{called.wallNs, leadEnd} : m_timeline.Lead();
+    CountWriteFixedParts(m, operation, lead);
     m.waits = m_timeline.Waits(kWaitGapNs, false, m_cpu);
     m.steps = m_timeline.Steps();
     m.available = result == vl::No_Errors;
+    if (afterQuery)
+        NoteSaveAfterQuery(m, status, called, LoggedPings(device));
     if (!m.available) {
         m.notes << QStringLiteral("returned %1 after %2 requests").arg(ResultName(result)).arg(m.roundTrips);
     } else {
@@ -305,10 +372,78 @@ void BenchRun::MeasureWrite(Operation operation)
             m.notes << QStringLiteral("connection state %1 after the write").arg(m_state);
         if (!WaitForDeviceOn(kBootLimitMs))
             m.notes << QStringLiteral("the device did not come back after the reboot");
+        // The floor meets the unit as the operation did: as many pings answered late as the unit
+        // received (the floor sends the reboot request as a ping).
+        if (afterQuery)
+            SetFaults(operation, LoggedPings(device));
         MeasureFloor(m, false);
     }
+    device.ClearFaults();
     NoteMessageBoxes(m, boxes);
     m_runs[Index(operation)].push_back(m);
+}
+
+// Where the save after a query spent its time, and what its figures include. The unit's late
+// answers come from a coarse timer, within 5 % of their time either way.
+void BenchRun::NoteSaveAfterQuery(Measurement& m, const vl::Status& status, const Instant& writeCalled, int pings) const
+{
+    const std::vector<Timeline::Mark>& marks = m_timeline.Marks();
+    const qint64 begun = marks.front().at.wallNs;
+    const qint64 called = writeCalled.wallNs;
+    m.breakdown << QStringLiteral("Get_Status returned after %1 ms, Write_Settings %2 ms after that;")
+                       .arg(Ms(called - begun), 0, 'f', 1)
+                       .arg(Ms(marks.back().at.wallNs - called), 0, 'f', 1);
+    const auto endPing = std::find_if(marks.begin(), marks.end(),
+                                      [](const Timeline::Mark& mark) { return mark.code == p::Cmd_Ping; });
+    if (endPing != marks.end() && endPing->at.wallNs < called)
+        m.breakdown << QStringLiteral("the query's end ping reached the unit %1 ms into the query, %2 ms before the write's call")
+                           .arg(Ms(endPing->at.wallNs - begun), 0, 'f', 1)
+                           .arg(Ms(called - endPing->at.wallNs), 0, 'f', 1)
+                    << QStringLiteral("(the unit answers a ping %1 ms, within 5 %, after it arrives);").arg(kLatePingMs);
+    else
+        m.breakdown << QStringLiteral("no ping reached the unit before the write's call;");
+    const auto written = std::find_if(marks.begin(), marks.end(), [called](const Timeline::Mark& mark) {
+        return mark.code >= 0 && mark.at.wallNs >= called;
+    });
+    if (written != marks.end())
+        m.breakdown << QStringLiteral("the write's first request reached the unit %1 ms after its call;")
+                           .arg(Ms(written->at.wallNs - called), 0, 'f', 1);
+    m.breakdown << QStringLiteral("the protocol time and the floor include the unit's lateness: %1 pings received, each")
+                       .arg(pings)
+                << QStringLiteral("answered late");
+    if (status.Network_Name.isEmpty())
+        m.notes << QStringLiteral("Get_Status returned no status");
+}
+
+// The faults of a row's unit, set before its operation and left for its floor; none for a tidy
+// row. `latePings`, when given, limits the late answers to pings to that many.
+void BenchRun::SetFaults(Operation operation, std::optional<int> latePings)
+{
+    QStringList rules;
+    switch (operation) {
+    case Operation::ConnectLeavingOut:
+        rules << QStringLiteral("drop-key:cmd=20,key=pri_var/pri_major/pri_minor/nic_var/nic_major/nic_minor/"
+                                "sta_var/sta_major/sta_minor")
+              << QStringLiteral("drop-key:cmd=83,key=channel_list");
+        break;
+    case Operation::ConnectNulEnded: rules << QStringLiteral("packet-end"); break;
+    case Operation::SettingsAfterQuery:
+        rules << QStringLiteral("drop-key:cmd=85,key=vendor") << QStringLiteral("split:cmd=85")
+              << QStringLiteral("delay:cmd=19,value=%1").arg(kLatePingMs);
+        break;
+    default: break;
+    }
+    vl::sim::Device& device = Target();
+    device.ClearFaults();
+    for (const QString& text : rules) {
+        std::optional<vl::sim::FaultRule> rule = vl::sim::ParseFaultRule(text);
+        if (rule->fault == vl::sim::Fault::Delay && latePings) {
+            if (*latePings <= 0)
+                continue;
+            rule->times = latePings;
+        }
+        device.SetFault(*rule);
+    }
 }
 
 // Replays the requests the device logged for the operation, over a plain socket to the same
@@ -349,10 +484,15 @@ void BenchRun::MeasureFloor(Measurement& m, bool withConnect)
                                      [](const vl::sim::RequestRecord& r) { return r.code == p::Cmd_Reboot; });
     if (reboots)
         m.notes << QStringLiteral("the floor sends the reboot request as a ping, so the device stays up");
-    if (device.Log().Entries().size() != 2 * requests.size())
+    // The floor replays the TCP requests only (a discovery request is answered to the
+    // component's port).
+    const auto replayed = std::count_if(requests.begin(), requests.end(), [](const vl::sim::RequestRecord& r) {
+        return r.transport == vl::sim::RequestRecord::Transport::Tcp;
+    });
+    if (device.Log().Entries().size() != requests.size() + replayed)
         m.notes << QStringLiteral("floor: the device logged %1 requests for %2 sent")
                        .arg(device.Log().Entries().size() - requests.size())
-                       .arg(requests.size());
+                       .arg(replayed);
 }
 
 void BenchRun::OnConnectionChanged(vl::ConnectionState state)

@@ -10,11 +10,13 @@
 #include "sim/Simulator.h"
 
 #include <vl_link/Enums.h>
+#include <vl_link/QueryRecords.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vl {
@@ -36,9 +38,13 @@ struct BenchOptions {
 // download's readers keep without counting (its card versions, its channel list).
 // ConnectNulEnded ("NUL after every packet"): the same connect to a unit that ends every packet
 // with a NUL in the same send, as a C string is sent with its terminator.
-enum class Operation { Connect, ConnectLeavingOut, ConnectNulEnded, Settings, Firmware, Discovery };
+// SettingsAfterQuery: Get_Status and at once Write_Settings, to a unit whose status reply comes in
+// two pieces without its "vendor" line (so its end is asked with a ping) and that answers every
+// ping 3 s late. That lateness is the unit's: it is in the row's protocol time and in its floor.
+enum class Operation { Connect, ConnectLeavingOut, ConnectNulEnded, Settings, SettingsAfterQuery, Firmware, Discovery };
 inline constexpr Operation kOperations[] = {Operation::Connect, Operation::ConnectLeavingOut, Operation::ConnectNulEnded,
-                                            Operation::Settings, Operation::Firmware, Operation::Discovery};
+                                            Operation::Settings, Operation::SettingsAfterQuery, Operation::Firmware,
+                                            Operation::Discovery};
 
 // One bench run: simulated devices in this process, one controller, every operation measured
 // `rounds` times together with its floor.
@@ -62,8 +68,11 @@ private:
     void MeasureDiscoveryFloors();
     void MeasureDiscovery(int round);
     void MeasureConnect(Operation operation = Operation::Connect);
+    void NoteConnectLead(Measurement& m) const;
     void MeasureWrite(Operation operation);
-    void CountWriteFixedParts(Measurement& m, Operation operation) const;
+    void CountWriteFixedParts(Measurement& m, Operation operation, const Stretch& lead) const;
+    void NoteSaveAfterQuery(Measurement& m, const vl::Status& status, const Instant& writeCalled, int pings) const;
+    void SetFaults(Operation operation, std::optional<int> latePings = std::nullopt);
     void MeasureFloor(Measurement& m, bool withConnect);
 
     void OnConnectionChanged(vl::ConnectionState state);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -19,6 +20,15 @@ constexpr double kWaitCpuTarget = 2.0;  // percent
 
 QString Num(double value, int decimals, int width) { return QString::number(value, 'f', decimals).rightJustified(width); }
 
+// The operation column: as wide as the longest name.
+int NameWidth(const BenchRun& run)
+{
+    qsizetype width = 0;
+    for (Operation operation : kOperations)
+        width = std::max(width, run.Name(operation).size());
+    return static_cast<int>(width);
+}
+
 QString RatioText(const Measurement& m)
 {
     return m.floorMeasured ? QString::number(m.Ratio(), 'f', 2) + QLatin1Char('x') : QStringLiteral("-");
@@ -26,8 +36,9 @@ QString RatioText(const Measurement& m)
 
 void PrintTable(const BenchRun& run)
 {
+    const int width = NameWidth(run);
     Line(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
-             .arg(QStringLiteral("operation").leftJustified(30), Cell(QStringLiteral("trips"), 6),
+             .arg(QStringLiteral("operation").leftJustified(width), Cell(QStringLiteral("trips"), 6),
                   Cell(QStringLiteral("wall ms"), 9), Cell(QStringLiteral("fixed ms"), 9),
                   Cell(QStringLiteral("protocol ms"), 11), Cell(QStringLiteral("floor ms"), 9),
                   Cell(QStringLiteral("prot/floor"), 10), Cell(QStringLiteral("CPU ms"), 8),
@@ -37,12 +48,12 @@ void PrintTable(const BenchRun& run)
         const Measurement& m = Median(run.Runs(operation));
         if (!m.available) {
             Line(QStringLiteral("%1 %2 %3  not available")
-                     .arg(run.Name(operation).leftJustified(30), Cell(QString::number(m.roundTrips), 6),
+                     .arg(run.Name(operation).leftJustified(width), Cell(QString::number(m.roundTrips), 6),
                           Num(m.WallMs(), 1, 9)));
             continue;
         }
         Line(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
-                 .arg(run.Name(operation).leftJustified(30), Cell(QString::number(m.roundTrips), 6),
+                 .arg(run.Name(operation).leftJustified(width), Cell(QString::number(m.roundTrips), 6),
                       Num(m.WallMs(), 1, 9), Num(m.FixedMs(), 1, 9), Num(m.ProtocolMs(), 1, 11),
                       m.floorMeasured ? Num(m.FloorMs(), 1, 9) : Cell(QStringLiteral("-"), 9),
                       Cell(RatioText(m), 10), Num(m.CpuMs(), 1, 8),
@@ -55,13 +66,14 @@ void PrintTable(const BenchRun& run)
 
 void PrintTargets(const BenchRun& run)
 {
+    const int width = NameWidth(run);
     Line(QStringLiteral("targets: protocol time within %1 x the floor; CPU time in the waits under %2 % of their wall time")
              .arg(kRatioTarget)
              .arg(kWaitCpuTarget));
     for (Operation operation : kOperations) {
         const Measurement& m = Median(run.Runs(operation));
         if (!m.available) {
-            Line(QStringLiteral("  %1 not available").arg(run.Name(operation).leftJustified(30)));
+            Line(QStringLiteral("  %1 not available").arg(run.Name(operation).leftJustified(width)));
             continue;
         }
         const QString ratio = m.floorMeasured
@@ -71,7 +83,7 @@ void PrintTargets(const BenchRun& run)
                                   ? QStringLiteral("%1 % %2").arg(QString::number(m.WaitCpuShare(), 'f', 2),
                                                                  m.WaitCpuShare() < kWaitCpuTarget ? "met" : "MISSED")
                                   : QStringLiteral("no wait");
-        Line(QStringLiteral("  %1 protocol/floor %2; CPU in waits %3").arg(run.Name(operation).leftJustified(30), ratio, waits));
+        Line(QStringLiteral("  %1 protocol/floor %2; CPU in waits %3").arg(run.Name(operation).leftJustified(width), ratio, waits));
     }
 }
 
@@ -120,13 +132,14 @@ void PrintSteps(const BenchRun& run)
 
 void PrintRuns(const BenchRun& run)
 {
+    const int width = NameWidth(run);
     Line(QStringLiteral("every run, protocol ms (wall ms):"));
     for (Operation operation : kOperations) {
         QStringList runs;
         for (const Measurement& m : run.Runs(operation))
             runs << (m.available ? QStringLiteral("%1 (%2)").arg(m.ProtocolMs(), 0, 'f', 1).arg(m.WallMs(), 0, 'f', 1)
                                  : QStringLiteral("n/a"));
-        Line(QStringLiteral("  %1 %2").arg(run.Name(operation).leftJustified(30), runs.join(QStringLiteral(", "))));
+        Line(QStringLiteral("  %1 %2").arg(run.Name(operation).leftJustified(width), runs.join(QStringLiteral(", "))));
     }
 }
 
