@@ -428,8 +428,9 @@ void BenchRun::SetFaults(Operation operation, std::optional<int> latePings)
         break;
     case Operation::ConnectNulEnded: rules << QStringLiteral("packet-end"); break;
     case Operation::SettingsAfterQuery:
-        rules << QStringLiteral("drop-key:cmd=85,key=vendor") << QStringLiteral("split:cmd=85")
-              << QStringLiteral("delay:cmd=19,value=%1").arg(kLatePingMs);
+        // The status in two pieces: its end is asked with a ping while the first rests, the
+        // second makes it whole, so the query returns with that ping still owed.
+        rules << QStringLiteral("split:cmd=85,value=20") << QStringLiteral("delay:cmd=19,value=%1").arg(kLatePingMs);
         break;
     default: break;
     }

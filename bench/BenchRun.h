@@ -39,8 +39,9 @@ struct BenchOptions {
 // ConnectNulEnded ("NUL after every packet"): the same connect to a unit that ends every packet
 // with a NUL in the same send, as a C string is sent with its terminator.
 // SettingsAfterQuery: Get_Status and at once Write_Settings, to a unit whose status reply comes in
-// two pieces without its "vendor" line (so its end is asked with a ping) and that answers every
-// ping 3 s late. That lateness is the unit's: it is in the row's protocol time and in its floor.
+// two pieces (its end is asked with a ping while the first rests; the second makes it whole, so the
+// query returns with that ping owed) and that answers every ping 3 s late. That lateness is the
+// unit's: it is in the row's protocol time and in its floor.
 enum class Operation { Connect, ConnectLeavingOut, ConnectNulEnded, Settings, SettingsAfterQuery, Firmware, Discovery };
 inline constexpr Operation kOperations[] = {Operation::Connect, Operation::ConnectLeavingOut, Operation::ConnectNulEnded,
                                             Operation::Settings, Operation::SettingsAfterQuery, Operation::Firmware,

@@ -48,8 +48,10 @@ namespace vl::link {
 // ping's and the download's, decides only for the connection it worked for).
 // The keep-alive pings a unit that sent no reply for keepAliveSilence, or that has owed a reply
 // given up for as long (Packets.h), whatever the client asks on its own clock meanwhile; its
-// ping goes out behind what the unit owes, and one unanswered within keepAlivePingWait ends the
-// connection as a loss.
+// ping goes out behind what the unit owes (or takes the answer of one the unit still owes), and
+// one unanswered within keepAlivePingWait ends the connection as a loss, the socket left open.
+// While a request waits, the request layer judges a unit that leaves a ping unanswered through
+// the keep-alive's whole time (Packets.h): it closes the link, a loss like any other.
 // A loss while a device write runs (RunHoldingLoss: the settings write, the firmware write, the
 // reset) is held for the write: the write sees the socket closed and ends. One that ends the
 // connection itself (RestartVL after its reboot request: the link's end was the unit restarting)

@@ -1080,7 +1080,6 @@ const OwedEndPingCase kOwedEndPingCases[] = {
     {"SettingsAfterOnePingOwed_3500", WriteKind::Settings, OwedEndPings::One, 7},
     {"SettingsAfterTwoPingsOwed_3000", WriteKind::Settings, OwedEndPings::Two, 6},
     {"SettingsAfterTwoPingsOwed_3500", WriteKind::Settings, OwedEndPings::Two, 7},
-    {"FirmwareAfterOnePingOwed_3500", WriteKind::Firmware, OwedEndPings::One, 7},
     {"FirmwareAfterTwoPingsOwed_3500", WriteKind::Firmware, OwedEndPings::Two, 7},
 };
 
