@@ -209,6 +209,8 @@ TEST_F(Faults, TrailerFollowsTheTextOfATextReply)
         {"trailer:cmd=36,times=1,value=0", QByteArray(1, '\0')},
         {"trailer:cmd=36,times=1,value=1", QByteArrayLiteral("OK\n")},
         {"trailer:cmd=36,times=1,value=2", QByteArrayLiteral("more: [1")},
+        {"trailer:cmd=36,times=1,value=3", QByteArray(1, '\xFF')},
+        {"trailer:cmd=36,times=1,value=4", QByteArrayLiteral("ok")},
     };
     Open(m_client);
     const QByteArray text = Ask(p::Cmd_BootStatus)->payload;
@@ -247,7 +249,7 @@ TEST_F(Faults, TrailerFollowsTheTextOfATextReply)
     EXPECT_EQ(Ask(p::Cmd_ActiveParameterSet)->payload, otherText + "OK\n");
     EXPECT_FALSE(Dev().Faults().Has(Fault::Trailer));
 
-    for (const char* bad : {"trailer:value=3", "trailer:value=-1"})
+    for (const char* bad : {"trailer:value=5", "trailer:value=-1"})
         EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad))) << bad;
 }
 
@@ -263,7 +265,9 @@ TEST_F(Faults, PacketEndFollowsEveryReplyInItsSend)
     const struct {
         const char* spec;
         QByteArray end;
-    } rows[] = {{"packet-end:cmd=19,times=2", QByteArray(1, '\0')}, {"packet-end:cmd=19,value=1,times=2", "\r\n"}};
+    } rows[] = {{"packet-end:cmd=19,times=2", QByteArray(1, '\0')},
+                {"packet-end:cmd=19,value=1,times=2", "\r\n"},
+                {"packet-end:cmd=19,value=2,times=2", QByteArray(1, '\xFF')}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.spec);
         Set(row.spec);
@@ -279,7 +283,7 @@ TEST_F(Faults, PacketEndFollowsEveryReplyInItsSend)
     Set("packet-end:times=1");
     m_client.SendRequest(p::Cmd_BootStatus);
     EXPECT_EQ(m_client.ReceiveChunks(300).value(0).second, plain[0].second + QByteArray(1, '\0')) << "any reply";
-    for (const char* bad : {"packet-end:value=2", "packet-end:value=-1"})
+    for (const char* bad : {"packet-end:value=3", "packet-end:value=-1"})
         EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad))) << bad;
 }
 

@@ -76,7 +76,7 @@ TEST(SimulatorOptions, RefusesWhatItCannotRun)
 {
     for (const char* line : {"--devices 0", "--devices 1025", "--devices 2 --address 10.77.0.11", "--devices 2 --name A,B,C",
                              "--address 0.0.0.0", "--fault 3@nak", "--fault bogus", "--fault nak:cmd=x",
-                             "--fault trailer:value=3", "--fault trailer:value=-1",
+                             "--fault trailer:value=5", "--fault trailer:value=-1",
                              "--reboot-ms -1", "--direction Wireless", "--direction radio", "--write-image=", "--write-image",
                              "--what", "stray"}) {
         QString error;

@@ -5,8 +5,9 @@
 // connected to it, usable, waiting for no restart: the same write, tried again once the unit
 // accepts the check, goes ahead and the program connects to the restarted unit as after any
 // write.
-// A link that ends before anything went out (the unit goes off during the connection check) gets
-// the same box, and the program connects to the unit again once it is back.
+// A link that ends before anything went out (the unit goes off during the connection check) is
+// a loss: the loss's box says so (not one of the write's), and the program connects to the unit
+// again once it is back.
 
 #include "tests/app/e2e/EditorE2ETest.h"
 
@@ -194,9 +195,9 @@ TEST_P(UnstartedWriteE2ETest, TheBoxSaysSoAndTheProgramStaysConnectedToTheUnchan
 }
 
 // The link ends while the write waits for the answer to its connection check (the unit goes off),
-// before anything that changes the unit went out. The box says the write could not start and the
-// unit is unchanged, and once the unit is back the program connects to it again by itself: after
-// a firmware update too, which leaves the program without a connection only when it may have left
+// before anything that changes the unit went out. The loss's box says so, with no box of the
+// write's own, and once the unit is back the program connects to it again by itself: after a
+// firmware update too, which leaves the program without a connection only when it may have left
 // the unit half written.
 TEST_P(UnstartedWriteE2ETest, ALinkEndedBeforeAnythingWentOutIsConnectedAgain)
 {
@@ -216,7 +217,7 @@ TEST_P(UnstartedWriteE2ETest, ALinkEndedBeforeAnythingWentOutIsConnectedAgain)
         });
     });
     watch.start(10);
-    boxes.expect(QString::fromLatin1(c.text), vbOK, [this, &wentOff] {
+    boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText), vbOK, [this, &wentOff] {
         EXPECT_TRUE(wentOff) << "the write ended before the unit went off";
         EXPECT_NE(window->gobjVL()->ConnectionState(), vlConnected) << "the link did not end";
         SimCommand(QStringLiteral("clear 1"));
@@ -226,7 +227,7 @@ TEST_P(UnstartedWriteE2ETest, ALinkEndedBeforeAnythingWentOutIsConnectedAgain)
     c.write(*this);
     ASSERT_FALSE(HasFatalFailure());
 
-    ASSERT_NO_FATAL_FAILURE(ExpectTheNotStartedBox(c));
+    ASSERT_EQ(boxes.shown().size(), 1U);
     ASSERT_TRUE(WaitForInitialized()) << "the program did not connect again";
     EXPECT_NE(window->gobjVL()->ConnectionSerial(), connection);
     ExpectTheUnitUnchanged();
