@@ -53,6 +53,7 @@ QByteArray gReplyText;
 // How the reply arrives (the delivery byte): what follows each answer in its send, the rest of a
 // text in two pieces still to come, whether pings are answered late and how late.
 QByteArray gAfterAnswer;
+qsizetype gCut = 0;
 QByteArray gRest;
 bool gLate = false;
 std::uint32_t gLateMs = 0;
@@ -88,13 +89,15 @@ vl::fuzz::FakeCommandSocket& Connection()
     static auto* socket = [] {
         auto* s = new vl::fuzz::FakeCommandSocket;
         // The acknowledgement goes out after the write returns, as a device's would; the rest of
-        // a text in two pieces comes in the first ping's answer's send, ahead of that answer.
+        // a text in two pieces comes in the send of the first ping's answer after it, ahead of that
+        // answer.
         s->onRequest = [s](const QByteArray& request) {
             if (!proto::HasSignature(request))
                 return;
             const quint16 id = proto::PacketId(request);
             if (proto::PacketCode(request) != proto::Cmd_Ping) {
-                const QByteArray reply = proto::BuildPacket(proto::kAck, id, gReplyText.left(gReplyText.size() - gRest.size()));
+                gRest = gReplyText.mid(gCut);
+                const QByteArray reply = proto::BuildPacket(proto::kAck, id, gReplyText.left(gCut));
                 QTimer::singleShot(0, s, [s, reply] { s->Deliver(reply); });
                 return;
             }
@@ -205,7 +208,6 @@ bool AtMostOneSignatureInsideAValue(const QByteArray& text)
 // Runs the query and checks what it took against the text the unit sent, `cut` its first piece.
 void AskAndCheck(std::uint8_t query, qsizetype cut)
 {
-    gRest = gReplyText.mid(cut);
     RunQuery(query);
     Check(!blnPacketPending, "a request is still on the wire after its query returned");
     // What was taken is the text the unit sent, from its start: never a byte of an answer or of
@@ -238,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gLate = (delivery & 8) != 0;
     const bool inPieces = (delivery & 4) != 0;
     const qsizetype cut = inPieces ? gReplyText.size() * (delivery >> 4) / 16 : gReplyText.size();
+    gCut = cut;
     gLateMs = kLateMs + (inPieces ? 0 : (delivery >> 4) * KeepAlivesTime() / 8);
     const std::uint8_t query = QueryOf(selector & 0x7F);
     const bool twice = (selector & 0x80) != 0;
