@@ -49,16 +49,26 @@ IP = reply_text("ip settings", [("ip", "10.77.0.11"), ("mask", "255.255.255.0"),
                                 ("MAC", "00:50:C2:00:00:11")])
 TIMER = reply_text("system timer", [("sys_time", "3 days 04:05:06")])
 
-# query_replies: the query's letter, how the reply arrives (see fuzz/query_replies.cpp), then the
-# reply text. q() gives the delivery byte 0: one piece, each ping answered at once and alone.
-def q(letter, text, delivery=0):
+# query_replies: the query's letter, how the reply arrives (see fuzz/query_replies.cpp), the stray
+# bytes when it has them, then the reply text. q() gives the delivery byte 0: one piece, each ping
+# answered at once and alone.
+def q(letter, text, delivery=0, stray=None):
+    if stray is not None:
+        return letter + bytes([delivery | STRAY, len(stray)]) + stray + text
     return letter + bytes([delivery]) + text
 
 PIECES = 4        # the text in two pieces, the rest with the first ping's answer
 LATE = 8          # every ping answered after the waiter gave up
 NUL, CRLF = 1, 2  # after each ping's answer in its send
+STRAY = 3         # stray bytes after each ping's answer in its send (q's `stray`)
 def cut(sixteenths):
     return sixteenths << 4
+def later(eighths):
+    """With LATE and the text in one piece: that many eighths of the keep-alive's time later."""
+    return eighths << 4
+def twice(letter):
+    """The query asked again as soon as it returned."""
+    return bytes([letter[0] | 0x80])
 ANSWER = packet(ACK, DEFAULT_ID)
 write("query_replies", "status", q(b"S", STATUS))
 write("query_replies", "system_timer", q(b"T", TIMER))
@@ -100,6 +110,22 @@ write("query_replies", "status_answered_late_holding_its_counted_keys", q(b"S", 
 write("query_replies", "active_parameter_set_answered_late_without_its_key", q(b"W", b"active parameter set\n", LATE))
 write("query_replies", "general_information_unfinished_line_answered_late", q(b"G", GENERAL + b"more: [1", LATE | NUL))
 PEERS_LOOK_ALIKE = PEERS.replace(b"1.peer_name: [VL-North]", b"1.peer_name: [VL" + ANSWER + b"North]")
+# Stray bytes after each answer: letters and bytes no text holds, also where the answer begins
+# inside a value (its end is shown by a second ping's answer) and where it comes late.
+GENERAL_UNFINISHED = GENERAL + b"more: [1"
+write("query_replies", "status_without_vendor_answer_then_stray_bytes", q(b"S", STATUS_NO_VENDOR, stray=b"\xff\xfeOK\r\n"))
+write("query_replies", "general_information_unfinished_line_answer_then_stray_bytes",
+      q(b"G", GENERAL_UNFINISHED, stray=b"\xffok"))
+write("query_replies", "general_information_unfinished_line_answered_late_then_stray_bytes",
+      q(b"G", GENERAL_UNFINISHED, LATE, stray=b"x\xff"))
+# The query asked again while the unit owes the answer to its end ping: answered on time, late
+# within the keep-alive's time, or owed past it (the second request judges the link lost).
+write("query_replies", "status_asked_twice", q(twice(b"S"), STATUS_NO_VENDOR))
+write("query_replies", "status_asked_again_while_its_end_ping_is_answered_late", q(twice(b"S"), STATUS_NO_VENDOR, LATE))
+write("query_replies", "status_asked_again_while_its_end_ping_is_answered_after_a_while",
+      q(twice(b"S"), STATUS_NO_VENDOR, LATE | later(7)))
+write("query_replies", "status_asked_again_while_its_end_ping_is_owed_past_the_keep_alive",
+      q(twice(b"S"), STATUS_NO_VENDOR, LATE | later(8)))
 write("query_replies", "peer_scan_with_an_answer_inside_a_name", q(b"P", PEERS_LOOK_ALIKE))
 cut_after_look_alike = PEERS_LOOK_ALIKE.index(ANSWER) + len(ANSWER)
 write("query_replies", "peer_scan_cut_after_an_answer_inside_a_name",

@@ -22,7 +22,10 @@
 // shown by the answer to a ping: it is taken as exactly what the device sent before that answer
 // (or a start of it whole for its reader). Not checked once the script made the device send what
 // no unit sends: bytes after answering a ping with nothing asked, or an answer out of order.
+// The target runs on a clock of its own (FuzzClock.h): a request waiting for a ping the device
+// never answers judges the link lost after the keep-alive's time on that clock, at no real cost.
 #include "fuzz/FakeCommandSocket.h"
+#include "fuzz/FuzzClock.h"
 #include "fuzz/FuzzSupport.h"
 
 #include "controller/Packets.h"
@@ -177,6 +180,7 @@ void CheckProvenText(const Slot& slot)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     vl::fuzz::EnsureApplication();
+    vl::fuzz::Clock();
     LinkTimings timings;
     // A held text's end is asked at the next turn of the event loop ('q' or a wait).
     timings.replyRest = 0;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,102 @@ TEST(Delay, ZeroReturnsAtOnceWithoutRunningEvents)
     EXPECT_FALSE(fired);
     vl::Delay(20);  // lets the pending timer run so it cannot outlive this test's variable
     EXPECT_TRUE(fired);
+}
+
+// On a virtual clock a wait ends at its deadline in the clock's time, exactly, also across the
+// counter's wrap, and takes no real time of its own: a real sleep of the longest wait would take
+// 20 s, far over the bound.
+TEST(DelayOnVirtualClock, EndsAtItsDeadlineWithoutSleeping)
+{
+    struct Case {
+        std::uint32_t start;
+        int ms;
+    };
+    for (const Case c : {Case{0u, 1}, Case{1000u, 300}, Case{0xFFFFFFFFu - 100u, 300}, Case{7u, 20000}}) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << ", " << c.ms << " ms");
+        vl::VirtualClock clock(c.start);
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        const auto realStart = Clock::now();
+        vl::Delay(c.ms);
+        EXPECT_LT(msSince(realStart), 10000);
+        EXPECT_EQ(vl::TickCount(), c.start + static_cast<std::uint32_t>(c.ms));
+        EXPECT_TRUE(fired) << "what the event loop had ready did not run inside the wait";
+    }
+}
+
+// A fake device answers on the clock: a call scheduled from inside the wait runs at its own time,
+// what it makes ready runs before the clock moves on, and it ends the wait through `done`.
+TEST(DelayOnVirtualClock, ScheduledCallsRunAtTheirTimeAndCanEndTheWait)
+{
+    vl::VirtualClock clock(5000);
+    std::vector<std::uint32_t> ranAt;
+    bool answered = false;
+    // The request goes out in the wait; its answer comes 300 ms later, and the answer's event
+    // asks for something 50 ms after that.
+    QTimer::singleShot(0, [&] {
+        clock.CallAfter(300, [&] {
+            ranAt.push_back(vl::TickCount());
+            QTimer::singleShot(0, [&] {
+                clock.CallAfter(50, [&] {
+                    ranAt.push_back(vl::TickCount());
+                    answered = true;
+                });
+            });
+        });
+    });
+    // Due after the wait's deadline: left for later.
+    clock.CallAfter(2000, [&] { ranAt.push_back(vl::TickCount()); });
+    vl::DelayUntil(1000, [&] { return answered; });
+    EXPECT_EQ(ranAt, (std::vector<std::uint32_t>{5300u, 5350u}));
+    EXPECT_EQ(vl::TickCount(), 5350u) << "the wait should end when its done holds";
+    EXPECT_EQ(clock.NextCallIn(), std::optional<std::uint32_t>(1650u));
+
+    // Done already: the clock does not move. Not done: the wait runs to its deadline, past calls
+    // not yet due.
+    vl::DelayUntil(400, [] { return true; });
+    EXPECT_EQ(vl::TickCount(), 5350u);
+    vl::DelayUntil(400, [] { return false; });
+    EXPECT_EQ(vl::TickCount(), 5750u);
+    EXPECT_EQ(ranAt.size(), 2u);
+}
+
+// A wait inside a call (a handler that waits in turn) holds the wait around it, as in real time;
+// the clock never goes back.
+TEST(DelayOnVirtualClock, AWaitInsideACallHoldsTheOuterWait)
+{
+    vl::VirtualClock clock(0);
+    std::uint32_t innerEnded = 0;
+    clock.CallAfter(10, [&] {
+        vl::Delay(100);
+        innerEnded = vl::TickCount();
+    });
+    vl::Delay(50);
+    EXPECT_EQ(innerEnded, 110u);
+    EXPECT_EQ(vl::TickCount(), 110u);
+}
+
+// Once the virtual clock is removed, the counter reads the steady clock and waits sleep in real
+// time again.
+TEST(DelayOnVirtualClock, RemovedClockGivesTheRealWaitBack)
+{
+    const auto steadyTicks = [] {
+        using namespace std::chrono;
+        return static_cast<std::uint32_t>(duration_cast<milliseconds>(Clock::now().time_since_epoch()).count());
+    };
+    {
+        vl::VirtualClock clock(0x12345678u);
+        EXPECT_EQ(vl::TickCount(), 0x12345678u);
+        EXPECT_EQ(vl::VirtualClock::Installed(), &clock);
+    }
+    EXPECT_EQ(vl::VirtualClock::Installed(), nullptr);
+    const std::uint32_t before = steadyTicks();
+    const std::uint32_t reading = vl::TickCount();
+    const std::uint32_t after = steadyTicks();
+    EXPECT_LE(vl::TicksSince(before, reading), vl::TicksSince(before, after));
+    const auto start = Clock::now();
+    vl::Delay(50);
+    EXPECT_GE(msSince(start), 49);
 }
 
 TEST(TicksSince, IsModuloTheCounterWidth)
