@@ -398,17 +398,21 @@ private:
 
     // Where the reply with a fixed shape that starts at `at` ends, the rest of its send aside (any
     // bytes up to the next packet's signature, but a closing bracket: after a look-alike inside a
-    // value the value goes on and closes); nothing while it has not all come.
-    std::optional<qsizetype> FixedReplyEnd(qint32 command, qsizetype at) const
+    // value the value goes on and closes); nothing while it has not all come. The last bytes may
+    // be the start of the next reply's signature only while another reply is owed after it: the
+    // unit sends nothing unasked.
+    std::optional<qsizetype> FixedReplyEnd(qint32 command, qsizetype at, bool anotherOwed) const
     {
         const qsizetype fixed = FixedPayloadOf(command);
         const quint8 code = PacketCode(m_buffer.mid(at, kHeaderSize));
         qsizetype end = at + kHeaderSize + (Acknowledges(code) ? std::max<qsizetype>(fixed, 0) : 0);
         if (fixed < 0 || end > m_buffer.size())
             return std::nullopt;
-        while (end < m_buffer.size() && m_buffer[end] != ']'
-               && !Signature().startsWith(m_buffer.mid(end, kSignatureSize)))
-            ++end;
+        for (; end < m_buffer.size() && m_buffer[end] != ']'; ++end) {
+            const QByteArray rest = m_buffer.mid(end, kSignatureSize);
+            if (rest == Signature() || (anotherOwed && Signature().startsWith(rest)))
+                break;
+        }
         return end;
     }
 
@@ -418,7 +422,7 @@ private:
     {
         if (m_owed.size() < 3)
             return false;
-        const std::optional<qsizetype> end = FixedReplyEnd(m_owed[1].command, at);
+        const std::optional<qsizetype> end = FixedReplyEnd(m_owed[1].command, at, true);
         return end && HeaderOf(m_owed[2], *end);
     }
 
@@ -432,7 +436,7 @@ private:
              at = m_buffer.indexOf(Signature(), at + 1)) {
             if (!HeaderOf(m_owed[1], at))
                 continue;
-            const std::optional<qsizetype> end = FixedReplyEnd(m_owed[1].command, at);
+            const std::optional<qsizetype> end = FixedReplyEnd(m_owed[1].command, at, false);
             if (end && *end == m_buffer.size())
                 return true;
         }
