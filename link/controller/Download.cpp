@@ -230,8 +230,9 @@ bool ReadWhichPar()
 {
     // A reply without the key is taken only once the unit has shown it sent nothing more
     // (Packets.h); one it does not show ended by the end of the wait, or cut by the connection's
-    // end, is no reply, and the download fails: a unit is never taken as unprotected because of
-    // how its reply arrived.
+    // end, is no reply, and the download fails. What this reply names is the set: nothing left
+    // from an earlier reply stands for it.
+    CurrentGeneralInformation()->set_strWhich_Par(QString());
     const auto pairs = TextRequest(Cmd_ActiveParameterSet, HoldsKeys({QStringLiteral("which_par")}));
     if (!pairs)
         return false;
@@ -309,6 +310,11 @@ bool DownloadConfiguration()
     return true;
 }
 
+bool IsProtected(const clsParameter_1& parameters)
+{
+    return parameters.lngPassword_Status() > 0 && CurrentGeneralInformation()->strWhich_Par() != QLatin1String("backup");
+}
+
 bool DownloadAndLogIn()
 {
     // Its requests belong to the connection it downloads for: ended or replaced meanwhile, they go
@@ -322,8 +328,7 @@ bool DownloadAndLogIn()
     if (!ConnectionScope::Current())
         return false;
     const clsParameter_1 parameters;
-    const bool isProtected = parameters.lngPassword_Status() > 0
-                          && CurrentGeneralInformation()->strWhich_Par() == QLatin1String("real");
+    const bool isProtected = IsProtected(parameters);
     if (!isProtected) {
         lngLoginMode = Read_Write;
     } else if (!strConnectPassword.isEmpty() || (objController && objController->Unattended())) {

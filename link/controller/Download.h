@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace vl {
+class clsParameter_1;
+}
+
 namespace vl::link {
 
 // The configuration download that follows every TCP connect, and the login decision.
@@ -33,6 +37,13 @@ extern bool blnSlowDownload;
 // The download, then the login: Read_Write for an unprotected device, else the password given to
 // Connect, else the login dialog. False (images cleared) when the download or the login failed.
 bool DownloadAndLogIn();
+
+// Whether the unit just downloaded is protected: its records carry password protection
+// (lngPassword_Status above 0), unless its which-parameter-set reply says exactly "backup" (a
+// unit on its backup set, which the memory-fault path sends to the firmware panel, opens
+// Read_Write). How or whether the reply names any other set (its key left out, an empty value,
+// "real", "Real", another word) never opens a protected unit without its password.
+bool IsProtected(const clsParameter_1& parameters);
 
 // General information, boot status, parameter pages, boot pages, active parameter set (and the
 // backup parameter pages when the device runs from them), then the radio card, whose failure

@@ -6,6 +6,7 @@
 #include "controller/ComponentState.h"
 #include "controller/frmLogin.h"
 
+#include <vl_link/Protocol.h>
 #include <vl_link/clsGeneralInformation.h>
 #include <vl_link/clsParameter_1.h>
 
@@ -162,6 +163,74 @@ TEST_P(LoginTest, DecidesTheLoginMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Logins, LoginTest, ::testing::ValuesIn(kLogins),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- a protected unit whose which-parameter-set reply is odd -------------------------------------
+
+// How the unit answers "which parameter set are you running" (the lines after the reply's header).
+struct WhichSetCase {
+    const char* name;
+    const char* body;
+};
+
+const WhichSetCase kOddWhichSets[] = {
+    {"KeyLeftOut", ""},
+    {"EmptyValue", "which_par: []\n"},
+    {"CapitalisedReal", "which_par: [Real]\n"},
+    {"AnotherWord", "which_par: [default]\n"},
+};
+
+void PrintTo(const WhichSetCase& c, std::ostream* os) { *os << c.name; }
+
+class OddWhichSetTest : public ControllerTest, public ::testing::WithParamInterface<WhichSetCase> {};
+
+// Protection is the records': a unit whose password status is on is opened only with a password,
+// whatever its which-set reply says short of exactly "backup": a password given to Connect is
+// checked (an empty one too, for a client nobody can type for), the login window asks otherwise,
+// and each password opens with its own mode. The same reply from an unprotected unit opens it.
+TEST_P(OddWhichSetTest, OpensAProtectedUnitOnlyWithItsPassword)
+{
+    const QByteArray body = GetParam().body;
+    const struct {
+        const char* name;
+        DeviceRecords records;
+        QString connectPassword;
+        bool unattended;
+        QList<LoginDriver::Step> steps;
+        int invalidBoxes;
+        LoginMode mode;
+    } logins[] = {
+        {"given right", kProtected, "RwPass", false, {}, 0, Read_Write},
+        {"given wrong", kProtected, "rwpass", false, {}, 0, Failed_Login},
+        {"given empty, unattended", kProtected, "", true, {}, 0, Failed_Login},
+        {"typed empty, then cancelled", kProtected, "", false, {TypeAndClickOK(""), ClickCancel()}, 1, Failed_Login},
+        {"typed wrong, then cancelled", kProtected, "", false, {TypeAndClickOK("nope"), ClickCancel()}, 1, Failed_Login},
+        {"typed read/write", kProtected, "", false, {TypeAndClickOK("RwPass")}, 0, Read_Write},
+        {"typed read-only", kProtected, "", false, {TypeAndClickOK("RoPass")}, 0, Read_Only},
+        {"typed master", kProtected, "", false, {TypeAndClickOK("MasterPass")}, 0, Master},
+        {"unprotected", Protection(0, "RwPass"), "", false, {}, 0, Read_Write},
+    };
+    for (const auto& login : logins) {
+        SCOPED_TRACE(login.name);
+        WriteDeviceRecords(login.records);
+        device.editText = [body](quint8 command, const QByteArray& standard) {
+            return command == vl::protocol::Cmd_ActiveParameterSet ? body : standard;
+        };
+        if (!controller)
+            CreateController();
+        controller->set_Unattended(login.unattended);
+        for (int i = 0; i < login.invalidBoxes; ++i)
+            boxes.expect("Invalid Password, try again!");
+        LoginDriver driver(login.steps);
+        ASSERT_TRUE(ConnectAndWait(login.connectPassword));
+        EXPECT_EQ(controller->Get_LogInMode(), login.mode);
+        EXPECT_EQ(driver.shown, login.steps.size()) << "the login window";
+        EXPECT_EQ(states.back(), login.mode == Failed_Login ? vlConnectionAttemptFailed : vlConnected);
+        controller->Disconnect();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, OddWhichSetTest, ::testing::ValuesIn(kOddWhichSets),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The link dies while the login window is open; the window is answered afterwards. A Disconnect

@@ -146,16 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"EveryReplyAsTwoWritesWrongPassword", "two-writes", false, false, ""},
         LoginCase{"EveryReplyAsTwoWritesRightPassword", "two-writes", true, true, "real"},
         // A unit that sends no "which_par" at all (it answers the ping behind its reply at once)
-        // is not protected, as it always was.
-        LoginCase{"WhichParNeverSent", "drop-key:cmd=23,key=which_par", false, true, ""},
+        // is protected all the same: its records say so, and only its password opens it.
+        LoginCase{"WhichParNeverSentWrongPassword", "drop-key:cmd=23,key=which_par", false, false, ""},
+        LoginCase{"WhichParNeverSentRightPassword", "drop-key:cmd=23,key=which_par", true, true, ""},
         // Every text reply without a line feed after its last line.
         LoginCase{"NoFinalLineFeedWrongPassword", "no-final-lf", false, false, ""},
         LoginCase{"NoFinalLineFeedRightPassword", "no-final-lf", true, true, "real"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A unit that leaves keys out of two download replies (no card versions, no "which_par": not
-// protected) costs one ping for each, never a wait: its login is no time-out. A unit slow by
-// itself still is one.
+// A unit that leaves keys out of two download replies (no card versions, no "which_par", so its
+// password is asked) costs one ping for each, never a wait: its login is no time-out. A unit slow
+// by itself still is one.
 TEST_F(SplitReplyLoginTest, KeysAUnitDoesNotSendMakeNoSlowLogin)
 {
     const struct {
@@ -174,7 +175,7 @@ TEST_F(SplitReplyLoginTest, KeysAUnitDoesNotSendMakeNoSlowLogin)
             ASSERT_NO_FATAL_FAILURE(SetFault(QStringLiteral("delay:value=%1").arg(row.replyDelayMs)));
         }
         device->ClearLog();
-        ASSERT_TRUE(ConnectAndWait(20000));
+        ASSERT_TRUE(ConnectAndWait(20000, kPassword));
         EXPECT_EQ(controller->Get_LogInMode(), row.mode);
         EXPECT_EQ(device->Log().TcpCodes().count(proto::Cmd_Ping), 2) << "one proof for each reply";
         controller->Disconnect();

@@ -7,9 +7,18 @@
 
 #include "program/ConnectionFlow.h"
 
+#include "controller/frmLogin.h"
+#include "sim/Fault.h"
+
 #include "tests/support/AnotherUnit.h"
 
 #include <vl_link/Protocol.h>
+#include <vl_link/clsGeneralInformation.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace vl::test {
 namespace {
@@ -62,6 +71,39 @@ TEST_F(ChosenRowTest, AnOfflineRowWhoseAddressAnotherUnitNowHoldsReachesNoUnit)
                            int(proto::Cmd_Reboot)})
         EXPECT_FALSE(codes.contains(code)) << "the other unit received command " << code;
     EXPECT_EQ(Unit(2).GetFlash().Bytes(), spareFlash);
+}
+
+// A unit whose records carry password protection, and whose answer to "which parameter set are
+// you running" leaves its key out: chosen from the list, the login window asks for its password,
+// refuses a wrong one and opens it with the right one.
+TEST_F(ChosenRowTest, AProtectedUnitWhoseWhichSetReplyIsOddIsOpenedOnlyWithItsPassword)
+{
+    const QString password = QStringLiteral("Quay7");
+    AddUnit(1, [&password](vl::sim::DeviceConfig& config) {
+        config.passwordStatus = 1;
+        config.password = password;
+    });
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    Unit(1).SetFault(*vl::sim::ParseFaultRule(QStringLiteral("drop-key:cmd=%1,key=which_par").arg(proto::Cmd_ActiveParameterSet)));
+    // The login window, answered first with a wrong password, then with the right one.
+    QStringList typed{QStringLiteral("wrong"), password};
+    int logins = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&typed, &logins] {
+        auto* login = qobject_cast<vl::link::frmLogin*>(QApplication::activeModalWidget());
+        if (!login || !login->isVisible() || typed.isEmpty())
+            return;
+        ++logins;
+        login->txtPassword->setText(typed.takeFirst());
+        login->cmdOK->click();
+    });
+    answer.start(10);
+    boxes.expect(QStringLiteral("Invalid Password, try again!"));
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, 20000));
+    EXPECT_EQ(logins, 2) << "the login window did not ask";
+    EXPECT_EQ(window->gobjVL()->Get_LogInMode(), Read_Write);
+    EXPECT_TRUE(window->gobjVL()->GeneralInformation()->strWhich_Par().isEmpty());
 }
 
 }  // namespace
