@@ -79,7 +79,9 @@ bool ReadCommandLine(const QString& commandLineText, CommandLineSwitches& switch
     switches.gastrCommandLine = commandLineText.isEmpty()
                                     ? QStringList()
                                     : commandLineText.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    for (const QString& token : std::as_const(switches.gastrCommandLine)) {
+    const QStringList& tokens = switches.gastrCommandLine;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QString& token = tokens[i];
         const QString name = token.left(3);
         if (name == QLatin1String("?")) {
             showCommandLineHelp();
@@ -95,9 +97,17 @@ bool ReadCommandLine(const QString& commandLineText, CommandLineSwitches& switch
         } else if (name == QLatin1String("dia")) {
             switches.gblnCommDiagnostics = true;
         } else if (name == QLatin1String("sip")) {
-            // Only an accepted address is kept, in its plain form: a refused one leaves an earlier
-            // accepted address with its flag, so the connection never goes to refused text.
-            if (const std::optional<QString> address = CanonicalDottedQuad(token.mid(3))) {
+            // The address follows "sip" in the same word, or, "sip" standing alone, in the next
+            // word (the switch list's own form), which is then taken. Only an accepted address is
+            // kept, in its plain form: a refused one leaves an earlier accepted address with its
+            // flag, so the connection never goes to refused text.
+            std::optional<QString> address = CanonicalDottedQuad(token.mid(3));
+            if (!address && token.size() == 3 && i + 1 < tokens.size()) {
+                address = CanonicalDottedQuad(tokens[i + 1]);
+                if (address)
+                    ++i;
+            }
+            if (address) {
                 switches.gstrSpecifiedIP = *address;
                 switches.gblnUseSpecifiedIP = true;
             } else {

@@ -70,7 +70,8 @@ TEST_F(MainWindowE2ETest, ConnectsToTheGivenAddressAndShowsTheDevice)
 {
     StartSim({QStringLiteral("--name"), QStringLiteral("VL-Lab"), QStringLiteral("--firmware"), QStringLiteral("3.14"),
               QStringLiteral("--mac"), QStringLiteral("02:56:58:AB:CD:EF")});
-    StartProgram();
+    // The address as the word after "sip", as the switch list shows it (other tests join them).
+    StartProgram(QStringLiteral("nss sip 10.77.0.11"));
     ASSERT_TRUE(WaitForInitialized());
 
     EXPECT_EQ(window->StatusText(0), QStringLiteral("General Information"));

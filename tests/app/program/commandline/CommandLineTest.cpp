@@ -49,7 +49,11 @@ TEST(ReadCommandLine, SwitchesFromTheText)
         {"leading blank", " nss", {.noSplash = true}},
         {"address in the same token", "sip10.1.10.180", {.useIP = true, .ip = "10.1.10.180"}},
         {"sip alone is an invalid address", "sip", {.invalidBoxes = 1}},
-        {"address as a separate token is ignored", "sip 10.1.10.180", {.invalidBoxes = 1}},
+        {"address as the next word, as the switch list shows it", "nss sip 10.1.10.180",
+         {.noSplash = true, .useIP = true, .ip = "10.1.10.180"}},
+        {"sip alone before another switch", "sip nss", {.noSplash = true, .invalidBoxes = 1}},
+        {"sip alone before a refused address", "sip 10.1.10 nrt", {.noReset = true, .invalidBoxes = 1}},
+        {"the next word only after sip alone", "sip10.0.0.1 10.0.0.2", {.useIP = true, .ip = "10.0.0.1"}},
         {"invalid address, start-up goes on", "sip10.1.10 nss",
          {.noSplash = true, .invalidBoxes = 1}},
         {"address out of range", "sip10.1.10.256", {.invalidBoxes = 1}},
@@ -87,15 +91,18 @@ TEST(ReadCommandLine, SwitchesFromTheText)
 
 // The shared rows as the text after "sip", behind an earlier accepted "sip": an accepted row
 // replaces the address with its plain form; a refused one shows the box and leaves the earlier
-// address and flag. A blank ends a switch on the command line, so a row with a blank never
-// reaches "sip" whole: the piece before the blank is refused.
+// address and flag. A blank ends a word on the command line: an address after one blank is the
+// next word, which "sip" standing alone takes; a blank inside the address cuts it, and the piece
+// before the blank is refused.
 TEST(ReadCommandLine, SipTakesTheSharedAddressRows)
 {
     const QString earlier = QStringLiteral("10.77.0.9");
     for (const vl::test::AddressEntryRow& row : vl::test::kAddressEntryRows) {
         SCOPED_TRACE(vl::test::RowTrace(row));
         const QString text = QString::fromLatin1(row.text);
-        const bool accepted = row.stored && !text.contains(QLatin1Char(' '));
+        const bool nextWord = text.startsWith(QLatin1Char(' ')) && !text.startsWith(QStringLiteral("  "));
+        const bool accepted = row.stored && !text.trimmed().contains(QLatin1Char(' '))
+                           && (nextWord || !text.startsWith(QLatin1Char(' ')));
         vl::test::ScriptedMsgBoxes boxes;
         if (!accepted)
             boxes.expect(kInvalidBox);
