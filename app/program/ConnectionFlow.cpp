@@ -292,6 +292,7 @@ void ConnectionFlow::SettleAttempt(bool completed)
 {
     if (!std::exchange(m_attemptOpen, false))
         return;
+    Call(m_host.panelsTakeInput, true);
     Call(m_host.connectionSettled, completed);
 }
 
@@ -542,6 +543,13 @@ void ConnectionFlow::OnConnected()
     const QString mac = DeviceBinding::ConnectedMac(&m_vl);
     if (!TakesConnectedUnit(mac))
         return;
+    // From here until the panels hold this connection's records (below, or the set-up's end,
+    // however it ends), nothing the operator types goes into a panel the set-up then refills.
+    Call(m_host.panelsTakeInput, false);
+    struct TakeInputAgain {
+        const ConnectionHost& host;
+        ~TakeInputAgain() { Call(host.panelsTakeInput, true); }
+    } const takeInputAgain{m_host};
     // After every step that lets events through, the set-up goes on only for the connection it
     // sets up: one that ended or was replaced meanwhile has been handled by whoever ended it.
     const auto current = [this, attempt, connection] {
@@ -643,6 +651,9 @@ void ConnectionFlow::OnConnected()
         Call(m_host.reloadCurrentPanel);
     if (!current())
         return stop();
+    // What the panels show is this connection's now: they take input again (before the boxes
+    // below, which leave the panels as they are).
+    Call(m_host.panelsTakeInput, true);
 
     TellWhatWasKept();
     if (!current())

@@ -118,6 +118,11 @@ struct ConnectionHost {
     // lost, the unit was refused, the operator scanned, the program's end began) or was a bulk
     // run's target, which only the run acts on. The menus' held commands wait for it (MainMenus).
     std::function<void(bool completed)> connectionSettled;
+    // Whether the panels take the operator's input: not while a completed connection's set-up
+    // runs, from vlConnected until the panels hold its records (or it ended first), so nothing
+    // typed is refilled by the set-up's own steps. (A panel used while the link is opened or the
+    // records read holds no unit's values; one on show is loaded again at the set-up.)
+    std::function<void(bool take)> panelsTakeInput;
 };
 
 inline constexpr const char* kLoginTimeoutText =

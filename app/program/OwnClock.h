@@ -11,10 +11,9 @@ namespace vl::app {
 
 // What the program asks a unit on its own clock: the General Information panel's status poll, the
 // Diagnostic sampler, the network and peer lists' refreshes; and the status the General
-// Information panel reads when it is filled, which only refreshes what its poll refreshes: while
-// the wire is busy the fill waits for it to be free (WaitForAFreeWire: a close or a save that
-// re-shows the panel goes on once the request there has its reply) and asks nothing itself, so a
-// slow unit is never asked twice for one click. Every one of them asks through this rule:
+// Information panel reads for a peer-to-peer unit's channel once it has shown the records, which
+// only refreshes what the records show: the fill itself never waits for the unit. Every one of
+// them asks through this rule:
 //  - It asks only while the wire is free (clsEthernetController::WireBusy is false): never while a
 //    request is on the wire, one waits for its turn, or the unit still owes the reply to a request
 //    that was given up. Otherwise it skips its turn: nothing goes out, and nothing is shown or

@@ -258,35 +258,18 @@ void GeneralInformationPanel::ShowSignal(qint32 value, qint32 high, qint32 low)
 
 void GeneralInformationPanel::GI_ShowInformation()
 {
-    clsEthernetController* controller = Controller();
-    const QPointer<GeneralInformationPanel> alive(this);
-    const DeviceBinding asked(controller);
-    // Its status only refreshes what the poll refreshes anyway (the channel): on a busy wire it
-    // waits for the request there and asks nothing (program/OwnClock.h); the records' channel is
-    // shown.
-    Status status;
-    if (controller && controller->WireBusy())
-        WaitForAFreeWire(controller, m_timings.freeWireWait);
-    else if (controller)
-        status = controller->Get_Status();
-    if (!alive)
-        return;  // the panel went away while the device was asked
-
     if (QPushButton* focus = m_host.focusButton) {
         focus->setEnabled(true);
         focus->setFocusPolicy(Qt::StrongFocus);
         focus->setFocus();
     }
 
-    controller = Controller();  // the wait may have ended the connection
+    clsEthernetController* controller = Controller();
     if (!Connected()) {
         GI_ClearInformation();
         GC_ShowHostInfo();
         return;
     }
-    // Another connection completed during the wait: its own handler fills the panel.
-    if (asked.Changed())
-        return;
 
     if (const auto boot = controller->Boot_Block()) {
         GI_txtSerialNumber->setText(boot->strResale_Serial_Number());
@@ -309,7 +292,7 @@ void GeneralInformationPanel::GI_ShowInformation()
         GI_txtNetworkName->setText(parameters->strNetwork_Name());
         GI_txtNetworkType->setText(QStringLiteral("Peer to Peer"));
         GI_lblCurrentStatus->setText(QStringLiteral("Associated"));
-        ShowChannel(status.Channel_ID, parameters->lngChannel_ID());
+        ShowChannel(0, parameters->lngChannel_ID());
         SetRadioLinkVisible(false);
         ShowEncryption(parameters->lngWEP_Status());
         break;
@@ -325,6 +308,21 @@ void GeneralInformationPanel::GI_ShowInformation()
     default:
         break;
     }
+    // The unit's status, asked once the records are on show: a peer-to-peer unit's own channel
+    // replaces the records'. On a busy wire nothing is asked, and nothing waits.
+    AskPeerChannel();
+}
+
+void GeneralInformationPanel::AskPeerChannel()
+{
+    clsEthernetController* controller = Controller();
+    const QPointer<GeneralInformationPanel> alive(this);
+    const std::optional<Status> status = AskOnOwnClock(controller, [](clsEthernetController& c) { return c.Get_Status(); });
+    if (!alive || !status || !Connected())
+        return;
+    const auto parameters = controller->Parameter_1();
+    if (parameters && parameters->lngNetwork_Type() == kNetworkTypePeerToPeer)
+        ShowChannel(status->Channel_ID, parameters->lngChannel_ID());
 }
 
 void GeneralInformationPanel::GI_ClearInformation()

@@ -37,13 +37,13 @@ struct GeneralInformationTimings {
     int firstPoll = 10;
     int pollInterval = 1500;
     int linkTestTimeOut = 1000;
-    // The longest the panel's fill waits for a busy wire: a status on it and the reply a slow
-    // unit owes (the status wait and the request layer's owed-reply wait).
-    int freeWireWait = 1400 + 4000;
 };
 
 // Panel 0 of the main window: the connected device's identity and radio status, the status poll
-// that refreshes the radio fields, and the connection information box.
+// that refreshes the radio fields, and the connection information box. Filling it shows what the
+// records hold at once; what only the unit's status tells (a peer-to-peer unit's channel; the
+// radio fields of the others, through the poll) comes when the unit answers, asked on the
+// program's own clock (program/OwnClock.h): on a busy wire nothing is asked and nothing waits.
 class GeneralInformationPanel : public QWidget {
     Q_OBJECT
 public:
@@ -105,6 +105,9 @@ private:
     void ClearRadioFields();
     void ShowSignal(qint32 value, qint32 high, qint32 low);
     void ShowChannel(qint32 statusChannel, qint32 configuredChannel);
+    // The unit's status on the program's own clock (nothing on a busy wire); a peer-to-peer
+    // unit's channel from it.
+    void AskPeerChannel();
     void ShowEncryption(qint32 wepStatus);
     void ApplyMissRule(MissState& state);
     // The fields of an associated link, and the miss count back to zero.

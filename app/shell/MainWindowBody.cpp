@@ -65,6 +65,13 @@ void MainWindowBody::SetPanelWidget(qint32 index, QWidget* panel)
     frame->layout()->addWidget(panel);
 }
 
+void MainWindowBody::SetPanelsTakeInput(bool take)
+{
+    for (qint32 index = 0; index < kPanelCount; ++index)
+        if (QWidget* panel = PanelWidget(index))
+            panel->setEnabled(take);
+}
+
 QWidget* MainWindowBody::PanelWidget(qint32 index) const
 {
     QFrame* frame = frmConfigure(index);

@@ -39,6 +39,8 @@ public:
     // Puts `panel` into frame `index`, filling it; a panel already there is deleted.
     void SetPanelWidget(qint32 index, QWidget* panel);
     QWidget* PanelWidget(qint32 index) const;
+    // Whether the panels' controls take input (the frames stay as the panel switch sets them).
+    void SetPanelsTakeInput(bool take);
 
     // Where the frames lie in this area.
     QRect FrameRect() const;

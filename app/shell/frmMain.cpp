@@ -1,5 +1,7 @@
 #include "shell/frmMain.h"
 
+#include "program/OwnClock.h"
+
 #include "devicelist/frmSelectVL.h"
 #include "editor/EthernetPanel.h"
 #include "editor/ProfileStore.h"
@@ -515,6 +517,10 @@ void frmMain::CreateConnectionFlow()
         if (m_menus)
             m_menus->ConnectionSettled(completed);
     };
+    host.panelsTakeInput = [this](bool take) {
+        if (m_body)
+            m_body->SetPanelsTakeInput(take);
+    };
     m_flow = std::make_unique<ConnectionFlow>(*m_gobjVL, host);
 }
 
@@ -710,6 +716,10 @@ bool frmMain::Form_QueryUnload()
 
     const bool busy = (m_panel && m_panel->mblnStatusPollBusy()) || m_diagnostic->mblnLinkTestBusy();
     if (busy) {
+        // The poll runs below this close: its request has its reply first, in its turn, and the
+        // close's next try goes ahead once the poll has returned.
+        if (m_panel && m_panel->mblnStatusPollBusy())
+            WaitForAFreeWire(m_gobjVL.get(), kCloseFreeWireWaitMs);
         ++m_refusedCloses;
         m_trmExit.set_Enabled(true);
         if (m_refusedCloses < kMaxRefusedCloses)
@@ -727,10 +737,9 @@ void frmMain::LetGoOfUnitForEnd()
     // Whichever way the program ends, the unit is let go of as Scan for VL's lets go of it: the
     // reset a scan asked for (not with the no-reset switch), a test mode turned off first. Once
     // the close goes ahead; the tenth refused close goes ahead while a link test still waits (a
-    // status poll has its reply by then: the General Information panel's apply, before the close,
-    // reads the status in its turn after it), and what is sent here then goes out after its reply
-    // (or its time-out), never refused for the busy wire (the wire is taken in turns,
-    // link/controller/Packets.h).
+    // status poll has its reply by then: the refused close waited for its wire), and what is sent
+    // here then goes out after its reply (or its time-out), never refused for the busy wire (the
+    // wire is taken in turns, link/controller/Packets.h).
     // The flow acts on no connection from now on (mblnUnloading): the link's end is no loss.
     m_flow->LeaveConnectedUnit(!ProgramState().switches.gblnNoReset);
     QCoreApplication::processEvents();

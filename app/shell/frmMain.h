@@ -42,6 +42,9 @@ inline constexpr quint16 kSelfTestPort = 15750;
 // How often a close is refused while a status poll or link-test sample runs before it goes
 // ahead regardless, and the delay of each retry.
 inline constexpr int kMaxRefusedCloses = 10;
+// The longest a close waits for the wire while a status poll's request is on it: the status's
+// own wait and the wait for a reply the unit then owes.
+inline constexpr int kCloseFreeWireWaitMs = 1400 + 4000;
 inline constexpr int kExitRetryMs = 100;
 
 // The main window: placement, options, menus, panels and navigation at load; the one-time

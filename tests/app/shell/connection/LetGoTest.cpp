@@ -153,11 +153,11 @@ TEST_P(LetGoTest, TheUnitGetsTheOffAndTheOwedResetAfterTheRequestOnTheWire)
     });
 
     ASSERT_TRUE(WaitUntil([&] { return asked && LetGoDone(path); }, 30000)) << "the let-go did not end";
-    // Closing or scanning first applies the open panel; the General Information panel, filled
-    // again for it, waits for the poll on the wire to have its reply and asks nothing itself. The
-    // let-go then comes once the poll has its reply.
-    const bool panelWaitsForThePoll = outstanding == Outstanding::StatusPoll && path != Path::Sigterm && path != Path::ResetVL;
-    if (Ends(path) && !panelWaitsForThePoll) {
+    // A close refused while a status poll waits below it waits for the poll's wire first, so its
+    // next try goes ahead once the poll has its reply; a link test's sampler is refused until the
+    // tenth close, which goes ahead while the link test still waits. Either way the let-go comes
+    // after the request on the wire.
+    if (Ends(path) && outstanding == Outstanding::LinkTest) {
         EXPECT_EQ(window->RefusedCloses(), vl::app::kMaxRefusedCloses) << "the tenth close went ahead while it waited";
     }
     ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && Unit(1).IsOn(); }, 10000)) << "the unit was not reset";

@@ -495,10 +495,8 @@ TEST_F(OwedRepliesTest, ASaveToAUnitOutOfStepEndsInTheLossWithinTheKeepAlivesTim
     ASSERT_TRUE(WaitUntil([&] { return *toldAt != 0; }, 30000)) << "the loss was not reported";
     const std::uint32_t keepAlivesTime =
         static_cast<std::uint32_t>(timings.tcpWhileConnected + timings.keepAliveSilence + timings.keepAlivePingWait);
-    // Before its write the save shows its panel again (General Information waits for the wire to
-    // be free, at most its own wait) and waits for the running poll's wire, at most its busy wait.
-    const std::uint32_t savesWaits = static_cast<std::uint32_t>(vl::app::GeneralInformationTimings{}.freeWireWait
-                                                                + vl::app::SettingsActions::kBusyWaitMs);
+    // Before its write the save waits for the running poll's wire, at most its busy wait.
+    const auto savesWaits = static_cast<std::uint32_t>(vl::app::SettingsActions::kBusyWaitMs);
     EXPECT_LE(TicksSince(*clickedAt, *toldAt), savesWaits + keepAlivesTime + 1000u);
     EXPECT_EQ(boxes.shown().size(), 1u) << boxes.shown().back().prompt.toStdString();
     EXPECT_FALSE(Unit(1).Log().TcpCodes().mid(logged).contains(proto::Cmd_ErasePar1)) << "the save reached the unit";
