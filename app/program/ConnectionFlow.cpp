@@ -458,8 +458,14 @@ void ConnectionFlow::ResumeLossHandling()
     if (mblnUnloading || m_vl.ConnectionState() == vlConnected)
         return;
     m_connectionEstablished = false;
-    Call(m_host.wizardConnectionLost);
-    RestartVL(true, true);
+    // A link the program ended itself (a write restarted the unit) is no loss: no box.
+    if (m_notedEndIsOwn) {
+        Call(m_host.wizardConnectionLost);
+        RestartVL(true, true);
+        return;
+    }
+    // Any other is handled as a loss is now: the window takes boxes again, so it is told.
+    HandleLoss();
 }
 
 void ConnectionFlow::OnNotConnected()
@@ -471,8 +477,12 @@ void ConnectionFlow::OnNotConnected()
     NoteWhatFollowsTheWrite();
     if (m_lossDeferrals > 0) {
         m_lossNoted = true;
-        // Its handling waits; that the connection being made has ended is known now.
+        m_notedEndIsOwn = OwnEndOfLink();
+        // Its handling waits; that the connection being made has ended is known now, and the
+        // status bar says so at once.
         SettleAttempt(false);
+        SetStatus(1, QStringLiteral("Not Connected"));
+        SetStatus(2, QStringLiteral("Not Initialized"));
         return;
     }
     m_connectionEstablished = false;

@@ -395,9 +395,11 @@ public:
     bool ConnectionBeingMade() const { return m_attemptOpen; }
 
     // A step during which a loss is noted but not handled: a dialog over the main window, a
-    // wireless profile being added or edited. Steps may nest; a loss noted while one runs is
-    // handled when the last one ends (the re-arm, without the box: the operator was busy in the
-    // step), unless a connection has been made since.
+    // wireless profile being added or edited. Steps may nest; the end of a link noted while one
+    // runs shows in the status bar at once and is handled when the last one ends, unless a
+    // connection has been made since: a loss as a loss is then (the box, now that the window
+    // takes boxes again; the wizard told; the re-arm), the program's own end (a write that
+    // restarted the unit, judged when the link ended) with the re-arm only.
     void DeferLossHandling();
     void ResumeLossHandling();
     bool LossHandlingDeferred() const { return m_lossDeferrals > 0; }
@@ -485,6 +487,7 @@ private:
     QString m_chosenMac;
     int m_lossDeferrals = 0;
     bool m_lossNoted = false;
+    bool m_notedEndIsOwn = false;  // the noted end was the program's own, judged when it ended
     QString m_connectedMac;  // the unit of the last connection set up
     // What the sequencer's next tick does instead of its own choice: connect to the unit a write
     // restarted (the address it was connected at, its MAC), unless the write changed its IP

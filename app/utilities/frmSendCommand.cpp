@@ -19,6 +19,7 @@ namespace vl::app {
 namespace {
 
 const char* const kInvalidParameterText = "Invalid Parameter";
+const char* const kNotConnectedText = "The VL is not connected.";
 
 }  // namespace
 
@@ -95,6 +96,11 @@ void frmSendCommand::cmdSend_Click()
     }
     if (m_receiving)
         return;  // the reply to the last command is still arriving
+    // The unit was lost while the window is open: nothing goes out, and the operator is told.
+    if (m_gobjVL->ConnectionState() != vlConnected) {
+        MsgBox(QString::fromLatin1(kNotConnectedText), vbOKOnly + vbExclamation);
+        return;
+    }
     const QPointer<frmSendCommand> self(this);
     // The reply is everything the unit sends before it answers the ping that asks for the
     // reply's end: shown as it arrives, with Send held until then (or the request's wait ends).

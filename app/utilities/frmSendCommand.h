@@ -19,7 +19,8 @@ namespace vl::app {
 // code of one or two hexadecimal digits and the data box's text as its payload. The device's
 // reply text replaces the response box as it arrives, and is everything the unit sent within the
 // request's wait (empty when the device did not acknowledge); Send is held until then. A code
-// that is not one or two hexadecimal digits sends nothing and shows "Invalid Parameter".
+// that is not one or two hexadecimal digits sends nothing and shows "Invalid Parameter"; a Send
+// while no connection is complete (the unit was lost) sends nothing and says so.
 class frmSendCommand : public QDialog {
     Q_OBJECT
 public:

@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Form1AnswerCase{"InTwoPieces300msApart", "split:cmd=20,times=1,value=300", 300 + 1000, true}),
     [](const ::testing::TestParamInfo<Form1AnswerCase>& row) { return std::string(row.param.name); });
 
+// The window stays open while the device is gone, but the status bar says so at once and Send
+// says the device is not connected; closing the window tells the loss, then restarts the
+// connection.
 TEST_F(SystemToolsE2ETest, Form1ClosedAfterTheLinkWasLostRestartsTheConnection)
 {
     StartSim({});
@@ -193,22 +196,23 @@ TEST_F(SystemToolsE2ETest, Form1ClosedAfterTheLinkWasLostRestartsTheConnection)
     ModalWindowScript script(QStringLiteral("frmSendCommand"), [this](QWidget& widget) {
         auto& form = static_cast<frmSendCommand&>(widget);
         ASSERT_TRUE(sim->Command(QStringLiteral("stop 1")).isEmpty());
-        // The command finds the device gone; the window stays open and the program waits.
+        ASSERT_TRUE(WaitUntil([this] { return window->gobjVL()->ConnectionState() != vlConnected; }, 10000));
+        EXPECT_EQ(window->StatusText(1), QStringLiteral("Not Connected"));
+        EXPECT_EQ(window->StatusText(2), QStringLiteral("Not Initialized"));
         form.txtCommand->setText(QStringLiteral("14"));
+        boxes.expect(QStringLiteral("The VL is not connected."));
         form.cmdSend->click();
-        EXPECT_EQ(form.txtResponse->toPlainText(), QString());
-        EXPECT_TRUE(WaitUntil([this] { return window->gobjVL()->ConnectionState() != vlConnected; }, 10000));
-        EXPECT_EQ(window->StatusText(2), QStringLiteral("Initialized"));
+        EXPECT_EQ(boxes.shown().size(), 1u);
         bool on = false;
         sim->Command(QStringLiteral("start 1"), &on);
         EXPECT_TRUE(on);
+        boxes.expect(QStringLiteral("VL has been disconnected!"));
     });
     ChooseMenuItem("mnuCommandsSendCommand");
     ASSERT_TRUE(script.Ran());
-    // Closing the window restarted the connection, which finds the device again.
-    EXPECT_NE(window->StatusText(2), QStringLiteral("Initialized"));
+    // Closing the window told the loss and restarted the connection, which finds the device again.
+    EXPECT_EQ(boxes.shown().size(), 2u);
     ASSERT_TRUE(WaitForInitialized());
-    EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace

@@ -338,20 +338,25 @@ TEST_F(WirelessPanelE2ETest, EditModeHoldsTheWindowAndPutsOffALostLinkUntilItEnd
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(beeps, (std::vector<std::pair<int, int>>{{880, 250}}));
 
-    // The device goes away while the profile is entered: nothing is reported yet.
+    // The device goes away while the profile is entered: the status bar says so, but the edit
+    // stays and no box interrupts it.
     sim->Command(QStringLiteral("stop 1"));
     ASSERT_TRUE(WaitUntil([&] { return window->gobjVL()->ConnectionState() != vlConnected; }, 10000));
+    EXPECT_EQ(window->StatusText(1), QStringLiteral("Not Connected"));
     EXPECT_EQ(window->mlngCurrentPanel(), 3);
     EXPECT_TRUE(Panel().WC_cmdOK->isEnabled());
+    EXPECT_TRUE(boxes.shown().empty());
     sim->Command(QStringLiteral("start 1"));
 
-    // Cancel ends edit mode and restarts the connection, which finds the device again.
+    // Cancel ends edit mode, tells the loss and restarts the connection, which finds the device
+    // again.
+    boxes.expect(QStringLiteral("VL has been disconnected!"));
     Panel().WC_cmdCancel->click();
+    EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_FALSE(window->Flow()->ConnectionEstablished());
     EXPECT_EQ(window->mlngCurrentPanel(), 0);
     EXPECT_TRUE(TopMenusEnabled());
     ASSERT_TRUE(WaitForInitialized());
-    EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace

@@ -1283,24 +1283,30 @@ TEST_F(ConnectionFlowTest, LossWhileTheFirmwareAgeBoxIsOpenIsHandledOnceTheBoxIs
     ASSERT_TRUE(WaitUntil([this] { return deviceListOpened == 2; }, 5000));
 }
 
-// A step that puts off the loss handling (a dialog, a profile edit): a loss while it runs is
-// noted and handled, without the box, when the last such step ends, whatever the connection's
-// state was when it began; a connection made meanwhile has been set up by its own handler.
+// A step that puts off the loss handling (a dialog, a profile edit): a loss while it runs shows
+// in the status bar at once, and is handled when the last such step ends as a loss is then,
+// whatever the connection's state was when it began: the box, when the window takes one (the
+// operator must learn that the unit was lost, also behind a dialog), then the re-arm. A
+// connection made meanwhile has been set up by its own handler.
 TEST_F(ConnectionFlowTest, ALossWhileTheHandlingIsPutOffIsHandledWhenTheLastStepEnds)
 {
     const struct {
         const char* name;
         bool deferBeforeTheConnection;  // the step began while the connection was being made
         bool connectedAgainMeanwhile;
+        bool windowTakesBoxesAtTheEnd;
     } rows[] = {
-        {"begun while connected", false, false},
-        {"begun while connecting", true, false},
-        {"a connection made meanwhile", false, true},
+        {"begun while connected", false, false, true},
+        {"begun while connecting", true, false, true},
+        {"a connection made meanwhile", false, true, true},
+        {"the window blocked when the last step ends", false, false, false},
     };
     vl::sim::Device& device = StartDevice(kDeviceIP);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         flow.reset();
+        windowEnabled = true;
+        const std::size_t boxesBefore = boxes.shown().size();
         vl::app::ProgramConnectionGlobals().gudtSelectedVL.IP = kDeviceIP;
         CreateFlow(300);
         if (row.deferBeforeTheConnection)
@@ -1315,6 +1321,8 @@ TEST_F(ConnectionFlowTest, ALossWhileTheHandlingIsPutOffIsHandledWhenTheLastStep
         ASSERT_TRUE(WaitUntil([this] { return controller->ConnectionState() != vlConnected; }, 10000));
         EXPECT_TRUE(flow->ConnectionEstablished()) << "noted, not handled";
         EXPECT_FALSE(flow->trmVLInitialize().Enabled());
+        EXPECT_EQ(status[1], "Not Connected") << "not shown at once";
+        EXPECT_EQ(status[2], "Not Initialized");
         ASSERT_TRUE(device.PowerOn());
         if (row.connectedAgainMeanwhile) {
             ASSERT_TRUE(controller->Connect(kDeviceIP, QString(), QString()));
@@ -1324,9 +1332,14 @@ TEST_F(ConnectionFlowTest, ALossWhileTheHandlingIsPutOffIsHandledWhenTheLastStep
         flow->ResumeLossHandling();
         EXPECT_TRUE(flow->LossHandlingDeferred());
         EXPECT_FALSE(flow->trmVLInitialize().Enabled()) << "a step still runs";
+        EXPECT_EQ(boxes.shown().size(), boxesBefore) << "told while a step still runs";
+        windowEnabled = row.windowTakesBoxesAtTheEnd;
+        const bool told = !row.connectedAgainMeanwhile && row.windowTakesBoxesAtTheEnd;
+        if (told)
+            boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
         flow->ResumeLossHandling();
         EXPECT_FALSE(flow->LossHandlingDeferred());
-        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().size() - boxesBefore, told ? 1u : 0u);
         if (row.connectedAgainMeanwhile) {
             EXPECT_TRUE(flow->ConnectionEstablished());
             EXPECT_FALSE(flow->trmVLInitialize().Enabled());
@@ -1375,16 +1388,17 @@ TEST_F(ConnectionFlowTest, TheEndOfAnAttemptsOpenLinkIsALossOneBetweenAttemptsIs
         }
         if (row.putOff)
             flow->DeferLossHandling();
-        // A step that put the handling off handles the loss without the box.
-        if (row.handled && !row.putOff)
+        // A step that put the handling off tells the loss when it ends.
+        if (row.handled)
             boxes.expect(QString::fromLatin1(vl::app::kDisconnectedText));
 
         flow->m_VL_ConnectionChanged(vlNotConnected);
         if (row.putOff) {
             EXPECT_FALSE(flow->trmVLInitialize().Enabled()) << "handled while put off";
+            EXPECT_EQ(boxes.shown().size(), boxesBefore) << "told while put off";
             flow->ResumeLossHandling();
         }
-        EXPECT_EQ(boxes.shown().size() - boxesBefore, row.handled && !row.putOff ? 1u : 0u);
+        EXPECT_EQ(boxes.shown().size() - boxesBefore, row.handled ? 1u : 0u);
         EXPECT_EQ(wizardToldOfLossAt >= 0, row.handled);
         EXPECT_EQ(flow->trmVLInitialize().Enabled(), row.handled);
         // The attempt's hourglass ends with the attempt.
