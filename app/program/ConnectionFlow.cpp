@@ -165,7 +165,8 @@ void ConnectionFlow::trmVLInitialize_Timer()
 
     std::optional<RestartedUnit> restarted = std::exchange(m_restartedUnit, std::nullopt);
     bool listAsked = std::exchange(m_listAsked, false);
-    QString note;
+    // What the list's status line says when it opens: a restarted unit that did not come back.
+    QString note = std::exchange(m_listNote, QString());
     // A unit whose IP settings the write changed will not come back at its address.
     if (restarted && blnIPSettingsChanged) {
         restarted.reset();
@@ -206,6 +207,8 @@ void ConnectionFlow::trmVLInitialize_Timer()
         } else {
             SetBusy(true);
             mblnConnecting = true;
+            if (restarted)
+                m_awaitingRestartedUnit = restarted->confirmed;
         }
         return;
     }
@@ -524,13 +527,16 @@ void ConnectionFlow::NoteWhatFollowsTheWrite()
     // The partner is chosen in the list, which the sequencer opens while the run waits.
     if (ProgramConnectionGlobals().gblnWizardSecondVLPending)
         return;
-    m_restartedUnit = RestartedUnit{m_chosenIP, DeviceBinding::NamesDevice(m_connectedMac) ? m_connectedMac : QString()};
+    m_restartedUnit = RestartedUnit{m_chosenIP, DeviceBinding::NamesDevice(m_connectedMac) ? m_connectedMac : QString(),
+                                    m_vl.WriteRestartConfirmed()};
 }
 
 void ConnectionFlow::ForgetWhatFollowsTheWrite()
 {
     m_restartedUnit.reset();
     m_listAsked = false;
+    m_awaitingRestartedUnit.reset();
+    m_listNote.clear();
 }
 
 bool ConnectionFlow::OwnEndOfLink() const
@@ -546,6 +552,7 @@ bool ConnectionFlow::WriteLostBeforeItReachedTheUnit() const
 void ConnectionFlow::OnConnected()
 {
     m_connectionBeingMade = false;
+    m_awaitingRestartedUnit.reset();
     // The set-up below lets events through (its boxes, the status query): the connection may end,
     // or another one be asked for, before it has run to its end.
     const quint32 attempt = m_attempt;
@@ -827,6 +834,9 @@ void ConnectionFlow::OnAttemptFailed()
     ConnectionGlobals& g = ProgramConnectionGlobals();
     g.gudtSelectedVL.IP.clear();
     ProgramState().switches.gblnUseSpecifiedIP = false;
+    // The unit a write restarted did not come back within the attempts: the list says so.
+    if (const std::optional<bool> confirmed = std::exchange(m_awaitingRestartedUnit, std::nullopt))
+        m_listNote = QString::fromLatin1(*confirmed ? kDidNotComeBackText : kRestartNotConfirmedText);
     if (BFUState().gblnBFURunning) {
         const bool refused = m_vl.Get_LogInMode() == Failed_Login;
         WriteTargetResult(!refused                              ? QStringLiteral("Connection failed")

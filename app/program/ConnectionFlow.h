@@ -144,6 +144,12 @@ inline QString PartnerNotWrittenAbortText()
 }
 // The device list's status line after a write that restarted the unit with other IP settings.
 inline constexpr const char* kRestartingWithNewIPText = "Settings saved: the VL is restarting with its new IP settings.";
+// Its status line when the connection to a unit a write restarted failed: the restart was
+// confirmed, or it was seen only as the unit going quiet (a reset whose request may never have
+// reached the unit: a cable out looks the same).
+inline constexpr const char* kDidNotComeBackText = "The VL did not come back after its restart.";
+inline constexpr const char* kRestartNotConfirmedText =
+    "The VL did not confirm its restart and did not come back: it may not have restarted.";
 // Added to the memory-fault box when the firmware panel could not be shown (a wireless profile
 // is being added or edited, which keeps the views locked).
 inline constexpr const char* kMemoryFaultPanelLockedLine =
@@ -320,7 +326,10 @@ bool WaitForConnection(clsEthernetController& controller, qint32 Milliseconds);
 //   its connection came from (a list row, a typed address, the command line): at the address it
 //   was connected at, for the MAC its boot block showed, made by the sequencer once the write and
 //   its result box are over. The connection's attempts wait out the restart; a unit that does
-//   not come back within them ends as any failed attempt. What follows a write is judged when the
+//   not come back within them ends as any failed attempt, and the device list that opens says
+//   so on its status line: kDidNotComeBackText, or kRestartNotConfirmedText when the restart was
+//   seen only as the unit going quiet or the link ending (WriteRestartConfirmed false: a reset
+//   whose request never reached the unit looks the same, so it may not have been done). What follows a write is judged when the
 //   link ends (WriteRestartedUnit: a write cut by a lost link restarted nothing, and the list
 //   opens as after any loss):
 //   - a bulk run goes on with its next target;
@@ -495,9 +504,14 @@ private:
     struct RestartedUnit {
         QString ip;
         QString mac;
+        bool confirmed = false;  // the unit answered after its reboot request (WriteRestartConfirmed)
     };
     std::optional<RestartedUnit> m_restartedUnit;
     bool m_listAsked = false;
+    // The connection being made is the one to the restarted unit: whether its restart was
+    // confirmed. Its failure leaves the list's status line saying so (m_listNote).
+    std::optional<bool> m_awaitingRestartedUnit;
+    QString m_listNote;
 };
 
 }  // namespace vl::app

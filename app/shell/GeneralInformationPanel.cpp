@@ -295,6 +295,9 @@ void GeneralInformationPanel::GI_ShowInformation()
         ShowChannel(0, parameters->lngChannel_ID());
         SetRadioLinkVisible(false);
         ShowEncryption(parameters->lngWEP_Status());
+        // The unit's own channel replaces the records' once its status comes (asked last: the
+        // panel is filled meanwhile).
+        AskPeerChannel();
         break;
     case kNetworkTypeInfrastructure:
     case kNetworkTypeBridge:
@@ -308,9 +311,6 @@ void GeneralInformationPanel::GI_ShowInformation()
     default:
         break;
     }
-    // The unit's status, asked once the records are on show: a peer-to-peer unit's own channel
-    // replaces the records'. On a busy wire nothing is asked, and nothing waits.
-    AskPeerChannel();
 }
 
 void GeneralInformationPanel::AskPeerChannel()

@@ -56,12 +56,16 @@ FlashResults RunWithProgressWindow(std::span<const ProgressTask> tasks,
 }
 
 quint64 restartsEndingTheLink = 0;
+quint64 confirmedRestartsEndingTheLink = 0;
 
 // Ends the connection after the device was asked to reboot: the client receives vlNotConnected
-// before the operation returns, and counted already as the restart's end.
-void EndConnectionAfterReboot()
+// before the operation returns, and counted already as the restart's end (a confirmed one when
+// the unit answered after its reboot request).
+void EndConnectionAfterReboot(RebootOutcome outcome)
 {
     ++restartsEndingTheLink;
+    if (outcome == RebootOutcome::Restarted)
+        ++confirmedRestartsEndingTheLink;
     if (frmMain* form = CommunicationForm())
         form->RestartVL();
 }
@@ -139,7 +143,7 @@ FlashResults Reset(ProgressSession& progress)
         return Flash_Error;
     }
     progress.Update(Row_ResetReboot, frmProgress::Row_Complete);
-    EndConnectionAfterReboot();
+    EndConnectionAfterReboot(outcome);
     return No_Errors;
 }
 
@@ -267,6 +271,8 @@ RebootOutcome RequestRebootOutcome()
 
 quint64 RestartsEndingTheLink() { return restartsEndingTheLink; }
 
+quint64 ConfirmedRestartsEndingTheLink() { return confirmedRestartsEndingTheLink; }
+
 bool IsRestart(RebootOutcome outcome)
 {
     return outcome == RebootOutcome::Restarted || outcome == RebootOutcome::WentDownUnacknowledged
@@ -283,9 +289,10 @@ void LogRebootOutcome(RebootOutcome outcome)
 void RestartAfterCompleteWrite(ProgressSession& progress, qint32 row)
 {
     progress.Update(row, frmProgress::Row_Active);
-    LogRebootOutcome(RequestRebootOutcome());
+    const RebootOutcome outcome = RequestRebootOutcome();
+    LogRebootOutcome(outcome);
     progress.Update(row, frmProgress::Row_Complete);
-    EndConnectionAfterReboot();
+    EndConnectionAfterReboot(outcome);
 }
 
 }  // namespace vl::link

@@ -76,6 +76,9 @@ bool IsRestart(RebootOutcome outcome);
 // firmware write complete, or a reset done): the controller compares it across a write
 // (clsEthernetController::WriteRestartedUnit).
 quint64 RestartsEndingTheLink();
+// Of them, those whose restart was confirmed (Restarted): the controller compares it across a
+// write (clsEthernetController::WriteRestartConfirmed).
+quint64 ConfirmedRestartsEndingTheLink();
 
 // Writes the communication log's line for an outcome that is not a confirmed restart, saying what
 // was seen; the line is kept for the log of the next connection to the unit too.

@@ -184,6 +184,8 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
     m_unitChangesAtWriteStart = UnitChangingRequests();
     m_writeRestartedUnit = false;
     m_restartsAtWriteStart = RestartsEndingTheLink();
+    m_writeRestartConfirmed = false;
+    m_confirmedRestartsAtWriteStart = ConfirmedRestartsEndingTheLink();
     const QPointer<clsEthernetController> self(this);  // a client may release it inside the waits
     FlashResults result = CheckWrite(request);
     if (result == No_Errors) {
@@ -197,6 +199,7 @@ FlashResults clsEthernetController::RunWrite(const WriteRequest& request, const 
     // acknowledged the reboot request and kept answering was not reset.
     m_writeReachedUnit = request.kind == WriteKind::Reset ? result == No_Errors : WriteReachedUnit();
     m_writeRestartedUnit = WriteRestartedUnit();
+    m_writeRestartConfirmed = WriteRestartConfirmed();
     m_writeRunning = false;
     RunDeferredCalls();
     return result;
@@ -429,6 +432,11 @@ bool clsEthernetController::WriteReachedUnit() const
 bool clsEthernetController::WriteRestartedUnit() const
 {
     return m_writeRunning ? RestartsEndingTheLink() > m_restartsAtWriteStart : m_writeRestartedUnit;
+}
+
+bool clsEthernetController::WriteRestartConfirmed() const
+{
+    return m_writeRunning ? ConfirmedRestartsEndingTheLink() > m_confirmedRestartsAtWriteStart : m_writeRestartConfirmed;
 }
 
 bool clsEthernetController::WriteRefusedForLostRecords() const { return m_refused == Refused::LostRecords; }

@@ -270,6 +270,11 @@ public:
     // raised inside the write; false for a write cut by a lost link, whose loss is reported too
     // while it runs. Cleared when a write starts.
     bool WriteRestartedUnit() const;
+    // Whether that restart was confirmed: the unit answered after its reboot request went out.
+    // False when WriteRestartedUnit is, and for a restart seen only as the unit going quiet or
+    // the link ending at the request (the request may not have reached the unit: a cable out
+    // looks the same). Set and cleared with WriteRestartedUnit.
+    bool WriteRestartConfirmed() const;
     // Whether this controller's last write returned Flash_Error without touching the device
     // because the unit would not run the parameter records it writes: they read as erased (the
     // unit is on neither parameter set), or the unit runs from its backup set, and no copy kept
@@ -374,6 +379,8 @@ private:
     bool m_writeReachedUnit = false;
     quint64 m_restartsAtWriteStart = 0;
     bool m_writeRestartedUnit = false;
+    quint64 m_confirmedRestartsAtWriteStart = 0;
+    bool m_writeRestartConfirmed = false;
     // Why the last write was refused with nothing sent.
     enum class Refused { Nothing, LostRecords, InterruptedFirmware, UnitNotIdentified, ErasedBootBlock };
     Refused RestartRefused(WriteKind kind) const;

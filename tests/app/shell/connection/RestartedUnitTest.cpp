@@ -2,7 +2,7 @@
 // main window over a simulated unit chosen from the device list: Save Settings and a firmware
 // update bring the unit back with the values written, without the list, a choice or a box. A
 // write that gives the unit other address settings opens the list instead, its status line
-// saying why.
+// saying why; so does a unit that does not come back within the connection's attempts.
 
 #include "tests/app/shell/connection/MainWindowOnSimulator.h"
 
@@ -13,6 +13,8 @@
 #include "utilities/FirmwarePanel.h"
 
 #include "tests/support/ImageFiles.h"
+
+#include "sim/Fault.h"
 
 #include <vl_link/Protocol.h>
 
@@ -133,6 +135,78 @@ const RestartedRow kRestartedRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Writes, RestartedUnitTest, ::testing::ValuesIn(kRestartedRows),
                          [](const ::testing::TestParamInfo<RestartedRow>& row) { return std::string(row.param.name); });
+
+// A unit that is not back when the connection's attempts are over: it restarts slower than they
+// last, or its cable was out when Reset VL asked it to restart (the request never reached it,
+// and nothing it sent confirmed a restart). The list opens with its status line saying the unit
+// did not come back, and for a restart not confirmed that it may not have restarted.
+struct NotBackRow {
+    const char* name;
+    const char* item;
+    // Done to the unit before the command is chosen.
+    std::function<void(vl::sim::Device&)> before;
+    const char* statusLine;
+    int bootsAfter;  // 2: restarted, only slower than the attempts
+};
+
+void PrintTo(const NotBackRow& row, std::ostream* os) { *os << row.name; }
+
+class NotBackTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<NotBackRow> {
+public:
+    void SetUp() override
+    {
+        MainWindowOnSimulator::SetUp();
+        // A unit's restart is seen within 0.9 s of its reboot request; the attempts to connect
+        // again are over within a second while nothing answers.
+        vl::link::LinkTimings t = ShortLinkTimings();
+        t.rebootPingWait = 500;
+        t.rebootRoundPause = 100;
+        vl::link::SetTimings(t);
+    }
+};
+
+TEST_P(NotBackTest, TheListSaysTheUnitDidNotComeBack)
+{
+    const NotBackRow& row = GetParam();
+    AddUnit(1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 300; });
+    ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, kConnectLimitMs));
+    ASSERT_EQ(lists->Opened(), 1);
+
+    QString statusLine;
+    bool statusLineFits = false;
+    AnswerTheListWith([&statusLine, &statusLineFits](vl::app::frmSelectVL& list) {
+        statusLine = list.lblScanStatus->text();
+        statusLineFits = list.lblScanStatus->fontMetrics().horizontalAdvance(statusLine) < list.lblScanStatus->width();
+    });
+    row.before(Unit(1));
+    Choose(row.item);
+
+    ASSERT_TRUE(WaitUntil([this] { return lists->Opened() == 1; }, kConnectLimitMs)) << "the list did not open";
+    EXPECT_EQ(statusLine, QString::fromLatin1(row.statusLine));
+    EXPECT_TRUE(statusLineFits) << "the status line is cut";
+    EXPECT_FALSE(ConnectedTo(1));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().prompt.toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Unit(1).Boots() == row.bootsAfter && Unit(1).IsOn(); }, 10000));
+}
+
+const NotBackRow kNotBackRows[] = {
+    {"SaveSettingsRestartingSlowly", "mnuCommandsSaveSettings",
+     [](vl::sim::Device& unit) { unit.SetRebootMs(3000); }, vl::app::kDidNotComeBackText, 2},
+    {"ResetVLRestartingSlowly", "mnuCommandsResetVL", [](vl::sim::Device& unit) { unit.SetRebootMs(3000); },
+     vl::app::kDidNotComeBackText, 2},
+    // The cable out: nothing the program sends is answered, and no connection is taken.
+    {"ResetVLWithTheCableOut", "mnuCommandsResetVL",
+     [](vl::sim::Device& unit) {
+         unit.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("no-reply")));
+         unit.SetFault(*vl::sim::ParseFaultRule(QStringLiteral("refuse-connect")));
+     },
+     vl::app::kRestartNotConfirmedText, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, NotBackTest, ::testing::ValuesIn(kNotBackRows),
+                         [](const ::testing::TestParamInfo<NotBackRow>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace vl::test
