@@ -1,8 +1,8 @@
 // Windows and commands of the menus chosen while the program is still connecting to a unit: the
 // real main window over a simulated unit whose download is slowed, so that the operator's choice
 // comes while the connection is at vlConnecting, or at vlInitializing with the download's waits
-// on the stack, or after vlConnected while the connection's set-up waits for the unit's first
-// status reply. A dialog that edits the unit's record opens over the completed connection and
+// on the stack, or after vlConnected while the connection's set-up waits for a peer-to-peer
+// unit's first status reply. A dialog that edits the unit's record opens over the completed connection and
 // what the operator does there reaches the unit with the next save, exactly; a window opened from
 // a menu during the download's page reads does not hold the download, whose login keeps its mode.
 // A command (Save Settings, Reset VL, Constant Transmit) is carried out once, in the connection it
@@ -241,7 +241,7 @@ TEST_F(MenuWindowsWhileConnectingTest, AWindowChosenDuringThePageReadsOpensAfter
 // A command of the menus chosen twice while the connection to the unit is being made.
 enum class Moment {
     Download,  // at vlInitializing, with the download's waits on the stack
-    SetUp,     // after vlConnected, while the connection's set-up waits for the unit's late first status reply
+    SetUp,     // after vlConnected, while the connection's set-up waits for a peer-to-peer unit's late first status reply
 };
 
 struct HeldCommandRow {
@@ -289,6 +289,9 @@ protected:
     void Start(const HeldCommandRow& row)
     {
         vl::sim::Device& unit = AddUnit(1, [&row](vl::sim::DeviceConfig& config) {
+            // The set-up asks a peer-to-peer unit its status, for its own channel.
+            if (row.moment == Moment::SetUp)
+                config.networkType = 3;
             if (row.readOnlyLogin) {
                 config.passwordStatus = 1;
                 config.password = QStringLiteral("read-write");

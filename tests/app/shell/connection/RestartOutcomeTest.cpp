@@ -160,8 +160,11 @@ TEST_F(LateAcknowledgementTest, TheRestartIsConfirmedAndTheUnitConnectedAgainWit
     ASSERT_TRUE(WaitUntil([this] { return Unit(1).Boots() == 2 && ConnectedTo(1); }, 20000));
     EXPECT_EQ(connectedBeforeTheRestart, 0) << "connected again to a unit that had not restarted";
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().prompt.toStdString();
+    // The new connection's log begins with what the restart saw, else with its first request
+    // (the status poll's).
     QFile file(home.FilePath(QStringLiteral("log.txt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no communication log";
+    ASSERT_TRUE(WaitUntil([&] { return file.exists() && file.size() > 0; }, 5000)) << "no communication log";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray log = file.readAll();
     EXPECT_FALSE(log.contains("% Restart not confirmed")) << log.toStdString();
 }

@@ -36,6 +36,34 @@ const QString kNewName = QStringLiteral("VL-Renamed");
 
 enum class Write { SaveSettings, FirmwareUpdate };
 
+// Unit 1, restarting in 0.3 s, connected from the device list; what the list shows when it opens
+// again.
+class ConnectedFromTheList : public MainWindowOnSimulator {
+public:
+    void ConnectFromTheList()
+    {
+        AddUnit(1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 300; });
+        ASSERT_NO_FATAL_FAILURE(StartUnits());
+        ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
+        ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, kConnectLimitMs));
+        ASSERT_EQ(lists->Opened(), 1);
+    }
+
+    // From now on the list, when it opens, notes its status line and whether it fits, then runs
+    // `then`.
+    void WatchTheList(const std::function<void(vl::app::frmSelectVL&)>& then)
+    {
+        AnswerTheListWith([this, then](vl::app::frmSelectVL& list) {
+            statusLine = list.lblScanStatus->text();
+            statusLineFits = list.lblScanStatus->fontMetrics().horizontalAdvance(statusLine) < list.lblScanStatus->width();
+            then(list);
+        });
+    }
+
+    QString statusLine;
+    bool statusLineFits = false;
+};
+
 class RestartedUnitTest;
 
 struct RestartedRow {
@@ -48,7 +76,7 @@ struct RestartedRow {
 
 void PrintTo(const RestartedRow& row, std::ostream* os) { *os << row.name; }
 
-class RestartedUnitTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<RestartedRow> {
+class RestartedUnitTest : public ConnectedFromTheList, public ::testing::WithParamInterface<RestartedRow> {
 public:
     void SetUp() override
     {
@@ -72,20 +100,11 @@ public:
 TEST_P(RestartedUnitTest, TheSameUnitIsConnectedAgainWithItsNewValues)
 {
     const RestartedRow& row = GetParam();
-    AddUnit(1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 300; });
-    ASSERT_NO_FATAL_FAILURE(StartUnits());
-    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
-    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, kConnectLimitMs));
-    ASSERT_EQ(lists->Opened(), 1);
-
-    // What the list shows when it opens after the write: its status line, and the unit chosen.
-    QString statusLine;
-    bool statusLineFits = false;
-    AnswerTheListWith([&statusLine, &statusLineFits, &row](vl::app::frmSelectVL& list) {
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheList());
+    // The list, when it opens after the write: the unit chosen.
+    WatchTheList([&row](vl::app::frmSelectVL& list) {
         if (!row.listOpens)
             ADD_FAILURE() << "the device list opened";
-        statusLine = list.lblScanStatus->text();
-        statusLineFits = list.lblScanStatus->fontMetrics().horizontalAdvance(statusLine) < list.lblScanStatus->width();
         EveryDeviceList::Pick(1)(list);
     });
     clsParameter_1& par = *window->gobjVL()->Parameter_1();
@@ -151,7 +170,7 @@ struct NotBackRow {
 
 void PrintTo(const NotBackRow& row, std::ostream* os) { *os << row.name; }
 
-class NotBackTest : public MainWindowOnSimulator, public ::testing::WithParamInterface<NotBackRow> {
+class NotBackTest : public ConnectedFromTheList, public ::testing::WithParamInterface<NotBackRow> {
 public:
     void SetUp() override
     {
@@ -168,18 +187,8 @@ public:
 TEST_P(NotBackTest, TheListSaysTheUnitDidNotComeBack)
 {
     const NotBackRow& row = GetParam();
-    AddUnit(1, [](vl::sim::DeviceConfig& config) { config.rebootMs = 300; });
-    ASSERT_NO_FATAL_FAILURE(StartUnits());
-    ASSERT_NO_FATAL_FAILURE(StartProgram(QStringLiteral("nss"), EveryDeviceList::Pick(1)));
-    ASSERT_TRUE(WaitUntil([this] { return ConnectedTo(1); }, kConnectLimitMs));
-    ASSERT_EQ(lists->Opened(), 1);
-
-    QString statusLine;
-    bool statusLineFits = false;
-    AnswerTheListWith([&statusLine, &statusLineFits](vl::app::frmSelectVL& list) {
-        statusLine = list.lblScanStatus->text();
-        statusLineFits = list.lblScanStatus->fontMetrics().horizontalAdvance(statusLine) < list.lblScanStatus->width();
-    });
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheList());
+    WatchTheList([](vl::app::frmSelectVL&) {});
     row.before(Unit(1));
     Choose(row.item);
 
