@@ -204,11 +204,12 @@ TEST_P(UnstartedWriteE2ETest, ALinkEndedBeforeAnythingWentOutIsConnectedAgain)
     const UnstartedWriteCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(ConnectThenFaultTheChecks(QStringLiteral("no-reply:cmd=19")));
     // The unit goes off during the write's first connection checks (a timer of the write's own
-    // waits sees it start) and is back once the operator has read the box.
+    // waits sees the first one reach the unit, which may wait for a status poll's reply first)
+    // and is back once the operator has read the box.
     bool wentOff = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [this, &watch, &wentOff] {
-        if (!window->gobjVL()->WriteRunning())
+        if (!window->gobjVL()->WriteRunning() || !sim->TcpCodes(1).contains(protocol::Cmd_Ping))
             return;
         watch.stop();
         QTimer::singleShot(400, [this, &wentOff] {
