@@ -36,11 +36,7 @@ DeviceRecords Protection(qint32 passwordStatus, const QString& password, const Q
 
 void ControllerTest::SetUp()
 {
-    timings = ShortLinkTimings();
-    // Nothing answers the discovery request each connection sends first (the fake device has no
-    // discovery port, and a simulated device without the simulator hears only requests sent to its
-    // own address): the connection waits to the end of the probe's wait, shortened here.
-    timings.addressProbeWait = 200;
+    timings = NoDiscoveryAnswerTimings();
     vl::link::SetTimings(timings);
     vl::link::blnDiagnostics = false;
     WriteDeviceRecords({});

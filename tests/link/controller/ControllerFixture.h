@@ -42,7 +42,7 @@ DeviceRecords Protection(qint32 passwordStatus, const QString& password, const Q
                          const QString& masterPassword = {}, const QString& vlName = QStringLiteral("VL-1"));
 
 // One controller against one fake device at 10.77.0.11 with shortened timings (the wait for the
-// discovery answer the fake never gives too). Every state the controller raises is recorded.
+// discovery answer nobody gives too). Every state the controller raises is recorded.
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override;
