@@ -2,8 +2,9 @@
 // acknowledgement, a retransmission, a reply written in parts), and replies a unit shapes its own
 // way (a key it never sends, no line feed after its last line, bytes after its text), against the
 // program's own request timings; only the ten-second wait of the text requests is shortened
-// (kWait). A reply not whole for its reader has its end asked of the unit (a ping behind it): it
-// is read as soon as the unit answers, never at the end of a wait.
+// (kWait). Tests that wait out many gaps or late answers run on those waits scaled down, their
+// gaps and lateness with them. A reply not whole for its reader has its end asked of the unit (a
+// ping behind it): it is read as soon as the unit answers, never at the end of a wait.
 #include "ProgramRequestTimings.h"
 
 #include "tests/link/queries/QueryRecordChecks.h"
