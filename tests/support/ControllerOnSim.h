@@ -61,8 +61,9 @@ inline vl::link::frmProgress* ProgressWindow()
 // data folder (VANTELO_HOME). Every state the controller raises is recorded in `states`, then
 // handed to `onState` when a test has set it.
 //
-// A fixture's SetUp adjusts `timings` (short ones to start from) before calling this SetUp, which
-// puts them in force; it then starts the device, logs in and connects in the order it needs.
+// A fixture's SetUp adjusts `timings` (short ones to start from, with a short wait for the
+// discovery answer a device on its own never gives) before calling this SetUp, which puts them
+// in force; it then starts the device, logs in and connects in the order it needs.
 // TearDown removes the controller and waits for its communication form to go, restores the
 // program's timings and clears the firmware-file and record images.
 class ControllerOnSim : public ::testing::Test {
@@ -183,7 +184,7 @@ protected:
     }
 
     ScriptedMsgBoxes boxes;
-    vl::link::LinkTimings timings = ShortLinkTimings();
+    vl::link::LinkTimings timings = NoDiscoveryAnswerTimings();
     std::unique_ptr<vl::sim::Device> device;
     std::unique_ptr<clsEthernetController> controller;
     QPointer<vl::link::frmMain> form;

@@ -17,6 +17,17 @@ inline vl::link::LinkTimings ShortLinkTimings()
     return t;
 }
 
+// Short timings for a unit that answers no discovery request: the fake device, or a simulated
+// device without the simulator (it hears only requests sent to its own address, and a connection
+// sends its discovery request to the broadcast address). Each connection's first attempt waits to
+// the end of the wait for that answer, which is short here too.
+inline vl::link::LinkTimings NoDiscoveryAnswerTimings()
+{
+    vl::link::LinkTimings t = ShortLinkTimings();
+    t.addressProbeWait = 200;
+    return t;
+}
+
 // Short timings, except that a connection attempt lasts 2.5 s while nothing answers: a device
 // that restarts, or goes away and comes back within a few seconds, is found again by the same
 // attempts.

@@ -36,7 +36,7 @@ DeviceRecords Protection(qint32 passwordStatus, const QString& password, const Q
 
 void ControllerTest::SetUp()
 {
-    timings = ShortLinkTimings();
+    timings = NoDiscoveryAnswerTimings();
     vl::link::SetTimings(timings);
     vl::link::blnDiagnostics = false;
     WriteDeviceRecords({});

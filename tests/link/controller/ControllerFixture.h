@@ -41,8 +41,8 @@ struct DeviceRecords {
 DeviceRecords Protection(qint32 passwordStatus, const QString& password, const QString& readOnlyPassword = {},
                          const QString& masterPassword = {}, const QString& vlName = QStringLiteral("VL-1"));
 
-// One controller against one fake device at 10.77.0.11 with shortened timings. Every state
-// the controller raises is recorded.
+// One controller against one fake device at 10.77.0.11 with shortened timings (the wait for the
+// discovery answer nobody gives too). Every state the controller raises is recorded.
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -34,6 +34,15 @@ protected:
         ASSERT_TRUE(image.open());
     }
 
+    // The fake device refuses every reboot request and answers every ping at once: a reset runs
+    // all its rounds and ends with the unit still answering. For tests that reset again and again
+    // the pause between rounds is shortened; the rounds, each with its request and its ping, stay.
+    void ShortenRebootRounds()
+    {
+        timings.rebootRoundPause = 20;
+        vl::link::SetTimings(timings);
+    }
+
     QTemporaryFile image;  // a readable firmware file
 };
 
@@ -129,6 +138,7 @@ TEST_F(InterfaceTest, WritesBeforeLogInAreRefusedWhileConnected)
 
 TEST_F(InterfaceTest, LoginModesWithoutWriteRightsAreRefusedButTheResetRuns)
 {
+    ShortenRebootRounds();
     ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
     const bool f = false;
     const struct {
@@ -165,6 +175,7 @@ TEST_F(InterfaceTest, UnreadableFirmwareFileIsRefusedBeforeTheWarning)
 
 TEST_F(InterfaceTest, OldFirmwareOverWirelessAsksFirst)
 {
+    ShortenRebootRounds();
     ASSERT_NO_FATAL_FAILURE(ConnectUnlocked());
     // An image file that loads: BOOT, PAR1 and PAR2 sections and one MAIN page.
     const QByteArray imageBytes(32768 + 256, '\0');

@@ -76,6 +76,10 @@ std::string CaseName(const char* name, bool rightsDropped)
 // user when the test drops the network administrator's, until the test ends.
 class OnCables : public ControllerOnSim {
 protected:
+    // The units on the cables answer discovery (unless a cable says otherwise): the wait for an
+    // answer is the program's.
+    OnCables() { timings.addressProbeWait = vl::link::LinkTimings().addressProbeWait; }
+
     void SetUp() override
     {
         ControllerOnSim::SetUp();

@@ -2,8 +2,9 @@
 // acknowledgement, a retransmission, a reply written in parts), and replies a unit shapes its own
 // way (a key it never sends, no line feed after its last line, bytes after its text), against the
 // program's own request timings; only the ten-second wait of the text requests is shortened
-// (kWait). A reply not whole for its reader has its end asked of the unit (a ping behind it): it
-// is read as soon as the unit answers, never at the end of a wait.
+// (kWait). Tests that wait out many gaps or late answers run on those waits scaled down, their
+// gaps and lateness with them. A reply not whole for its reader has its end asked of the unit (a
+// ping behind it): it is read as soon as the unit answers, never at the end of a wait.
 #include "ProgramRequestTimings.h"
 
 #include "tests/link/queries/QueryRecordChecks.h"
@@ -85,8 +86,9 @@ struct ReaderCase {
     int command;
     // A raw command (Send Command) has no rule: its reply is everything within its wait.
     bool raw;
-    // The request's wait in these tests.
-    int waitMs;
+    // The timing of the request's wait (in these tests kWait for the text requests, the link
+    // test's too: its caller gives it the text requests' wait).
+    int vl::link::LinkTimings::*wait;
     // The result, described; empty when the read failed or gave the empty result.
     std::function<QString(clsEthernetController&)> read;
 };
@@ -144,29 +146,42 @@ QString ListRead(const QVector<Item>& items)
     return Joined(Describe(items));
 }
 
+using vl::link::LinkTimings;
+
 const ReaderCase kReaders[] = {
-    {"GeneralInformation", proto::Cmd_GeneralInformation, false, kWait, GeneralInformationRead},
-    {"BootStatus", proto::Cmd_BootStatus, false, kWait, BootStatusRead},
-    {"WhichPar", proto::Cmd_ActiveParameterSet, false, kWait, WhichParRead},
-    {"RadioCard", proto::Cmd_RadioCard, false, kWait, RadioCardRead},
-    {"Status", proto::Cmd_Status, false, vl::link::LinkTimings().statusWait,
+    {"GeneralInformation", proto::Cmd_GeneralInformation, false, &LinkTimings::requestWait, GeneralInformationRead},
+    {"BootStatus", proto::Cmd_BootStatus, false, &LinkTimings::requestWait, BootStatusRead},
+    {"WhichPar", proto::Cmd_ActiveParameterSet, false, &LinkTimings::requestWait, WhichParRead},
+    {"RadioCard", proto::Cmd_RadioCard, false, &LinkTimings::requestWait, RadioCardRead},
+    {"Status", proto::Cmd_Status, false, &LinkTimings::statusWait,
      [](clsEthernetController& c) { return RecordRead(c.Get_Status()); }},
-    {"IPSettings", proto::Cmd_IPSettings, false, kWait, [](clsEthernetController& c) { return RecordRead(c.Get_IPSettings()); }},
-    {"LinkTest", proto::Cmd_LinkTest, false, kWait, [](clsEthernetController& c) { return RecordRead(c.Get_LinkTest(kWait)); }},
-    {"SystemTimer", proto::Cmd_SystemTimer, false, kWait, [](clsEthernetController& c) { return c.Get_SystemTimer(); }},
-    {"NetworkScan", proto::Cmd_NetworkScan, false, vl::link::LinkTimings().scanWait,
+    {"IPSettings", proto::Cmd_IPSettings, false, &LinkTimings::requestWait,
+     [](clsEthernetController& c) { return RecordRead(c.Get_IPSettings()); }},
+    {"LinkTest", proto::Cmd_LinkTest, false, &LinkTimings::requestWait,
+     [](clsEthernetController& c) { return RecordRead(c.Get_LinkTest(vl::link::Timings().requestWait)); }},
+    {"SystemTimer", proto::Cmd_SystemTimer, false, &LinkTimings::requestWait,
+     [](clsEthernetController& c) { return c.Get_SystemTimer(); }},
+    {"NetworkScan", proto::Cmd_NetworkScan, false, &LinkTimings::scanWait,
      [](clsEthernetController& c) { return ListRead(c.Get_ScannedNetworks()); }},
-    {"PeerScan", proto::Cmd_PeerScan, false, vl::link::LinkTimings().scanWait,
+    {"PeerScan", proto::Cmd_PeerScan, false, &LinkTimings::scanWait,
      [](clsEthernetController& c) { return ListRead(c.Get_ScannedPeerNetworks()); }},
-    {"SendCommand", proto::Cmd_Status, true, kWait,
+    {"SendCommand", proto::Cmd_Status, true, &LinkTimings::requestWait,
      [](clsEthernetController& c) { return c.Get_SpecificCommand(proto::Cmd_Status, QString()); }},
 };
+
+// The reader's wait in the timings in force.
+int WaitOf(const ReaderCase& c) { return vl::link::Timings().*c.wait; }
 
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 // ---- every reader, its reply cut in every place, with every gap up to its wait -------------------
 
-// A gap in ms; 0 stands for the reader's wait less 100 ms.
+// The cases run on the request timings of the other tests of this file divided by this, their
+// gaps too: every wait a reply is measured against, and every gap, kSplitScale times shorter.
+constexpr int kSplitScale = 4;
+
+// A gap in ms at the timings of the other tests of this file (kSplitScale times what it is here); 0
+// stands for the reader's wait less 100 ms.
 struct GapCase {
     const char* name;
     int ms;
@@ -174,16 +189,27 @@ struct GapCase {
 
 const GapCase kGaps[] = {{"25ms", 25}, {"300ms", 300}, {"1100ms", 1100}, {"WaitLess100ms", 0}};
 
-class SplitReaderTest : public SplitReplyTest, public ::testing::WithParamInterface<std::tuple<ReaderCase, GapCase>> {};
+class SplitReaderTest : public SplitReplyTest, public ::testing::WithParamInterface<std::tuple<ReaderCase, GapCase>> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SplitReplyTest::SetUp());
+        for (int LinkTimings::*wait : {&LinkTimings::requestWait, &LinkTimings::statusWait, &LinkTimings::scanWait,
+                                       &LinkTimings::replyEndPingWait, &LinkTimings::owedReplyWait})
+            timings.*wait /= kSplitScale;
+        vl::link::SetTimings(timings);
+    }
+};
 
 // The reply is read as the unsplit reply when cut after its header, inside its first key line and
 // after its header line and each of its key lines, whatever the gap up to the request's wait: a
 // reader never takes the first pieces for the whole, and it has the whole as soon as the rest
 // came (the ping that asks for the end is answered right after it), not at its wait's end.
+// (Gaps and waits at a kSplitScale-th: the rest of a reply cut in N places costs N gaps.)
 TEST_P(SplitReaderTest, ReadsTheUnsplitReplyWhereverItIsCut)
 {
     const auto& [c, gapCase] = GetParam();
-    const int gapMs = gapCase.ms > 0 ? gapCase.ms : c.waitMs - 100;
+    const int gapMs = gapCase.ms > 0 ? gapCase.ms / kSplitScale : WaitOf(c) - 100 / kSplitScale;
     const QString whole = c.read(*controller);
     ASSERT_FALSE(whole.isEmpty()) << "the reply in one piece was not read";
     const QByteArray text = vl::link::strReply;  // the reply's text as the unit sends it
@@ -255,7 +281,7 @@ TEST_P(LateRestTest, IsNoReplyAndItsRestIsNotTheNext)
         ASSERT_FALSE(asItStands.isEmpty());
         ASSERT_NE(asItStands, whole);
     }
-    const int late = std::max(c.waitMs, timings.replyEndPingWait) + 400;
+    const int late = std::max(WaitOf(c), timings.replyEndPingWait) + 400;
     SetFault(QStringLiteral("split:cmd=%1,times=1,value=%2,at=%3").arg(c.command).arg(late).arg(at));
     EXPECT_EQ(c.read(*controller), asItStands);
     EXPECT_EQ(c.read(*controller), whole);
@@ -422,9 +448,8 @@ TEST_P(JunkTest, IsReadAsTheTidyReplyWhenTheEndsPingIsAnsweredLate)
     const auto& [c, junk] = GetParam();
     const QString tidy = c.read(*controller);
     ASSERT_FALSE(tidy.isEmpty());
-    const int readersWait = c.command == proto::Cmd_LinkTest ? kWait : timings.requestWait;
     SetFault(QStringLiteral("trailer:cmd=%1,value=%2").arg(c.command).arg(junk.trailer));
-    SetFault(QStringLiteral("delay:cmd=%1,times=1,value=%2").arg(proto::Cmd_Ping).arg(readersWait + 150));
+    SetFault(QStringLiteral("delay:cmd=%1,times=1,value=%2").arg(proto::Cmd_Ping).arg(WaitOf(c) + 150));
     EXPECT_EQ(c.read(*controller), tidy);
     EXPECT_EQ(c.read(*controller), tidy) << "the next reply";
 }
@@ -580,15 +605,22 @@ INSTANTIATE_TEST_SUITE_P(Ends, PacketEndConnectTest, ::testing::ValuesIn(kPacket
                          [](const auto& row) { return std::string(row.param.name); });
 
 // A unit slow to answer pings (up to the 4 s a ping before a write may take) that leaves out the
-// status reply's uncounted keys: every status and link test keeps its reply.
+// status reply's uncounted keys: every status and link test keeps its reply. It runs at half the
+// program's timings: the waits the pings' lateness is measured against (the end ping's, the
+// status's and the link test's) and the lateness itself are half as long.
 TEST_F(SplitReplyTest, PingsAnsweredLateStillEndTheirReplies)
 {
+    constexpr int kHalf = 2;
+    for (int LinkTimings::*wait : {&LinkTimings::statusWait, &LinkTimings::replyEndPingWait, &LinkTimings::owedReplyWait})
+        timings.*wait /= kHalf;
+    vl::link::SetTimings(timings);
+    const int linkTestWait = 1000 / kHalf;
     const Status tidy = controller->Get_Status();
     ASSERT_FALSE(IsEmptyRecord(tidy));
-    const Link_Test tidyTest = controller->Get_LinkTest(1000);
+    const Link_Test tidyTest = controller->Get_LinkTest(linkTestWait);
     ASSERT_FALSE(IsEmptyRecord(tidyTest));
-    // The last row stays 200 ms short of the ping's 4 s: the margin a loaded machine needs.
-    for (const int late : {2500, 3500, 3800}) {
+    // The last row stays 200 ms short of the ping's wait: the margin a loaded machine needs.
+    for (const int late : {2500 / kHalf, 3500 / kHalf, timings.replyEndPingWait - 200}) {
         SCOPED_TRACE(QStringLiteral("pings answered %1 ms late").arg(late).toStdString());
         SetFault(QStringLiteral("drop-key:cmd=85,key=vendor/network_type,times=1"));
         SetFault(QStringLiteral("delay:cmd=19,value=%1,times=1").arg(late));
@@ -599,7 +631,7 @@ TEST_F(SplitReplyTest, PingsAnsweredLateStillEndTheirReplies)
         EXPECT_EQ(status.Channel_ID, tidy.Channel_ID);
         SetFault(QStringLiteral("drop-key:cmd=86,key=vendor,times=1"));
         SetFault(QStringLiteral("delay:cmd=19,value=%1,times=1").arg(late));
-        const Link_Test test = controller->Get_LinkTest(1000);
+        const Link_Test test = controller->Get_LinkTest(linkTestWait);
         EXPECT_EQ(test.Partner_Name, tidyTest.Partner_Name);
         EXPECT_EQ(test.Station_Signal, tidyTest.Station_Signal);
         EXPECT_FALSE(vl::link::WireBusy());

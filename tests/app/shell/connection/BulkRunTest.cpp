@@ -162,12 +162,13 @@ std::function<void(BulkRunTest&)> AfterASingleConnection(std::function<void(Bulk
 
 // Unit 3 leaves once listed, and `replace` makes the device at its address another unit, listed
 // by `newMac`; the run then starts over the rows of unit 2 and of unit 3, which, Offline, still
-// names unit 3.
+// names unit 3. The list scans at the quickest rate.
 std::function<void(BulkRunTest&)> AfterUnit3IsReplaced(std::function<::testing::AssertionResult(vl::sim::Device&)> replace,
                                                        QString newMac)
 {
     return [replace, newMac](BulkRunTest& t) {
         const QString listed = DeviceMAC(3);
+        ASSERT_NO_FATAL_FAILURE(t.ListsScanAtTheQuickestRate());
         auto start = t.StartRun({2, 3}, {}, {DeviceMAC(2), listed});
         t.StartProgram(QStringLiteral("nss"), [&t, listed, newMac, replace, start](vl::app::frmSelectVL& list) {
             if (!EveryDeviceList::WaitUntilListed(list, 3))

@@ -34,6 +34,7 @@ TEST_F(ChosenRowTest, AnOfflineRowWhoseAddressAnotherUnitNowHoldsReachesNoUnit)
     AddUnit(1);
     AddUnit(2);
     ASSERT_NO_FATAL_FAILURE(StartUnits());
+    ASSERT_NO_FATAL_FAILURE(ListsScanAtTheQuickestRate());
     QByteArray spareFlash;
     bool connectedAtTheNextList = true;
     boxes.expect(QStringLiteral("is not the one chosen in the list"));

@@ -3,7 +3,9 @@
 #include "shell/frmMain.h"
 
 #include "devicelist/frmSelectVL.h"
+#include "program/AppState.h"
 #include "program/CommandLine.h"
+#include "program/RegistrySettings.h"
 #include "widgets/DeviceListGrid.h"
 
 #include "sim/Device.h"
@@ -124,6 +126,16 @@ public:
         ASSERT_TRUE(simulator.Start(&error)) << error.toStdString();
     }
     vl::sim::Device& Unit(int n) { return simulator.At(n - 1); }
+
+    // From the program's next start on, the device list scans at the quickest of the operator's
+    // scan rates (the program reads it from its settings at its start): a test that waits for the
+    // list to see a unit go and another come waits a scan interval of 1.2 s for each, not 5.2 s.
+    static void ListsScanAtTheQuickestRate()
+    {
+        vl::app::ProgramOptions options = vl::app::ProgramState().options;
+        options.glngShowScanRate = 5;
+        ASSERT_TRUE(vl::app::SaveRegistrySettings(options));
+    }
 
     // The program started with `commandLine`; the device list, whenever it opens, runs `script`.
     void StartProgram(const QString& commandLine, std::function<void(vl::app::frmSelectVL&)> script = {})

@@ -16,6 +16,7 @@
 #include "sim/Device.h"
 #include "tests/app/ProgramTestHome.h"
 #include "tests/support/ScriptedMsgBoxes.h"
+#include "tests/support/ShortLinkTimings.h"
 #include "tests/support/SimDevices.h"
 #include "tests/support/WaitUntil.h"
 
@@ -57,7 +58,13 @@ constexpr LinkTestAnswer kLost{0, 0, 0, 0, 0, 0, true};
 
 class DiagnosticPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(home.IsValid()); }
+    // The link's short timings for a device on its own: each connection is made quickly (the
+    // panel's link tests wait the time the panel gives them).
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.IsValid());
+        vl::link::SetTimings(NoDiscoveryAnswerTimings());
+    }
 
     void TearDown() override
     {
@@ -65,6 +72,7 @@ protected:
         owner.reset();
         controller.reset();
         device.reset();
+        vl::link::ResetTimings();
     }
 
     // Starts the device with `networkType`, connects the controller and creates the panel.

@@ -142,13 +142,17 @@ TEST_F(WizardFinishLabTest, TwoDeviceRunWritesThePartnerWithTheRolesSwapped)
 
 // The partner's row names its unit. That unit has gone and another one answers at the row's
 // address: choosing the row writes nothing into the other unit, says so and opens the list for
-// the partner again, where the other unit, chosen by its own row, becomes the partner.
+// the partner again, where the other unit, chosen by its own row, becomes the partner. The lists
+// scan at the quickest of the operator's scan rates: the list waits for a scan that misses the
+// unit and one that finds the other, each a scan interval away.
 TEST_F(WizardFinishLabTest, APartnerRowWhoseAddressAnotherUnitNowHoldsWritesNothingThere)
 {
     StartDevices();
     ASSERT_FALSE(HasFatalFailure());
     StartProgram(QStringLiteral("nss"));
     ASSERT_FALSE(HasFatalFailure());
+    // The program reads the scan rate from its settings at its start: this comes after.
+    vl::app::ProgramState().options.glngShowScanRate = 5;
     BridgePairAtFinish(5);
     ASSERT_FALSE(HasFatalFailure());
     const QString listed = Mac(1);
