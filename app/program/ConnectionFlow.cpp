@@ -295,7 +295,6 @@ void ConnectionFlow::SettleAttempt(bool completed)
 {
     if (!std::exchange(m_attemptOpen, false))
         return;
-    Call(m_host.panelsTakeInput, true);
     Call(m_host.connectionSettled, completed);
 }
 

@@ -46,10 +46,10 @@ struct LinkTimings {
     int tcpWhileConnecting = 1500;
     int connectingTicksLimit = 5;    // a count, not a time
     int tcpWhileConnected = 15000;
+    // The keep-alive. Together its whole time: while a request waits, a ping owed through that
+    // much of the unit's silence judges the unit lost (Packets.h).
     int keepAliveSilence = 15000;    // ping only after this long without a reply
     int keepAlivePingWait = 13000;
-    // Together, the keep-alive's whole time: while a request waits, a ping owed through that much
-    // of the unit's silence judges the unit lost (Packets.h).
     int exitRetry = 100;
     int slowDownload = 15000;        // a longer download logs in with Login_Timeout
 
